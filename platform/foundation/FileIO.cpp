@@ -1,0 +1,98 @@
+#include "platform/foundation/FileIO.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/foundation/FileURL.h"
+
+namespace corvanta {
+namespace {
+
+Failure<Errno> lastError() { return fail(Errno{errno}); }
+
+Result<Done, Errno> writeAll(int fd, const std::string& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return lastError();
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return Done{};
+}
+
+}  // namespace
+
+Result<std::string, Errno> readFile(const std::string& path, std::size_t maxBytes) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return lastError();
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return lastError();
+    if (!S_ISREG(info.st_mode)) return fail(Errno{S_ISDIR(info.st_mode) ? EISDIR : EINVAL});
+    if (static_cast<std::size_t>(info.st_size) > maxBytes) return fail(Errno{EFBIG});
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return lastError();
+        }
+        if (n == 0) break;
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) return fail(Errno{EFBIG});
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+Result<Done, Errno> writeFileAtomically(const std::string& path, const std::string& bytes, mode_t mode) {
+    const std::string folder = paths::deletingLastPathComponent(path);
+    std::string temporary = paths::appendingPathComponent(folder, "." + paths::lastPathComponent(path) + ".XXXXXX");
+    UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd) return lastError();
+    auto removeTemporary = [&] { ::unlink(temporary.c_str()); };
+    if (::fchmod(fd.get(), mode) != 0 || !writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
+        const int error = errno;
+        removeTemporary();
+        return fail(Errno{error});
+    }
+    fd.reset();
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        removeTemporary();
+        return fail(Errno{error});
+    }
+    UniqueFd directory(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory) ::fsync(directory.get());
+    return Done{};
+}
+
+Result<Done, Errno> createDirectories(const std::string& path, mode_t mode) {
+    std::string partial;
+    for (const auto& component : paths::pathComponents(path)) {
+        partial = component == "/" ? "/" : paths::appendingPathComponent(partial, component);
+        if (::mkdir(partial.c_str(), mode) == 0 || errno == EEXIST) continue;
+        return lastError();
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return lastError();
+    if (!S_ISDIR(info.st_mode)) return fail(Errno{ENOTDIR});
+    return Done{};
+}
+
+Result<FileLock, Errno> FileLock::acquire(const std::string& lockPath) {
+    UniqueFd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd) return lastError();
+    while (::flock(fd.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) return lastError();
+    }
+    return FileLock(std::move(fd));
+}
+
+}  // namespace corvanta

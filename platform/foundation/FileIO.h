@@ -1,0 +1,40 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+#include "platform/foundation/Result.h"
+#include "platform/foundation/UniqueFd.h"
+
+namespace corvanta {
+
+// An errno value carried as a failure.
+struct Errno {
+    int code = 0;
+    friend bool operator==(Errno, Errno) = default;
+};
+
+// Reads a whole regular file of at most maxBytes (EFBIG beyond that).
+Result<std::string, Errno> readFile(const std::string& path, std::size_t maxBytes);
+
+// Replaces `path` so that readers see the old or the new content, never a mix: a temporary file
+// created exclusively in the same folder, written, synced, then renamed over the target.
+Result<Done, Errno> writeFileAtomically(const std::string& path, const std::string& bytes, mode_t mode = 0644);
+
+// Creates a folder and its missing ancestors; existing folders are left as they are.
+Result<Done, Errno> createDirectories(const std::string& path, mode_t mode = 0755);
+
+// An exclusive advisory lock on a lock file, held until the value is dropped.
+class FileLock {
+public:
+    // Opens (creating with mode 0600, never following a link) and waits for the exclusive lock.
+    static Result<FileLock, Errno> acquire(const std::string& lockPath);
+
+private:
+    explicit FileLock(UniqueFd fd) : fd_(std::move(fd)) {}
+    UniqueFd fd_;  // closing the descriptor releases the lock
+};
+
+}  // namespace corvanta

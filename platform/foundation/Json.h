@@ -1,0 +1,70 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Result.h"
+
+namespace corvanta {
+
+using Json = nlohmann::json;
+
+// Thrown only inside from_json functions; decodeJson turns it into a value at the boundary.
+struct JsonDecodeError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Strict member readers: a missing member or a value of the wrong type is a decoding error,
+// never a silent conversion. The "optional" readers take a missing member or null as absent.
+namespace jsonfield {
+
+const Json& member(const Json& object, std::string_view key);
+std::string string(const Json& object, std::string_view key);
+bool boolean(const Json& object, std::string_view key);
+std::int64_t integer(const Json& object, std::string_view key);
+double number(const Json& object, std::string_view key);
+const Json& array(const Json& object, std::string_view key);
+const Json& object(const Json& object, std::string_view key);
+
+std::optional<std::string> optionalString(const Json& object, std::string_view key);
+std::optional<bool> optionalBoolean(const Json& object, std::string_view key);
+std::optional<std::int64_t> optionalInteger(const Json& object, std::string_view key);
+std::optional<double> optionalNumber(const Json& object, std::string_view key);
+// Null for a missing or null member, else the member, which must be an array.
+const Json* optionalArray(const Json& object, std::string_view key);
+
+std::string asString(const Json& value);
+std::int64_t asInteger(const Json& value);
+
+}  // namespace jsonfield
+
+// Parses JSON text of at most maxBytes; never throws.
+Result<Json, std::string> parseJson(std::string_view text, std::size_t maxBytes = 64u << 20);
+
+// Parses and decodes with T's from_json; any fault is an error value.
+template <typename T>
+Result<T, std::string> decodeJson(std::string_view text, std::size_t maxBytes = 64u << 20) {
+    auto parsed = parseJson(text, maxBytes);
+    if (!parsed) return fail(parsed.error());
+    try {
+        return parsed.value().template get<T>();
+    } catch (const std::exception& error) {
+        return fail(std::string(error.what()));
+    }
+}
+
+template <typename T>
+Result<T, std::string> decodeJsonValue(const Json& value) {
+    try {
+        return value.template get<T>();
+    } catch (const std::exception& error) {
+        return fail(std::string(error.what()));
+    }
+}
+
+}  // namespace corvanta

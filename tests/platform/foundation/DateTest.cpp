@@ -1,0 +1,27 @@
+#include "platform/foundation/Date.h"
+
+#include <gtest/gtest.h>
+
+namespace corvanta {
+namespace {
+
+TEST(DateCodecs, ReferenceDateIsTheStartOf2001) {
+    const Date reference = dateFromReferenceSeconds(0);
+    EXPECT_EQ(formatISO8601(reference), "2001-01-01T00:00:00Z");
+    EXPECT_DOUBLE_EQ(secondsSinceReferenceDate(dateFromReferenceSeconds(123.5)), 123.5);
+}
+
+TEST(DateCodecs, ISO8601WritesWholeSecondsAndReadsOffsets) {
+    const auto date = parseISO8601("2026-12-16T08:15:30.75Z");
+    ASSERT_TRUE(date);
+    EXPECT_EQ(formatISO8601(*date), "2026-12-16T08:15:30Z");
+    EXPECT_EQ(parseISO8601("2026-12-16T10:15:30+02:00"), parseISO8601("2026-12-16T08:15:30Z"));
+    for (const char* bad : {"", "2026-13-01T00:00:00Z", "2026-02-30T00:00:00Z", "2026-12-16 08:15:30Z",
+                            "2026-12-16T08:15:30", "2026-12-16T08:15:30Zjunk"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parseISO8601(bad));
+    }
+}
+
+}  // namespace
+}  // namespace corvanta

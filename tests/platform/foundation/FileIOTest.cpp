@@ -1,0 +1,67 @@
+#include "platform/foundation/FileIO.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "testing/TemporaryFolder.h"
+
+namespace corvanta {
+namespace {
+
+TEST(AtomicWrite, ReplacesContentAndLeavesNoTemporaryFile) {
+    TemporaryFolder folder;
+    const std::string path = folder.path() + "/state.json";
+    ASSERT_TRUE(writeFileAtomically(path, "first"));
+    ASSERT_TRUE(writeFileAtomically(path, "second", 0600));
+    EXPECT_EQ(readFile(path, 100).value(), "second");
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"state.json"});
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST(AtomicWrite, FailsIntoAMissingFolder) {
+    TemporaryFolder folder;
+    const auto written = writeFileAtomically(folder.path() + "/missing/state.json", "x");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code, ENOENT);
+}
+
+TEST(ReadFile, EnforcesTheSizeCap) {
+    TemporaryFolder folder;
+    ASSERT_TRUE(writeFileAtomically(folder.path() + "/f", std::string(10, 'x')));
+    EXPECT_EQ(readFile(folder.path() + "/f", 9).error().code, EFBIG);
+    EXPECT_EQ(readFile(folder.path() + "/f", 10).value().size(), 10u);
+    EXPECT_EQ(readFile(folder.path(), 10).error().code, EISDIR);
+}
+
+TEST(FileLockTest, CreatesTheLockFile0600AndRefusesALink) {
+    TemporaryFolder folder;
+    const std::string lockPath = folder.path() + "/.lock";
+    ::umask(022);
+    {
+        auto lock = FileLock::acquire(lockPath);
+        ASSERT_TRUE(lock);
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(lockPath.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    ASSERT_EQ(::symlink(lockPath.c_str(), (folder.path() + "/link").c_str()), 0);
+    EXPECT_FALSE(FileLock::acquire(folder.path() + "/link"));
+}
+
+TEST(CreateDirectoriesTest, CreatesAncestorsAndAcceptsExisting) {
+    TemporaryFolder folder;
+    const std::string deep = folder.path() + "/a/b/c";
+    ASSERT_TRUE(createDirectories(deep, 0700));
+    ASSERT_TRUE(createDirectories(deep, 0700));
+    ASSERT_TRUE(writeFileAtomically(folder.path() + "/file", ""));
+    EXPECT_EQ(createDirectories(folder.path() + "/file").error().code, ENOTDIR);
+}
+
+}  // namespace
+}  // namespace corvanta

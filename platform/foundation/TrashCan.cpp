@@ -1,0 +1,113 @@
+#include "platform/foundation/TrashCan.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/foundation/FileURL.h"
+#include "platform/foundation/UniqueFd.h"
+
+namespace corvanta {
+namespace {
+
+Failure<Errno> lastError() { return fail(Errno{errno}); }
+
+// The topmost folder above `path` that is still on `device`.
+std::string mountPointOf(const std::string& path, dev_t device) {
+    std::string current = paths::deletingLastPathComponent(path);
+    for (;;) {
+        if (current == "/") return current;
+        const std::string parent = paths::deletingLastPathComponent(current);
+        struct stat info {};
+        if (::stat(parent.c_str(), &info) != 0 || info.st_dev != device) return current;
+        current = parent;
+    }
+}
+
+// Opens a Trash folder, creating it when missing; it must be a real folder owned by `uid`.
+Result<UniqueFd, Errno> openTrashFolder(int parentFd, const char* name, uid_t uid, mode_t mode) {
+    if (::mkdirat(parentFd, name, mode) == 0) {
+        if (::fchownat(parentFd, name, uid, static_cast<gid_t>(-1), AT_SYMLINK_NOFOLLOW) != 0) return lastError();
+    } else if (errno != EEXIST) {
+        return lastError();
+    }
+    UniqueFd fd(::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) return lastError();
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return lastError();
+    if (info.st_uid != uid) return fail(Errno{EPERM});
+    return fd;
+}
+
+Result<UniqueFd, Errno> openVolumeTrash(const std::string& mountPoint, uid_t uid) {
+    UniqueFd volume(::open(mountPoint.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!volume) return lastError();
+    if (::mkdirat(volume.get(), ".Trashes", 01333) != 0 && errno != EEXIST) return lastError();
+    UniqueFd trashes(::openat(volume.get(), ".Trashes", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!trashes) return lastError();
+    return openTrashFolder(trashes.get(), std::to_string(uid).c_str(), uid, 0700);
+}
+
+}  // namespace
+
+std::string numberedName(const std::string& name, unsigned long n) {
+    if (n <= 1) return name;
+    const std::string extension = paths::pathExtension(name);
+    if (extension.empty()) return name + " " + std::to_string(n);
+    return name.substr(0, name.size() - extension.size() - 1) + " " + std::to_string(n) + "." + extension;
+}
+
+Result<std::string, Errno> moveItemToTrash(const std::string& path, const std::string& homeFolder, uid_t uid) {
+    const std::string item = paths::standardized(path);
+    struct stat itemInfo {};
+    if (::lstat(item.c_str(), &itemInfo) != 0) return lastError();
+    struct stat homeInfo {};
+    if (::stat(homeFolder.c_str(), &homeInfo) != 0) return lastError();
+
+    std::string trashPath;
+    Result<UniqueFd, Errno> trash = fail(Errno{ENOENT});
+    if (itemInfo.st_dev == homeInfo.st_dev) {
+        UniqueFd home(::open(homeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!home) return lastError();
+        trash = openTrashFolder(home.get(), ".Trash", uid, 0700);
+        trashPath = paths::appendingPathComponent(homeFolder, ".Trash");
+    } else {
+        const std::string mountPoint = mountPointOf(item, itemInfo.st_dev);
+        trash = openVolumeTrash(mountPoint, uid);
+        trashPath = paths::appendingPathComponent(paths::appendingPathComponent(mountPoint, ".Trashes"),
+                                                  std::to_string(uid));
+    }
+    if (!trash) return fail(trash.error());
+
+    const std::string name = paths::lastPathComponent(item);
+    for (unsigned long n = 1;; ++n) {
+        const std::string candidate = numberedName(name, n);
+        if (::renameat2(AT_FDCWD, item.c_str(), trash.value().get(), candidate.c_str(), RENAME_NOREPLACE) == 0)
+            return paths::appendingPathComponent(trashPath, candidate);
+        if (errno != EEXIST) return lastError();
+    }
+}
+
+Result<Done, Errno> moveItem(const std::string& source, const std::string& destination) {
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0) return Done{};
+    if (errno != EXDEV) return lastError();
+
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::symlink_status(destination, error).type() != fs::file_type::not_found) return fail(Errno{EEXIST});
+    fs::copy(source, destination, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove_all(destination, ignored);
+        return fail(Errno{error.value()});
+    }
+    fs::remove_all(source, error);
+    if (error) return fail(Errno{error.value()});
+    return Done{};
+}
+
+}  // namespace corvanta

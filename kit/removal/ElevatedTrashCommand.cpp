@@ -1,0 +1,38 @@
+#include "kit/removal/ElevatedTrashCommand.h"
+
+namespace corvanta::ElevatedTrashCommand {
+namespace {
+
+// The platform's chown; the command text is otherwise as the administrator prompt expects.
+constexpr char chownPath[] = "/bin/chown";
+
+std::string replacingAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+std::string shellQuote(const std::string& text) { return "'" + replacingAll(text, "'", "'\\''") + "'"; }
+
+std::string appleScriptStringLiteral(const std::string& text) {
+    return "\"" + replacingAll(replacingAll(text, "\\", "\\\\"), "\"", "\\\"") + "\"";
+}
+
+std::string command(const std::vector<Move>& moves, std::uint32_t userID, std::uint32_t groupID) {
+    std::string line;
+    for (const auto& move : moves) {
+        if (!line.empty()) line += " && ";
+        const std::string destination = shellQuote(move.destination);
+        line += "/bin/mv -n -- " + shellQuote(move.source) + " " + destination + " && " + chownPath + " -R -- " +
+                std::to_string(userID) + ":" + std::to_string(groupID) + " " + destination;
+    }
+    return line;
+}
+
+std::string appleScriptSource(const std::string& command) {
+    return "do shell script " + appleScriptStringLiteral(command) + " with administrator privileges";
+}
+
+}  // namespace corvanta::ElevatedTrashCommand

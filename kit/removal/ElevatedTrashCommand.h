@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace corvanta {
+
+// The one shell command that moves root-owned bundles into the user's Trash.
+namespace ElevatedTrashCommand {
+
+struct Move {
+    std::string source;
+    std::string destination;
+};
+
+// 'it'\''s' for it's.
+std::string shellQuote(const std::string& text);
+std::string appleScriptStringLiteral(const std::string& text);
+// Each move: "/bin/mv -n -- 'src' 'dst' && <chown> -R -- uid:gid 'dst'", all joined with " && ".
+std::string command(const std::vector<Move>& moves, std::uint32_t userID, std::uint32_t groupID);
+std::string appleScriptSource(const std::string& command);
+
+}  // namespace ElevatedTrashCommand
+
+}  // namespace corvanta

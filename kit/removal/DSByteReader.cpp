@@ -1,0 +1,94 @@
+#include "kit/removal/DSByteReader.h"
+
+namespace corvanta {
+namespace {
+
+void appendUTF8(std::string& out, std::uint32_t codePoint) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+constexpr std::uint32_t replacementCharacter = 0xFFFD;
+
+bool isHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+bool DSByteReader::take(std::uint64_t count, std::size_t& start) {
+    if (offset_ < 0) return false;
+    const auto position = static_cast<std::uint64_t>(offset_);
+    if (position > bytes_.size() || count > bytes_.size() - position) return false;
+    start = static_cast<std::size_t>(position);
+    offset_ += static_cast<std::int64_t>(count);
+    return true;
+}
+
+Result<std::uint8_t, DSStoreError> DSByteReader::u8() {
+    std::size_t start = 0;
+    if (!take(1, start)) return fail(DSStoreError::truncated());
+    return static_cast<std::uint8_t>(bytes_[start]);
+}
+
+Result<std::uint32_t, DSStoreError> DSByteReader::u32() {
+    std::size_t start = 0;
+    if (!take(4, start)) return fail(DSStoreError::truncated());
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<std::uint8_t>(bytes_[start + i]);
+    return value;
+}
+
+Result<std::string, DSStoreError> DSByteReader::ascii4() { return latin1(4); }
+
+Result<std::string, DSStoreError> DSByteReader::latin1(std::size_t count) {
+    std::size_t start = 0;
+    if (!take(count, start)) return fail(DSStoreError::truncated());
+    std::string text;
+    text.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) appendUTF8(text, static_cast<std::uint8_t>(bytes_[start + i]));
+    return text;
+}
+
+Result<std::string, DSStoreError> DSByteReader::utf16BE(std::uint32_t units) {
+    std::size_t start = 0;
+    if (!take(std::uint64_t{units} * 2, start)) return fail(DSStoreError::truncated());
+    const auto unitAt = [&](std::size_t index) {
+        return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes_[start + 2 * index]) << 8 |
+                                          static_cast<std::uint8_t>(bytes_[start + 2 * index + 1]));
+    };
+    std::string text;
+    text.reserve(units);
+    for (std::size_t i = 0; i < units; ++i) {
+        const std::uint32_t unit = unitAt(i);
+        if (isHighSurrogate(unit) && i + 1 < units && isLowSurrogate(unitAt(i + 1))) {
+            appendUTF8(text, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
+            ++i;
+        } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+            appendUTF8(text, replacementCharacter);
+        } else {
+            appendUTF8(text, unit);
+        }
+    }
+    return text;
+}
+
+Result<Done, DSStoreError> DSByteReader::skip(std::uint64_t count) {
+    std::size_t start = 0;
+    if (!take(count, start)) return fail(DSStoreError::truncated());
+    return Done{};
+}
+
+}  // namespace corvanta

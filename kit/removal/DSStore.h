@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/removal/DSStoreError.h"
+#include "platform/foundation/Result.h"
+
+namespace corvanta {
+
+// One record of a .DS_Store B-tree.
+struct DSRecord {
+    std::string filename;
+    std::string structId;                    // four-character record code, e.g. "ptbL"
+    std::optional<std::string> stringValue;  // only for "ustr" values
+
+    friend bool operator==(const DSRecord&, const DSRecord&) = default;
+};
+
+// Reader of the .DS_Store container: a "Bud1" buddy-allocator file holding a "DSDB" B-tree.
+struct DSStore {
+    // Deepest nesting of B-tree nodes the walk follows.
+    static constexpr std::size_t maximumDepth = 1024;
+
+    // The records in walk order (each child's records before the record that follows it),
+    // or the first fault found. Never reads outside `bytes`; loops and overlapping blocks end in tooManyNodes.
+    static Result<std::vector<DSRecord>, DSStoreError> parse(std::string_view bytes);
+};
+
+}  // namespace corvanta

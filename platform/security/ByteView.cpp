@@ -1,5 +1,7 @@
 #include "platform/security/ByteView.h"
 
+#include <unicode/ustring.h>
+
 #include <limits>
 
 namespace corvanta {
@@ -41,6 +43,14 @@ std::optional<std::string_view> ByteView::cStringAt(std::size_t offset) const {
     const std::size_t end = bytes_.find('\0', offset);
     if (end == std::string_view::npos) return std::nullopt;
     return bytes_.substr(offset, end - offset);
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    u_strFromUTF8(nullptr, 0, &length, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+    return status != U_INVALID_CHAR_FOUND && status != U_ILLEGAL_ARGUMENT_ERROR;
 }
 
 std::optional<std::size_t> checkedAdd(std::uint64_t offset, std::uint64_t length) {

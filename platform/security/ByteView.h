@@ -37,6 +37,9 @@ private:
     std::string_view bytes_;
 };
 
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
 // Offset + length without wrapping around; nothing on overflow.
 std::optional<std::size_t> checkedAdd(std::uint64_t offset, std::uint64_t length);
 

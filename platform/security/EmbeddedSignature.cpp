@@ -1,7 +1,5 @@
 #include "platform/security/EmbeddedSignature.h"
 
-#include <unicode/ustring.h>
-
 #include "platform/security/ByteView.h"
 
 namespace corvanta {
@@ -24,13 +22,6 @@ constexpr std::uint32_t kFirstVersionWithTeam = 0x20200;
 
 constexpr ByteOrder kOrder = ByteOrder::big;
 
-bool isUtf8(std::string_view text) {
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strFromUTF8(nullptr, 0, &length, text.data(), static_cast<int32_t>(text.size()), &status);
-    return status != U_INVALID_CHAR_FOUND && status != U_ILLEGAL_ARGUMENT_ERROR;
-}
-
 // The blob an index entry points at, bounded by its own length field.
 std::optional<ByteView> blobAt(ByteView superBlob, std::uint32_t offset, std::uint32_t magic) {
     const auto foundMagic = superBlob.uint32At(offset, kOrder);
@@ -41,7 +32,7 @@ std::optional<ByteView> blobAt(ByteView superBlob, std::uint32_t offset, std::ui
 
 std::optional<std::string> textAt(ByteView blob, std::uint32_t offset) {
     const auto text = blob.cStringAt(offset);
-    if (!text || !isUtf8(*text)) return std::nullopt;
+    if (!text || !isValidUtf8(*text)) return std::nullopt;
     return std::string(*text);
 }
 

@@ -1,6 +1,8 @@
 #include "testing/ChildProcess.h"
 
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,14 @@ int runInChild(const std::function<int()>& body) {
         if (errno != EINTR) return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int runInPrivateMountNamespace(const std::function<int()>& body) {
+    return runInChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0) return childCannotSetUp;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return childCannotSetUp;
+        return body();
+    });
 }
 
 bool dropPrivilegesTo(uid_t uid, gid_t gid) {

@@ -82,40 +82,36 @@ Result<Done, Errno> writeUserFlags(int fd, const struct stat& info, std::uint32_
     return Done{};
 }
 
-Result<UniqueFd, Errno> openEntry(int dirFd, const std::string& name) {
-    UniqueFd fd(::openat(dirFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd) return lastError();
-    return fd;
-}
-
 }  // namespace
 
 Result<FileFlags::EntryStatus, Errno> FileFlags::statAt(int dirFd, const std::string& name) {
-    auto entry = openEntry(dirFd, name);
-    if (!entry) return fail(entry.error());
-    const int fd = entry.value().get();
-    EntryStatus status;
-    if (::fstat(fd, &status.info) != 0) return lastError();
+    EntryStatus entry;
+    entry.handle.reset(::openat(dirFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!entry.handle) return lastError();
+    const int fd = entry.handle.get();
+    if (::fstat(fd, &entry.info) != 0) return lastError();
     const auto system = readSystemFlags(fd);
     if (!system) return fail(system.error());
-    const auto user = readUserFlags(fd, status.info);
+    const auto user = readUserFlags(fd, entry.info);
     if (!user) return fail(user.error());
-    status.flags = system.value() | user.value();
-    return status;
+    entry.flags = system.value() | user.value();
+    return entry;
+}
+
+Result<Done, Errno> FileFlags::set(const EntryStatus& entry, std::uint32_t flags) {
+    const int fd = entry.handle.get();
+    if (flags & systemFlagsWithStandIn) {
+        if (auto user = writeUserFlags(fd, entry.info, flags); !user) return user;
+        return writeSystemFlags(fd, entry.info, flags);
+    }
+    if (auto system = writeSystemFlags(fd, entry.info, flags); !system) return system;
+    return writeUserFlags(fd, entry.info, flags);
 }
 
 Result<Done, Errno> FileFlags::setAt(int dirFd, const std::string& name, std::uint32_t flags) {
-    auto entry = openEntry(dirFd, name);
+    const auto entry = statAt(dirFd, name);
     if (!entry) return fail(entry.error());
-    const int fd = entry.value().get();
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return lastError();
-    if (flags & systemFlagsWithStandIn) {
-        if (auto user = writeUserFlags(fd, info, flags); !user) return user;
-        return writeSystemFlags(fd, info, flags);
-    }
-    if (auto system = writeSystemFlags(fd, info, flags); !system) return system;
-    return writeUserFlags(fd, info, flags);
+    return set(entry.value(), flags);
 }
 
 }  // namespace corvanta

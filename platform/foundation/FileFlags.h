@@ -7,6 +7,7 @@
 
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Result.h"
+#include "platform/foundation/UniqueFd.h"
 
 namespace corvanta {
 
@@ -28,18 +29,21 @@ struct FileFlags {
 
     static constexpr const char* userFlagsAttribute = "user.corvanta.flags";
 
-    // One entry's status (as lstat gives it) and its flags.
+    // One examined entry: a path-only descriptor of it (a symbolic link itself, never its target), its
+    // status as lstat gives it and its flags, all of the same file. Later steps act on `handle`.
     struct EntryStatus {
+        UniqueFd handle;
         struct stat info {};
         std::uint32_t flags = 0;
     };
 
-    // The status and flags of `name` inside the folder `dirFd`, never following a final symbolic link.
-    // Both come from one descriptor of the entry, so they describe the same file.
+    // Examines `name` inside the folder `dirFd` without following a final symbolic link.
     static Result<EntryStatus, Errno> statAt(int dirFd, const std::string& name);
 
-    // Replaces the flags of `name` inside `dirFd` (a final symbolic link is not followed). System flags
-    // are lifted before and set after the user flags, because an immutable file refuses attribute changes.
+    // Replaces the flags of an examined entry. System flags are lifted before and set after the user
+    // flags, because an immutable file refuses attribute changes.
+    static Result<Done, Errno> set(const EntryStatus& entry, std::uint32_t flags);
+    // The same for `name` inside `dirFd`.
     static Result<Done, Errno> setAt(int dirFd, const std::string& name, std::uint32_t flags);
 };
 

@@ -1,0 +1,90 @@
+#include "kit/analysis/AppIdentity.h"
+
+#include "kit/analysis/HashCombine.h"
+#include "kit/analysis/RecordCoding.h"
+
+namespace corvanta {
+namespace {
+
+// White space and line breaks as the platform trims them: categories Z*, U+0009...U+000D and U+0085.
+constexpr std::string_view whitespaces[] = {
+    " ",      "\t",     "\n",     "\v",     "\f",     "\r",     "\u0085", "\u00A0", "\u1680", "\u2000",
+    "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A",
+    "\u2028", "\u2029", "\u202F", "\u205F", "\u3000"};
+
+std::size_t leadingWhitespace(std::string_view text) {
+    for (const auto space : whitespaces)
+        if (text.starts_with(space)) return space.size();
+    return 0;
+}
+
+std::size_t trailingWhitespace(std::string_view text) {
+    for (const auto space : whitespaces)
+        if (text.ends_with(space)) return space.size();
+    return 0;
+}
+
+std::string trimmed(std::string_view text) {
+    while (const std::size_t width = leadingWhitespace(text)) text.remove_prefix(width);
+    while (const std::size_t width = trailingWhitespace(text)) text.remove_suffix(width);
+    return std::string(text);
+}
+
+void hashList(std::size_t& seed, const std::vector<std::string>& list) {
+    corvanta::hashCombine(seed, list.size());
+    for (const auto& item : list) corvanta::hashCombine(seed, item);
+}
+
+void hashOptionalList(std::size_t& seed, const std::optional<std::vector<std::string>>& list) {
+    corvanta::hashCombine(seed, list.has_value());
+    if (list) hashList(seed, *list);
+}
+
+}  // namespace
+
+std::vector<std::string> AppIdentity::serviceIdentifiers() const {
+    return backgroundServiceIdentifiers.value_or(std::vector<std::string>{});
+}
+
+std::vector<std::string> AppIdentity::searchTerms() const {
+    std::vector<std::string> terms;
+    for (const std::optional<std::string>& candidate : {bundleIdentifier, signingIdentifier, std::optional(name)}) {
+        if (!candidate) continue;
+        std::string term = trimmed(*candidate);
+        if (!term.empty()) terms.push_back(std::move(term));
+    }
+    return terms;
+}
+
+void to_json(Json& json, const AppIdentity& identity) {
+    json = Json{{"name", identity.name}, {"packageReceipts", identity.packageReceipts}};
+    recordcoding::putOptional(json, "bundleIdentifier", identity.bundleIdentifier);
+    recordcoding::putOptional(json, "signingIdentifier", identity.signingIdentifier);
+    recordcoding::putOptional(json, "teamIdentifier", identity.teamIdentifier);
+    recordcoding::putOptional(json, "backgroundServiceIdentifiers", identity.backgroundServiceIdentifiers);
+    recordcoding::putOptional(json, "applicationGroups", identity.applicationGroups);
+}
+
+void from_json(const Json& json, AppIdentity& identity) {
+    identity.name = jsonfield::string(json, "name");
+    identity.bundleIdentifier = jsonfield::optionalString(json, "bundleIdentifier");
+    identity.signingIdentifier = jsonfield::optionalString(json, "signingIdentifier");
+    identity.teamIdentifier = jsonfield::optionalString(json, "teamIdentifier");
+    identity.packageReceipts = recordcoding::list<std::string>(json, "packageReceipts");
+    identity.backgroundServiceIdentifiers = recordcoding::optionalList<std::string>(json, "backgroundServiceIdentifiers");
+    identity.applicationGroups = recordcoding::optionalList<std::string>(json, "applicationGroups");
+}
+
+}  // namespace corvanta
+
+std::size_t std::hash<corvanta::AppIdentity>::operator()(const corvanta::AppIdentity& identity) const noexcept {
+    std::size_t seed = 0;
+    corvanta::hashCombine(seed, identity.name);
+    corvanta::hashCombine(seed, identity.bundleIdentifier);
+    corvanta::hashCombine(seed, identity.signingIdentifier);
+    corvanta::hashCombine(seed, identity.teamIdentifier);
+    corvanta::hashList(seed, identity.packageReceipts);
+    corvanta::hashOptionalList(seed, identity.backgroundServiceIdentifiers);
+    corvanta::hashOptionalList(seed, identity.applicationGroups);
+    return seed;
+}

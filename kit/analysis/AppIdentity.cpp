@@ -2,33 +2,10 @@
 
 #include "kit/analysis/HashCombine.h"
 #include "kit/analysis/RecordCoding.h"
+#include "kit/analysis/TextTrimming.h"
 
 namespace corvanta {
 namespace {
-
-// White space and line breaks as the platform trims them: categories Z*, U+0009...U+000D and U+0085.
-constexpr std::string_view whitespaces[] = {
-    " ",      "\t",     "\n",     "\v",     "\f",     "\r",     "\u0085", "\u00A0", "\u1680", "\u2000",
-    "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A",
-    "\u2028", "\u2029", "\u202F", "\u205F", "\u3000"};
-
-std::size_t leadingWhitespace(std::string_view text) {
-    for (const auto space : whitespaces)
-        if (text.starts_with(space)) return space.size();
-    return 0;
-}
-
-std::size_t trailingWhitespace(std::string_view text) {
-    for (const auto space : whitespaces)
-        if (text.ends_with(space)) return space.size();
-    return 0;
-}
-
-std::string trimmed(std::string_view text) {
-    while (const std::size_t width = leadingWhitespace(text)) text.remove_prefix(width);
-    while (const std::size_t width = trailingWhitespace(text)) text.remove_suffix(width);
-    return std::string(text);
-}
 
 void hashList(std::size_t& seed, const std::vector<std::string>& list) {
     corvanta::hashCombine(seed, list.size());
@@ -50,7 +27,7 @@ std::vector<std::string> AppIdentity::searchTerms() const {
     std::vector<std::string> terms;
     for (const std::optional<std::string>& candidate : {bundleIdentifier, signingIdentifier, std::optional(name)}) {
         if (!candidate) continue;
-        std::string term = trimmed(*candidate);
+        std::string term = trimmingWhitespaceAndNewlines(*candidate);
         if (!term.empty()) terms.push_back(std::move(term));
     }
     return terms;

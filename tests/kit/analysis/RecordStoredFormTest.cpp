@@ -93,6 +93,8 @@ struct Mutation {
     std::optional<Json> replacement;  // absent: the member is removed
 };
 
+void PrintTo(const Mutation& mutation, std::ostream* out) { *out << mutation.name; }
+
 Json mutated(const Mutation& mutation) {
     Json stored = fullRecord();
     const Json::json_pointer pointer(mutation.pointer);

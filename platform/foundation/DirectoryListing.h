@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/FileIO.h"
+#include "platform/foundation/Result.h"
+
+namespace corvanta {
+
+struct DirectoryListingOptions {
+    bool skipHiddenItems = false;  // hidden = the name starts with "."
+    // More entries than this (counted after skipping) fail with E2BIG, without listing them all.
+    std::size_t maxEntries = std::numeric_limits<std::size_t>::max();
+};
+
+// The names of a folder's immediate entries ("." and ".." left out), sorted by name in byte
+// order so that listing order is the same on every run. A link to a folder is followed.
+Result<std::vector<std::string>, Errno> listDirectory(const std::string& path, DirectoryListingOptions options = {});
+
+}  // namespace corvanta

@@ -1,0 +1,56 @@
+#include "platform/text/LocalizedComparison.h"
+
+#include <unicode/coll.h>
+#include <unicode/uloc.h>
+
+#include <memory>
+#include <string>
+
+namespace corvanta::text {
+namespace {
+
+std::unique_ptr<icu::Collator> makeCollator(const char* localeName) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale(localeName), status));
+    if (U_FAILURE(status) || !collator) {
+        status = U_ZERO_ERROR;
+        collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status)) return nullptr;
+    }
+    collator->setStrength(icu::Collator::SECONDARY);
+    collator->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
+    return collator;
+}
+
+// ICU maps C and POSIX to "en_US_POSIX", whose collation orders letters by case and byte value.
+const char* userCollationLocale() {
+    static const std::string name = [] {
+        const std::string found = uloc_getDefault();
+        return found == "en_US_POSIX" ? std::string() : found;
+    }();
+    return name.c_str();
+}
+
+std::weak_ordering compareWith(icu::Collator* collator, std::string_view a, std::string_view b) {
+    if (!collator) return a <=> b;
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult result = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
+                                                           icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())), status);
+    if (result == UCOL_LESS) return std::weak_ordering::less;
+    if (result == UCOL_GREATER) return std::weak_ordering::greater;
+    return std::weak_ordering::equivalent;
+}
+
+}  // namespace
+
+std::weak_ordering localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
+    // Collators are not safe to share between threads; each thread keeps its own.
+    thread_local const std::unique_ptr<icu::Collator> collator = makeCollator(userCollationLocale());
+    return compareWith(collator.get(), a, b);
+}
+
+std::weak_ordering localizedCaseInsensitiveCompare(std::string_view a, std::string_view b, const char* localeName) {
+    return compareWith(makeCollator(localeName).get(), a, b);
+}
+
+}  // namespace corvanta::text

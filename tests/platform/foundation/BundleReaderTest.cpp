@@ -1,0 +1,73 @@
+#include "platform/foundation/BundleReader.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/FileIO.h"
+#include "platform/plist/PropertyList.h"
+#include "testing/TemporaryFolder.h"
+
+namespace corvanta {
+namespace {
+
+class BundleReaderTest : public ::testing::Test {
+protected:
+    std::string write(const std::string& relativePath, const std::string& bytes) {
+        const std::string path = folder.path() + "/" + relativePath;
+        EXPECT_TRUE(createDirectories(path.substr(0, path.rfind('/'))));
+        EXPECT_TRUE(writeFileAtomically(path, bytes));
+        return path;
+    }
+    static PlistValue info(const std::string& identifier) {
+        return PlistValue::Dictionary{{"CFBundleIdentifier", identifier}, {"CFBundleShortVersionString", "1.2"}, {"LSUIElement", true}};
+    }
+    TemporaryFolder folder;
+};
+
+TEST_F(BundleReaderTest, ReadsApplicationsInEitherFormat) {
+    write("Xml.app/Contents/Info.plist", xmlPropertyList(info("com.example.xml")));
+    write("Binary.app/Contents/Info.plist", binaryPropertyList(info("com.example.binary")));
+    const auto xml = BundleReader::read(folder.path() + "/Xml.app");
+    const auto binary = BundleReader::read(folder.path() + "/Binary.app");
+    ASSERT_TRUE(xml && binary);
+    EXPECT_EQ(xml->bundleIdentifier(), "com.example.xml");
+    EXPECT_EQ(binary->bundleIdentifier(), "com.example.binary");
+    EXPECT_EQ(binary->string("CFBundleShortVersionString"), "1.2");
+    EXPECT_EQ(binary->string("LSUIElement"), std::nullopt);
+    EXPECT_EQ(binary->value("LSUIElement")->boolean(), true);
+    EXPECT_EQ(binary->bundlePath, folder.path() + "/Binary.app");
+}
+
+TEST_F(BundleReaderTest, ReadsFrameworkLayouts) {
+    write("Flat.framework/Resources/Info.plist", xmlPropertyList(info("com.example.flat")));
+    write("Deep.framework/Versions/A/Resources/Info.plist", xmlPropertyList(info("com.example.deep")));
+    ASSERT_EQ(::symlink("A", (folder.path() + "/Deep.framework/Versions/Current").c_str()), 0);
+    EXPECT_EQ(BundleReader::read(folder.path() + "/Flat.framework")->bundleIdentifier(), "com.example.flat");
+    EXPECT_EQ(BundleReader::read(folder.path() + "/Deep.framework")->bundleIdentifier(), "com.example.deep");
+}
+
+TEST_F(BundleReaderTest, BundlesWithoutAUsableInfoPlistOpenEmpty) {
+    ASSERT_TRUE(createDirectories(folder.path() + "/Bare.app/Contents"));
+    write("Broken.app/Contents/Info.plist", "<plist><dict><key>CFBundleIdentifier</key>");
+    write("Array.app/Contents/Info.plist", xmlPropertyList(PlistValue::Array{"x"}));
+    write("Huge.app/Contents/Info.plist", std::string(BundleReader::maxInfoPlistBytes + 1, ' '));
+    ASSERT_TRUE(createDirectories(folder.path() + "/Fifo.app/Contents"));
+    ASSERT_EQ(::mkfifo((folder.path() + "/Fifo.app/Contents/Info.plist").c_str(), 0644), 0);
+    for (const char* name : {"Bare.app", "Broken.app", "Array.app", "Huge.app", "Fifo.app"}) {
+        const auto bundle = BundleReader::read(folder.path() + "/" + name);
+        ASSERT_TRUE(bundle) << name;
+        EXPECT_EQ(bundle->infoDictionary, PlistValue::Dictionary{}) << name;
+        EXPECT_EQ(bundle->bundleIdentifier(), std::nullopt) << name;
+    }
+}
+
+TEST_F(BundleReaderTest, OnlyFoldersAreBundles) {
+    write("File.app", "not a folder");
+    EXPECT_FALSE(BundleReader::read(folder.path() + "/File.app"));
+    EXPECT_FALSE(BundleReader::read(folder.path() + "/Missing.app"));
+}
+
+}  // namespace
+}  // namespace corvanta

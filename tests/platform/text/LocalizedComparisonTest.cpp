@@ -1,0 +1,34 @@
+#include "platform/text/LocalizedComparison.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace corvanta::text {
+namespace {
+
+TEST(LocalizedComparison, IgnoresCaseButNotAccents) {
+    EXPECT_EQ(localizedCaseInsensitiveCompare("alpha", "ALPHA"), std::weak_ordering::equivalent);
+    EXPECT_EQ(localizedCaseInsensitiveCompare("alpha", "Beta"), std::weak_ordering::less);
+    EXPECT_EQ(localizedCaseInsensitiveCompare("Zeta", "beta"), std::weak_ordering::greater);
+    EXPECT_EQ(localizedCaseInsensitiveCompare("resume", "résumé"), std::weak_ordering::less);
+    EXPECT_EQ(localizedCaseInsensitiveCompare("Cafe\u0301", "CAFÉ"), std::weak_ordering::equivalent);
+}
+
+TEST(LocalizedComparison, TheCLocaleSortsLikeTheRootCollation) {
+    // Tests run under LC_ALL=C.UTF-8, which must not fall back to byte order.
+    std::vector<std::string> names = {"beta", "Beta", "alpha", "Äpfel", "Zoo", "zebra"};
+    std::stable_sort(names.begin(), names.end(), LocalizedCaseInsensitiveLess{});
+    EXPECT_EQ(names, (std::vector<std::string>{"alpha", "Äpfel", "beta", "Beta", "zebra", "Zoo"}));
+}
+
+TEST(LocalizedComparison, FollowsTheLocalesRules) {
+    EXPECT_EQ(localizedCaseInsensitiveCompare("ä", "z", "de"), std::weak_ordering::less);
+    EXPECT_EQ(localizedCaseInsensitiveCompare("ä", "z", "sv"), std::weak_ordering::greater);
+    EXPECT_EQ(localizedCaseInsensitiveCompare("Ä", "ä", "sv"), std::weak_ordering::equivalent);
+}
+
+}  // namespace
+}  // namespace corvanta::text

@@ -1,0 +1,91 @@
+#include "kit/analysis/AppDiscoveryService.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/foundation/BundleReader.h"
+#include "platform/foundation/DirectoryListing.h"
+#include "platform/foundation/HomeFolder.h"
+#include "platform/text/LocalizedComparison.h"
+#include "platform/text/UnicodeText.h"
+
+namespace corvanta {
+namespace {
+
+// Entries this many levels below a root are still looked at, but not descended into.
+constexpr std::size_t deepestSearchedLevel = 3;
+
+bool isBundleName(const std::string& name) { return text::lowercased(paths::pathExtension(name)) == "app"; }
+
+// The entry itself, never a link's target: a link is neither a bundle nor a folder to enter.
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+class BundleSearch {
+public:
+    void searchRoot(const FileURL& root) { searchFolder(root.path, 0); }
+    std::vector<InstalledApplication> takeFound() { return std::move(found_); }
+
+private:
+    void searchFolder(const std::string& folder, std::size_t level) {
+        const auto names = listDirectory(folder, {.skipHiddenItems = true});
+        if (!names) return;
+        for (const std::string& name : names.value()) {
+            const std::string path = paths::appendingPathComponent(folder, name);
+            if (isBundleName(name)) {
+                if (isFolder(path)) addBundle(FileURL::directory(path).standardized());
+            } else if (level + 1 < deepestSearchedLevel && isFolder(path)) {
+                searchFolder(path, level + 1);
+            }
+        }
+    }
+
+    void addBundle(const FileURL& url) {
+        if (seen_.insert(url.path).second) found_.push_back(AppDiscoveryService::makeApplication(url));
+    }
+
+    std::unordered_set<std::string> seen_;
+    std::vector<InstalledApplication> found_;
+};
+
+}  // namespace
+
+std::vector<InstalledApplication> AppDiscoveryService::discover() const {
+    BundleSearch search;
+    for (const FileURL& root : searchRoots()) search.searchRoot(root);
+    std::vector<InstalledApplication> applications = search.takeFound();
+    std::stable_sort(applications.begin(), applications.end(),
+                     [](const InstalledApplication& a, const InstalledApplication& b) {
+                         return text::localizedCaseInsensitiveCompare(a.name, b.name) < 0;
+                     });
+    return applications;
+}
+
+InstalledApplication AppDiscoveryService::makeApplication(const FileURL& url) {
+    const auto bundle = BundleReader::read(url.path);
+    const auto value = [&](std::string_view key) { return bundle ? bundle->string(key) : std::nullopt; };
+    auto name = value("CFBundleDisplayName");
+    if (!name) name = value("CFBundleName");
+    return InstalledApplication{
+        .url = url,
+        .name = name.value_or(paths::deletingPathExtension(url.lastPathComponent())),
+        .bundleIdentifier = bundle ? bundle->bundleIdentifier() : std::nullopt,
+        .version = value("CFBundleShortVersionString"),
+        .isSystemApplication = url.path.starts_with("/System/"),
+    };
+}
+
+std::vector<FileURL> AppDiscoveryService::searchRoots() const {
+    if (roots_) return *roots_;
+    std::vector<FileURL> roots = {FileURL::directory("/Applications"),
+                                  FileURL::directory(paths::appendingPathComponent(homeFolder(), "Applications")),
+                                  FileURL::directory("/System/Applications")};
+    for (FileURL& external : externalApplicationRoots(mountedVolumeFacts())) roots.push_back(std::move(external));
+    return roots;
+}
+
+}  // namespace corvanta

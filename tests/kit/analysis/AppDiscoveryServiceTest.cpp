@@ -1,35 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "kit/analysis/AppDiscoveryService.h"
 #include "platform/foundation/FileIO.h"
-#include "platform/plist/PropertyList.h"
+#include "testing/MacHomeBuilder.h"
 #include "testing/TemporaryFolder.h"
 
 namespace corvanta {
 namespace {
 
-enum class PlistForm { xml, binary };
-
 class AppDiscoveryServiceTest : public ::testing::Test {
 protected:
-    std::string path(const std::string& relative) const { return folder.path() + "/" + relative; }
+    std::string path(const std::string& relative) const { return home.path(relative); }
 
-    void folderAt(const std::string& relative) { ASSERT_TRUE(createDirectories(path(relative))); }
-
-    void bundle(const std::string& relative, PlistValue::Dictionary info, PlistForm form = PlistForm::xml) {
-        folderAt(relative + "/Contents");
-        const PlistValue value(std::move(info));
-        const std::string bytes = form == PlistForm::xml ? xmlPropertyList(value) : binaryPropertyList(value);
-        ASSERT_TRUE(writeFileAtomically(path(relative + "/Contents/Info.plist"), bytes));
-    }
-
-    static PlistValue::Dictionary named(const std::string& name, const std::string& identifier) {
-        return {{"CFBundleName", name}, {"CFBundleIdentifier", identifier}, {"CFBundleShortVersionString", "1.0"}};
+    // A bundle with a name, an identifier and a version.
+    std::string bundle(const std::string& relative, const std::string& name, PlistFormat format = PlistFormat::xml) {
+        BundleBuilder builder = home.app(relative).name(name).identifier("com.example." + name).version("1.0");
+        if (format == PlistFormat::binary) builder.binaryPlist();
+        return builder.build();
     }
 
     std::vector<std::string> discoveredPaths(std::vector<std::string> roots) const {
@@ -42,24 +31,25 @@ protected:
     }
 
     TemporaryFolder folder;
+    MacHomeBuilder home{folder.path()};
 };
 
 TEST_F(AppDiscoveryServiceTest, FindsBundlesUpToThreeLevelsDownSortedByNameOnce) {
-    bundle("Applications/Zeta.app", named("Zeta", "com.example.zeta"), PlistForm::binary);
-    bundle("Applications/beta.app", named("beta", "com.example.beta"));
-    bundle("Applications/Alpha.app", {{"CFBundleDisplayName", "alpha"}, {"CFBundleName", "Zz"}}, PlistForm::binary);
-    bundle("Applications/Host.app", named("Host", "com.example.host"));
-    bundle("Applications/Host.app/Contents/Library/LoginItems/Helper.app", named("Helper", "com.example.helper"));
-    bundle("Applications/Vendor/Suite/Tool.app", named("Tool", "com.example.tool"), PlistForm::binary);
-    bundle("Applications/Vendor/Suite/Deeper/Lost.app", named("Lost", "com.example.lost"));
-    bundle("Applications/Shouting.APP", named("Shouting", "com.example.shouting"));
-    bundle("Applications/.Hidden.app", named("Hidden", "com.example.hidden"));
-    bundle("Applications/.cache/Cached.app", named("Cached", "com.example.cached"));
-    folderAt("Applications/Bare.app");
-    ASSERT_TRUE(writeFileAtomically(path("Applications/Plain.app"), "not a bundle"));
-    ASSERT_EQ(::symlink(path("Applications/Zeta.app").c_str(), path("Applications/Linked.app").c_str()), 0);
-    ASSERT_EQ(::symlink(path("Applications/Vendor").c_str(), path("Applications/VendorLink").c_str()), 0);
-    bundle("Volume/Applications/tool.app", named("tool", "com.other.tool"));
+    bundle("Applications/Zeta.app", "Zeta", PlistFormat::binary);
+    bundle("Applications/beta.app", "beta");
+    home.app("Applications/Alpha.app").displayName("alpha").name("Zz").binaryPlist().build();
+    bundle("Applications/Host.app", "Host");
+    bundle("Applications/Host.app/Contents/Library/LoginItems/Helper.app", "Helper");
+    bundle("Applications/Vendor/Suite/Tool.app", "Tool", PlistFormat::binary);
+    bundle("Applications/Vendor/Suite/Deeper/Lost.app", "Lost");
+    bundle("Applications/Shouting.APP", "Shouting");
+    bundle("Applications/.Hidden.app", "Hidden");
+    bundle("Applications/.cache/Cached.app", "Cached");
+    home.app("Applications/Bare.app").withoutInfoPlist().build();
+    home.textFile("Applications/Plain.app", "not a bundle");
+    home.symlink("Applications/Linked.app", path("Applications/Zeta.app"));
+    home.symlink("Applications/VendorLink", path("Applications/Vendor"));
+    bundle("Volume/Applications/tool.app", "tool");
 
     // The second root is the first one spelt differently; the last two reach bundles found before.
     const auto found =
@@ -71,7 +61,7 @@ TEST_F(AppDiscoveryServiceTest, FindsBundlesUpToThreeLevelsDownSortedByNameOnce)
 }
 
 TEST_F(AppDiscoveryServiceTest, SearchesTheHomeApplicationsFolderByDefault) {
-    bundle("home/Applications/Demo Tool.app", named("Demo Tool", "com.example.demo"));
+    bundle("home/Applications/Demo Tool.app", "Demo Tool");
     const ScopedEnvironment home("HOME", path("home"));
     const auto applications = AppDiscoveryService().discover();
     EXPECT_TRUE(std::any_of(applications.begin(), applications.end(), [&](const InstalledApplication& application) {
@@ -80,15 +70,15 @@ TEST_F(AppDiscoveryServiceTest, SearchesTheHomeApplicationsFolderByDefault) {
 }
 
 TEST_F(AppDiscoveryServiceTest, DepthCountsFromEachRoot) {
-    bundle("Applications/A/B/C/Tool.app", named("Tool", "com.example.tool"));
+    bundle("Applications/A/B/C/Tool.app", "Tool");
     EXPECT_TRUE(discoveredPaths({"Applications"}).empty());
     EXPECT_EQ(discoveredPaths({"Applications/A"}), std::vector<std::string>{"Applications/A/B/C/Tool.app"});
 }
 
 TEST_F(AppDiscoveryServiceTest, EqualNamesKeepTheirDiscoveryOrder) {
-    bundle("First/Same.app", named("Same", "com.example.first"));
-    bundle("Second/same.app", named("same", "com.example.second"));
-    bundle("Second/Early.app", named("early", "com.example.early"));
+    bundle("First/Same.app", "Same");
+    bundle("Second/same.app", "same");
+    bundle("Second/Early.app", "early");
     EXPECT_EQ(discoveredPaths({"Second", "First"}),
               (std::vector<std::string>{"Second/Early.app", "Second/same.app", "First/Same.app"}));
     EXPECT_EQ(discoveredPaths({"First", "Second"}),
@@ -96,14 +86,12 @@ TEST_F(AppDiscoveryServiceTest, EqualNamesKeepTheirDiscoveryOrder) {
 }
 
 TEST_F(AppDiscoveryServiceTest, MakesAnApplicationFromWhatTheBundleSays) {
-    bundle("Full.app", {{"CFBundleDisplayName", "Full Name"},
-                        {"CFBundleName", "Short"},
-                        {"CFBundleIdentifier", "com.example.full"},
-                        {"CFBundleShortVersionString", "2.5.1"}},
-           PlistForm::binary);
-    bundle("EmptyDisplay.app", {{"CFBundleDisplayName", ""}, {"CFBundleName", "Named"}});
-    bundle("NumberName.app", {{"CFBundleDisplayName", 7}, {"CFBundleName", "Fallback"}, {"CFBundleShortVersionString", 3}});
-    folderAt("No Info.app/Contents");
+    home.app("Full.app").displayName("Full Name").name("Short").identifier("com.example.full").version("2.5.1")
+        .binaryPlist().build();
+    home.app("EmptyDisplay.app").displayName("").name("Named").build();
+    home.app("NumberName.app").info("CFBundleDisplayName", 7).name("Fallback").info("CFBundleShortVersionString", 3)
+        .build();
+    home.app("No Info.app").withoutInfoPlist().build();
 
     const InstalledApplication full = AppDiscoveryService::makeApplication(FileURL::directory(path("Full.app")));
     EXPECT_EQ(full, (InstalledApplication{FileURL::directory(path("Full.app")), "Full Name", "com.example.full",

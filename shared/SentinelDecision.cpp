@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "shared/AppBundleName.h"
+
 namespace corvanta {
 namespace {
 
@@ -85,7 +87,7 @@ std::string appStem(std::string_view name) {
 SentinelOutcome evaluate(const TrashedItem& item, const SentinelContext& context) {
     using Reason = SentinelIgnoreReason;
     if (!item.isDirectory) return SentinelOutcome::ignore(Reason::notAnApp);
-    if (lowercased(item.currentTrashURL.pathExtension()) != "app") return SentinelOutcome::ignore(Reason::notAnApp);
+    if (!hasAppExtension(item.currentTrashURL.path)) return SentinelOutcome::ignore(Reason::notAnApp);
     if (item.originalPath && item.originalPath->starts_with("/System/"))
         return SentinelOutcome::ignore(Reason::systemOrSelf);
 

@@ -1,13 +1,12 @@
 #include "shared/SentinelDecision.h"
 
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <array>
 #include <cstdint>
 
+#include "platform/text/UnicodeText.h"
 #include "shared/AppBundleName.h"
 
 namespace corvanta {
@@ -19,15 +18,6 @@ constexpr std::array<std::pair<SentinelIgnoreReason, std::string_view>, 4> reaso
     {SentinelIgnoreReason::selfAuthored, "selfAuthored"},
     {SentinelIgnoreReason::alreadyOffered, "alreadyOffered"},
 }};
-
-std::string lowercased(std::string_view text) {
-    icu::UnicodeString unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-    unicode.toLower(icu::Locale::getRoot());
-    std::string result;
-    unicode.toUTF8String(result);
-    return result;
-}
 
 bool isAsciiCaseInsensitiveSuffix(std::string_view text, std::string_view lowerSuffix) {
     if (text.size() < lowerSuffix.size()) return false;
@@ -81,7 +71,7 @@ namespace SentinelDecision {
 std::string appStem(std::string_view name) {
     // Only ASCII letters lower-case into "app", so this matches a full lower-cased comparison.
     if (isAsciiCaseInsensitiveSuffix(name, ".app")) name.remove_suffix(4);
-    return lowercased(withoutTrailingNumber(name));
+    return text::lowercased(withoutTrailingNumber(name));
 }
 
 SentinelOutcome evaluate(const TrashedItem& item, const SentinelContext& context) {

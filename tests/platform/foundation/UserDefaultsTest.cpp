@@ -1,0 +1,151 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/foundation/FileIO.h"
+#include "platform/plist/PropertyList.h"
+#include "testing/TemporaryFolder.h"
+
+namespace corvanta {
+namespace {
+
+// The behaviour both implementations share.
+template <typename Defaults>
+class UserDefaultsContract : public ::testing::Test {
+protected:
+    std::unique_ptr<UserDefaults> makeDefaults() {
+        if constexpr (std::is_same_v<Defaults, PlistFileUserDefaults>)
+            return std::make_unique<PlistFileUserDefaults>(folder.path() + "/Library/Preferences/test.plist");
+        else
+            return std::make_unique<InMemoryUserDefaults>();
+    }
+
+    TemporaryFolder folder;
+};
+
+using Implementations = ::testing::Types<InMemoryUserDefaults, PlistFileUserDefaults>;
+TYPED_TEST_SUITE(UserDefaultsContract, Implementations);
+
+TYPED_TEST(UserDefaultsContract, StoresReadsAndRemovesValues) {
+    auto defaults = this->makeDefaults();
+    EXPECT_FALSE(defaults->boolForKey("Flag"));
+    EXPECT_EQ(defaults->object("Flag"), std::nullopt);
+
+    EXPECT_TRUE(defaults->setBool("Flag", true));
+    EXPECT_TRUE(defaults->set("Corvanta Main Window Frame", PlistValue("10 20 800 600 0 0 1440 900 ")));
+    EXPECT_TRUE(defaults->boolForKey("Flag"));
+    EXPECT_EQ(defaults->stringForKey("Corvanta Main Window Frame"), "10 20 800 600 0 0 1440 900 ");
+    EXPECT_EQ(defaults->stringForKey("Flag"), std::nullopt);
+
+    EXPECT_TRUE(defaults->setBool("Flag", false));
+    EXPECT_FALSE(defaults->boolForKey("Flag"));
+    EXPECT_EQ(defaults->object("Flag"), PlistValue(false));
+
+    EXPECT_TRUE(defaults->removeObject("Flag"));
+    EXPECT_TRUE(defaults->removeObject("Never set"));
+    EXPECT_EQ(defaults->object("Flag"), std::nullopt);
+    EXPECT_TRUE(defaults->stringForKey("Corvanta Main Window Frame"));
+}
+
+TYPED_TEST(UserDefaultsContract, ReadsNumbersAsBooleansAndOtherKindsAsFalse) {
+    auto defaults = this->makeDefaults();
+    ASSERT_TRUE(defaults->set("one", PlistValue(1)));
+    ASSERT_TRUE(defaults->set("zero", PlistValue(0)));
+    ASSERT_TRUE(defaults->set("half", PlistValue(0.5)));
+    ASSERT_TRUE(defaults->set("text", PlistValue("YES")));
+    ASSERT_TRUE(defaults->set("list", PlistValue(PlistValue::Array{PlistValue(true)})));
+    EXPECT_TRUE(defaults->boolForKey("one"));
+    EXPECT_FALSE(defaults->boolForKey("zero"));
+    EXPECT_TRUE(defaults->boolForKey("half"));
+    EXPECT_FALSE(defaults->boolForKey("text"));
+    EXPECT_FALSE(defaults->boolForKey("list"));
+}
+
+TYPED_TEST(UserDefaultsContract, FallsBackToRegisteredValuesThatAreNeverStored) {
+    auto defaults = this->makeDefaults();
+    defaults->registerDefaults({{"ApplePersistenceIgnoreState", PlistValue(true)}, {"Other", PlistValue(1)}});
+    defaults->registerDefaults({{"Other", PlistValue(2)}});
+    EXPECT_TRUE(defaults->boolForKey("ApplePersistenceIgnoreState"));
+    EXPECT_EQ(defaults->object("Other"), PlistValue(2));
+
+    ASSERT_TRUE(defaults->setBool("ApplePersistenceIgnoreState", false));
+    EXPECT_FALSE(defaults->boolForKey("ApplePersistenceIgnoreState"));
+    ASSERT_TRUE(defaults->removeObject("ApplePersistenceIgnoreState"));
+    EXPECT_TRUE(defaults->boolForKey("ApplePersistenceIgnoreState"));
+}
+
+class PlistFileUserDefaultsTest : public ::testing::Test {
+protected:
+    std::string preferencesFolder() const { return folder.path() + "/Library/Preferences"; }
+    std::string path() const { return preferencesFolder() + "/com.dwo.corvanta.plist"; }
+
+    TemporaryFolder folder;
+};
+
+TEST_F(PlistFileUserDefaultsTest, WritesABinaryPlistThatAnotherReaderSees) {
+    PlistFileUserDefaults writer(path());
+    writer.registerDefaults({{"Registered", PlistValue(true)}});
+    ASSERT_TRUE(writer.setBool("CorvantaTrashAgentEnabled", true));
+    ASSERT_TRUE(writer.setBool("CorvantaHasOnboarded", true));
+
+    const std::string bytes = readFile(path(), 1 << 20).value();
+    EXPECT_EQ(bytes.substr(0, 8), "bplist00");
+    EXPECT_EQ(parsePropertyList(bytes, 1 << 20).value(),
+              PlistValue(PlistValue::Dictionary{{"CorvantaHasOnboarded", PlistValue(true)},
+                                                {"CorvantaTrashAgentEnabled", PlistValue(true)}}));
+    struct stat info {};
+    ASSERT_EQ(::stat(path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(preferencesFolder().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+
+    const PlistFileUserDefaults reader(path());
+    EXPECT_TRUE(reader.boolForKey("CorvantaTrashAgentEnabled"));
+    EXPECT_FALSE(reader.boolForKey("Registered"));
+    ASSERT_TRUE(writer.setBool("CorvantaTrashAgentEnabled", false));
+    EXPECT_FALSE(reader.boolForKey("CorvantaTrashAgentEnabled"));
+    EXPECT_TRUE(reader.boolForKey("CorvantaHasOnboarded"));
+}
+
+TEST_F(PlistFileUserDefaultsTest, ReadsAnXmlPlistWrittenByOthers) {
+    ASSERT_TRUE(createDirectories(preferencesFolder(), 0700));
+    ASSERT_TRUE(writeFileAtomically(path(), xmlPropertyList(PlistValue::Dictionary{{"Flag", PlistValue(true)}})));
+    EXPECT_TRUE(PlistFileUserDefaults(path()).boolForKey("Flag"));
+}
+
+TEST_F(PlistFileUserDefaultsTest, UnreadableFilesReadAsEmptyAndAreReplacedByTheNextChange) {
+    ASSERT_TRUE(createDirectories(preferencesFolder(), 0700));
+    const std::string unreadable[] = {
+        "not a plist",
+        "bplist00\x01\x02",
+        xmlPropertyList(PlistValue::Array{PlistValue(true)}),
+        std::string(5u << 20, ' '),
+    };
+    for (const auto& bytes : unreadable) {
+        SCOPED_TRACE(bytes.substr(0, 20));
+        ASSERT_TRUE(writeFileAtomically(path(), bytes));
+        PlistFileUserDefaults defaults(path());
+        EXPECT_EQ(defaults.object("Flag"), std::nullopt);
+        ASSERT_TRUE(defaults.setBool("Flag", true));
+        EXPECT_TRUE(PlistFileUserDefaults(path()).boolForKey("Flag"));
+    }
+}
+
+TEST_F(PlistFileUserDefaultsTest, ReportsAChangeThatCannotBeWritten) {
+    ASSERT_TRUE(writeFileAtomically(folder.path() + "/Library", "a file where the folder should be"));
+    PlistFileUserDefaults defaults(path());
+    EXPECT_FALSE(defaults.setBool("Flag", true));
+    EXPECT_FALSE(defaults.boolForKey("Flag"));
+}
+
+TEST_F(PlistFileUserDefaultsTest, FindsTheDomainInTheHomeFolder) {
+    ScopedEnvironment home("HOME", folder.path());
+    EXPECT_EQ(PlistFileUserDefaults::preferencesPath("com.dwo.corvanta"), path());
+}
+
+}  // namespace
+}  // namespace corvanta

@@ -1,0 +1,61 @@
+#include "kit/removal/TrashLocator.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "kit/removal/TrashSafety.h"
+#include "platform/foundation/HomeFolder.h"
+
+namespace corvanta {
+namespace {
+
+// A volume's Trash folder counts only when it is a real folder of this user, reached through no link.
+bool isOwnVolumeTrash(const std::string& candidate, uid_t uid) {
+    const auto real = TrashLocator::resolvedRealPath(candidate);
+    if (!real || *real != candidate) return false;
+    struct stat info {};
+    if (::lstat(candidate.c_str(), &info) != 0) return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == uid;
+}
+
+}  // namespace
+
+std::vector<TrashLocator::Root> TrashLocator::discoverRoots() {
+    return discoverRoots(homeFolder(), {}, ::getuid());
+}
+
+std::vector<TrashLocator::Root> TrashLocator::discoverRoots(const std::string& homeFolder,
+                                                            const std::vector<std::string>& externalMountPoints,
+                                                            uid_t uid) {
+    const auto homeTrash = resolvedRealPath(homeFolder + "/.Trash");
+    if (!homeTrash) return {};
+    std::vector<Root> roots = {{*homeTrash, "/", true}};
+    for (const auto& mountPoint : externalMountPoints) {
+        const std::string candidate = mountPoint + "/.Trashes/" + std::to_string(uid);
+        if (isOwnVolumeTrash(candidate, uid)) roots.push_back({candidate, mountPoint, false});
+    }
+    return roots;
+}
+
+std::vector<std::string> TrashLocator::discoverTrashRoots() {
+    std::vector<std::string> paths;
+    for (auto& root : discoverRoots()) paths.push_back(std::move(root.path));
+    return paths;
+}
+
+std::optional<std::string> TrashLocator::resolvedRealPath(const std::string& path) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved) return std::nullopt;
+    return std::string(resolved.get());
+}
+
+std::optional<TrashLocator::Root> TrashLocator::root(const std::string& path, const std::vector<Root>& roots) {
+    for (const auto& candidate : roots)
+        if (TrashSafety::contains(candidate.path, path)) return candidate;
+    return std::nullopt;
+}
+
+}  // namespace corvanta

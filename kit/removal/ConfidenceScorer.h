@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/removal/Calendar.h"
+#include "kit/removal/TrashCategorizer.h"
+#include "kit/removal/TriageLane.h"
+#include "platform/foundation/Date.h"
+
+namespace corvanta {
+
+// The lane of one Trash item and why.
+struct TriageResult {
+    int score = 0;  // hundredths, clamped to 0…100
+    TriageLane lane = TriageLane::review;
+    std::vector<std::string> reasons;  // at most three
+    std::string kindLabel;
+    std::string kindSymbol;
+
+    friend bool operator==(const TriageResult&, const TriageResult&) = default;
+};
+
+// Scores a Trash item from its kind, where it came from and how long it has been in the Trash.
+// Scores are kept in hundredths so that thresholds compare exactly.
+struct ConfidenceScorer {
+    static constexpr int safeToPurgeFrom = 66;
+    static constexpr int likelyWantedUpTo = 40;
+    static constexpr std::size_t maximumReasons = 3;
+
+    // "Documents", "Desktop", "Pictures", "Movies", "Music" for those home folders or anything inside them;
+    // "your Home folder" for the home folder itself; absent otherwise.
+    static std::optional<std::string> preciousLabel(const std::string& folder, const std::string& home);
+    static std::string trimTrailingSlash(std::string path);
+    static TriageResult triage(TrashCategory category, const std::optional<std::string>& originalParent,
+                               std::optional<Date> dateTrashed, Date now, const std::string& home,
+                               const Calendar& calendar);
+};
+
+}  // namespace corvanta

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "kit/analysis/AppDiscoveryService.h"
 #include "kit/removal/TrashSafety.h"
 #include "platform/foundation/HomeFolder.h"
 
@@ -24,7 +25,7 @@ bool isOwnVolumeTrash(const std::string& candidate, uid_t uid) {
 }  // namespace
 
 std::vector<TrashLocator::Root> TrashLocator::discoverRoots() {
-    return discoverRoots(homeFolder(), {}, ::getuid());
+    return discoverRoots(homeFolder(), externalVolumeMountPoints(), ::getuid());
 }
 
 std::vector<TrashLocator::Root> TrashLocator::discoverRoots(const std::string& homeFolder,
@@ -38,6 +39,13 @@ std::vector<TrashLocator::Root> TrashLocator::discoverRoots(const std::string& h
         if (isOwnVolumeTrash(candidate, uid)) roots.push_back({candidate, mountPoint, false});
     }
     return roots;
+}
+
+std::vector<std::string> TrashLocator::externalVolumeMountPoints() {
+    std::vector<std::string> mountPoints;
+    for (auto& volume : AppDiscoveryService::qualifyingExternalVolumes(AppDiscoveryService::mountedVolumeFacts()))
+        mountPoints.push_back(std::move(volume.url.path));
+    return mountPoints;
 }
 
 std::vector<std::string> TrashLocator::discoverTrashRoots() {

@@ -27,6 +27,8 @@ struct TrashLocator {
     static std::vector<Root> discoverRoots(const std::string& homeFolder,
                                            const std::vector<std::string>& externalMountPoints, uid_t uid);
     static std::vector<std::string> discoverTrashRoots();
+    // The mount points of the mounted volumes that count as external, in volume-list order.
+    static std::vector<std::string> externalVolumeMountPoints();
     // realpath(3) of the path; absent when it does not resolve.
     static std::optional<std::string> resolvedRealPath(const std::string& path);
     // The first root, in list order, that contains the path under TrashSafety's rule.

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/removal/TriageLane.h"
+#include "platform/foundation/Date.h"
+
+namespace corvanta {
+
+// One row of the Trash manager, identified by its path.
+struct LeftoverRow {
+    std::string id{};  // equal to path
+    std::string name{};
+    std::string path{};
+    std::string kindSymbol{};
+    std::string kindLabel{};
+    std::optional<std::int64_t> sizeBytes{};
+    bool isDirectory = false;
+    std::optional<Date> dateTrashed{};
+    std::optional<std::string> originalLocation{};  // the folder it was trashed from, when known and outside the Trash
+    bool isRootOwned = false;
+    TriageLane triageLane = TriageLane::review;
+    std::vector<std::string> triageReasons{};  // at most three
+
+    friend bool operator==(const LeftoverRow&, const LeftoverRow&) = default;
+};
+
+// The rows of one or all Trash folders.
+struct LeftoversResult {
+    std::vector<LeftoverRow> rows;
+
+    bool isEmpty() const { return rows.empty(); }
+    std::size_t totalTrashItems() const { return rows.size(); }
+    std::size_t rootOwnedCount() const;
+    // Known, positive sizes only.
+    std::int64_t totalBytes() const;
+
+    friend bool operator==(const LeftoversResult&, const LeftoversResult&) = default;
+};
+
+// What the Trash manager knows: nothing yet, the rows, or that the home Trash could not be read.
+struct LeftoversScanState {
+    enum class Kind { notScanned, scanned, accessDenied };
+
+    Kind kind = Kind::notScanned;
+    LeftoversResult result;  // only for scanned
+
+    static LeftoversScanState notScanned() { return {}; }
+    static LeftoversScanState scanned(LeftoversResult result) { return {Kind::scanned, std::move(result)}; }
+    static LeftoversScanState accessDenied() { return {Kind::accessDenied, {}}; }
+
+    friend bool operator==(const LeftoversScanState&, const LeftoversScanState&) = default;
+};
+
+}  // namespace corvanta

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/FileIO.h"
+
+namespace corvanta {
+
+// One entry at the top level of a Trash folder.
+struct TrashItem {
+    std::string name;
+    std::string path;
+    bool isDirectory = false;  // a real folder, never a symbolic link
+    bool isSymlink = false;
+    std::optional<std::int64_t> sizeBytes;  // allocated bytes; absent when unknown
+    std::optional<Date> dateTrashed;
+    bool isDataless = false;  // a cloud item whose content is not on this machine
+
+    friend bool operator==(const TrashItem&, const TrashItem&) = default;
+};
+
+struct TrashScanResult {
+    std::vector<TrashItem> items;  // listing order
+    bool permissionDenied = false;
+
+    friend bool operator==(const TrashScanResult&, const TrashScanResult&) = default;
+};
+
+// Answers whether the item at a path is a cloud item whose content is not downloaded. Nothing is on
+// Linux, so the scan's default is an empty function; tests pass their own.
+using CloudContentProbe = std::function<bool(const std::string& path)>;
+
+// Lists and measures the top level of one Trash folder; reads only.
+struct TrashScanner {
+    // Entries visited when measuring one folder; beyond it the partial total stands.
+    static constexpr std::size_t rollUpLimit = 500'000;
+    static constexpr std::string_view skippedName = ".DS_Store";
+
+    // Every entry except ".DS_Store", hidden ones included, measured. Never fails as a whole: an unlistable
+    // folder gives no items, with permissionDenied set for a permission error.
+    static TrashScanResult scan(const std::string& trashFolder, const CloudContentProbe& notDownloaded = {});
+    // `base` plus the allocated size of everything below the folder, not following symbolic links and not
+    // counting content that is not downloaded; at most `limit` entries are visited.
+    // Absent when the folder cannot be opened and `base` is below 1.
+    static std::optional<std::int64_t> directoryAllocatedSize(const std::string& directory, std::int64_t base,
+                                                              const CloudContentProbe& notDownloaded = {},
+                                                              std::size_t limit = rollUpLimit);
+    static bool isPermissionError(Errno error);
+};
+
+}  // namespace corvanta

@@ -45,7 +45,9 @@ Result<std::uint32_t, Errno> readUserFlags(int fd, const struct stat& info) {
     char text[16];
     const ssize_t length = ::getxattr(procPath(fd).c_str(), FileFlags::userFlagsAttribute, text, sizeof text);
     if (length >= 0) return parseUserFlags(text, static_cast<std::size_t>(length));
-    if (errno == ENODATA || errno == ENOTSUP || errno == ERANGE) return 0u;
+    // No attribute, or none readable: reading it needs read permission, which the owner of a file with
+    // mode 000 lacks; such a lock could not be honoured anyway, and the kernel does not enforce it.
+    if (errno == ENODATA || errno == ENOTSUP || errno == ERANGE || errno == EACCES || errno == EPERM) return 0u;
     // ENOENT here means /proc is missing, not that the entry vanished.
     return fail(Errno{errno == ENOENT ? ENOTSUP : errno});
 }
@@ -57,10 +59,7 @@ Result<Done, Errno> writeSystemFlags(int fd, const struct stat& info, std::uint3
     UniqueFd opened(::open(procPath(fd).c_str(), openFlags));
     if (!opened) return lastError();
     int current = 0;
-    if (::ioctl(opened.get(), FS_IOC_GETFLAGS, &current) != 0) {
-        if (wanted == 0 && (errno == ENOTTY || errno == EOPNOTSUPP)) return Done{};
-        return lastError();
-    }
+    if (::ioctl(opened.get(), FS_IOC_GETFLAGS, &current) != 0) return lastError();
     int next = current & ~(FS_IMMUTABLE_FL | FS_APPEND_FL);
     if (wanted & FileFlags::SF_IMMUTABLE) next |= FS_IMMUTABLE_FL;
     if (wanted & FileFlags::SF_APPEND) next |= FS_APPEND_FL;
@@ -100,11 +99,15 @@ Result<FileFlags::EntryStatus, Errno> FileFlags::statAt(int dirFd, const std::st
 
 Result<Done, Errno> FileFlags::set(const EntryStatus& entry, std::uint32_t flags) {
     const int fd = entry.handle.get();
+    // Unchanged system flags need no privileges and no open descriptor of the file.
+    const bool systemChanges = (entry.flags & systemFlagsWithStandIn) != (flags & systemFlagsWithStandIn);
     if (flags & systemFlagsWithStandIn) {
         if (auto user = writeUserFlags(fd, entry.info, flags); !user) return user;
-        return writeSystemFlags(fd, entry.info, flags);
+        return systemChanges ? writeSystemFlags(fd, entry.info, flags) : Result<Done, Errno>(Done{});
     }
-    if (auto system = writeSystemFlags(fd, entry.info, flags); !system) return system;
+    if (systemChanges) {
+        if (auto system = writeSystemFlags(fd, entry.info, flags); !system) return system;
+    }
     return writeUserFlags(fd, entry.info, flags);
 }
 

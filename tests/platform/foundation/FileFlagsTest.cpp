@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/UniqueFd.h"
+#include "testing/ChildProcess.h"
 #include "testing/FileFlagsFixtures.h"
 #include "testing/TemporaryFolder.h"
 
@@ -72,6 +73,20 @@ TEST_F(FileFlagsTest, AForeignAttributeValueReadsAsNoFlags) {
 TEST_F(FileFlagsTest, AMissingEntryIsENOENT) {
     EXPECT_EQ(FileFlags::statAt(dirFd.get(), "absent").error().code, ENOENT);
     EXPECT_EQ(FileFlags::setAt(dirFd.get(), "absent", 0).error().code, ENOENT);
+}
+
+TEST_F(FileFlagsTest, AFileItsOwnerCannotReadIsExaminedAsUnlocked) {
+    const uid_t user = 65534;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown((folder.path() + "/file").c_str(), user, user), 0);
+    ASSERT_EQ(::chmod((folder.path() + "/file").c_str(), 0), 0);
+    const int status = runInChild([&] {
+        if (!dropPrivilegesTo(user, user)) return childCannotSetUp;
+        const auto entry = FileFlags::statAt(dirFd.get(), "file");
+        return entry && entry.value().flags == 0 ? 0 : 1;
+    });
+    if (status == childCannotSetUp) GTEST_SKIP() << "cannot drop privileges to uid " << user;
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(FileFlagsTest, SystemFlagsAreTheKernelsImmutableAndAppendAttributes) {

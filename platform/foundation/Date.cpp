@@ -1,5 +1,6 @@
 #include "platform/foundation/Date.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -39,8 +40,12 @@ Date dateFromReferenceSeconds(double seconds) {
 double secondsBetween(Date from, Date to) { return duration<double>(to - from).count(); }
 
 Date addingSeconds(Date date, double seconds) {
-    if (!std::isfinite(seconds)) return date;
-    return date + duration_cast<system_clock::duration>(duration<double>(seconds));
+    // The clock counts nanoseconds in 64 bits (about ±292 years around 1970): saturate, never overflow.
+    constexpr double limit = 9.2e9;
+    const double target = duration<double>(date.time_since_epoch()).count() + seconds;
+    if (std::isnan(target)) return date;
+    const double clamped = std::clamp(target, -limit, limit);
+    return Date(duration_cast<system_clock::duration>(duration<double>(clamped)));
 }
 
 std::string formatISO8601(Date date) {

@@ -1,5 +1,7 @@
 #include "platform/foundation/Date.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace corvanta {
@@ -9,6 +11,14 @@ TEST(DateCodecs, ReferenceDateIsTheStartOf2001) {
     const Date reference = dateFromReferenceSeconds(0);
     EXPECT_EQ(formatISO8601(reference), "2001-01-01T00:00:00Z");
     EXPECT_DOUBLE_EQ(secondsSinceReferenceDate(dateFromReferenceSeconds(123.5)), 123.5);
+}
+
+TEST(DateCodecs, OutOfRangeSecondsSaturateInsteadOfOverflowing) {
+    const Date far = dateFromReferenceSeconds(1e300);
+    EXPECT_GT(far, dateFromReferenceSeconds(8e9));
+    EXPECT_EQ(far, dateFromReferenceSeconds(1e12));
+    EXPECT_LT(dateFromReferenceSeconds(-1e300), dateFromReferenceSeconds(-8e9));
+    EXPECT_EQ(dateFromReferenceSeconds(std::numeric_limits<double>::quiet_NaN()), dateFromReferenceSeconds(0));
 }
 
 TEST(DateCodecs, ISO8601WritesWholeSecondsAndReadsOffsets) {

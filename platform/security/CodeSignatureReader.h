@@ -11,6 +11,9 @@ namespace corvanta {
 // The file is untrusted: a missing, unreadable or malformed file gives nothing, never a crash.
 class CodeSignatureReader {
 public:
+    // The signature of the bundle's main executable: the file in "Contents/MacOS" named by the
+    // Info.plist's "CFBundleExecutable", which must be a plain file name.
+    static std::optional<EmbeddedSignature> readBundle(const std::string& bundlePath);
     // The signature of the first slice that carries a well-formed one, in file order.
     static std::optional<EmbeddedSignature> readExecutable(const std::string& executablePath);
 };

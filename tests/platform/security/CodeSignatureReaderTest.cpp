@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <functional>
 
-#include "platform/foundation/FileIO.h"
+#include "platform/foundation/UniqueFd.h"
 #include "platform/security/ByteView.h"
 #include "platform/security/MachOFile.h"
 #include "testing/MachOWriter.h"
@@ -23,13 +26,15 @@ EmbeddedSignature expectedFacts() {
 
 class CodeSignatureFiles : public ::testing::Test {
 protected:
+    // Rewrites one memory-backed file: the sweeps below read thousands of variants.
     std::optional<EmbeddedSignature> readBytes(const std::string& bytes) {
-        const std::string path = folder_.path() + "/Executable";
-        EXPECT_TRUE(writeFileAtomically(path, bytes));
-        return CodeSignatureReader::readExecutable(path);
+        EXPECT_EQ(::ftruncate(memory_.get(), 0), 0);
+        EXPECT_EQ(::pwrite(memory_.get(), bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+        return CodeSignatureReader::readExecutable("/proc/self/fd/" + std::to_string(memory_.get()));
     }
 
     TemporaryFolder folder_;
+    UniqueFd memory_{::memfd_create("executable", MFD_CLOEXEC)};
 };
 
 struct ImageCase {
@@ -198,13 +203,11 @@ TEST_F(CodeSignatureFiles, EveryTruncationOfAFatFileGivesNothing) {
 
 TEST_F(CodeSignatureFiles, SurvivesEveryByteOverwritten) {
     const std::string bytes = MachOWriter::fat({MachOWriter::thin({true, ByteOrder::little, fullSignature()})});
-    const std::string path = folder_.path() + "/Executable";
     for (std::size_t offset : {std::size_t{0}, std::size_t{4}, std::size_t{8}, std::size_t{16}}) {
         for (const char value : {'\x00', '\x7F', '\xFF'}) {
             std::string damaged = bytes;
             damaged[offset] = value;
-            ASSERT_TRUE(writeFileAtomically(path, damaged));
-            (void)CodeSignatureReader::readExecutable(path);
+            (void)readBytes(damaged);
         }
     }
     const std::size_t signature = signatureStart(bytes);
@@ -212,10 +215,8 @@ TEST_F(CodeSignatureFiles, SurvivesEveryByteOverwritten) {
         for (const char value : {'\x00', '\xFF'}) {
             std::string damaged = bytes;
             damaged[offset] = value;
-            const auto facts = parseEmbeddedSignature(std::string_view(damaged).substr(signature));
-            (void)facts;
-            ASSERT_TRUE(writeFileAtomically(path, damaged));
-            (void)CodeSignatureReader::readExecutable(path);
+            (void)parseEmbeddedSignature(std::string_view(damaged).substr(signature));
+            (void)readBytes(damaged);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -84,6 +85,10 @@ TEST_F(CodeSignatureFiles, GivesNothingWithoutAReadableSignature) {
     EXPECT_EQ(readBytes("#!/bin/sh\necho hello\n"), std::nullopt);
     EXPECT_EQ(CodeSignatureReader::readExecutable(folder_.path() + "/missing"), std::nullopt);
     EXPECT_EQ(CodeSignatureReader::readExecutable(folder_.path()), std::nullopt);
+    // A named pipe with no writer must not stall the reader.
+    const std::string pipe = folder_.path() + "/Pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(CodeSignatureReader::readExecutable(pipe), std::nullopt);
 }
 
 // Patches one 32-bit field of a built image before it is read.

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Result.h"
+#include "platform/xpc/TransportError.h"
+
+namespace corvanta {
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+// A frame is a 4-byte big-endian length followed by that many bytes of UTF-8 JSON (or text).
+inline constexpr std::size_t maxFrameBytes = 1u << 20;
+
+// Reads one frame from a stream socket; the announced length is checked against the cap before
+// any of the body is read. Fails with timedOut when the deadline passes.
+Result<std::string, TransportError> readFrame(int fd, Deadline deadline);
+
+// Writes one frame (bodies above the cap are refused) without raising SIGPIPE.
+Result<Done, TransportError> writeFrame(int fd, std::string_view body, Deadline deadline);
+
+}  // namespace corvanta

@@ -1,0 +1,56 @@
+#include "helper/HelperProcess.h"
+
+#include <unistd.h>
+
+#include <string_view>
+
+#include "helper/DispatchQueue.h"
+#include "helper/HelperRequest.h"
+#include "helper/HelperService.h"
+#include "helper/IdleExit.h"
+#include "platform/xpc/PeerTrust.h"
+#include "platform/xpc/XpcListener.h"
+#include "shared/CodeSigningRequirements.h"
+
+namespace corvanta {
+namespace {
+
+int refuseToStart(std::string_view line) {
+    // One write, so that the line is never interleaved with other output.
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+    return 1;
+}
+
+}  // namespace
+
+int runHelperProcess(const HelperProcessSettings& settings) {
+    if (::geteuid() != 0) return refuseToStart("Corvanta helper must run as root.\n");
+    if (!cvRequirementCompiles(cvClientCodeSigningRequirement))
+        return refuseToStart("Corvanta helper: client code-signing requirement is invalid; refusing to start.\n");
+    auto socket = takeActivatedListeningSocket(settings.environment, ::getpid());
+    if (!socket) return refuseToStart("Corvanta helper: " + socket.error() + "; refusing to start.\n");
+
+    DispatchQueue idleQueue;
+    XpcListener* running = nullptr;
+    IdleExit idleExit(idleQueue, [&running] { running->stop(); }, settings.idle);
+    XpcListener listener(
+        std::move(socket.value()),
+        {[&idleExit] { idleExit.connectionOpened(); },
+         [&idleExit] { idleExit.connectionClosed(); },
+         [&settings](const PeerCredentials& peer) {
+             return peerRunsTrustedExecutable(peer, settings.trustedClientExecutable);
+         },
+         [](const XpcRequest& request, const PeerCredentials& peer) {
+             HelperService service(peer);
+             return deliverHelperRequest(service, request);
+         }},
+        {});
+    running = &listener;
+    idleExit.start();
+    listener.run();
+    // Nothing may touch the listener or the counters once this returns.
+    idleQueue.stop();
+    return 0;
+}
+
+}  // namespace corvanta

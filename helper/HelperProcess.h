@@ -1,0 +1,24 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "helper/SerialQueue.h"
+#include "platform/xpc/SocketActivation.h"
+
+namespace corvanta {
+
+struct HelperProcessSettings {
+    // The only executable whose processes may use the helper; fixed when the helper is built.
+    std::string trustedClientExecutable;
+    // Consulted only for the socket-activation variables.
+    EnvironmentReader environment;
+    SerialQueue::Duration idle = std::chrono::seconds(30);
+};
+
+// The helper's life: the start checks (refusing with one line on standard error and status 1),
+// then one HelperService per connection on the socket handed over by the service manager, until
+// nobody has used it for `idle`. Returns the exit status.
+int runHelperProcess(const HelperProcessSettings& settings);
+
+}  // namespace corvanta

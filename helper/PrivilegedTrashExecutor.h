@@ -1,0 +1,65 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Result.h"
+#include "platform/foundation/UniqueFd.h"
+
+namespace corvanta {
+
+// The file work the helper does as root for a caller who is not root. Nothing here trusts the
+// facts the request was judged on: every step works on open descriptors, never follows a
+// symbolic link below the home folder, never crosses a volume, renames exclusively, and checks
+// device and inode again before it changes an owner or unlinks a name. Every descriptor opened
+// is closed on every path.
+namespace PrivilegedTrashExecutor {
+
+// A complete sentence for the user; it becomes the item's error message.
+struct MoveError {
+    std::string message;
+    friend bool operator==(const MoveError&, const MoveError&) = default;
+};
+
+inline constexpr std::array<std::string_view, 2> allowedParents{"/Applications", "/Applications/Utilities"};
+inline constexpr std::array<std::string_view, 2> allowedReceiptDirs{"/private/var/db/receipts", "/var/db/receipts"};
+
+// The caller's Trash, open, and its path (the recorded home folder + "/.Trash").
+struct CallerTrash {
+    UniqueFd fd;
+    std::string path;
+};
+
+// Opens (creating it 0700 and owned by the caller when missing) the caller's ".Trash".
+Result<CallerTrash, MoveError> openCallerTrash(uid_t uid, gid_t gid);
+
+// Moves a root-owned bundle directly inside an allowed applications folder into the caller's
+// Trash ("Name 2.app", … when taken) and gives it to the caller; returns its new path.
+Result<std::string, MoveError> moveToTrash(const std::string& resolvedPath, uid_t callerUID, gid_t callerGID);
+
+// The same for one root-owned, single-link receipt file of the installer-receipts folder.
+Result<std::string, MoveError> moveReceiptToTrash(const std::string& resolvedPath, uid_t callerUID, gid_t callerGID);
+
+// Whether an open folder is one of the allowed folders, by device and inode.
+Result<Done, MoveError> assertIsAllowedParent(int folderFd);
+Result<Done, MoveError> assertIsReceiptsParent(int folderFd);
+
+// Gives the open node to uid:gid and, below it down to depth 64 on `rootDev`, every folder and
+// every regular file with a single link. Links, other kinds and other devices keep their owner.
+// Reports nothing: what cannot be re-owned keeps its owner.
+void chownTree(int rootFd, uid_t uid, gid_t gid, dev_t rootDev, int depth);
+
+// Gives a root-owned item directly inside the caller's Trash (and everything in it) to the
+// caller; returns the item's path built from the recorded home folder.
+Result<std::string, MoveError> reclaimTrashItemToCaller(const std::string& name, uid_t callerUID, gid_t callerGID);
+
+// Deletes a root-owned item directly inside the caller's Trash for good. System-locked entries
+// stop it; user-locked ones are unlocked first only with `force`. A failure part-way through a
+// folder leaves what was already removed removed.
+Result<Done, MoveError> deleteTrashItem(const std::string& name, uid_t callerUID, gid_t callerGID, bool force);
+
+}  // namespace PrivilegedTrashExecutor
+}  // namespace corvanta

@@ -1,0 +1,180 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "helper/PrivilegedTrashExecutor.h"
+#include "helper/TrashOpenModes.h"
+#include "helper/UserRecord.h"
+#include "platform/foundation/FileURL.h"
+#include "platform/foundation/TrashCan.h"
+
+namespace corvanta::PrivilegedTrashExecutor {
+namespace {
+
+constexpr int chownDepthLimit = 64;
+constexpr unsigned long lastBumpedNumber = 9999;
+
+Failure<MoveError> refuse(std::string message) { return fail(MoveError{std::move(message)}); }
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+Result<Done, MoveError> assertIsOneOf(int folderFd, const std::array<std::string_view, 2>& allowed,
+                                      const char* cannotInspect, const char* notAllowed) {
+    struct stat folder {};
+    if (::fstat(folderFd, &folder) != 0) return refuse(cannotInspect);
+    for (const auto candidate : allowed) {
+        struct stat info {};
+        if (::stat(std::string(candidate).c_str(), &info) == 0 && sameFile(info, folder)) return Done{};
+    }
+    return refuse(notAllowed);
+}
+
+// Why an exclusive rename into the Trash failed: no free name, or an errno.
+struct RenameFailure {
+    bool noFreeName = false;
+    int code = 0;
+};
+
+// Renames `name` from `fromFd` into the Trash under the first free name of "Name", "Name 2", …
+// "Name 9999"; never replaces anything. Returns the name used.
+Result<std::string, RenameFailure> renameExclusivelyIntoTrash(int fromFd, const std::string& name, int trashFd) {
+    for (unsigned long n = 1; n <= lastBumpedNumber; ++n) {
+        const std::string target = numberedName(name, n);
+        if (::renameat2(fromFd, name.c_str(), trashFd, target.c_str(), RENAME_NOREPLACE) == 0) return target;
+        if (errno != EEXIST) return fail(RenameFailure{false, errno});
+    }
+    return fail(RenameFailure{true, 0});
+}
+
+std::string moveFailedSentence(int code) { return std::string("The move failed: ") + std::strerror(code) + "."; }
+
+}  // namespace
+
+Result<CallerTrash, MoveError> openCallerTrash(uid_t uid, gid_t gid) {
+    const auto home = recordedHomeFolder(uid);
+    if (!home) return refuse("Could not resolve your home folder.");
+    if (home->empty() || *home == "/") return refuse("Your home folder is invalid.");
+    // The home folder itself may be reached through a symbolic link; nothing below it may.
+    UniqueFd homeFd(::open(home->c_str(), homeMode));
+    if (!homeFd) return refuse("Could not open your home folder.");
+    struct stat homeInfo {};
+    if (::fstat(homeFd.get(), &homeInfo) != 0) return refuse("Could not inspect your home folder.");
+    if (homeInfo.st_uid != uid && homeInfo.st_uid != 0)
+        return refuse("Your home folder is not owned by you; refusing for safety.");
+    CallerTrash trash{UniqueFd(::openat(homeFd.get(), ".Trash", folderMode)),
+                      paths::appendingPathComponent(*home, ".Trash")};
+    if (trash.fd) return trash;
+    if (errno == ELOOP) return refuse("Your Trash is a symbolic link; refusing for safety.");
+    if (errno != ENOENT) return refuse("Could not open your Trash folder.");
+    if (::mkdirat(homeFd.get(), ".Trash", 0700) != 0) return refuse("Could not create your Trash folder.");
+    [[maybe_unused]] const int given = ::fchownat(homeFd.get(), ".Trash", uid, gid, AT_SYMLINK_NOFOLLOW);
+    trash.fd.reset(::openat(homeFd.get(), ".Trash", folderMode));
+    if (!trash.fd) return refuse("Could not open your Trash folder.");
+    return trash;
+}
+
+Result<Done, MoveError> assertIsAllowedParent(int folderFd) {
+    return assertIsOneOf(folderFd, allowedParents, "Could not inspect the source folder.",
+                         "The source folder is not an allowed applications folder.");
+}
+
+Result<Done, MoveError> assertIsReceiptsParent(int folderFd) {
+    return assertIsOneOf(folderFd, allowedReceiptDirs, "Could not inspect the receipts folder.",
+                         "The source folder is not the installer-receipts folder.");
+}
+
+Result<std::string, MoveError> moveToTrash(const std::string& resolvedPath, uid_t callerUID, gid_t callerGID) {
+    const std::string name = paths::lastPathComponent(resolvedPath);
+    if (name.empty() || name == "/") return refuse("The item has no name.");
+    UniqueFd parent(::open(paths::deletingLastPathComponent(resolvedPath).c_str(), folderMode));
+    if (!parent) return refuse("Could not open the source folder.");
+    if (auto allowed = assertIsAllowedParent(parent.get()); !allowed) return fail(allowed.error());
+    UniqueFd item(::openat(parent.get(), name.c_str(), folderMode));
+    if (!item) return refuse("The item changed before it could be removed.");
+    struct stat before {};
+    if (::fstat(item.get(), &before) != 0) return refuse("Could not inspect the item.");
+    if (!S_ISDIR(before.st_mode)) return refuse("The item is not an application bundle.");
+    if (before.st_uid != 0) return refuse("The item is not owned by the system.");
+    item.reset();
+
+    auto trash = openCallerTrash(callerUID, callerGID);
+    if (!trash) return fail(trash.error());
+    const auto renamed = renameExclusivelyIntoTrash(parent.get(), name, trash.value().fd.get());
+    if (!renamed) {
+        if (renamed.error().noFreeName) return refuse("Could not find a free name in the Trash.");
+        if (renamed.error().code == EXDEV)
+            return refuse("This app is on a different volume and can't be moved to the Trash without a password.");
+        return refuse(moveFailedSentence(renamed.error().code));
+    }
+    const std::string& target = renamed.value();
+    UniqueFd moved(::openat(trash.value().fd.get(), target.c_str(), folderMode));
+    if (!moved) return refuse("The item could not be verified after moving.");
+    struct stat after {};
+    if (::fstat(moved.get(), &after) != 0 || !sameFile(after, before))
+        return refuse("The item changed while being removed and was not re-owned.");
+    chownTree(moved.get(), callerUID, callerGID, before.st_dev, 0);
+    return paths::appendingPathComponent(trash.value().path, target);
+}
+
+Result<std::string, MoveError> moveReceiptToTrash(const std::string& resolvedPath, uid_t callerUID, gid_t callerGID) {
+    const std::string name = paths::lastPathComponent(resolvedPath);
+    if (name.empty() || name == "/") return refuse("The receipt has no name.");
+    UniqueFd parent(::open(paths::deletingLastPathComponent(resolvedPath).c_str(), folderMode));
+    if (!parent) return refuse("Could not open the receipts folder.");
+    if (auto allowed = assertIsReceiptsParent(parent.get()); !allowed) return fail(allowed.error());
+    UniqueFd receipt(::openat(parent.get(), name.c_str(), receiptMode));
+    if (!receipt) return refuse("The receipt changed before it could be removed.");
+    struct stat before {};
+    if (::fstat(receipt.get(), &before) != 0) return refuse("Could not inspect the receipt.");
+    if (!S_ISREG(before.st_mode)) return refuse("The receipt is not a regular file.");
+    if (before.st_uid != 0) return refuse("The receipt is not owned by the system.");
+    if (before.st_nlink != 1) return refuse("The receipt has extra hard links.");
+    receipt.reset();
+
+    auto trash = openCallerTrash(callerUID, callerGID);
+    if (!trash) return fail(trash.error());
+    const auto renamed = renameExclusivelyIntoTrash(parent.get(), name, trash.value().fd.get());
+    if (!renamed) {
+        if (renamed.error().noFreeName) return refuse("Could not find a free name in the Trash.");
+        if (renamed.error().code == EXDEV)
+            return refuse("This receipt is on a different volume and can't be moved to the Trash.");
+        return refuse(moveFailedSentence(renamed.error().code));
+    }
+    const std::string& target = renamed.value();
+    UniqueFd moved(::openat(trash.value().fd.get(), target.c_str(), receiptMode));
+    if (!moved) return refuse("The receipt could not be verified after moving.");
+    struct stat after {};
+    if (::fstat(moved.get(), &after) != 0 || !sameFile(after, before))
+        return refuse("The receipt changed while being removed and was not re-owned.");
+    [[maybe_unused]] const int given = ::fchown(moved.get(), callerUID, callerGID);
+    return paths::appendingPathComponent(trash.value().path, target);
+}
+
+void chownTree(int rootFd, uid_t uid, gid_t gid, dev_t rootDev, int depth) {
+    [[maybe_unused]] const int given = ::fchown(rootFd, uid, gid);
+    if (depth >= chownDepthLimit) return;
+    DirStream listing = DirStream::fromFd(UniqueFd(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0)));
+    if (!listing) return;
+    // The duplicate shares the original's position.
+    ::rewinddir(listing.get());
+    while (const dirent* entry = ::readdir(listing.get())) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        // Links fail to open here and keep their owner.
+        UniqueFd child(::openat(rootFd, name.c_str(), itemMode));
+        if (!child) continue;
+        struct stat info {};
+        if (::fstat(child.get(), &info) != 0 || info.st_dev != rootDev) continue;
+        if (S_ISREG(info.st_mode) && info.st_nlink < 2) {
+            [[maybe_unused]] const int fileGiven = ::fchown(child.get(), uid, gid);
+        } else if (S_ISDIR(info.st_mode)) {
+            chownTree(child.get(), uid, gid, rootDev, depth + 1);
+        }
+    }
+}
+
+}  // namespace corvanta::PrivilegedTrashExecutor

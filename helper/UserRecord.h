@@ -1,0 +1,14 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace corvanta {
+
+// The home folder that the user database records for `uid` (possibly empty), or nothing when
+// there is no record. Safe to call from several threads.
+std::optional<std::string> recordedHomeFolder(uid_t uid);
+
+}  // namespace corvanta

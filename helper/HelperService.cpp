@@ -30,16 +30,11 @@ std::vector<CVMoveResult> refuseAll(const std::vector<std::string>& sources, con
     return results;
 }
 
-// The executor's outcome as a result; an unexpected failure gets `otherwise`.
-template <typename Action, typename Success>
-CVMoveResult carryOut(const std::string& source, const char* otherwise, Action action, Success success) {
-    try {
-        auto outcome = action();
-        if (!outcome) return CVMoveResult::failure(source, outcome.error().message);
-        return success(outcome.value());
-    } catch (const std::exception&) {
-        return CVMoveResult::failure(source, otherwise);
-    }
+// The executor's outcome as the item's result.
+template <typename Value, typename Success>
+CVMoveResult resultOf(const std::string& source, const Result<Value, MoveError>& outcome, Success success) {
+    if (!outcome) return CVMoveResult::failure(source, outcome.error().message);
+    return success(outcome.value());
 }
 
 // Every lexical receipt path of the identifiers, in request order; the two paths of an
@@ -79,9 +74,8 @@ void HelperService::moveAppBundlesToTrash(const std::vector<std::string>& paths,
             results.push_back(CVMoveResult::failure(path, *reason));
             continue;
         }
-        results.push_back(carryOut(
-            path, "The removal failed.",
-            [&] { return PrivilegedTrashExecutor::moveToTrash(facts->resolvedPath, connection_->uid, connection_->gid); },
+        results.push_back(resultOf(
+            path, PrivilegedTrashExecutor::moveToTrash(facts->resolvedPath, connection_->uid, connection_->gid),
             [&](const std::string& trashed) { return CVMoveResult::success(path, trashed); }));
     }
     reply(encode(results));
@@ -106,12 +100,9 @@ void HelperService::moveReceiptsToTrash(const std::vector<std::string>& identifi
                 results.push_back(CVMoveResult::failure(path, *reason));
                 continue;
             }
-            results.push_back(carryOut(
-                path, "The receipt removal failed.",
-                [&] {
-                    return PrivilegedTrashExecutor::moveReceiptToTrash(facts->resolvedPath, connection_->uid,
-                                                                       connection_->gid);
-                },
+            results.push_back(resultOf(
+                path,
+                PrivilegedTrashExecutor::moveReceiptToTrash(facts->resolvedPath, connection_->uid, connection_->gid),
                 [&](const std::string& trashed) { return CVMoveResult::success(path, trashed); }));
         }
     }
@@ -121,19 +112,20 @@ void HelperService::moveReceiptsToTrash(const std::vector<std::string>& identifi
 void HelperService::reclaimTrashItems(const std::vector<std::string>& names, DataReply reply) {
     if (auto refusal = prologueRefusal(names.size(), CVTrashGuard::maxBatchCount, "Too many items in one request."))
         return reply(encode(refuseAll(names, *refusal)));
-    reply(encode(handleTrashItems(names, true, false)));
+    reply(encode(handleTrashItems(names, TrashItemAction::reclaim, false)));
 }
 
 void HelperService::deleteTrashItems(const std::vector<std::string>& names, bool force, DataReply reply) {
     if (auto refusal = prologueRefusal(names.size(), CVTrashGuard::maxBatchCount, "Too many items in one request."))
         return reply(encode(refuseAll(names, *refusal)));
-    reply(encode(handleTrashItems(names, false, force)));
+    reply(encode(handleTrashItems(names, TrashItemAction::deletion, force)));
 }
 
 void HelperService::helperVersion(StringReply reply) { reply(std::string(cvHelperVersion)); }
 
-std::vector<CVMoveResult> HelperService::handleTrashItems(const std::vector<std::string>& names, bool reclaim,
-                                                          bool force) const {
+std::vector<CVMoveResult> HelperService::handleTrashItems(const std::vector<std::string>& names,
+                                                          TrashItemAction action, bool force) const {
+    const bool reclaim = action == TrashItemAction::reclaim;
     std::vector<CVMoveResult> results;
     for (const auto& name : names) {
         if (auto reason = CVTrashGuard::staticNameRejectionReason(name)) {
@@ -152,14 +144,12 @@ std::vector<CVMoveResult> HelperService::handleTrashItems(const std::vector<std:
             continue;
         }
         if (reclaim) {
-            results.push_back(carryOut(
-                name, "The item could not be reclaimed.",
-                [&] { return PrivilegedTrashExecutor::reclaimTrashItemToCaller(name, connection_->uid, connection_->gid); },
+            results.push_back(resultOf(
+                name, PrivilegedTrashExecutor::reclaimTrashItemToCaller(name, connection_->uid, connection_->gid),
                 [&](const std::string& trashed) { return CVMoveResult::success(name, trashed); }));
         } else {
-            results.push_back(carryOut(
-                name, "The item could not be deleted.",
-                [&] { return PrivilegedTrashExecutor::deleteTrashItem(name, connection_->uid, connection_->gid, force); },
+            results.push_back(resultOf(
+                name, PrivilegedTrashExecutor::deleteTrashItem(name, connection_->uid, connection_->gid, force),
                 [&](Done) { return CVMoveResult{name, std::nullopt, true, std::nullopt}; }));
         }
     }

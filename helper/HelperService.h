@@ -29,7 +29,9 @@ public:
 private:
     // The refusal every item of a request gets, if any: no connection, a root caller, too many items.
     std::optional<std::string> prologueRefusal(std::size_t count, std::size_t cap, const char* tooMany) const;
-    std::vector<CVMoveResult> handleTrashItems(const std::vector<std::string>& names, bool reclaim, bool force) const;
+    enum class TrashItemAction { reclaim, deletion };
+    std::vector<CVMoveResult> handleTrashItems(const std::vector<std::string>& names, TrashItemAction action,
+                                               bool force) const;
 
     std::optional<PeerCredentials> connection_;
 };

@@ -68,8 +68,13 @@ Result<CallerTrash, MoveError> openCallerTrash(uid_t uid, gid_t gid) {
     CallerTrash trash{UniqueFd(::openat(homeFd.get(), ".Trash", folderMode)),
                       paths::appendingPathComponent(*home, ".Trash")};
     if (trash.fd) return trash;
-    if (errno == ELOOP) return refuse("Your Trash is a symbolic link; refusing for safety.");
-    if (errno != ENOENT) return refuse("Could not open your Trash folder.");
+    const int openError = errno;
+    // With O_DIRECTORY a symbolic link fails as "not a folder" here rather than as a loop.
+    struct stat named {};
+    if (openError == ELOOP || (openError == ENOTDIR && ::fstatat(homeFd.get(), ".Trash", &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                               S_ISLNK(named.st_mode)))
+        return refuse("Your Trash is a symbolic link; refusing for safety.");
+    if (openError != ENOENT) return refuse("Could not open your Trash folder.");
     if (::mkdirat(homeFd.get(), ".Trash", 0700) != 0) return refuse("Could not create your Trash folder.");
     [[maybe_unused]] const int given = ::fchownat(homeFd.get(), ".Trash", uid, gid, AT_SYMLINK_NOFOLLOW);
     trash.fd.reset(::openat(homeFd.get(), ".Trash", folderMode));

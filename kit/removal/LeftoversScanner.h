@@ -17,7 +17,7 @@ namespace corvanta {
 // Builds the Trash manager's list from every Trash folder of the user. Reads only; keeps no state.
 struct LeftoversScanner {
     // A .DS_Store larger than this is not read (real ones hold a few records per item).
-    static constexpr std::size_t dsStoreSizeLimit = 32 * 1024 * 1024;
+    static constexpr std::size_t dsStoreSizeLimit = 16 * 1024 * 1024;
 
     // Scans the discovered roots for now, with the process's home folder and the current calendar.
     static LeftoversScanState scan(const HistoryOriginMap& historyOrigins);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/DSStoreWriter.h"
+
 namespace corvanta {
 namespace {
 
@@ -29,6 +31,24 @@ TEST(PutBackStoreResolve, CombinesParentAndFormerName) {
 TEST(PutBackStoreResolve, PlacesExternalItemsOnTheirVolume) {
     const auto map = PutBackStore::resolve({text("a.jpg", "ptbL", "Photos/")}, "/Volumes/Disk");
     EXPECT_EQ(map.at("a.jpg").originalParent, "/Volumes/Disk/Photos");
+}
+
+TEST(PutBackStoreResolve, ReadsPutBackPairsFromWrittenTreesOfSeveralLevels) {
+    std::vector<DSStoreWriter::Record> records;
+    PutBackMap expected;
+    for (int i = 0; i < 300; ++i) {
+        const std::string original = "Résumé " + std::to_string(i) + ".pdf";
+        const std::string inTrash = i % 2 ? original : "Résumé " + std::to_string(i) + " 2.pdf";
+        for (auto& record : DSStoreWriter::putBack(inTrash, "Users/u/Folder " + std::to_string(i % 7) + "/", original))
+            records.push_back(std::move(record));
+        records.push_back(DSStoreWriter::blob(inTrash, "Iloc", std::string(16, '\0')));
+        expected[inTrash] = {inTrash, "/Users/u/Folder " + std::to_string(i % 7), original};
+    }
+    for (const std::size_t perNode : {3, 64}) {
+        const auto parsed = DSStore::parse(DSStoreWriter::write(records, perNode));
+        ASSERT_TRUE(parsed) << perNode;
+        EXPECT_EQ(PutBackStore::resolve(parsed.value(), "/"), expected) << perNode;
+    }
 }
 
 TEST(PutBackStoreNormalizeParent, FollowsTheVolumeRoot) {

@@ -1,0 +1,59 @@
+#include "app/dialogs/settings/SettingsRowParts.h"
+
+#include "app/views/design/CVColors.h"
+#include "app/views/design/SystemColors.h"
+#include "app/views/design/TextStyles.h"
+
+#include <QHBoxLayout>
+
+namespace corvanta {
+namespace {
+
+AppearanceColor fixed(const QColor& colour) {
+    return {colour, colour};
+}
+
+QHBoxLayout* centredRow(QWidget* owner, int spacing) {
+    auto* row = new QHBoxLayout(owner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    return row;
+}
+
+}  // namespace
+
+SettingsSectionLabel::SettingsSectionLabel(const QString& text, QWidget* parent) : TintedLabel(text, parent) {
+    setFont(withTracking(systemFont(11, QFont::DemiBold), 0.6));
+    setTint(SystemColors::tertiaryLabel());
+}
+
+SettingsRowIcon::SettingsRowIcon(std::string_view name, QWidget* parent)
+    : SymbolLabel(name, systemFont(15, QFont::Normal), parent) {
+    setTint(fixed(CV::accent()));
+    setFixedWidth(20);
+}
+
+SettingsLinkLabel::SettingsLinkLabel(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+    auto* row = centredRow(this, 2);
+    auto* words = new TintedLabel(text);
+    words->setFont(systemFont(12, QFont::Medium));
+    words->setTint(CV::linkWord());
+    auto* chevron = new SymbolLabel("chevron.right", systemFont(9, QFont::Bold));
+    chevron->setTint(CV::linkWord());
+    row->addWidget(words, 0, Qt::AlignVCenter);
+    row->addWidget(chevron, 0, Qt::AlignVCenter);
+}
+
+SettingsOnBadge::SettingsOnBadge(QWidget* parent) : QWidget(parent) {
+    const QFont font = systemFont(12, QFont::DemiBold);
+    auto* row = centredRow(this, 3);
+    auto* mark = new SymbolLabel("checkmark.circle.fill", font);
+    mark->setTint(CV::okWord());
+    auto* word = new TintedLabel(QStringLiteral("On"));
+    word->setFont(font);
+    word->setTint(CV::okWord());
+    row->addWidget(mark, 0, Qt::AlignVCenter);
+    row->addWidget(word, 0, Qt::AlignVCenter);
+}
+
+}  // namespace corvanta

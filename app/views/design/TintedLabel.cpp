@@ -1,0 +1,29 @@
+#include "app/views/design/TintedLabel.h"
+
+#include <QEvent>
+
+namespace corvanta {
+
+TintedLabel::TintedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+
+void TintedLabel::setTint(const AppearanceColor& tint) {
+    tint_ = tint;
+    applyTint();
+}
+
+void TintedLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyTint();
+}
+
+void TintedLabel::applyTint() {
+    if (!tint_) return;
+    QPalette colours = palette();
+    const QColor colour = tint_->resolved(appearanceFor(colours));
+    // Setting the palette raises another change; it stops here once the colour is in place.
+    if (colours.color(QPalette::WindowText) == colour) return;
+    colours.setColor(QPalette::WindowText, colour);
+    setPalette(colours);
+}
+
+}  // namespace corvanta

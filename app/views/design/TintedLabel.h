@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/views/design/CVColors.h"
+
+#include <QLabel>
+
+#include <optional>
+
+namespace corvanta {
+
+// A label whose text colour is an appearance colour, resolved against the label's palette when set
+// and again whenever the palette changes.
+class TintedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TintedLabel(const QString& text = {}, QWidget* parent = nullptr);
+
+    void setTint(const AppearanceColor& tint);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyTint();
+
+    std::optional<AppearanceColor> tint_;
+};
+
+}  // namespace corvanta

@@ -1,0 +1,50 @@
+#include "tests/app/kit/Rendering.h"
+
+#include "app/views/design/CVButton.h"
+#include "app/views/design/DesignPalette.h"
+#include "testing/TemporaryFolder.h"
+
+#include <QAbstractAnimation>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEnterEvent>
+
+namespace corvanta {
+namespace {
+
+bool animating(const QWidget& root) {
+    const auto buttons = root.findChildren<CVButton*>();
+    return std::any_of(buttons.begin(), buttons.end(), [](const CVButton* button) {
+        return button->pressAnimation().state() == QAbstractAnimation::Running;
+    });
+}
+
+}  // namespace
+
+QImage renderInAppearance(Appearance appearance, const std::function<std::unique_ptr<QWidget>()>& build,
+                          const std::function<void(QWidget&)>& afterShown) {
+    const ScopedEnvironment forced("CORVANTA_APPEARANCE", appearance == Appearance::dark ? "dark" : "light");
+    const std::unique_ptr<QWidget> widget = build();
+    widget->setPalette(designPalette(appearance));
+    widget->setAutoFillBackground(true);
+    widget->adjustSize();
+    widget->show();
+    QApplication::processEvents();
+    if (afterShown) afterShown(*widget);
+    widget->repaint();  // a press shows (and starts its animation) at the next paint
+    const QDeadlineTimer deadline(5000);
+    while (animating(*widget) && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return widget->grab().toImage();
+}
+
+bool writePng(const QImage& image, const std::string& path) {
+    return !image.isNull() && image.save(QString::fromStdString(path), "PNG");
+}
+
+void hover(QWidget& widget) {
+    const QPointF centre = QRectF(widget.rect()).center();
+    QEnterEvent enter(centre, widget.mapTo(widget.window(), centre), widget.mapToGlobal(centre));
+    QApplication::sendEvent(&widget, &enter);
+}
+
+}  // namespace corvanta

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/appearance/qt/Appearance.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace corvanta {
+
+// Builds a widget with the appearance forced (CORVANTA_APPEARANCE and the design palette), shows it
+// (offscreen under QT_QPA_PLATFORM=offscreen), runs `afterShown` (to hover or press something),
+// waits with a deadline until every button's press animation has finished, and renders it.
+QImage renderInAppearance(Appearance appearance, const std::function<std::unique_ptr<QWidget>()>& build,
+                          const std::function<void(QWidget&)>& afterShown = {});
+
+// Writes the image as a PNG file; false when it could not be written.
+bool writePng(const QImage& image, const std::string& path);
+
+// Puts the pointer over a widget as far as the widget can tell (an enter event).
+void hover(QWidget& widget);
+
+}  // namespace corvanta

@@ -7,10 +7,9 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/plist/PlistValue.h"
+#include "testing/PlistFormat.h"
 
 namespace corvanta {
-
-enum class PlistFormat { xml, binary };
 
 // Writes a macOS-shaped bundle folder: an Info.plist (XML unless asked otherwise) and any files.
 // Settings accumulate; nothing touches the disk until build(). Failures throw std::runtime_error.

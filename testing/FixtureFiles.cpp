@@ -10,6 +10,7 @@
 
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FileURL.h"
+#include "platform/foundation/UniqueFd.h"
 
 namespace corvanta::fixture {
 namespace {
@@ -27,8 +28,15 @@ void makeParent(const std::string& path) {
 
 void writeFile(const std::string& path, const std::string& bytes, std::optional<Date> modified) {
     makeParent(path);
-    const auto written = writeFileAtomically(path, bytes);
-    if (!written) refuse("write", path, written.error().code);
+    // A plain write without syncing: fixtures of thousands of files stay quick to build.
+    const UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!fd) refuse("create", path, errno);
+    for (std::size_t written = 0; written < bytes.size();) {
+        const ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) refuse("write", path, errno);
+        written += static_cast<std::size_t>(n);
+    }
     if (modified) setModified(path, *modified);
 }
 

@@ -7,7 +7,8 @@
 
 namespace corvanta::fixture {
 
-// File-system steps of the fixture builders: each creates missing parent folders and throws
+// File-system steps of the fixture builders: each creates missing parent folders, follows no
+// final symbolic link when writing, and throws
 // std::runtime_error when the disk refuses, so a broken fixture stops the test at once.
 
 void writeFile(const std::string& path, const std::string& bytes, std::optional<Date> modified = std::nullopt);

@@ -41,10 +41,16 @@ Result<PlistValue, PlistError> fromNode(plist_t node, std::size_t depth);
 
 Result<PlistValue, PlistError> fromArray(plist_t node, std::size_t depth) {
     PlistValue::Array items;
-    const std::uint32_t count = plist_array_get_size(node);
-    items.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        auto item = fromNode(plist_array_get_item(node, i), depth + 1);
+    items.reserve(plist_array_get_size(node));
+    // Walked with an iterator: indexed access costs a list walk per item in libplist 2.2.
+    plist_array_iter iterator = nullptr;
+    plist_array_new_iter(node, &iterator);
+    const std::unique_ptr<void, decltype(&std::free)> ownedIterator(iterator, &std::free);
+    for (;;) {
+        plist_t child = nullptr;
+        plist_array_next_item(node, iterator, &child);
+        if (!child) break;
+        auto item = fromNode(child, depth + 1);
         if (!item) return item;
         items.push_back(std::move(item).value());
     }

@@ -38,6 +38,12 @@ std::string lowercased(std::string_view text) {
     return encoded(unicode);
 }
 
+std::string uppercased(std::string_view text) {
+    icu::UnicodeString unicode = decoded(text);
+    unicode.toUpper(icu::Locale::getRoot());
+    return encoded(unicode);
+}
+
 std::string nfc(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);

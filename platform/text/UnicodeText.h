@@ -12,6 +12,9 @@ namespace corvanta::text {
 // Full Unicode lower-casing, the same in every locale ("İ" becomes "i̇", "ß" stays "ß").
 std::string lowercased(std::string_view text);
 
+// Full Unicode upper-casing, the same in every locale ("ß" becomes "SS").
+std::string uppercased(std::string_view text);
+
 // Canonical composition (NFC), so canonically equivalent texts get the same bytes.
 std::string nfc(std::string_view text);
 

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/foundation/FileIO.h"
+#include "testing/RawBinaryPlist.h"
 #include "testing/TemporaryFolder.h"
 
 namespace corvanta {
@@ -34,35 +35,6 @@ PlistValue everyKind(Date date = someDate + 250ms, PlistValue uid = PlistUid{7})
         {"nested", PlistValue::Array{PlistValue::Dictionary{{"k", 1}}, PlistValue::Array{}, "x"}},
         {"emptyDictionary", PlistValue::Dictionary{}},
     };
-}
-
-// A binary property list from raw object encodings; references are one byte wide.
-std::string binaryPlist(const std::vector<std::string>& objects, std::uint8_t top = 0) {
-    std::string bytes = "bplist00";
-    std::vector<std::size_t> offsets;
-    for (const auto& object : objects) {
-        offsets.push_back(bytes.size());
-        bytes += object;
-    }
-    const std::size_t table = bytes.size();
-    for (const std::size_t offset : offsets) {
-        bytes += static_cast<char>(offset >> 8);
-        bytes += static_cast<char>(offset & 0xFF);
-    }
-    std::string trailer(32, '\0');
-    trailer[6] = 2;  // offset width
-    trailer[7] = 1;  // reference width
-    trailer[15] = static_cast<char>(objects.size());
-    trailer[23] = static_cast<char>(top);
-    trailer[30] = static_cast<char>(table >> 8);
-    trailer[31] = static_cast<char>(table & 0xFF);
-    return bytes + trailer;
-}
-
-std::string arrayOf(std::initializer_list<std::uint8_t> refs) {
-    std::string object(1, static_cast<char>(0xA0 | refs.size()));
-    for (const auto ref : refs) object += static_cast<char>(ref);
-    return object;
 }
 
 std::string nestedXmlArrays(std::size_t depth) {
@@ -143,12 +115,12 @@ TEST(PropertyList, RejectsMalformedInput) {
         {"unclosed xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>"},
         {"unterminated comment", "<plist><!-- <array>"},
         {"top object out of range", badTopObject},
-        {"reference out of range", binaryPlist({arrayOf({5})})},
-        {"array longer than the file", binaryPlist({std::string(1, '\xAF') + "\x10\x7F"})},
-        {"array refers to itself", binaryPlist({arrayOf({0})})},
-        {"cycle through two arrays", binaryPlist({arrayOf({1}), arrayOf({0})})},
-        {"key with a NUL byte", binaryPlist({"\xD1\x01\x02", std::string("\x53k\0y", 4), "\x10\x01"})},
-        {"UTF-16 key with a NUL", binaryPlist({"\xD1\x01\x02", std::string("\x61\0\0", 3), "\x10\x01"})},
+        {"reference out of range", rawBinaryPlist({rawArray({5})})},
+        {"array longer than the file", rawBinaryPlist({std::string("\xAF\x10\x7F", 3)})},
+        {"array refers to itself", rawBinaryPlist({rawArray({0})})},
+        {"cycle through two arrays", rawBinaryPlist({rawArray({1}), rawArray({0})})},
+        {"key with a NUL byte", rawBinaryPlist({"\xD1\x01\x02", std::string("\x53k\0y", 4), "\x10\x01"})},
+        {"UTF-16 key with a NUL", rawBinaryPlist({"\xD1\x01\x02", std::string("\x61\0\0", 3), "\x10\x01"})},
     };
     for (const auto& [name, bytes] : cases) {
         EXPECT_FALSE(parsePropertyList(bytes, cap)) << name;
@@ -172,9 +144,9 @@ TEST(PropertyList, NestingIsBounded) {
     EXPECT_EQ(parsePropertyList(nestedXmlArrays(100000), 1 << 24).error(), PlistError::tooDeep);
 
     std::vector<std::string> chain;
-    for (int i = 0; i < 200; ++i) chain.push_back(arrayOf({static_cast<std::uint8_t>(i + 1)}));
-    chain.push_back(arrayOf({}));
-    EXPECT_TRUE(parsePropertyList(binaryPlist(chain), cap));
+    for (int i = 0; i < 200; ++i) chain.push_back(rawArray({static_cast<std::uint8_t>(i + 1)}));
+    chain.push_back(rawArray({}));
+    EXPECT_TRUE(parsePropertyList(rawBinaryPlist(chain), cap));
 
     PlistValue deep = PlistValue::Array{};
     for (int i = 0; i < 600; ++i) deep = PlistValue::Array{deep};
@@ -184,9 +156,9 @@ TEST(PropertyList, NestingIsBounded) {
 TEST(PropertyList, SharedContainersCannotExpandWithoutBound) {
     // Each array holds its successor twice: 2^k nodes from k objects.
     std::vector<std::string> objects;
-    for (std::uint8_t i = 0; i < 40; ++i) objects.push_back(arrayOf({static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(i + 1)}));
-    objects.push_back(arrayOf({}));
-    EXPECT_EQ(parsePropertyList(binaryPlist(objects), cap).error(), PlistError::tooLarge);
+    for (std::uint8_t i = 0; i < 40; ++i) objects.push_back(rawArray({static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(i + 1)}));
+    objects.push_back(rawArray({}));
+    EXPECT_EQ(parsePropertyList(rawBinaryPlist(objects), cap).error(), PlistError::tooLarge);
 }
 
 TEST(PropertyList, MutatedInputNeverCrashes) {

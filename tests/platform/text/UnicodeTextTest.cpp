@@ -16,6 +16,12 @@ TEST(UnicodeText, LowerCasesFullUnicodeTheSameInEveryLocale) {
     for (const auto& [input, expected] : cases) EXPECT_EQ(lowercased(input), expected) << input;
 }
 
+TEST(UnicodeText, UpperCasesFullUnicode) {
+    EXPECT_EQ(uppercased("ffffeeee-dddd-cccc"), "FFFFEEEE-DDDD-CCCC");
+    EXPECT_EQ(uppercased("straße"), "STRASSE");
+    EXPECT_EQ(uppercased("i"), "I");
+}
+
 TEST(UnicodeText, ComposesAndComparesCanonically) {
     EXPECT_EQ(nfc("e\u0301"), "é");
     EXPECT_TRUE(canonicallyEqual("Cafe\u0301", "Café"));

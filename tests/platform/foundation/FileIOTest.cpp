@@ -36,6 +36,8 @@ TEST(ReadFile, EnforcesTheSizeCap) {
     EXPECT_EQ(readFile(folder.path() + "/f", 9).error().code, EFBIG);
     EXPECT_EQ(readFile(folder.path() + "/f", 10).value().size(), 10u);
     EXPECT_EQ(readFile(folder.path(), 10).error().code, EISDIR);
+    ASSERT_EQ(::mkfifo((folder.path() + "/pipe").c_str(), 0600), 0);
+    EXPECT_EQ(readFile(folder.path() + "/pipe", 10).error().code, EINVAL);
 }
 
 TEST(FileLockTest, CreatesTheLockFile0600AndRefusesALink) {

@@ -1,0 +1,98 @@
+#include "platform/workspace/RunningApplications.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/foundation/BundleReader.h"
+#include "platform/foundation/DirectoryListing.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/text/UnicodeText.h"
+
+namespace corvanta {
+namespace {
+
+// A command line longer than this is read only this far; the script path comes early.
+constexpr std::size_t maxCommandLineBytes = 64 * 1024;
+
+std::optional<int> processNumber(const std::string& name) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
+    if (error != std::errc{} || end != name.data() + name.size() || value <= 0) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> linkTarget(const std::string& path) {
+    std::string buffer(4096, '\0');
+    const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return std::nullopt;
+    buffer.resize(static_cast<std::size_t>(length));
+    return buffer;
+}
+
+// The arguments of a NUL-separated command line.
+std::vector<std::string> commandLineArguments(const std::string& bytes) {
+    std::vector<std::string> arguments;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = std::min(bytes.find('\0', start), bytes.size());
+        arguments.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return arguments;
+}
+
+std::optional<std::string> scriptPath(const std::string& processFolder) {
+    const auto bytes = readFile(processFolder + "/cmdline", maxCommandLineBytes);
+    if (!bytes) return std::nullopt;
+    const auto arguments = commandLineArguments(bytes.value());
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        const std::string& argument = arguments[index];
+        if (argument.starts_with("-")) continue;
+        if (argument.starts_with("/")) return argument;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> bundleOfProcess(const std::string& processFolder) {
+    if (const auto executable = linkTarget(processFolder + "/exe")) {
+        if (auto bundle = enclosingApplicationBundle(*executable)) return bundle;
+    }
+    if (const auto script = scriptPath(processFolder)) return enclosingApplicationBundle(*script);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> enclosingApplicationBundle(const std::string& path) {
+    std::string candidate = paths::standardized(path);
+    while (paths::pathComponents(candidate).size() >= 2) {
+        if (text::lowercased(paths::pathExtension(candidate)) == "app") return candidate;
+        candidate = paths::deletingLastPathComponent(candidate);
+    }
+    return std::nullopt;
+}
+
+std::vector<RunningApplication> runningApplications(const std::string& procRoot) {
+    const auto names = listDirectory(procRoot);
+    if (!names) return {};
+    std::vector<std::pair<int, std::string>> processes;
+    for (const auto& name : names.value()) {
+        if (const auto number = processNumber(name)) processes.emplace_back(*number, procRoot + "/" + name);
+    }
+    std::sort(processes.begin(), processes.end());
+
+    std::vector<RunningApplication> applications;
+    for (const auto& [number, folder] : processes) {
+        const auto bundle = bundleOfProcess(folder);
+        if (!bundle) continue;
+        std::optional<std::string> identifier;
+        if (const auto info = BundleReader::read(*bundle)) identifier = info->bundleIdentifier();
+        applications.push_back({number, FileURL::directory(*bundle), std::move(identifier)});
+    }
+    return applications;
+}
+
+}  // namespace corvanta

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/workspace/RunningApplications.h"
+#include "testing/FixtureFiles.h"
+#include "testing/MacHomeBuilder.h"
+#include "testing/TemporaryFolder.h"
+
+extern char** environ;
+
+namespace corvanta {
+namespace {
+
+class RunningApplicationsTest : public ::testing::Test {
+protected:
+    // A process folder as /proc shows it: the executable link and the NUL-separated command line.
+    void process(const std::string& pid, const std::optional<std::string>& executable,
+                 const std::string& commandLine = "") {
+        if (executable) fixture::makeSymlink(proc + "/" + pid + "/exe", *executable);
+        fixture::writeFile(proc + "/" + pid + "/cmdline", commandLine);
+    }
+
+    TemporaryFolder folder;
+    MacHomeBuilder home{folder.path()};
+    std::string proc = folder.path() + "/proc";
+};
+
+TEST_F(RunningApplicationsTest, FindsBundlesOfExecutablesAndScriptsInProcessOrder) {
+    const std::string foo = home.app("Applications/Foo.app").identifier("com.example.Foo").build();
+    process("12", foo + "/Contents/MacOS/Foo", std::string("Foo\0", 4));
+    process("7", "/usr/bin/python3", std::string("python3\0-u\0/Apps/Tool.APP/Contents/Resources/run.py\0", 52));
+    process("3", "/usr/bin/bash", std::string("bash\0-c\0echo /Apps/Other.app\0", 29));
+    process("40", "/Apps/Host.app/Contents/Library/LoginItems/Helper.app/Contents/MacOS/Helper");
+    process("41", std::nullopt, std::string("kworker\0", 8));
+    process("self", "/Apps/Self.app/Contents/MacOS/Self");
+
+    const auto applications = runningApplications(proc);
+    EXPECT_EQ(applications,
+              (std::vector<RunningApplication>{
+                  {7, FileURL::directory("/Apps/Tool.APP"), std::nullopt},
+                  {12, FileURL::directory(foo), "com.example.Foo"},
+                  {40, FileURL::directory("/Apps/Host.app/Contents/Library/LoginItems/Helper.app"), std::nullopt},
+              }));
+}
+
+TEST_F(RunningApplicationsTest, AnUnreadableProcessFolderGivesNothing) {
+    EXPECT_TRUE(runningApplications(folder.path() + "/missing").empty());
+}
+
+TEST(EnclosingApplicationBundleTest, NearestAppFolderLexically) {
+    EXPECT_EQ(enclosingApplicationBundle("/A.app/Contents/B.app/Contents/MacOS/B"), "/A.app/Contents/B.app");
+    EXPECT_EQ(enclosingApplicationBundle("/Apps/./Foo.app/"), "/Apps/Foo.app");
+    EXPECT_EQ(enclosingApplicationBundle("/usr/bin/app"), std::nullopt);
+    EXPECT_EQ(enclosingApplicationBundle("/.app"), std::nullopt);
+}
+
+// A real process started from inside a bundle shows up in the live process table.
+TEST(LiveRunningApplicationsTest, SeesAProcessStartedFromABundle) {
+    TemporaryFolder folder;
+    const std::string bundle = folder.path() + "/Live.app";
+    const std::string script = bundle + "/Contents/MacOS/live";
+    fixture::writeFile(script, "sleep 30\n");
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    std::string shell = "/bin/sh";
+    std::vector<char*> argv{shell.data(), const_cast<char*>(script.c_str()), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, shell.c_str(), nullptr, &attributes, argv.data(), environ), 0);
+    posix_spawnattr_destroy(&attributes);
+
+    bool seen = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!seen && std::chrono::steady_clock::now() < deadline) {
+        const auto applications = runningApplications();
+        seen = std::any_of(applications.begin(), applications.end(), [&](const RunningApplication& application) {
+            return application.processIdentifier == child && application.bundleURL == FileURL::directory(bundle);
+        });
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(-child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(seen);
+}
+
+}  // namespace
+}  // namespace corvanta

@@ -1,0 +1,62 @@
+#include "kit/removal/BackgroundServiceController.h"
+
+#include <unistd.h>
+
+#include "kit/analysis/LaunchdLabel.h"
+#include "platform/foundation/Uuid.h"
+
+namespace corvanta {
+namespace {
+
+constexpr char launchctlPath[] = "/bin/launchctl";
+
+bool isSystemLabel(const std::string& label) {
+    constexpr std::string_view prefix = "com.apple.";
+    if (label.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const char c = label[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i]) return false;
+    }
+    return true;
+}
+
+bool isControllable(const std::string& label) { return isLaunchdLabel(label) && !isSystemLabel(label); }
+
+}  // namespace
+
+CommandResult BackgroundServiceController::launchctl(const std::string& verb, const std::string& label) const {
+    return runner_.runWithStatus(launchctlPath, {verb, "gui/" + std::to_string(::getuid()) + "/" + label});
+}
+
+std::vector<std::string> BackgroundServiceController::registeredUserServices(const std::vector<std::string>& labels) const {
+    std::vector<std::string> registered;
+    for (const std::string& label : labels)
+        if (isControllable(label) && launchctl("print", label).status == 0) registered.push_back(label);
+    return registered;
+}
+
+std::vector<BackgroundServiceOperation> BackgroundServiceController::pauseRegisteredUserServices(
+    const std::vector<std::string>& labels) const {
+    std::vector<BackgroundServiceOperation> operations;
+    for (const std::string& label : labels) {
+        if (!isControllable(label)) continue;
+        BackgroundServiceOperation operation{.id = makeUuidString(),
+                                             .serviceIdentifier = label,
+                                             .wasRegistered = launchctl("print", label).status == 0,
+                                             .paused = false,
+                                             .errorDescription = std::nullopt};
+        if (operation.wasRegistered) {
+            const CommandResult bootout = launchctl("bootout", label);
+            (void)launchctl("disable", label);  // its outcome does not change what was paused
+            operation.paused = bootout.status == 0;
+            if (!operation.paused)
+                operation.errorDescription = !bootout.output.empty() ? bootout.output
+                                                                     : "launchctl exited with status " +
+                                                                           std::to_string(bootout.status) + ".";
+        }
+        operations.push_back(std::move(operation));
+    }
+    return operations;
+}
+
+}  // namespace corvanta

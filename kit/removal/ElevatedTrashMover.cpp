@@ -1,0 +1,80 @@
+#include "kit/removal/ElevatedTrashMover.h"
+
+#include <unistd.h>
+
+#include <map>
+#include <set>
+
+#include "kit/removal/ElevatedTrashCommand.h"
+#include "platform/foundation/Uuid.h"
+
+namespace corvanta {
+namespace {
+
+struct PlannedMove {
+    FileURL url;
+    std::string source;  // the resolved path
+    FileURL destination;
+};
+
+TrashOperation failed(const FileURL& url, std::string sentence) {
+    return TrashOperation{.id = makeUuidString(),
+                          .originalURL = url,
+                          .trashedURL = std::nullopt,
+                          .succeeded = false,
+                          .errorDescription = std::move(sentence),
+                          .failureReason = RemovalFailureReason::needsAdministrator};
+}
+
+}  // namespace
+
+std::vector<TrashOperation> ElevatedTrashMover::moveToTrash(const std::vector<FileURL>& urls) const {
+    std::map<FileURL, TrashOperation> results;
+    std::vector<PlannedMove> planned;
+    std::set<FileURL> seen;
+    TrashNameChooser names(trashDirectory, fileExists);
+    for (const FileURL& url : urls) {
+        // A repeated URL is one item: it is judged and moved once.
+        if (!seen.insert(url).second) continue;
+        const ElevationCandidate candidate = candidateProvider(url);
+        if (auto reason = ElevationGuard::ineligibilityReason(candidate)) {
+            results.emplace(url, failed(url, std::move(*reason)));
+            continue;
+        }
+        planned.push_back({url, candidate.resolvedPath, names.destinationFor(url.lastPathComponent(), url.isDirectory)});
+    }
+
+    if (!planned.empty()) {
+        std::vector<ElevatedTrashCommand::Move> moves;
+        for (const PlannedMove& move : planned) moves.push_back({move.source, move.destination.path});
+        const auto run = runner.runAsAdministrator(ElevatedTrashCommand::command(moves, ::geteuid(), ::getegid()));
+        if (!run && run.error().kind == PrivilegedRemovalError::Kind::userCancelled) {
+            for (const PlannedMove& move : planned) results.emplace(move.url, failed(move.url, cancelledSentence));
+        } else {
+            // A failed run is not trusted either way: each item is judged by what is on disk.
+            const char* fallback = run ? notMovedSentence : incompleteSentence;
+            for (const PlannedMove& move : planned) {
+                const bool done = fileExists(move.destination) && !fileExists(FileURL::file(move.source));
+                results.emplace(move.url, done ? TrashOperation{.id = makeUuidString(),
+                                                                .originalURL = move.url,
+                                                                .trashedURL = move.destination,
+                                                                .succeeded = true,
+                                                                .errorDescription = std::nullopt,
+                                                                .failureReason = std::nullopt}
+                                               : failed(move.url, fallback));
+            }
+        }
+    }
+
+    std::vector<TrashOperation> operations;
+    operations.reserve(urls.size());
+    for (const FileURL& url : urls) {
+        const auto found = results.find(url);
+        TrashOperation operation = found != results.end() ? found->second : failed(url, notProcessedSentence);
+        operation.id = makeUuidString();  // a repeated URL still gets an operation of its own
+        operations.push_back(std::move(operation));
+    }
+    return operations;
+}
+
+}  // namespace corvanta

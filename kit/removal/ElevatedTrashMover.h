@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "kit/analysis/TrashOperation.h"
+#include "kit/removal/ElevationGuard.h"
+#include "kit/removal/PrivilegedShellRunning.h"
+#include "kit/removal/TrashDestination.h"
+
+namespace corvanta {
+
+// Moves root-owned application bundles into the user's Trash folder with one administrator prompt
+// for the whole batch. Ineligible items never reach the command; what the command did is checked
+// on disk item by item. Every failure carries needsAdministrator. Blocks for as long as the
+// prompt and the command take.
+struct ElevatedTrashMover {
+    PrivilegedShellRunning& runner;  // must outlive the mover
+    FileURL trashDirectory = homeTrashDirectory();
+    std::function<ElevationCandidate(const FileURL&)> candidateProvider = &ElevationGuard::candidate;
+    // Does not follow a final symbolic link, so Trash names are settled as the Trash service does.
+    std::function<bool(const FileURL&)> fileExists = &itemExists;
+
+    static constexpr const char* cancelledSentence = "Administrator removal was cancelled. Nothing was moved.";
+    static constexpr const char* notMovedSentence = "The item could not be moved with administrator rights.";
+    static constexpr const char* incompleteSentence = "The administrator removal did not complete.";
+    static constexpr const char* notProcessedSentence = "This item was not processed.";
+
+    // One operation per URL, in input order; never fails as a whole.
+    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls) const;
+};
+
+}  // namespace corvanta

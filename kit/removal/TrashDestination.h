@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "platform/foundation/FileURL.h"
+
+namespace corvanta {
+
+// The current user's home folder with ".Trash" appended.
+FileURL homeTrashDirectory();
+
+// Whether anything stands at the URL's path, without following a final symbolic link: a dangling
+// link exists and occupies its name.
+bool itemExists(const FileURL& url);
+
+// Settles free names in one Trash folder for one batch: the name itself, then "Stem 2.ext",
+// "Stem 3.ext", …, skipping names taken in the folder or already given out by this chooser.
+class TrashNameChooser {
+public:
+    TrashNameChooser(FileURL trashDirectory, std::function<bool(const FileURL&)> fileExists);
+
+    // Reserves the first free name for `name` and returns its URL in the Trash folder.
+    FileURL destinationFor(const std::string& name, bool isDirectory);
+
+private:
+    FileURL trashDirectory_;
+    std::function<bool(const FileURL&)> fileExists_;
+    std::set<std::string> usedNames_;
+};
+
+}  // namespace corvanta

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "kit/analysis/TrashOperation.h"
+#include "kit/removal/FileManagerTrashMover.h"
+#include "kit/removal/RemovalFailureClassifier.h"
+#include "kit/removal/TrashDestination.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/foundation/TrashCan.h"
+
+namespace corvanta {
+
+// Moves items to the Trash one by one. When the mover fails, the item is moved by hand into
+// `trashDirectory` under a free name; when that fails too, the mover's sentence and a reason are
+// reported. Every collaborator may be called from any thread.
+struct TrashService {
+    using FailureContextProvider = std::function<RemovalFailureContext(const FileURL&)>;
+    using Relocation = std::function<Result<Done, Errno>(const FileURL& source, const FileURL& destination)>;
+    using ExistenceTest = std::function<bool(const FileURL&)>;
+
+    std::shared_ptr<const TrashMoving> mover = std::make_shared<FileManagerTrashMover>();
+    FailureContextProvider failureContext = &RemovalFailureClassifier::context;
+    Relocation relocate = [](const FileURL& source, const FileURL& destination) {
+        return moveItem(source.path, destination.path);
+    };
+    FileURL trashDirectory = homeTrashDirectory();
+    // Does not follow a final symbolic link.
+    ExistenceTest fileExists = &itemExists;
+
+    // One operation per URL, in the same order; never fails as a whole.
+    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls) const;
+};
+
+}  // namespace corvanta

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "kit/analysis/CommandRunner.h"
+#include "kit/removal/ElevatedTrashCommand.h"
+#include "kit/removal/ElevatedTrashMover.h"
+#include "platform/foundation/FileIO.h"
+#include "testing/FixtureFiles.h"
+#include "testing/TemporaryFolder.h"
+
+namespace corvanta {
+namespace {
+
+constexpr char trashPath[] = "/Users/me/.Trash";
+
+// Paths that exist, standing in for the disk.
+struct FakeDisk {
+    std::set<std::string> paths;
+    bool exists(const FileURL& url) const { return paths.count(url.path) != 0; }
+    void move(const std::string& source, const std::string& destination) {
+        if (paths.erase(source) != 0) paths.insert(destination);
+    }
+};
+
+// Records each command; `outcome` decides what the run did and how it ended.
+class FakeShellRunner final : public PrivilegedShellRunning {
+public:
+    Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string& command) override {
+        commands.push_back(command);
+        return outcome();
+    }
+    std::vector<std::string> commands;
+    std::function<Result<Done, PrivilegedRemovalError>()> outcome = [] { return Result<Done, PrivilegedRemovalError>(Done{}); };
+};
+
+class ElevatedTrashMoverTest : public ::testing::Test {
+protected:
+    ElevatedTrashMover mover() {
+        return ElevatedTrashMover{.runner = runner,
+                                  .trashDirectory = FileURL::directory(trashPath),
+                                  .candidateProvider =
+                                      [this](const FileURL& url) {
+                                          const auto found = candidates.find(url.path);
+                                          if (found != candidates.end()) return found->second;
+                                          return ElevationCandidate{url.path, disk.exists(url), false, false};
+                                      },
+                                  .fileExists = [this](const FileURL& url) { return disk.exists(url); }};
+    }
+    // A bundle owned by someone else, at its own resolved path.
+    FileURL bundle(const std::string& path) {
+        disk.paths.insert(path);
+        return FileURL::directory(path);
+    }
+    FakeDisk disk;
+    FakeShellRunner runner;
+    std::map<std::string, ElevationCandidate> candidates;
+};
+
+std::string ids() { return std::to_string(::geteuid()) + ":" + std::to_string(::getegid()); }
+
+TEST_F(ElevatedTrashMoverTest, NothingEligibleMeansNoPrompt) {
+    EXPECT_TRUE(mover().moveToTrash({}).empty());
+    candidates["/Applications/Mine.app"] = {"/Applications/Mine.app", true, false, true};
+    candidates["/Applications/Link.app"] = {"/Applications/Real.app", true, true, false};
+    const auto operations = mover().moveToTrash({FileURL::directory("/Applications/Gone.app"),
+                                                 FileURL::directory("/Applications/Mine.app"),
+                                                 FileURL::directory("/Applications/Link.app")});
+    ASSERT_EQ(operations.size(), 3u);
+    EXPECT_EQ(operations[0].errorDescription, "The item no longer exists.");
+    EXPECT_EQ(operations[1].errorDescription, "You already own this item; it does not need administrator rights.");
+    EXPECT_EQ(operations[2].errorDescription, "The item is a symbolic link, so it is not removed with elevated rights.");
+    for (const auto& operation : operations) {
+        EXPECT_FALSE(operation.succeeded);
+        EXPECT_EQ(operation.failureReason, RemovalFailureReason::needsAdministrator);
+    }
+    EXPECT_TRUE(runner.commands.empty());
+}
+
+TEST_F(ElevatedTrashMoverTest, OneCommandMovesEveryEligibleBundleUnderFreeNames) {
+    const FileURL quoted = bundle("/Applications/Bob's \"Best\" Tool.app");
+    const FileURL foo = bundle("/Applications/Foo.app");
+    const FileURL otherFoo = bundle("/Applications/Utilities/Foo.app");
+    const FileURL nested = bundle("/Applications/Games/Baz.app");
+    disk.paths.insert(std::string(trashPath) + "/Foo.app");
+    runner.outcome = [this] {
+        disk.move("/Applications/Bob's \"Best\" Tool.app", "/Users/me/.Trash/Bob's \"Best\" Tool.app");
+        disk.move("/Applications/Foo.app", "/Users/me/.Trash/Foo 2.app");
+        disk.move("/Applications/Utilities/Foo.app", "/Users/me/.Trash/Foo 3.app");
+        return Result<Done, PrivilegedRemovalError>(Done{});
+    };
+
+    const auto operations = mover().moveToTrash({quoted, nested, foo, otherFoo});
+
+    ASSERT_EQ(runner.commands.size(), 1u);
+    EXPECT_EQ(runner.commands[0],
+              "/bin/mv -n -- '/Applications/Bob'\\''s \"Best\" Tool.app' '/Users/me/.Trash/Bob'\\''s \"Best\" Tool.app' && "
+              "/bin/chown -R -- " + ids() + " '/Users/me/.Trash/Bob'\\''s \"Best\" Tool.app' && "
+              "/bin/mv -n -- '/Applications/Foo.app' '/Users/me/.Trash/Foo 2.app' && "
+              "/bin/chown -R -- " + ids() + " '/Users/me/.Trash/Foo 2.app' && "
+              "/bin/mv -n -- '/Applications/Utilities/Foo.app' '/Users/me/.Trash/Foo 3.app' && "
+              "/bin/chown -R -- " + ids() + " '/Users/me/.Trash/Foo 3.app'");
+    ASSERT_EQ(operations.size(), 4u);
+    EXPECT_TRUE(operations[0].succeeded);
+    EXPECT_EQ(operations[0].trashedURL->path, "/Users/me/.Trash/Bob's \"Best\" Tool.app");
+    EXPECT_EQ(operations[1].errorDescription, "Only a top-level application bundle can be removed this way.");
+    EXPECT_EQ(operations[2].trashedURL->path, "/Users/me/.Trash/Foo 2.app");
+    EXPECT_EQ(operations[3].trashedURL->path, "/Users/me/.Trash/Foo 3.app");
+    for (const std::size_t i : {0u, 2u, 3u}) {
+        EXPECT_EQ(operations[i].originalURL, (std::vector<FileURL>{quoted, nested, foo, otherFoo})[i]);
+        EXPECT_FALSE(operations[i].errorDescription);
+        EXPECT_FALSE(operations[i].failureReason);
+    }
+}
+
+TEST_F(ElevatedTrashMoverTest, EveryOutcomeIsCheckedOnDisk) {
+    const struct {
+        const char* label;
+        std::function<Result<Done, PrivilegedRemovalError>()> outcome;
+        std::size_t movesDone;
+        std::vector<std::optional<std::string>> sentences;  // absent: moved
+    } cases[] = {
+        {"cancelled", [] { return Result<Done, PrivilegedRemovalError>(fail(PrivilegedRemovalError::userCancelled())); }, 0,
+         {ElevatedTrashMover::cancelledSentence, "The item no longer exists.", ElevatedTrashMover::cancelledSentence}},
+        {"cancelled, yet something moved",
+         [] { return Result<Done, PrivilegedRemovalError>(fail(PrivilegedRemovalError::userCancelled())); }, 1,
+         {ElevatedTrashMover::cancelledSentence, "The item no longer exists.", ElevatedTrashMover::cancelledSentence}},
+        {"partial failure",
+         [] { return Result<Done, PrivilegedRemovalError>(fail(PrivilegedRemovalError::executionFailed("mv: Permission denied"))); },
+         1, {std::nullopt, "The item no longer exists.", ElevatedTrashMover::incompleteSentence}},
+        {"success reported, nothing moved", [] { return Result<Done, PrivilegedRemovalError>(Done{}); }, 0,
+         {ElevatedTrashMover::notMovedSentence, "The item no longer exists.", ElevatedTrashMover::notMovedSentence}},
+        {"everything moved", [] { return Result<Done, PrivilegedRemovalError>(Done{}); }, 2,
+         {std::nullopt, "The item no longer exists.", std::nullopt}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        disk = {};
+        runner.commands.clear();
+        const FileURL first = bundle("/Applications/First.app");
+        const FileURL second = bundle("/Applications/Second.app");
+        runner.outcome = [&] {
+            if (c.movesDone >= 1) disk.move(first.path, "/Users/me/.Trash/First.app");
+            if (c.movesDone >= 2) disk.move(second.path, "/Users/me/.Trash/Second.app");
+            return c.outcome();
+        };
+
+        const auto operations = mover().moveToTrash({first, FileURL::directory("/Applications/Gone.app"), second});
+
+        EXPECT_EQ(runner.commands.size(), 1u);
+        ASSERT_EQ(operations.size(), 3u);
+        for (std::size_t i = 0; i < operations.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(operations[i].succeeded, !c.sentences[i]);
+            EXPECT_EQ(operations[i].errorDescription, c.sentences[i]);
+            EXPECT_EQ(operations[i].trashedURL.has_value(), !c.sentences[i]);
+            EXPECT_EQ(operations[i].failureReason,
+                      c.sentences[i] ? std::optional(RemovalFailureReason::needsAdministrator) : std::nullopt);
+        }
+    }
+}
+
+TEST_F(ElevatedTrashMoverTest, ARepeatedItemIsMovedOnceAndReportedForEachMention) {
+    const FileURL foo = bundle("/Applications/Foo.app");
+    runner.outcome = [this] {
+        disk.move("/Applications/Foo.app", "/Users/me/.Trash/Foo.app");
+        return Result<Done, PrivilegedRemovalError>(Done{});
+    };
+    const auto operations = mover().moveToTrash({foo, foo});
+    ASSERT_EQ(operations.size(), 2u);
+    EXPECT_EQ(std::count(runner.commands[0].begin(), runner.commands[0].end(), '&'), 2);  // one move, one chown
+    EXPECT_TRUE(operations[0].succeeded);
+    EXPECT_TRUE(operations[1].succeeded);
+    EXPECT_NE(operations[0].id, operations[1].id);
+}
+
+// The command text as the shell reads it: awkward names arrive intact and nothing is overwritten.
+TEST(ElevatedTrashCommandShellTest, AwkwardNamesSurviveTheShell) {
+    TemporaryFolder folder;
+    const std::vector<std::string> names = {"Bob's Tool.app", "Say \"Hi\".app", "back\\slash.app", "$(touch pwned).app",
+                                            "`id` & more; ls.app", "new\nline.app"};
+    std::vector<ElevatedTrashCommand::Move> moves;
+    for (const auto& name : names) {
+        fixture::writeFile(folder.path() + "/Applications/" + name + "/Contents/Info.plist", name);
+        moves.push_back({folder.path() + "/Applications/" + name, folder.path() + "/.Trash/" + name});
+    }
+    fixture::writeFile(folder.path() + "/Applications/Kept.app/Contents/Info.plist", "source");
+    fixture::writeFile(folder.path() + "/.Trash/Kept.app", "already in the Trash");
+    moves.push_back({folder.path() + "/Applications/Kept.app", folder.path() + "/.Trash/Kept.app"});
+
+    // Run from inside the folder, so that a substitution that ran would leave "pwned" there.
+    const CommandResult result = CommandRunner().runWithStatus(
+        "/bin/sh", {"-c", "cd " + ElevatedTrashCommand::shellQuote(folder.path()) + " && " +
+                              ElevatedTrashCommand::command(moves, ::geteuid(), ::getegid())});
+
+    EXPECT_EQ(result.status, 0) << result.output;
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(itemExists(FileURL::file(folder.path() + "/.Trash/" + name + "/Contents/Info.plist")));
+        EXPECT_FALSE(itemExists(FileURL::file(folder.path() + "/Applications/" + name)));
+    }
+    EXPECT_FALSE(itemExists(FileURL::file(folder.path() + "/pwned")));
+    EXPECT_TRUE(itemExists(FileURL::file(folder.path() + "/Applications/Kept.app")));
+    EXPECT_EQ(readFile(folder.path() + "/.Trash/Kept.app", 64).valueOr(""), "already in the Trash");
+}
+
+}  // namespace
+}  // namespace corvanta

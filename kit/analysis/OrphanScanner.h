@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/analysis/AppIdentity.h"
+#include "kit/analysis/FileFinding.h"
+#include "kit/analysis/FindingKind.h"
+#include "kit/analysis/MatchEngine.h"
+#include "kit/analysis/PackageReceiptCatalog.h"
+#include "kit/analysis/SystemExtensionCatalog.h"
+#include "platform/foundation/FileURL.h"
+
+namespace corvanta {
+
+// Finds what applications that are no longer installed have left behind. Read-only: it lists
+// folders, reads attributes and bundle identifiers, and never changes anything; nothing it finds
+// is ever rated safe to remove. Holds no state beyond its match engine, so scans may run on any
+// thread at the same time.
+class OrphanScanner {
+public:
+    // One folder whose children are scanned, and the kind of the findings made from them.
+    struct Root {
+        FileURL url;
+        FindingKind kind = FindingKind::other;
+    };
+
+    // Group key to findings; keys compare exactly.
+    using WorkingMap = std::map<std::string, std::vector<FileFinding>>;
+    // Whether an owner that a record names is still present at a path.
+    using OwnerExists = std::function<bool(const std::string& path)>;
+
+    MatchEngine matchEngine{};
+
+    // Holds when a file or folder exists at the path (following links).
+    static bool fileExists(const std::string& path);
+
+    // Identifier rules: pure functions of their text arguments, never touching the disk.
+
+    // Bundle-identifier prefixes of software kits that many applications embed; never reported.
+    static const std::set<std::string>& knownSharedSDKComponentPrefixes();
+
+    // The identifier a file or folder is named after, with ".savedState", ".plist", ".lockfile"
+    // and ".cache" each stripped once in that order; none for fewer than three labels, odd
+    // characters, or the operating system's own identifiers.
+    static std::optional<std::string> inferredBundleIdentifier(std::string_view name);
+    // True when an installed identifier (`installedLower`, lower-cased) equals the identifier, is
+    // a parent of it, or is a child of it.
+    static bool hasInstalledOwner(std::string_view identifier, const std::set<std::string>& installedLower);
+    // True when the identifier names test or sample data.
+    static bool isLikelyTestFixture(std::string_view identifier);
+    // True when the identifier is, or continues with ".", "-" or "_", a listed software-kit prefix.
+    static bool isKnownSharedSDKComponent(std::string_view identifier);
+    // The developer part of an identifier, lower-cased: the first two labels, or three under a
+    // multi-tenant host; none when the identifier does not look like a reverse-DNS name.
+    static std::optional<std::string> vendorPrefix(std::string_view identifier);
+    // True for a first label that starts a reverse-DNS name: a common top-level word or any
+    // two-character label.
+    static bool isReverseDNSPrefix(std::string_view label);
+    // The pieces of an identifier between dots, empty pieces dropped.
+    static std::vector<std::string> identifierLabels(std::string_view identifier);
+
+    // Special groups, found by other means than a file name.
+
+    // Crash and diagnostic logs in `roots` that the match engine ties to a removed application
+    // (first identity wins per identifier); each joins the group of that application's identifier.
+    void appendHistoryBackedDiagnostics(WorkingMap& map, const std::vector<AppIdentity>& identities,
+                                        const std::vector<Root>& roots,
+                                        const std::set<std::string>& installedBundleIdentifiers,
+                                        const std::set<std::string>& runningBundleIdentifiers) const;
+    // Staged system extensions whose installing application is gone, under "system-extension:" + id.
+    static void appendOrphanSystemExtensions(WorkingMap& map, const std::vector<SystemExtensionRecord>& catalog,
+                                             const FileURL& stagingRoot, const std::set<std::string>& installedLower,
+                                             const OwnerExists& ownerExists);
+    // The first child with a system-extension bundle extension in the record's staging folder.
+    static std::optional<FileURL> stagedBundleURL(const SystemExtensionRecord& record, const FileURL& stagingRoot);
+    // Receipts of packages whose installed application is gone, under "installer-receipt:" + id.
+    static void appendOrphanReceipts(WorkingMap& map, const std::vector<PackageReceiptRecord>& catalog,
+                                     const FileURL& receiptsDirectory, const std::set<std::string>& installedLower,
+                                     const OwnerExists& ownerExists);
+};
+
+}  // namespace corvanta

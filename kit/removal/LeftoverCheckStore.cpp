@@ -1,0 +1,100 @@
+#include "kit/removal/LeftoverCheckStore.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/foundation/FileIO.h"
+#include "platform/foundation/HomeFolder.h"
+
+namespace corvanta {
+namespace {
+
+// Far above a state of many thousand keys; a larger file is not ours to read.
+constexpr std::size_t maxStateFileBytes = 16u << 20;
+
+}  // namespace
+
+void to_json(Json& json, const LeftoverCheckState& state) {
+    json = Json{{"schemaVersion", state.schemaVersion}};
+    if (state.lastCheckedAt) json["lastCheckedAt"] = secondsSinceReferenceDate(*state.lastCheckedAt);
+    if (state.reportedKeys) json["reportedKeys"] = *state.reportedKeys;
+}
+
+void from_json(const Json& json, LeftoverCheckState& state) {
+    if (!json.is_object()) throw JsonDecodeError("the leftover-check state is not an object");
+    state.schemaVersion = jsonfield::integer(json, "schemaVersion");
+    const auto seconds = jsonfield::optionalNumber(json, "lastCheckedAt");
+    state.lastCheckedAt = seconds ? std::optional<Date>(dateFromReferenceSeconds(*seconds)) : std::nullopt;
+    state.reportedKeys.reset();
+    if (const auto* keys = jsonfield::optionalArray(json, "reportedKeys")) {
+        state.reportedKeys.emplace();
+        for (const auto& key : *keys) state.reportedKeys->push_back(jsonfield::asString(key));
+    }
+}
+
+LeftoverCheckLock& LeftoverCheckLock::operator=(LeftoverCheckLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = std::move(other.fd_);
+    }
+    return *this;
+}
+
+void LeftoverCheckLock::release() {
+    if (!fd_.valid()) return;
+    (void)::flock(fd_.get(), LOCK_UN);
+    fd_.reset();
+}
+
+FileURL LeftoverCheckStore::defaultStoreURL() {
+    return FileURL::file(
+        paths::appendingPathComponent(homeFolder(), "Library/Application Support/Corvanta/leftover-check.json"));
+}
+
+LeftoverCheckStore::LeftoverCheckStore(std::optional<FileURL> fileURL)
+    : fileURL_(fileURL ? std::move(*fileURL) : defaultStoreURL()),
+      lockURL_(fileURL_.deletingLastPathComponent().appending(".leftover-check.lock")) {}
+
+LeftoverCheckState LeftoverCheckStore::load() const {
+    auto bytes = readFile(fileURL_.path, maxStateFileBytes);
+    if (!bytes) return {};
+    return decodeJson<LeftoverCheckState>(bytes.value(), maxStateFileBytes).valueOr({});
+}
+
+bool LeftoverCheckStore::save(const LeftoverCheckState& state) const {
+    // A failure here shows up in the write when the folder is really missing.
+    (void)createDirectories(fileURL_.deletingLastPathComponent().path);
+    std::string bytes;
+    try {
+        bytes = Json(state).dump();
+    } catch (const Json::exception&) {
+        return false;  // keys that are not valid UTF-8 cannot be written as JSON
+    }
+    return writeFileAtomically(fileURL_.path, bytes).ok();
+}
+
+std::optional<LeftoverCheckLock> LeftoverCheckStore::acquireLock() const {
+    (void)createDirectories(fileURL_.deletingLastPathComponent().path);
+    UniqueFd fd(::open(lockURL_.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd) return std::nullopt;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+    return LeftoverCheckLock(std::move(fd));
+}
+
+bool LeftoverCheckStore::reset(int attempts, std::uint32_t pauseMicroseconds) const {
+    const int tries = std::max(attempts, 1);
+    for (int attempt = 1; attempt <= tries; ++attempt) {
+        if (auto lock = acquireLock()) {
+            const bool saved = save(LeftoverCheckState{});
+            lock->release();
+            return saved;
+        }
+        if (attempt < tries) ::usleep(pauseMicroseconds);
+    }
+    return false;
+}
+
+}  // namespace corvanta

@@ -9,14 +9,24 @@
 #include <vector>
 
 #include "kit/analysis/AppIdentity.h"
+#include "kit/analysis/BackgroundItemRecord.h"
+#include "kit/analysis/BackgroundItemStoreStatus.h"
 #include "kit/analysis/FileFinding.h"
 #include "kit/analysis/FindingKind.h"
+#include "kit/analysis/InstalledApplication.h"
 #include "kit/analysis/MatchEngine.h"
+#include "kit/analysis/OrphanGroup.h"
 #include "kit/analysis/PackageReceiptCatalog.h"
 #include "kit/analysis/SystemExtensionCatalog.h"
 #include "platform/foundation/FileURL.h"
 
 namespace corvanta {
+
+struct OrphanScanResult {
+    std::vector<OrphanGroup> groups;
+    // So the screen can say when the background-item records could not be read.
+    BackgroundItemStoreStatus backgroundItemStoreStatus{BackgroundItemStoreStatus::StoreMissing{}};
+};
 
 // Finds what applications that are no longer installed have left behind. Read-only: it lists
 // folders, reads attributes and bundle identifiers, and never changes anything; nothing it finds
@@ -36,6 +46,31 @@ public:
     using OwnerExists = std::function<bool(const std::string& path)>;
 
     MatchEngine matchEngine{};
+
+    // Scans the current user's Library, the staged system extensions, the installer receipts and
+    // the background-item records against the installed applications.
+    OrphanScanResult scan(const std::vector<InstalledApplication>& installedApplications,
+                const std::vector<AppIdentity>& knownRemovedIdentities,
+                const std::set<std::string>& suppressedBackgroundItemLabels) const;
+
+    // The scan on the inputs it is given, groups ordered by key and findings by path.
+    std::vector<OrphanGroup> scan(const std::set<std::string>& installedBundleIdentifiers,
+                                  const std::vector<Root>& roots,
+                                  const std::set<std::string>& runningBundleIdentifiers,
+                                  const std::vector<AppIdentity>& knownRemovedIdentities,
+                                  const std::vector<Root>& diagnosticRoots,
+                                  const std::map<std::string, std::string>& installedVendors,
+                                  const std::optional<FileURL>& systemExtensionsRoot,
+                                  const std::vector<PackageReceiptRecord>& packageReceipts,
+                                  const std::optional<FileURL>& packageReceiptsDirectory,
+                                  const std::vector<BackgroundItemRecord>& backgroundItems,
+                                  const std::set<std::string>& suppressedBackgroundItemLabels,
+                                  const OwnerExists& ownerExists = &fileExists) const;
+
+    // The identifiers of the applications and of the bundles embedded in them, as written.
+    static std::set<std::string> installedBundleIdentifiers(const std::vector<InstalledApplication>& applications);
+    // Adds the identifiers of the bundles embedded in the bundle at `bundle`, up to four levels down.
+    static void collectEmbeddedIdentifiers(const FileURL& bundle, int depth, std::set<std::string>& identifiers);
 
     // Holds when a file or folder exists at the path (following links).
     static bool fileExists(const std::string& path);
@@ -83,6 +118,28 @@ public:
     static void appendOrphanReceipts(WorkingMap& map, const std::vector<PackageReceiptRecord>& catalog,
                                      const FileURL& receiptsDirectory, const std::set<std::string>& installedLower,
                                      const OwnerExists& ownerExists);
+
+    // Background-item records of the current user whose owner is gone, under "background-item:" + label.
+
+    static void appendOrphanBackgroundItems(WorkingMap& map, const std::vector<BackgroundItemRecord>& items,
+                                            const std::set<std::string>& installedLower,
+                                            const std::set<std::string>& runningLower,
+                                            const std::set<std::string>& suppressed, const OwnerExists& ownerExists);
+    // The record's label when it is an orphan of the current user, else none.
+    static std::optional<std::string> backgroundItemOrphanLabel(const BackgroundItemRecord& record,
+                                                                const std::set<std::string>& installedLower,
+                                                                const OwnerExists& ownerExists);
+    // True when the recorded target is gone; a target on an unmounted volume is not.
+    static bool ownerIsGone(const std::string& path, const OwnerExists& ownerExists);
+    // "/Volumes/<name>" for a path on an external volume, else none.
+    static std::optional<std::string> externalVolumeRoot(const std::string& path);
+    // True when the path lies in the current user's Trash, at home or on a volume.
+    static bool isCurrentUserTrashPath(const std::string& path);
+    // The ownerless launch-agent record of the current user with this label, re-checked just
+    // before the item is turned off; none when it is owned again, gone, or not a launch agent.
+    static std::optional<BackgroundItemRecord> removableBackgroundItemOrphan(
+        const std::string& label, const std::vector<BackgroundItemRecord>& items,
+        const std::vector<InstalledApplication>& installedApplications, const OwnerExists& ownerExists = &fileExists);
 };
 
 }  // namespace corvanta

@@ -1,7 +1,9 @@
 // Analyses one application in a generated home whose Library holds about 200,000 entries, and in
 // the same run walks exactly the folders the analysis lists (each search location to its depth)
 // with plain lstat calls; prints both times, their ratio (goal: at most 1.5) and the peak memory
-// of one analysis run in a child process (goal: under 100 MB).
+// of one analysis run in a child process (goal: under 100 MB). Then runs the orphan scan over the
+// same home with 50 installed applications against a plain lstat walk of the folders that scan
+// lists (goal: at most 1.5).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <sys/resource.h>
@@ -12,8 +14,11 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "kit/analysis/AppAnalyzer.h"
+#include "kit/analysis/OrphanScanner.h"
+#include "testing/BundleBuilder.h"
 #include "testing/GeneratedMacHome.h"
 #include "testing/TemporaryFolder.h"
 
@@ -26,6 +31,7 @@ public:
         ::mkdir(systemLibrary().c_str(), 0755);
         ::mkdir(receipts().c_str(), 0755);
         analyzer_.runningApplications = [] { return std::vector<RunningApplication>{}; };
+        installInstalledApplications();
     }
 
     const GeneratedHome& generated() const { return generated_; }
@@ -33,6 +39,27 @@ public:
     std::string homeLibrary() const { return generated_.home + "/Library"; }
     std::string systemLibrary() const { return folder_.path() + "/SystemLibrary"; }
     std::string receipts() const { return folder_.path() + "/receipts"; }
+
+    const std::vector<InstalledApplication>& installedApplications() const { return installed_; }
+
+    std::vector<OrphanScanner::Root> orphanRoots() const {
+        std::vector<OrphanScanner::Root> roots;
+        for (const char* folder : {"Caches", "Preferences", "Containers", "Saved Application State", "HTTPStorages",
+                                   "WebKit", "Logs", "LaunchAgents"})
+            roots.push_back({FileURL::directory(homeLibrary() + "/" + folder), FindingKind::other});
+        return roots;
+    }
+    std::vector<OrphanScanner::Root> diagnosticRoots() const {
+        return {{FileURL::directory(homeLibrary() + "/Logs/DiagnosticReports"), FindingKind::log},
+                {FileURL::directory(homeLibrary() + "/Application Support/CrashReporter"), FindingKind::log}};
+    }
+
+    std::vector<OrphanGroup> scanOrphans() const {
+        const std::vector<AppIdentity> removed{{"Vendor20 App1", "com.vendor20.app1", std::nullopt, std::nullopt, {},
+                                                std::nullopt, std::nullopt}};
+        return OrphanScanner{}.scan(OrphanScanner::installedBundleIdentifiers(installed_), orphanRoots(), {}, removed,
+                                    diagnosticRoots(), {}, std::nullopt, {}, std::nullopt, {}, {});
+    }
 
     AnalysisSnapshot analyze() const {
         const AppIdentity identity{generated_.sampleName, generated_.sampleBundleIdentifier, std::nullopt,
@@ -43,9 +70,26 @@ public:
     }
 
 private:
+    // The first 50 generated applications, each with an embedded agent.
+    void installInstalledApplications() {
+        for (int vendor = 0; vendor < 10; ++vendor) {
+            for (int application = 0; application < 5; ++application) {
+                const auto identifier = "com.vendor" + std::to_string(vendor) + ".app" + std::to_string(application);
+                const auto name = "Vendor" + std::to_string(vendor) + " App" + std::to_string(application);
+                const auto path = BundleBuilder(generated_.home + "/Applications/" + name + ".app")
+                                      .identifier(identifier)
+                                      .name(name)
+                                      .build();
+                BundleBuilder(path + "/Contents/Library/LoginItems/Agent.app").identifier(identifier + ".agent").build();
+                installed_.push_back({FileURL::directory(path), name, identifier});
+            }
+        }
+    }
+
     TemporaryFolder folder_;
     GeneratedHome generated_;
     AppAnalyzer analyzer_;
+    std::vector<InstalledApplication> installed_;
 };
 
 const BenchmarkWorld& world() {
@@ -99,8 +143,60 @@ void Analysis(benchmark::State& state) {
     state.counters["libraryEntries"] = static_cast<double>(world().generated().libraryEntries);
 }
 
+// The places inside a bundle where the scan looks for embedded bundles, and those bundles in turn.
+std::uint64_t walkEmbeddedSites(const std::string& bundle, int depth) {
+    std::uint64_t entries = 0;
+    for (const char* site : {"Contents", "Contents/XPCServices", "Contents/PlugIns", "Contents/Frameworks",
+                             "Contents/Library/LaunchServices", "Contents/Library/SystemExtensions",
+                             "Contents/Library/LoginItems"}) {
+        const std::string folder = bundle + "/" + site;
+        entries += plainWalk(folder, 1, 1);
+        if (depth == 4) continue;
+        DIR* dir = ::opendir(folder.c_str());
+        if (dir == nullptr) continue;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name.ends_with(".app") || name.ends_with(".appex") || name.ends_with(".xpc"))
+                entries += walkEmbeddedSites(folder + "/" + entry->d_name, depth + 1);
+        }
+        ::closedir(dir);
+    }
+    return entries;
+}
+
+// The folders the orphan scan lists: the top level of each root, and the embedded-bundle places
+// of each installed application.
+std::uint64_t walkOrphanFolders() {
+    const auto& w = world();
+    std::uint64_t entries = 0;
+    for (const auto& roots : {w.orphanRoots(), w.diagnosticRoots()})
+        for (const auto& root : roots) entries += plainWalk(root.url.path, 1, 1);
+    for (const auto& application : w.installedApplications()) entries += walkEmbeddedSites(application.url.path, 0);
+    return entries;
+}
+
+void PlainOrphanWalk(benchmark::State& state) {
+    std::uint64_t entries = 0;
+    for (auto _ : state) {
+        entries = walkOrphanFolders();
+        benchmark::DoNotOptimize(entries);
+    }
+    state.counters["entries"] = static_cast<double>(entries);
+}
+
+void OrphanScan(benchmark::State& state) {
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        groups = world().scanOrphans().size();
+        benchmark::DoNotOptimize(groups);
+    }
+    state.counters["groups"] = static_cast<double>(groups);
+}
+
 BENCHMARK(PlainLstatWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Analysis)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(PlainOrphanWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(OrphanScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The peak resident memory of a child that runs one analysis, in megabytes; negative on failure.
 double analysisPeakMegabytes() {
@@ -137,10 +233,14 @@ int main(int argc, char** argv) {
     std::printf("generated Library entries: %zu\n", corvanta::world().generated().libraryEntries);
     corvanta::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto analysis = reporter.times.find("Analysis");
-    const auto plain = reporter.times.find("PlainLstatWalk");
-    if (analysis != reporter.times.end() && plain != reporter.times.end() && plain->second > 0)
-        std::printf("Analysis / PlainLstatWalk = %.2f (goal: at most 1.50)\n", analysis->second / plain->second);
+    const auto printRatio = [&](const char* measured, const char* baseline) {
+        const auto time = reporter.times.find(measured);
+        const auto base = reporter.times.find(baseline);
+        if (time != reporter.times.end() && base != reporter.times.end() && base->second > 0)
+            std::printf("%s / %s = %.2f (goal: at most 1.50)\n", measured, baseline, time->second / base->second);
+    };
+    printRatio("Analysis", "PlainLstatWalk");
+    printRatio("OrphanScan", "PlainOrphanWalk");
     std::printf("peak memory of one analysis: %.1f MB (goal: under 100 MB)\n", corvanta::analysisPeakMegabytes());
     benchmark::Shutdown();
     return 0;

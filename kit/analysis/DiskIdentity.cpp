@@ -23,6 +23,10 @@ std::uint64_t unsignedMember(const Json& object, std::string_view key, std::uint
 std::optional<DiskIdentity> DiskIdentity::current(const FileURL& url) {
     struct stat info {};
     if (::lstat(url.path.c_str(), &info) != 0) return std::nullopt;
+    return of(info);
+}
+
+DiskIdentity DiskIdentity::of(const struct stat& info) {
     return DiskIdentity{
         .device = static_cast<std::uint32_t>(info.st_dev),
         .fileNumber = static_cast<std::uint64_t>(info.st_ino),

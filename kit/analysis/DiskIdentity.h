@@ -6,6 +6,8 @@
 #include "platform/foundation/FileURL.h"
 #include "platform/foundation/Json.h"
 
+struct stat;
+
 namespace corvanta {
 
 // Which file-system object a path named at one moment, taken without following a final link.
@@ -19,6 +21,8 @@ struct DiskIdentity {
 
     // The identity of the item at `url` (lstat); absent when it cannot be examined for any reason.
     static std::optional<DiskIdentity> current(const FileURL& url);
+    // The identity an lstat record describes.
+    static DiskIdentity of(const struct stat& info);
 
     friend bool operator==(const DiskIdentity&, const DiskIdentity&) = default;
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -45,6 +46,11 @@ namespace {
 
 // Judged per user-perceived character by its base scalar, so a decomposed "ü" is a letter.
 bool isIdentifierLabel(std::string_view label) {
+    if (text::isASCII(label)) {
+        return std::all_of(label.begin(), label.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        });
+    }
     for (const auto& character : text::graphemes(label)) {
         const auto base = text::scalars(character).front();
         if (!(text::isLetter(base) || text::isNumber(base) || character == "-" || character == "_")) return false;
@@ -96,12 +102,15 @@ std::optional<std::string> OrphanScanner::inferredBundleIdentifier(std::string_v
 
 bool OrphanScanner::hasInstalledOwner(std::string_view identifier, const std::set<std::string>& installedLower) {
     const auto lower = text::lowercased(identifier);
-    for (const auto& installed : installedLower) {
-        if (lower == installed || continuesWith(lower, installed, ".") || continuesWith(installed, lower, ".")) {
-            return true;
-        }
+    // The identifier itself or one of its dotted parents.
+    for (auto end = lower.size();; end = lower.rfind('.', end - 1)) {
+        if (installedLower.contains(lower.substr(0, end))) return true;
+        if (end == 0 || lower.rfind('.', end - 1) == std::string::npos) break;
     }
-    return false;
+    // A child: the first installed identifier after the identifier followed by "." would be one.
+    const auto childPrefix = lower + ".";
+    const auto child = installedLower.lower_bound(childPrefix);
+    return child != installedLower.end() && child->starts_with(childPrefix);
 }
 
 bool OrphanScanner::isLikelyTestFixture(std::string_view identifier) {
@@ -118,10 +127,13 @@ bool OrphanScanner::isLikelyTestFixture(std::string_view identifier) {
 }
 
 bool OrphanScanner::isKnownSharedSDKComponent(std::string_view identifier) {
+    static const std::vector<std::string> prefixesLower = [] {
+        std::vector<std::string> lowered;
+        for (const auto& prefix : knownSharedSDKComponentPrefixes()) lowered.push_back(text::lowercased(prefix));
+        return lowered;
+    }();
     const auto lower = text::lowercased(identifier);
-    for (const auto& prefix : knownSharedSDKComponentPrefixes()) {
-        const auto prefixLower = text::lowercased(prefix);
-        if (prefixLower.empty()) continue;
+    for (const auto& prefixLower : prefixesLower) {
         if (lower == prefixLower || continuesWith(lower, prefixLower, ".-_")) return true;
     }
     return false;

@@ -9,6 +9,7 @@ OrphanItemAttributes OrphanItemAttributes::read(const std::string& path) {
     if (::lstat(path.c_str(), &info) != 0) return {};
     OrphanItemAttributes attributes;
     attributes.isDirectory = S_ISDIR(info.st_mode);
+    attributes.diskIdentity = DiskIdentity::of(info);
     if (!attributes.isDirectory) {
         attributes.totalFileAllocatedSize = static_cast<std::int64_t>(info.st_blocks) * 512;
         attributes.fileSize = static_cast<std::int64_t>(info.st_size);

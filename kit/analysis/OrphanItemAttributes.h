@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "kit/analysis/DiskIdentity.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileURL.h"
 
@@ -15,6 +16,8 @@ struct OrphanItemAttributes {
     std::optional<std::int64_t> fileSize{};
     std::optional<Date> contentModificationDate{};
     bool isDirectory = false;
+    // Taken from the same lstat, so a finding needs no second look at the item.
+    std::optional<DiskIdentity> diskIdentity{};
 
     // All unknown when the item cannot be examined.
     static OrphanItemAttributes read(const std::string& path);

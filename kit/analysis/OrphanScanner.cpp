@@ -141,7 +141,8 @@ std::vector<OrphanGroup> OrphanScanner::scan(
             map[*identifier].emplace_back(makeUuidString(), root.url.appending(name, attributes.isDirectory), root.kind,
                                           confidence, isOld ? fileNameWeight + ageWeight : fileNameWeight,
                                           std::move(evidence), attributes.byteCount(),
-                                          attributes.contentModificationDate, false, std::nullopt, std::nullopt);
+                                          attributes.contentModificationDate, false, std::nullopt,
+                                          attributes.diskIdentity);
         }
     }
 

@@ -68,13 +68,14 @@ void OrphanScanner::appendHistoryBackedDiagnostics(WorkingMap& map, const std::v
                                                    const std::set<std::string>& runningBundleIdentifiers) const {
     const auto removed = removedApplications(identities, installedBundleIdentifiers);
     if (removed.empty()) return;
-    const auto alreadyFound = foundPaths(map);
+    std::optional<std::set<std::string>> alreadyFound;  // only gathered once a root has entries
     for (const auto& root : roots) {
         const auto names = listDirectory(root.url.path, {.skipHiddenItems = true});
         if (!names) continue;
         for (const auto& name : names.value()) {
             const auto path = paths::appendingPathComponent(root.url.path, name);
-            if (alreadyFound.contains(paths::standardized(path))) continue;
+            if (!alreadyFound) alreadyFound = foundPaths(map);
+            if (alreadyFound->contains(paths::standardized(path))) continue;
             const auto attributes = OrphanItemAttributes::read(path);
             const auto url = root.url.appending(name, attributes.isDirectory);
 

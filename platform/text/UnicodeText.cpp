@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace corvanta::text {
@@ -32,7 +33,19 @@ icu::BreakIterator* characterBreaks() {
 
 }  // namespace
 
+bool isASCII(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string lowercased(std::string_view text) {
+    // Root-locale lower-casing of ASCII changes only A–Z, and names are mostly ASCII.
+    if (isASCII(text)) {
+        std::string lower(text);
+        for (char& c : lower) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        return lower;
+    }
     icu::UnicodeString unicode = decoded(text);
     unicode.toLower(icu::Locale::getRoot());
     return encoded(unicode);

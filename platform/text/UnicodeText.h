@@ -11,6 +11,8 @@ namespace corvanta::text {
 
 // Full Unicode lower-casing, the same in every locale ("İ" becomes "i̇", "ß" stays "ß").
 std::string lowercased(std::string_view text);
+// True when every byte is below 0x80.
+bool isASCII(std::string_view text);
 
 // Full Unicode upper-casing, the same in every locale ("ß" becomes "SS").
 std::string uppercased(std::string_view text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace corvanta {
@@ -68,6 +69,12 @@ struct RestoreOutcome {
     }
     static RestoreOutcome sourceGone() { return of(Kind::sourceGone); }
     static RestoreOutcome destTaken() { return of(Kind::destTaken); }
+
+    // Where the item now stands at its original place: `to` for restored and sourceRemoveFailed.
+    std::optional<std::string> restoredPath() const {
+        if (kind == Kind::restored || kind == Kind::sourceRemoveFailed) return to;
+        return std::nullopt;
+    }
 
     friend bool operator==(const RestoreOutcome&, const RestoreOutcome&) = default;
 

@@ -1,0 +1,74 @@
+#include "kit/removal/BackgroundItemNeutralizer.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "kit/analysis/LaunchdLabel.h"
+#include "platform/foundation/FileURL.h"
+#include "platform/foundation/HomeFolder.h"
+#include "platform/foundation/TrashCan.h"
+
+namespace corvanta {
+namespace {
+
+constexpr char launchctlPath[] = "/bin/launchctl";
+
+bool existsFollowingLinks(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+std::string BackgroundItemNeutralizeOutcome::message() const {
+    if (refused) return "Couldn't turn this item off: its identifier is not a valid launchd label.";
+    const std::string subject = displayName ? "\"" + *displayName + "\"" : "this item";
+    std::string text;
+    if (!disabled)
+        text = "Tried to turn " + subject + " off, but launchd did not confirm the change.";
+    else if (wasRunning && stopped)
+        text = "Stopped and turned off " + subject + ", so it can no longer run at login.";
+    else
+        text = "Turned off " + subject + ", so it can no longer run at login.";
+    if (trashedPaths.size() == 1)
+        text += " Moved its leftover settings file to the Trash (recoverable).";
+    else if (trashedPaths.size() > 1)
+        text += " Moved " + std::to_string(trashedPaths.size()) + " leftover files to the Trash (recoverable).";
+    return text +
+           " macOS keeps a small entry only you can remove, in System Settings > General > Login Items & Extensions.";
+}
+
+CommandResult BackgroundItemNeutralizer::launchctl(const std::string& verb, const std::string& label) const {
+    return runner_.runWithStatus(launchctlPath, {verb, "gui/" + std::to_string(uid_) + "/" + label});
+}
+
+BackgroundItemNeutralizeOutcome BackgroundItemNeutralizer::neutralize(
+    const std::string& label, const std::optional<std::string>& displayName) const {
+    BackgroundItemNeutralizeOutcome outcome;
+    outcome.label = label;
+    outcome.displayName = displayName;
+    // The label goes into a launchctl target and into file names below the home folder.
+    if (!isLaunchdLabel(label)) {
+        outcome.refused = true;
+        return outcome;
+    }
+    outcome.wasRunning = launchctl("print", label).status == 0;
+    outcome.disabled = launchctl("disable", label).status == 0;
+    if (outcome.wasRunning) outcome.stopped = launchctl("bootout", label).status == 0;
+    outcome.trashedPaths = trashLeftovers_(label);
+    return outcome;
+}
+
+std::vector<std::string> BackgroundItemNeutralizer::trashUserLeftovers(const std::string& label) {
+    const std::string home = homeFolder();
+    const uid_t uid = ::getuid();
+    std::vector<std::string> moved;
+    for (const char* folder : {"Library/Preferences", "Library/LaunchAgents"}) {
+        const std::string path =
+            paths::appendingPathComponent(paths::appendingPathComponent(home, folder), label + ".plist");
+        if (existsFollowingLinks(path) && moveItemToTrash(path, home, uid)) moved.push_back(path);
+    }
+    return moved;
+}
+
+}  // namespace corvanta

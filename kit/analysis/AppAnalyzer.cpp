@@ -1,7 +1,5 @@
 #include "kit/analysis/AppAnalyzer.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <map>
 
@@ -10,6 +8,7 @@
 #include "kit/analysis/CommandRunner.h"
 #include "kit/analysis/ItemResourceValues.h"
 #include "kit/analysis/RemovalPermission.h"
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/text/UnicodeText.h"
@@ -23,12 +22,6 @@ constexpr std::size_t citedReceiptLimit = 3;
 constexpr std::int64_t ageDays = 180;
 
 bool isUnderSystem(const FileURL& url) { return url.path.starts_with("/System/"); }
-
-// Something exists at the path, following links.
-bool fileExists(const FileURL& url) {
-    struct stat info {};
-    return ::stat(url.path.c_str(), &info) == 0;
-}
 
 // Keeps, for each standardised URL, the first finding with the highest score, in first-seen order.
 std::vector<FileFinding> merged(std::vector<FileFinding> findings) {
@@ -143,7 +136,7 @@ AnalysisSnapshot AppAnalyzer::analyze(const AppIdentity& identity, const FileURL
     const auto catalog = SystemExtensionCatalog::load(system.appending("SystemExtensions", true));
 
     std::vector<FileFinding> findings;
-    if (fileExists(appURL))
+    if (pathExists(appURL.path))
         findings.push_back(applicationFinding(identity, appURL, embeddedEvidence, running));
     const AnalysisPrefilter prefilter(identity, appURL);
     for (const auto& location : searchLocations(home, system)) {
@@ -277,7 +270,7 @@ std::vector<FileFinding> AppAnalyzer::receiptFindings(const AppIdentity& identit
         if (lower != bundle && !lower.starts_with(bundle + ".")) continue;
         for (const char* extension : {"bom", "plist"}) {
             const FileURL receipt = receiptsFolder.appending(package + "." + extension);
-            if (fileExists(receipt)) findings.push_back(makeReceiptFinding(receipt, package));
+            if (pathExists(receipt.path)) findings.push_back(makeReceiptFinding(receipt, package));
         }
     }
     return findings;

@@ -1,18 +1,11 @@
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "kit/analysis/AppDiscoveryService.h"
+#include "platform/foundation/FileIO.h"
 #include "platform/text/UnicodeText.h"
 
 namespace corvanta {
 namespace {
-
-// Follows links, as the platform's existence check does.
-bool exists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
 
 bool qualifies(const AppDiscoveryService::VolumeFacts& volume) {
     return volume.isBrowsable && volume.isLocal && !volume.isReadOnly && !volume.isBootableOS &&
@@ -34,8 +27,8 @@ std::vector<AppDiscoveryService::VolumeFacts> AppDiscoveryService::mountedVolume
             .isBrowsable = volume.isBrowsable,
             .isLocal = volume.isLocal,
             .isReadOnly = volume.isReadOnly,
-            .isBootableOS = exists(paths::appendingPathComponent(volume.url.path, "System/Library/CoreServices")),
-            .hasApplicationsSubfolder = exists(paths::appendingPathComponent(volume.url.path, "Applications")),
+            .isBootableOS = pathExists(paths::appendingPathComponent(volume.url.path, "System/Library/CoreServices")),
+            .hasApplicationsSubfolder = pathExists(paths::appendingPathComponent(volume.url.path, "Applications")),
         });
     }
     return facts;

@@ -38,7 +38,7 @@ bool isEmbeddedPackage(const std::string& name) {
 std::vector<std::string> frameworkVersionFolders(const std::string& framework) {
     const auto versions = paths::appendingPathComponent(framework, "Versions");
     const auto current = paths::appendingPathComponent(versions, "Current");
-    if (OrphanScanner::fileExists(current)) return {current};
+    if (pathExists(current)) return {current};
     std::vector<std::string> folders;
     for (const auto& name : visibleChildren(versions)) {
         if (name != "Current") folders.push_back(paths::appendingPathComponent(versions, name));

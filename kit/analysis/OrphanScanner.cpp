@@ -1,7 +1,5 @@
 #include "kit/analysis/OrphanScanner.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -74,11 +72,6 @@ std::vector<OrphanGroup> orderedGroups(OrphanScanner::WorkingMap map) {
 }
 
 }  // namespace
-
-bool OrphanScanner::fileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
 
 std::vector<OrphanGroup> OrphanScanner::scan(
     const std::set<std::string>& installedBundleIdentifiers, const std::vector<Root>& roots,

@@ -18,6 +18,7 @@
 #include "kit/analysis/OrphanGroup.h"
 #include "kit/analysis/PackageReceiptCatalog.h"
 #include "kit/analysis/SystemExtensionCatalog.h"
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/FileURL.h"
 
 namespace corvanta {
@@ -65,15 +66,13 @@ public:
                                   const std::optional<FileURL>& packageReceiptsDirectory,
                                   const std::vector<BackgroundItemRecord>& backgroundItems,
                                   const std::set<std::string>& suppressedBackgroundItemLabels,
-                                  const OwnerExists& ownerExists = &fileExists) const;
+                                  const OwnerExists& ownerExists = &pathExists) const;
 
     // The identifiers of the applications and of the bundles embedded in them, as written.
     static std::set<std::string> installedBundleIdentifiers(const std::vector<InstalledApplication>& applications);
     // Adds the identifiers of the bundles embedded in the bundle at `bundle`, up to four levels down.
     static void collectEmbeddedIdentifiers(const FileURL& bundle, int depth, std::set<std::string>& identifiers);
 
-    // Holds when a file or folder exists at the path (following links).
-    static bool fileExists(const std::string& path);
 
     // Identifier rules: pure functions of their text arguments, never touching the disk.
 
@@ -139,7 +138,7 @@ public:
     // before the item is turned off; none when it is owned again, gone, or not a launch agent.
     static std::optional<BackgroundItemRecord> removableBackgroundItemOrphan(
         const std::string& label, const std::vector<BackgroundItemRecord>& items,
-        const std::vector<InstalledApplication>& installedApplications, const OwnerExists& ownerExists = &fileExists);
+        const std::vector<InstalledApplication>& installedApplications, const OwnerExists& ownerExists = &pathExists);
 };
 
 }  // namespace corvanta

@@ -192,7 +192,7 @@ void OrphanScanner::appendOrphanReceipts(WorkingMap& map, const std::vector<Pack
         std::optional<Date> modifiedAt;
         for (const auto* extension : {".bom", ".plist"}) {
             const auto file = receiptsDirectory.appending(packageID + extension);
-            if (!fileExists(file.path)) continue;
+            if (!pathExists(file.path)) continue;
             files.push_back(file);
             const auto attributes = OrphanItemAttributes::read(file.path);
             byteCount += attributes.byteCount().value_or(0);

@@ -1,9 +1,9 @@
 #include "kit/removal/BackgroundItemNeutralizer.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "kit/analysis/LaunchdLabel.h"
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/FileURL.h"
 #include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/TrashCan.h"
@@ -12,11 +12,6 @@ namespace corvanta {
 namespace {
 
 constexpr char launchctlPath[] = "/bin/launchctl";
-
-bool existsFollowingLinks(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
 
 }  // namespace
 
@@ -66,7 +61,7 @@ std::vector<std::string> BackgroundItemNeutralizer::trashUserLeftovers(const std
     for (const char* folder : {"Library/Preferences", "Library/LaunchAgents"}) {
         const std::string path =
             paths::appendingPathComponent(paths::appendingPathComponent(home, folder), label + ".plist");
-        if (existsFollowingLinks(path) && moveItemToTrash(path, home, uid)) moved.push_back(path);
+        if (pathExists(path) && moveItemToTrash(path, home, uid)) moved.push_back(path);
     }
     return moved;
 }

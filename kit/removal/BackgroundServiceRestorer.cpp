@@ -1,7 +1,5 @@
 #include "kit/removal/BackgroundServiceRestorer.h"
 
-#include <sys/stat.h>
-
 #include "kit/analysis/LaunchdLabel.h"
 #include "platform/plist/PropertyList.h"
 
@@ -27,11 +25,6 @@ BackgroundServiceRestorer::BackgroundServiceRestorer(const CommandRunning& runne
       homeDirectory_(std::move(homeDirectory)),
       readPlist_(std::move(readPlist)),
       fileExists_(std::move(fileExists)) {}
-
-bool BackgroundServiceRestorer::existsFollowingLinks(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
 
 std::optional<PlistValue::Dictionary> BackgroundServiceRestorer::readPlistFromDisk(const std::string& path) {
     auto value = readPropertyListFile(path, maxDefinitionBytes);

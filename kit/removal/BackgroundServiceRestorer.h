@@ -9,6 +9,7 @@
 
 #include "kit/analysis/CommandRunning.h"
 #include "kit/analysis/UninstallRecord.h"
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/FileURL.h"
 #include "platform/plist/PlistValue.h"
 
@@ -34,7 +35,7 @@ public:
 
     // The runner must outlive the restorer.
     BackgroundServiceRestorer(const CommandRunning& runner, std::uint32_t uid, FileURL homeDirectory,
-                              PlistReader readPlist, ExistenceCheck fileExists = existsFollowingLinks);
+                              PlistReader readPlist, ExistenceCheck fileExists = pathExists);
 
     // Each job registered at removal time whose definition came back into ~/Library/LaunchAgents
     // (one of `restoredPaths`, standardized), still names the job and runs an existing absolute
@@ -48,8 +49,6 @@ public:
     // "Program" when it is a text, else the first of a non-empty "ProgramArguments" list of texts;
     // only an absolute path counts.
     static std::optional<std::string> program(const PlistValue::Dictionary& plist);
-
-    static bool existsFollowingLinks(const std::string& path);
 
 private:
     std::optional<BackgroundServiceRestoreOutcome> restoreJob(const std::string& label,

@@ -96,4 +96,9 @@ Result<FileLock, Errno> FileLock::acquire(const std::string& lockPath) {
     return FileLock(std::move(fd));
 }
 
+bool pathExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
 }  // namespace corvanta

@@ -17,6 +17,9 @@ struct Errno {
 };
 
 // Reads a whole regular file of at most maxBytes (EFBIG beyond that).
+// Something exists at the path, following links, as the platform's existence check does.
+bool pathExists(const std::string& path);
+
 Result<std::string, Errno> readFile(const std::string& path, std::size_t maxBytes);
 
 // Replaces `path` so that readers see the old or the new content, never a mix: a temporary file

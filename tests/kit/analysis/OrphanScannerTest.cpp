@@ -171,7 +171,7 @@ TEST_F(OrphanScannerTest, OwnedSharedTestAndSystemIdentifiersGiveNoGroup) {
     EXPECT_TRUE(scan().empty());
 }
 
-TEST_F(OrphanScannerTest, ReceiptGroupsJoinTheScanUnderPrefixedKeysAndOwnersAreCheckedByThePredicate) {
+TEST_F(OrphanScannerTest, SpecialGroupsJoinTheScanUnderPrefixedKeysAndOwnersAreCheckedByThePredicate) {
     home.file("Library/Preferences/org.maker.tool.plist");
     const auto receipts = home.folder("receipts");
     home.file("receipts/com.gone.pkg.bom", 10);
@@ -184,11 +184,19 @@ TEST_F(OrphanScannerTest, ReceiptGroupsJoinTheScanUnderPrefixedKeysAndOwnersAreC
         return path == "/Applications/Kept.app";
     };
 
-    const auto groups = OrphanScanner{}.scan(installed, roots(), running, removed, {}, vendors, std::nullopt, records,
-                                             FileURL::directory(receipts), {}, {}, ownerExists);
+    BackgroundItemRecord agent;
+    agent.scopeKind = BackgroundItemScopeKind::currentUser;
+    agent.label = "org.gone.agent";
+    agent.type = 8;
+    agent.executablePath = "/Applications/Gone.app/Contents/MacOS/agent";
 
-    EXPECT_EQ(keys(groups), (std::vector<std::string>{"installer-receipt:com.gone.pkg", "org.maker.tool"}));
-    EXPECT_EQ(asked, (std::vector<std::string>{"/Applications/Gone.app", "/Applications/Kept.app"}));
+    const auto groups = OrphanScanner{}.scan(installed, roots(), running, removed, {}, vendors, std::nullopt, records,
+                                             FileURL::directory(receipts), {agent}, {}, ownerExists);
+
+    EXPECT_EQ(keys(groups), (std::vector<std::string>{"background-item:org.gone.agent",
+                                                      "installer-receipt:com.gone.pkg", "org.maker.tool"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"/Applications/Gone.app", "/Applications/Kept.app",
+                                               "/Applications/Gone.app/Contents/MacOS/agent"}));
 }
 
 TEST_F(OrphanScannerTest, IdentifiersEmbeddedInAnInstalledAppCountAsInstalled) {

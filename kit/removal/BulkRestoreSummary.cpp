@@ -32,8 +32,13 @@ std::string counted(int count, const std::string& noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
+// Renamed on the way back: the Trash name may differ from the original without any renaming.
+bool cameBackRenamed(const RestoreOutcome& outcome) {
+    return paths::lastPathComponent(outcome.to) != outcome.originalName;
+}
+
 bool wasRenamed(const NamedRestoreOutcome& pair) {
-    return BulkRestoreSummary::isRestored(pair.second) && paths::lastPathComponent(pair.second.to) != pair.first;
+    return BulkRestoreSummary::isRestored(pair.second) && cameBackRenamed(pair.second);
 }
 
 std::string renamedClause(int renamed) {
@@ -49,7 +54,7 @@ std::string BulkRestoreSummary::single(const RestoreOutcome& outcome, const std:
     const std::string finalName = paths::lastPathComponent(outcome.to);
     switch (outcome.kind) {
         case Kind::restored:
-            if (finalName == name) return "Put " + quoted(name) + " back to " + parent + ".";
+            if (!cameBackRenamed(outcome)) return "Put " + quoted(name) + " back to " + parent + ".";
             return "Put " + quoted(name) + " back to " + parent + " as " + quoted(finalName) +
                    ", because an item with that name was already there.";
         case Kind::sourceRemoveFailed:

@@ -181,7 +181,7 @@ void unlockSource(int sourceParent, const std::string& name) {
 // then deletes the source from the Trash.
 RestoreOutcome copyIntoPlace(int sourceParent, const std::string& sourceName, const std::string& sourcePath,
                              int destParent, const std::string& destName, const std::string& destPath,
-                             const std::vector<std::string>& trashPaths) {
+                             const std::string& originalName, const std::vector<std::string>& trashPaths) {
     const std::string staging = RestoreExecutor::stagingPrefix + makeUuidString();
     struct stat source {};
     if (::fstatat(sourceParent, sourceName.c_str(), &source, AT_SYMLINK_NOFOLLOW) != 0) return RestoreOutcome::sourceGone();
@@ -202,8 +202,8 @@ RestoreOutcome copyIntoPlace(int sourceParent, const std::string& sourceName, co
     ::fsync(destParent);  // the rename must last before the only other copy goes
     const auto removal = FSMutator::deleteItem(sourcePath, std::nullopt, trashPaths, {.force = true, .dryRun = false});
     if (removal.kind == ItemOutcome::Kind::deleted || removal.kind == ItemOutcome::Kind::alreadyGone)
-        return RestoreOutcome::restored(destPath, RestoreStrategy::copyVerifyRemove);
-    return RestoreOutcome::sourceRemoveFailed(destPath);
+        return RestoreOutcome::restored(destPath, RestoreStrategy::copyVerifyRemove, originalName);
+    return RestoreOutcome::sourceRemoveFailed(destPath, originalName);
 }
 
 }  // namespace
@@ -259,12 +259,12 @@ RestoreOutcome RestoreExecutor::restore(const std::string& sourcePath, const Put
     unlockSource(sourceFd, sourceName);
     if (sameVolume && !forceCopy) {
         if (::renameat2(sourceFd, sourceName.c_str(), destFd, destName->c_str(), RENAME_NOREPLACE) == 0)
-            return RestoreOutcome::restored(destPath, RestoreStrategy::rename);
+            return RestoreOutcome::restored(destPath, RestoreStrategy::rename, info.originalName);
         if (errno == ENOENT) return RestoreOutcome::sourceGone();
         if (errno == EEXIST) return RestoreOutcome::destTaken();
         if (errno != EXDEV) return RestoreOutcome::failed("rename errno " + std::to_string(errno));
     }
-    return copyIntoPlace(sourceFd, sourceName, sourcePath, destFd, *destName, destPath, trashPaths);
+    return copyIntoPlace(sourceFd, sourceName, sourcePath, destFd, *destName, destPath, info.originalName, trashPaths);
 }
 
 }  // namespace corvanta

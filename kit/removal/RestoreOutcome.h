@@ -26,10 +26,10 @@ enum class RestoreRejection {
 // their defaults otherwise.
 struct RestoreOutcome {
     enum class Kind {
-        restored,            // to, strategy: the item is back
+        restored,            // to, strategy, originalName: the item is back
         rejected,            // rejection: nothing was touched
         copyFailed,          // note: the copy or its check failed; the partial copy is gone, the source untouched
-        sourceRemoveFailed,  // to: the item is back, but a copy remains in the Trash
+        sourceRemoveFailed,  // to, originalName: the item is back, but a copy remains in the Trash
         failed,              // note: an unexpected error; the note names the step
         sourceGone,          // the item was no longer in the Trash
         destTaken,           // the destination name was taken between the check and the move
@@ -37,14 +37,17 @@ struct RestoreOutcome {
 
     Kind kind = Kind::failed;
     std::string to;
+    // The name it had before it went to the Trash, which may have named it differently.
+    std::string originalName;
     RestoreStrategy strategy = RestoreStrategy::rename;
     RestoreRejection rejection = RestoreRejection::sourceNotInTrash;
     std::string note;
 
-    static RestoreOutcome restored(std::string to, RestoreStrategy strategy) {
+    static RestoreOutcome restored(std::string to, RestoreStrategy strategy, std::string originalName) {
         RestoreOutcome outcome = of(Kind::restored);
         outcome.to = std::move(to);
         outcome.strategy = strategy;
+        outcome.originalName = std::move(originalName);
         return outcome;
     }
     static RestoreOutcome rejected(RestoreRejection rejection) {
@@ -57,9 +60,10 @@ struct RestoreOutcome {
         outcome.note = std::move(note);
         return outcome;
     }
-    static RestoreOutcome sourceRemoveFailed(std::string to) {
+    static RestoreOutcome sourceRemoveFailed(std::string to, std::string originalName) {
         RestoreOutcome outcome = of(Kind::sourceRemoveFailed);
         outcome.to = std::move(to);
+        outcome.originalName = std::move(originalName);
         return outcome;
     }
     static RestoreOutcome failed(std::string note) {

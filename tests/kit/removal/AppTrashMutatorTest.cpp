@@ -155,8 +155,8 @@ TEST_F(AppTrashMutatorTest, PutBackFollowsTheTrashRecordsAndTheHistory) {
     const auto outcomes = AppTrashMutator::putBack({row(trash, "notes.txt"), report, row(trash, "orphan.txt")}, history,
                                                    nullptr, roots);
     const std::vector<NamedRestoreOutcome> expected = {
-        {"notes.txt", RestoreOutcome::restored(documents + "/notes (restored 3).txt", RestoreStrategy::rename)},
-        {"report.pdf", RestoreOutcome::restored(documents + "/report.pdf", RestoreStrategy::rename)},
+        {"notes.txt", RestoreOutcome::restored(documents + "/notes (restored 3).txt", RestoreStrategy::rename, "notes.txt")},
+        {"report.pdf", RestoreOutcome::restored(documents + "/report.pdf", RestoreStrategy::rename, "report.pdf")},
         {"orphan.txt", RestoreOutcome::rejected(RestoreRejection::destParentMissing)},
     };
     EXPECT_EQ(outcomes, expected);
@@ -176,7 +176,7 @@ TEST_F(AppTrashMutatorTest, PutBackFromAVolumeTrashUsesItsOwnRecordsOnly) {
     other.dateTrashed = Date();
     const auto outcomes = AppTrashMutator::putBack({row(volumeTrash, "doc.txt"), other}, history, nullptr, roots);
     const std::vector<NamedRestoreOutcome> expected = {
-        {"doc.txt", RestoreOutcome::restored(volume + "/Stuff/doc.txt", RestoreStrategy::rename)},
+        {"doc.txt", RestoreOutcome::restored(volume + "/Stuff/doc.txt", RestoreStrategy::rename, "doc.txt")},
         {"other.txt", RestoreOutcome::rejected(RestoreRejection::destParentMissing)},
     };
     EXPECT_EQ(outcomes, expected);
@@ -197,7 +197,7 @@ TEST_F(AppTrashMutatorTest, RootOwnedRowsGoBackOnlyAfterTheHelperReclaimedThem) 
         {}, reclaim, roots);
     EXPECT_EQ(calls, (std::vector<std::vector<std::string>>{{"Tool.app", "Kept.app"}}));
     const std::vector<NamedRestoreOutcome> expected = {
-        {"Tool.app", RestoreOutcome::restored(documents + "/Tool.app", RestoreStrategy::rename)},
+        {"Tool.app", RestoreOutcome::restored(documents + "/Tool.app", RestoreStrategy::rename, "Tool.app")},
         {"Kept.app", RestoreOutcome::failed("system-owned")},
         {"Driver.kext", RestoreOutcome::failed("it is system-owned and on another drive")},
         {"elsewhere.txt", RestoreOutcome::rejected(RestoreRejection::sourceNotInTrash)},

@@ -77,7 +77,7 @@ protected:
 
 TEST_F(RestoreExecutorTest, OnOneVolumeTheItemMovesBackWithOneRename) {
     writeFile(trash + "/notes.txt", "my notes");
-    EXPECT_EQ(restore("notes.txt", documents), RestoreOutcome::restored(documents + "/notes.txt", RestoreStrategy::rename));
+    EXPECT_EQ(restore("notes.txt", documents), RestoreOutcome::restored(documents + "/notes.txt", RestoreStrategy::rename, "notes.txt"));
     EXPECT_EQ(readText(documents + "/notes.txt"), "my notes");
     EXPECT_FALSE(exists(trash + "/notes.txt"));
 }
@@ -85,7 +85,7 @@ TEST_F(RestoreExecutorTest, OnOneVolumeTheItemMovesBackWithOneRename) {
 TEST_F(RestoreExecutorTest, ItemsComeBackUnderTheirOriginalName) {
     writeFile(trash + "/notes 2.txt", "x");
     EXPECT_EQ(restore("notes 2.txt", documents, false, "notes.txt"),
-              RestoreOutcome::restored(documents + "/notes.txt", RestoreStrategy::rename));
+              RestoreOutcome::restored(documents + "/notes.txt", RestoreStrategy::rename, "notes.txt"));
 }
 
 TEST_F(RestoreExecutorTest, NothingIsOverwritten) {
@@ -97,7 +97,7 @@ TEST_F(RestoreExecutorTest, NothingIsOverwritten) {
     for (const char* taken : {"a.txt", "a (restored).txt", "a (restored 2).txt"}) writeFile(documents + "/" + taken, "");
     writeFile(trash + "/a.txt", "a");
     EXPECT_EQ(restore("a.txt", documents, true),
-              RestoreOutcome::restored(documents + "/a (restored 3).txt", RestoreStrategy::copyVerifyRemove));
+              RestoreOutcome::restored(documents + "/a (restored 3).txt", RestoreStrategy::copyVerifyRemove, "a.txt"));
 
     makeFolder(documents + "/Tool.app");
     makeFolder(trash + "/Tool.app");
@@ -108,7 +108,7 @@ TEST_F(RestoreExecutorTest, NothingIsOverwritten) {
 TEST_F(RestoreExecutorTest, ACopyKeepsTheTreeAndRemovesTheSourceOnlyAfterwards) {
     makeProject(trash + "/Project");
     EXPECT_EQ(restore("Project", documents, true),
-              RestoreOutcome::restored(documents + "/Project", RestoreStrategy::copyVerifyRemove));
+              RestoreOutcome::restored(documents + "/Project", RestoreStrategy::copyVerifyRemove, "Project"));
     expectProject(documents + "/Project");
     EXPECT_EQ(flagsAtPath(documents + "/Project/src/main.cpp"), 0u);  // flags are no attribute to copy
     EXPECT_FALSE(exists(trash + "/Project"));
@@ -152,7 +152,7 @@ TEST_F(RestoreExecutorTest, ASourceThatCannotBeDeletedAfterTheCopyIsReported) {
     makeFolder(trash + "/Folder");
     writeFile(trash + "/Folder/pinned", "p");
     ASSERT_TRUE(setFlagsAtPath(trash + "/Folder/pinned", FileFlags::SF_IMMUTABLE));
-    EXPECT_EQ(restore("Folder", documents, true), RestoreOutcome::sourceRemoveFailed(documents + "/Folder"));
+    EXPECT_EQ(restore("Folder", documents, true), RestoreOutcome::sourceRemoveFailed(documents + "/Folder", "Folder"));
     EXPECT_EQ(readText(documents + "/Folder/pinned"), "p");
     EXPECT_TRUE(exists(trash + "/Folder/pinned"));
 }
@@ -248,9 +248,9 @@ TEST_F(RestoreAcrossVolumesTest, AnItemFromAnotherVolumeIsCopiedCheckedAndThenRe
         if (::mount("tmpfs", documents.c_str(), "tmpfs", 0, nullptr) != 0) return childCannotSetUp;
         writeFile(documents + "/notes.txt", "already here");
         if (restore("notes.txt", documents) !=
-            RestoreOutcome::restored(documents + "/notes (restored).txt", RestoreStrategy::copyVerifyRemove))
+            RestoreOutcome::restored(documents + "/notes (restored).txt", RestoreStrategy::copyVerifyRemove, "notes.txt"))
             return 1;
-        if (restore("Project", documents) != RestoreOutcome::restored(documents + "/Project", RestoreStrategy::copyVerifyRemove))
+        if (restore("Project", documents) != RestoreOutcome::restored(documents + "/Project", RestoreStrategy::copyVerifyRemove, "Project"))
             return 2;
         expectProject(documents + "/Project");
         if (::testing::Test::HasFailure()) return 3;
@@ -266,7 +266,7 @@ TEST_F(RestoreAcrossVolumesTest, ACopyReachesDown512Levels) {
     expectInChild([&] {
         if (::mount("tmpfs", documents.c_str(), "tmpfs", 0, nullptr) != 0) return childCannotSetUp;
         const auto outcome = restore("Deep enough", documents);
-        return outcome == RestoreOutcome::restored(documents + "/Deep enough", RestoreStrategy::copyVerifyRemove) &&
+        return outcome == RestoreOutcome::restored(documents + "/Deep enough", RestoreStrategy::copyVerifyRemove, "Deep enough") &&
                        !exists(trash + "/Deep enough")
                    ? 0
                    : 1;
@@ -295,7 +295,7 @@ TEST_F(RestoreAcrossVolumesTest, AnExternalTrashRestoresOnlyOntoItsOwnVolume) {
         if (exists(home + "/Library/LaunchAgents/agent.plist")) return 2;
         const auto kept = RestoreExecutor::restore(volumeTrash + "/doc.txt", {"doc.txt", volume + "/Stuff", "doc.txt"},
                                                    both, false);
-        return kept == RestoreOutcome::restored(volume + "/Stuff/doc.txt", RestoreStrategy::rename) ? 0 : 3;
+        return kept == RestoreOutcome::restored(volume + "/Stuff/doc.txt", RestoreStrategy::rename, "doc.txt") ? 0 : 3;
     });
 }
 

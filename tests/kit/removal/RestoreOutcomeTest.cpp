@@ -13,9 +13,9 @@ TEST(RestoreOutcomeTest, OnlyAnItemBackAtItsPlaceHasARestoredPath) {
         RestoreOutcome outcome;
         std::optional<std::string> path;
     } cases[] = {
-        {"restored", R::restored("/Users/u/Documents/notes.txt", RestoreStrategy::copyVerifyRemove),
+        {"restored", R::restored("/Users/u/Documents/notes.txt", RestoreStrategy::copyVerifyRemove, "notes.txt"),
          "/Users/u/Documents/notes.txt"},
-        {"copy left in the Trash", R::sourceRemoveFailed("/Users/u/Documents/notes (restored).txt"),
+        {"copy left in the Trash", R::sourceRemoveFailed("/Users/u/Documents/notes (restored).txt", "notes.txt"),
          "/Users/u/Documents/notes (restored).txt"},
         {"rejected", R::rejected(RestoreRejection::noFreeName), std::nullopt},
         {"copy failed", R::copyFailed("copy"), std::nullopt},

@@ -1,7 +1,5 @@
 #include "kit/removal/LeftoverCheckStore.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,20 +33,6 @@ void from_json(const Json& json, LeftoverCheckState& state) {
     }
 }
 
-LeftoverCheckLock& LeftoverCheckLock::operator=(LeftoverCheckLock&& other) noexcept {
-    if (this != &other) {
-        release();
-        fd_ = std::move(other.fd_);
-    }
-    return *this;
-}
-
-void LeftoverCheckLock::release() {
-    if (!fd_.valid()) return;
-    (void)::flock(fd_.get(), LOCK_UN);
-    fd_.reset();
-}
-
 FileURL LeftoverCheckStore::defaultStoreURL() {
     return FileURL::file(
         paths::appendingPathComponent(homeFolder(), "Library/Application Support/Corvanta/leftover-check.json"));
@@ -78,10 +62,9 @@ bool LeftoverCheckStore::save(const LeftoverCheckState& state) const {
 
 std::optional<LeftoverCheckLock> LeftoverCheckStore::acquireLock() const {
     (void)createDirectories(fileURL_.deletingLastPathComponent().path);
-    UniqueFd fd(::open(lockURL_.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!fd) return std::nullopt;
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
-    return LeftoverCheckLock(std::move(fd));
+    auto lock = FileLock::tryAcquire(lockURL_.path);
+    if (!lock) return std::nullopt;
+    return LeftoverCheckLock(std::move(lock).value());
 }
 
 bool LeftoverCheckStore::reset(int attempts, std::uint32_t pauseMicroseconds) const {

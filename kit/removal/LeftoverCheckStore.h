@@ -8,7 +8,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileURL.h"
 #include "platform/foundation/Json.h"
-#include "platform/foundation/UniqueFd.h"
+#include "platform/foundation/FileIO.h"
 
 namespace corvanta {
 
@@ -31,18 +31,15 @@ void from_json(const Json& json, LeftoverCheckState& state);
 // or dropped. Move-only.
 class LeftoverCheckLock {
 public:
-    explicit LeftoverCheckLock(UniqueFd fd) : fd_(std::move(fd)) {}
-    LeftoverCheckLock(LeftoverCheckLock&&) noexcept = default;
-    LeftoverCheckLock& operator=(LeftoverCheckLock&& other) noexcept;
-    ~LeftoverCheckLock() { release(); }
+    explicit LeftoverCheckLock(FileLock lock) : lock_(std::move(lock)) {}
 
     // -1 once released.
-    int fd() const { return fd_.get(); }
+    int fd() const { return lock_.fd(); }
     // Gives the lock up; safe to call more than once.
-    void release();
+    void release() { lock_.release(); }
 
 private:
-    UniqueFd fd_;
+    FileLock lock_;
 };
 
 // "leftover-check.json", shared by the application and the headless check, and the lock that

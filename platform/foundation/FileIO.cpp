@@ -87,13 +87,33 @@ Result<Done, Errno> createDirectories(const std::string& path, mode_t mode) {
     return Done{};
 }
 
-Result<FileLock, Errno> FileLock::acquire(const std::string& lockPath) {
+Result<FileLock, Errno> FileLock::lock(const std::string& lockPath, int operation) {
     UniqueFd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd) return lastError();
-    while (::flock(fd.get(), LOCK_EX) != 0) {
+    while (::flock(fd.get(), operation) != 0) {
         if (errno != EINTR) return lastError();
     }
     return FileLock(std::move(fd));
+}
+
+Result<FileLock, Errno> FileLock::acquire(const std::string& lockPath) { return lock(lockPath, LOCK_EX); }
+
+Result<FileLock, Errno> FileLock::tryAcquire(const std::string& lockPath) {
+    return lock(lockPath, LOCK_EX | LOCK_NB);
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = std::move(other.fd_);
+    }
+    return *this;
+}
+
+void FileLock::release() {
+    if (!fd_.valid()) return;
+    (void)::flock(fd_.get(), LOCK_UN);
+    fd_.reset();
 }
 
 bool pathExists(const std::string& path) {

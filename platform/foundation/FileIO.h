@@ -29,15 +29,28 @@ Result<Done, Errno> writeFileAtomically(const std::string& path, const std::stri
 // Creates a folder and its missing ancestors; existing folders are left as they are.
 Result<Done, Errno> createDirectories(const std::string& path, mode_t mode = 0755);
 
-// An exclusive advisory lock on a lock file, held until the value is dropped.
+// An exclusive advisory lock on a lock file, held until the value is dropped or released.
 class FileLock {
 public:
     // Opens (creating with mode 0600, never following a link) and waits for the exclusive lock.
     static Result<FileLock, Errno> acquire(const std::string& lockPath);
+    // The same without waiting: EWOULDBLOCK while someone else holds the lock.
+    static Result<FileLock, Errno> tryAcquire(const std::string& lockPath);
+
+    FileLock(FileLock&& other) noexcept = default;
+    FileLock& operator=(FileLock&& other) noexcept;
+    ~FileLock() { release(); }
+
+    // -1 once released.
+    int fd() const { return fd_.get(); }
+    // Unlocks before closing, so a descriptor inherited by a child cannot keep the lock; safe to
+    // call more than once.
+    void release();
 
 private:
     explicit FileLock(UniqueFd fd) : fd_(std::move(fd)) {}
-    UniqueFd fd_;  // closing the descriptor releases the lock
+    static Result<FileLock, Errno> lock(const std::string& lockPath, int operation);
+    UniqueFd fd_;
 };
 
 }  // namespace corvanta

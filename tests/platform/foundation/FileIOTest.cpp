@@ -56,6 +56,20 @@ TEST(FileLockTest, CreatesTheLockFile0600AndRefusesALink) {
     EXPECT_FALSE(FileLock::acquire(folder.path() + "/link"));
 }
 
+TEST(FileLockTest, TryingWhileHeldFailsWithoutWaitingUntilReleased) {
+    TemporaryFolder folder;
+    const std::string lockPath = folder.path() + "/.lock";
+    auto held = FileLock::acquire(lockPath);
+    ASSERT_TRUE(held);
+    const auto busy = FileLock::tryAcquire(lockPath);
+    ASSERT_FALSE(busy);
+    EXPECT_EQ(busy.error().code, EWOULDBLOCK);
+
+    held.value().release();
+    EXPECT_EQ(held.value().fd(), -1);
+    EXPECT_TRUE(FileLock::tryAcquire(lockPath));
+}
+
 TEST(CreateDirectoriesTest, CreatesAncestorsAndAcceptsExisting) {
     TemporaryFolder folder;
     const std::string deep = folder.path() + "/a/b/c";

@@ -12,10 +12,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <string_view>
 
+#include "bench/RatioReporter.h"
 #include "kit/analysis/AppAnalyzer.h"
 #include "kit/analysis/OrphanScanner.h"
 #include "testing/BundleBuilder.h"
@@ -212,18 +212,6 @@ double analysisPeakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// Keeps each benchmark's mean time per iteration so that main can print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (!run.error_occurred) times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 }  // namespace corvanta
 
@@ -233,14 +221,8 @@ int main(int argc, char** argv) {
     std::printf("generated Library entries: %zu\n", corvanta::world().generated().libraryEntries);
     corvanta::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto printRatio = [&](const char* measured, const char* baseline) {
-        const auto time = reporter.times.find(measured);
-        const auto base = reporter.times.find(baseline);
-        if (time != reporter.times.end() && base != reporter.times.end() && base->second > 0)
-            std::printf("%s / %s = %.2f (goal: at most 1.50)\n", measured, baseline, time->second / base->second);
-    };
-    printRatio("Analysis", "PlainLstatWalk");
-    printRatio("OrphanScan", "PlainOrphanWalk");
+    reporter.printRatio("Analysis", "PlainLstatWalk", 1.5);
+    reporter.printRatio("OrphanScan", "PlainOrphanWalk", 1.5);
     std::printf("peak memory of one analysis: %.1f MB (goal: under 100 MB)\n", corvanta::analysisPeakMegabytes());
     benchmark::Shutdown();
     return 0;

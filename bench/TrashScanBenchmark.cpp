@@ -8,11 +8,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "bench/RatioReporter.h"
 #include "kit/removal/LeftoversScanner.h"
 #include "testing/DSStoreWriter.h"
 #include "testing/TemporaryFolder.h"
@@ -147,18 +147,6 @@ BENCHMARK(PlainLstatWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(PlainDescriptorWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(LeftoversScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps each benchmark's mean time per iteration so that main can print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (!run.error_occurred) times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 }  // namespace corvanta
 
@@ -168,12 +156,8 @@ int main(int argc, char** argv) {
     corvanta::generatedTrash();
     corvanta::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto scan = reporter.times.find("LeftoversScan");
-    for (const char* baseline : {"PlainLstatWalk", "PlainDescriptorWalk"}) {
-        const auto plain = reporter.times.find(baseline);
-        if (plain != reporter.times.end() && scan != reporter.times.end() && plain->second > 0)
-            std::printf("LeftoversScan / %s = %.2f (goal: at most 1.30)\n", baseline, scan->second / plain->second);
-    }
+    for (const char* baseline : {"PlainLstatWalk", "PlainDescriptorWalk"})
+        reporter.printRatio("LeftoversScan", baseline, 1.3);
     benchmark::Shutdown();
     return 0;
 }

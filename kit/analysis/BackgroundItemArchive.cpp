@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "kit/analysis/BackgroundItemWalk.h"
 #include "kit/analysis/BackgroundItemsStore.h"
@@ -13,6 +14,24 @@ namespace {
 
 using Container = BackgroundItemsStore::Container;
 using Walk = BackgroundItemsStore::Walk;
+
+// The top-level records of one scope's list; the visit and record limits cut it short and mark
+// the load truncated.
+void appendScopeRecords(Walk& walk, std::span<const PlistValue> elements, const std::optional<std::string>& scope,
+                        BackgroundItemScopeKind kind, BackgroundItemsStore::Budget& budget,
+                        std::vector<BackgroundItemRecord>& records) {
+    for (const PlistValue& element : elements) {
+        if (walk.itemsVisited >= BackgroundItemsStore::maxItemVisits ||
+            budget.recordsRead >= BackgroundItemsStore::maxRecords) {
+            budget.truncated = true;
+            return;
+        }
+        if (auto record = walk.parseItem(&element, scope, kind, 0, {})) {
+            records.push_back(std::move(*record));
+            ++budget.recordsRead;
+        }
+    }
+}
 
 // The dictionary a reference names inside the table, if any.
 const PlistValue* referencedDictionary(const Walk& walk, const PlistValue* reference) {
@@ -141,16 +160,7 @@ std::vector<BackgroundItemRecord> BackgroundItemsStore::parseV16Store(const Plis
         }
         ++budget.scopesRead;
         const auto [scope, kind] = classifyScope(walk.scopeString(&keys[pair]), std::nullopt, currentUserScope);
-        for (const PlistValue& element : walk.arrayElements(&values[pair])) {
-            if (walk.itemsVisited >= maxItemVisits || budget.recordsRead >= maxRecords) {
-                budget.truncated = true;
-                break;
-            }
-            if (auto record = walk.parseItem(&element, scope, kind, 0, {})) {
-                records.push_back(std::move(*record));
-                ++budget.recordsRead;
-            }
-        }
+        appendScopeRecords(walk, walk.arrayElements(&values[pair]), scope, kind, budget, records);
     }
     budget.itemsVisited = walk.itemsVisited;
     budget.truncated = budget.truncated || walk.truncated;
@@ -168,16 +178,7 @@ std::vector<BackgroundItemRecord> BackgroundItemsStore::parseScopeArchive(
     }
     ++budget.scopesRead;
     std::vector<BackgroundItemRecord> records;
-    for (const PlistValue& element : walk.arrayElements(userStore.find("records"))) {
-        if (budget.recordsRead > maxRecords - 1 || walk.itemsVisited > maxItemVisits - 1) {
-            budget.truncated = true;
-            break;
-        }
-        if (auto record = walk.parseItem(&element, scope, kind, 0, {})) {
-            records.push_back(std::move(*record));
-            ++budget.recordsRead;
-        }
-    }
+    appendScopeRecords(walk, walk.arrayElements(userStore.find("records")), scope, kind, budget, records);
     budget.itemsVisited = walk.itemsVisited;
     budget.truncated = budget.truncated || walk.truncated;
     return records;

@@ -9,12 +9,6 @@
 #include "platform/foundation/TrashCan.h"
 
 namespace corvanta {
-namespace {
-
-constexpr char launchctlPath[] = "/bin/launchctl";
-
-}  // namespace
-
 std::string BackgroundItemNeutralizeOutcome::message() const {
     if (refused) return "Couldn't turn this item off: its identifier is not a valid launchd label.";
     const std::string subject = displayName ? "\"" + *displayName + "\"" : "this item";
@@ -33,10 +27,6 @@ std::string BackgroundItemNeutralizeOutcome::message() const {
            " macOS keeps a small entry only you can remove, in System Settings > General > Login Items & Extensions.";
 }
 
-CommandResult BackgroundItemNeutralizer::launchctl(const std::string& verb, const std::string& label) const {
-    return runner_.runWithStatus(launchctlPath, {verb, "gui/" + std::to_string(uid_) + "/" + label});
-}
-
 BackgroundItemNeutralizeOutcome BackgroundItemNeutralizer::neutralize(
     const std::string& label, const std::optional<std::string>& displayName) const {
     BackgroundItemNeutralizeOutcome outcome;
@@ -47,9 +37,9 @@ BackgroundItemNeutralizeOutcome BackgroundItemNeutralizer::neutralize(
         outcome.refused = true;
         return outcome;
     }
-    outcome.wasRunning = launchctl("print", label).status == 0;
-    outcome.disabled = launchctl("disable", label).status == 0;
-    if (outcome.wasRunning) outcome.stopped = launchctl("bootout", label).status == 0;
+    outcome.wasRunning = launchd_.service("print", label).status == 0;
+    outcome.disabled = launchd_.service("disable", label).status == 0;
+    if (outcome.wasRunning) outcome.stopped = launchd_.service("bootout", label).status == 0;
     outcome.trashedPaths = trashLeftovers_(label);
     return outcome;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/analysis/CommandRunning.h"
+#include "kit/removal/UserLaunchdDomain.h"
 
 namespace corvanta {
 
@@ -36,7 +37,7 @@ public:
 
     // The runner must outlive the neutralizer.
     BackgroundItemNeutralizer(const CommandRunning& runner, std::uint32_t uid, LeftoverRemover trashLeftovers)
-        : runner_(runner), uid_(uid), trashLeftovers_(std::move(trashLeftovers)) {}
+        : launchd_(runner, uid), trashLeftovers_(std::move(trashLeftovers)) {}
 
     // "print", then "disable" whatever print said, then "bootout" only for a loaded job; the
     // leftovers are moved whatever launchctl answered. Blocks until every command has finished.
@@ -48,10 +49,7 @@ public:
     static std::vector<std::string> trashUserLeftovers(const std::string& label);
 
 private:
-    CommandResult launchctl(const std::string& verb, const std::string& label) const;
-
-    const CommandRunning& runner_;
-    std::uint32_t uid_;
+    UserLaunchdDomain launchd_;
     LeftoverRemover trashLeftovers_;
 };
 

@@ -8,8 +8,6 @@
 namespace corvanta {
 namespace {
 
-constexpr char launchctlPath[] = "/bin/launchctl";
-
 bool isSystemLabel(const std::string& label) {
     constexpr std::string_view prefix = "com.apple.";
     if (label.size() < prefix.size()) return false;
@@ -24,14 +22,13 @@ bool isControllable(const std::string& label) { return isLaunchdLabel(label) && 
 
 }  // namespace
 
-CommandResult BackgroundServiceController::launchctl(const std::string& verb, const std::string& label) const {
-    return runner_.runWithStatus(launchctlPath, {verb, "gui/" + std::to_string(::getuid()) + "/" + label});
-}
+BackgroundServiceController::BackgroundServiceController(const CommandRunning& runner)
+    : launchd_(runner, ::getuid()) {}
 
 std::vector<std::string> BackgroundServiceController::registeredUserServices(const std::vector<std::string>& labels) const {
     std::vector<std::string> registered;
     for (const std::string& label : labels)
-        if (isControllable(label) && launchctl("print", label).status == 0) registered.push_back(label);
+        if (isControllable(label) && launchd_.service("print", label).status == 0) registered.push_back(label);
     return registered;
 }
 
@@ -42,12 +39,12 @@ std::vector<BackgroundServiceOperation> BackgroundServiceController::pauseRegist
         if (!isControllable(label)) continue;
         BackgroundServiceOperation operation{.id = makeUuidString(),
                                              .serviceIdentifier = label,
-                                             .wasRegistered = launchctl("print", label).status == 0,
+                                             .wasRegistered = launchd_.service("print", label).status == 0,
                                              .paused = false,
                                              .errorDescription = std::nullopt};
         if (operation.wasRegistered) {
-            const CommandResult bootout = launchctl("bootout", label);
-            (void)launchctl("disable", label);  // its outcome does not change what was paused
+            const CommandResult bootout = launchd_.service("bootout", label);
+            (void)launchd_.service("disable", label);  // its outcome does not change what was paused
             operation.paused = bootout.status == 0;
             if (!operation.paused)
                 operation.errorDescription = !bootout.output.empty() ? bootout.output

@@ -5,6 +5,7 @@
 
 #include "kit/analysis/BackgroundServiceOperation.h"
 #include "kit/analysis/CommandRunning.h"
+#include "kit/removal/UserLaunchdDomain.h"
 
 namespace corvanta {
 
@@ -14,7 +15,7 @@ namespace corvanta {
 class BackgroundServiceController {
 public:
     // The runner must outlive the controller.
-    explicit BackgroundServiceController(const CommandRunning& runner) : runner_(runner) {}
+    explicit BackgroundServiceController(const CommandRunning& runner);
 
     // The labels that "print" knows, in input order.
     std::vector<std::string> registeredUserServices(const std::vector<std::string>& labels) const;
@@ -22,9 +23,7 @@ public:
     std::vector<BackgroundServiceOperation> pauseRegisteredUserServices(const std::vector<std::string>& labels) const;
 
 private:
-    CommandResult launchctl(const std::string& verb, const std::string& label) const;
-
-    const CommandRunning& runner_;
+    UserLaunchdDomain launchd_;
 };
 
 }  // namespace corvanta

@@ -6,7 +6,6 @@
 namespace corvanta {
 namespace {
 
-constexpr char launchctlPath[] = "/bin/launchctl";
 // A launch-agent definition is small; anything larger is not one.
 constexpr std::size_t maxDefinitionBytes = 1024 * 1024;
 
@@ -20,8 +19,7 @@ const std::string* textFor(const PlistValue::Dictionary& plist, const char* key)
 BackgroundServiceRestorer::BackgroundServiceRestorer(const CommandRunning& runner, std::uint32_t uid,
                                                      FileURL homeDirectory, PlistReader readPlist,
                                                      ExistenceCheck fileExists)
-    : runner_(runner),
-      uid_(uid),
+    : launchd_(runner, uid),
       homeDirectory_(std::move(homeDirectory)),
       readPlist_(std::move(readPlist)),
       fileExists_(std::move(fileExists)) {}
@@ -73,14 +71,12 @@ std::optional<BackgroundServiceRestoreOutcome> BackgroundServiceRestorer::restor
         const auto programPath = program(*plist);
         if (!programPath || !fileExists_(*programPath)) return std::nullopt;
 
-        const std::string target = "gui/" + std::to_string(uid_) + "/" + label;
         BackgroundServiceRestoreOutcome outcome;
         outcome.label = label;
         outcome.plistPath = plistPath;
-        outcome.enabled = runner_.runWithStatus(launchctlPath, {"enable", target}).status == 0;
+        outcome.enabled = launchd_.service("enable", label).status == 0;
         outcome.loaded =
-            runner_.runWithStatus(launchctlPath, {"print", target}).status == 0 ||
-            runner_.runWithStatus(launchctlPath, {"bootstrap", "gui/" + std::to_string(uid_), plistPath}).status == 0;
+            launchd_.service("print", label).status == 0 || launchd_.bootstrap(plistPath).status == 0;
         return outcome;
     }
     return std::nullopt;

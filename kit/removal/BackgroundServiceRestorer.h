@@ -9,6 +9,7 @@
 
 #include "kit/analysis/CommandRunning.h"
 #include "kit/analysis/UninstallRecord.h"
+#include "kit/removal/UserLaunchdDomain.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FileURL.h"
 #include "platform/plist/PlistValue.h"
@@ -57,8 +58,7 @@ private:
                                                     const std::set<std::string>& restoredPaths,
                                                     const std::string& agentsFolder);
 
-    const CommandRunning& runner_;
-    std::uint32_t uid_;
+    UserLaunchdDomain launchd_;
     FileURL homeDirectory_;
     PlistReader readPlist_;
     ExistenceCheck fileExists_;

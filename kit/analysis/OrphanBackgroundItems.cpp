@@ -171,22 +171,20 @@ void OrphanScanner::appendOrphanBackgroundItems(WorkingMap& map, const std::vect
         if (!label || suppressed.contains(*label)) continue;
         const auto displayName = record.name.value_or(*label);
         const auto location = findingLocation(record, *label);
+        const auto attributes = OrphanItemAttributes::read(location.path);
         map["background-item:" + *label].emplace_back(
             makeUuidString(), location,
             record.type == launchAgentType ? FindingKind::backgroundItem : FindingKind::backgroundRegistration,
             FindingConfidence::review, backgroundItemScore,
             orphanItemEvidence(record, *label, displayName, runningLower), std::nullopt,
-            OrphanItemAttributes::read(location.path).contentModificationDate, true, displayName, std::nullopt);
+            attributes.contentModificationDate, true, displayName, attributes.diskIdentity);
     }
 }
 
 std::optional<BackgroundItemRecord> OrphanScanner::removableBackgroundItemOrphan(
     const std::string& label, const std::vector<BackgroundItemRecord>& items,
     const std::vector<InstalledApplication>& installedApplications, const OwnerExists& ownerExists) {
-    std::set<std::string> installedLower;
-    for (const auto& identifier : installedBundleIdentifiers(installedApplications)) {
-        installedLower.insert(text::lowercased(identifier));
-    }
+    const auto installedLower = lowercasedIdentifiers(installedBundleIdentifiers(installedApplications));
     const auto found = std::find_if(items.begin(), items.end(), [&](const BackgroundItemRecord& record) {
         return record.type == launchAgentType && !isSentinelScope(record) &&
                backgroundItemOrphanLabel(record, installedLower, ownerExists) == label;

@@ -25,10 +25,6 @@ constexpr std::array<std::string_view, 3> frameworkNestedSites = {"XPCServices",
 constexpr std::array<std::string_view, 6> embeddedPackageExtensions = {"app",    "appex",  "xpc",
                                                                        "bundle", "plugin", "framework"};
 
-std::vector<std::string> visibleChildren(const std::string& folder) {
-    return listDirectory(folder, {.skipHiddenItems = true}).valueOr({});
-}
-
 bool isEmbeddedPackage(const std::string& name) {
     const auto extension = text::lowercased(paths::pathExtension(name));
     return std::find(embeddedPackageExtensions.begin(), embeddedPackageExtensions.end(), extension) !=
@@ -40,7 +36,7 @@ std::vector<std::string> frameworkVersionFolders(const std::string& framework) {
     const auto current = paths::appendingPathComponent(versions, "Current");
     if (pathExists(current)) return {current};
     std::vector<std::string> folders;
-    for (const auto& name : visibleChildren(versions)) {
+    for (const auto& name : visibleEntries(versions)) {
         if (name != "Current") folders.push_back(paths::appendingPathComponent(versions, name));
     }
     return folders;
@@ -63,7 +59,7 @@ std::vector<std::string> placesToLook(const std::string& bundle) {
 void OrphanScanner::collectEmbeddedIdentifiers(const FileURL& bundle, int depth, std::set<std::string>& identifiers) {
     if (depth > maxEmbeddingDepth) return;
     for (const auto& place : placesToLook(bundle.path)) {
-        for (const auto& name : visibleChildren(place)) {
+        for (const auto& name : visibleEntries(place)) {
             if (!isEmbeddedPackage(name)) continue;
             const auto child = paths::appendingPathComponent(place, name);
             if (const auto info = BundleReader::read(child)) {

@@ -103,9 +103,11 @@ std::optional<std::string> OrphanScanner::inferredBundleIdentifier(std::string_v
 bool OrphanScanner::hasInstalledOwner(std::string_view identifier, const std::set<std::string>& installedLower) {
     const auto lower = text::lowercased(identifier);
     // The identifier itself or one of its dotted parents.
-    for (auto end = lower.size();; end = lower.rfind('.', end - 1)) {
+    for (std::size_t end = lower.size();;) {
         if (installedLower.contains(lower.substr(0, end))) return true;
-        if (end == 0 || lower.rfind('.', end - 1) == std::string::npos) break;
+        if (end == 0) break;
+        end = lower.rfind('.', end - 1);
+        if (end == std::string::npos) break;
     }
     // A child: the first installed identifier after the identifier followed by "." would be one.
     const auto childPrefix = lower + ".";

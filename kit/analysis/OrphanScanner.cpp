@@ -24,12 +24,6 @@ struct RemovedApplication {
     std::string name;
 };
 
-std::set<std::string> lowercasedAll(const std::set<std::string>& identifiers) {
-    std::set<std::string> lowered;
-    for (const auto& identifier : identifiers) lowered.insert(text::lowercased(identifier));
-    return lowered;
-}
-
 std::vector<RemovedApplication> removedApplications(const std::vector<AppIdentity>& identities) {
     std::vector<RemovedApplication> removed;
     for (const auto& identity : identities) {
@@ -40,9 +34,8 @@ std::vector<RemovedApplication> removedApplications(const std::vector<AppIdentit
     return removed;
 }
 
-// The removed application the identifier belongs to: the same identifier, or one of its components.
-const RemovedApplication* removedOwner(const std::vector<RemovedApplication>& removed, std::string_view identifier) {
-    const auto lowered = text::lowercased(identifier);
+// The removed application a lower-cased identifier belongs to: the same identifier, or one of its components.
+const RemovedApplication* removedOwner(const std::vector<RemovedApplication>& removed, const std::string& lowered) {
     for (const auto& application : removed) {
         const auto& owner = application.bundleIDLower;
         if (lowered == owner || (lowered.starts_with(owner) && lowered.size() > owner.size() &&
@@ -73,6 +66,12 @@ std::vector<OrphanGroup> orderedGroups(OrphanScanner::WorkingMap map) {
 
 }  // namespace
 
+std::set<std::string> OrphanScanner::lowercasedIdentifiers(const std::set<std::string>& identifiers) {
+    std::set<std::string> lowered;
+    for (const auto& identifier : identifiers) lowered.insert(text::lowercased(identifier));
+    return lowered;
+}
+
 std::vector<OrphanGroup> OrphanScanner::scan(
     const std::set<std::string>& installedBundleIdentifiers, const std::vector<Root>& roots,
     const std::set<std::string>& runningBundleIdentifiers, const std::vector<AppIdentity>& knownRemovedIdentities,
@@ -80,8 +79,8 @@ std::vector<OrphanGroup> OrphanScanner::scan(
     const std::optional<FileURL>& systemExtensionsRoot, const std::vector<PackageReceiptRecord>& packageReceipts,
     const std::optional<FileURL>& packageReceiptsDirectory, const std::vector<BackgroundItemRecord>& backgroundItems,
     const std::set<std::string>& suppressedBackgroundItemLabels, const OwnerExists& ownerExists) const {
-    const auto installedLower = lowercasedAll(installedBundleIdentifiers);
-    const auto runningLower = lowercasedAll(runningBundleIdentifiers);
+    const auto installedLower = lowercasedIdentifiers(installedBundleIdentifiers);
+    const auto runningLower = lowercasedIdentifiers(runningBundleIdentifiers);
     const auto removed = removedApplications(knownRemovedIdentities);
     const auto now = std::chrono::system_clock::now();
 
@@ -114,12 +113,13 @@ std::vector<OrphanGroup> OrphanScanner::scan(
                                                       " days; age is supporting evidence only.",
                                                   ageWeight));
             }
+            const auto lowered = text::lowercased(*identifier);
             auto confidence = FindingConfidence::review;
-            if (runningLower.contains(text::lowercased(*identifier))) {
+            if (runningLower.contains(lowered)) {
                 evidence.push_back(
                     orphanEvidence(EvidenceKind::runningProcess, "A process with this bundle identifier is running."));
                 confidence = FindingConfidence::inUse;
-            } else if (const auto* owner = removedOwner(removed, *identifier)) {
+            } else if (const auto* owner = removedOwner(removed, lowered)) {
                 evidence.push_back(orphanEvidence(EvidenceKind::relatedComponent,
                                                   "Uninstall history records " + owner->name + "; this file's identifier " +
                                                       *identifier + " matches that removed app."));

@@ -96,6 +96,8 @@ public:
     // True for a first label that starts a reverse-DNS name: a common top-level word or any
     // two-character label.
     static bool isReverseDNSPrefix(std::string_view label);
+    // The identifiers lower-cased, as the ownership rules compare them.
+    static std::set<std::string> lowercasedIdentifiers(const std::set<std::string>& identifiers);
     // The pieces of an identifier between dots, empty pieces dropped.
     static std::vector<std::string> identifierLabels(std::string_view identifier);
 

@@ -18,10 +18,6 @@ const std::set<std::string>& systemExtensionBundleExtensions() {
     return extensions;
 }
 
-std::vector<std::string> visibleChildren(const std::string& folder) {
-    return listDirectory(folder, {.skipHiddenItems = true}).valueOr({});
-}
-
 struct RemovedApplication {
     std::string bundleIDLower;
     const AppIdentity* identity;
@@ -110,7 +106,7 @@ void OrphanScanner::appendHistoryBackedDiagnostics(WorkingMap& map, const std::v
             map[recordedIdentifier].emplace_back(
                 makeUuidString(), url, root.kind, running ? FindingConfidence::inUse : FindingConfidence::review,
                 best->assessment.score, std::move(evidence), attributes.byteCount(), attributes.contentModificationDate,
-                false, std::nullopt, std::nullopt);
+                false, std::nullopt, attributes.diskIdentity);
         }
     }
 }
@@ -119,7 +115,7 @@ std::optional<FileURL> OrphanScanner::stagedBundleURL(const SystemExtensionRecor
                                                       const FileURL& stagingRoot) {
     if (!record.uniqueID) return std::nullopt;
     const auto folder = stagingRoot.appending(*record.uniqueID, true);
-    for (const auto& name : visibleChildren(folder.path)) {
+    for (const auto& name : visibleEntries(folder.path)) {
         if (systemExtensionBundleExtensions().contains(text::lowercased(paths::pathExtension(name)))) {
             return folder.appending(name, true);
         }
@@ -169,10 +165,11 @@ void OrphanScanner::appendOrphanSystemExtensions(WorkingMap& map, const std::vec
                                            .appending(record.extID, true);
         std::vector<MatchEvidence> evidence{orphanEvidence(EvidenceKind::noInstalledOwner, std::move(explanation))};
         evidence.push_back(SystemExtensionCatalog::removalGuidance(record, location));
+        const auto attributes = OrphanItemAttributes::read(location.path);
         map["system-extension:" + record.extID].emplace_back(
             makeUuidString(), location, FindingKind::systemExtension, FindingConfidence::review, 55,
-            std::move(evidence), std::nullopt, OrphanItemAttributes::read(location.path).contentModificationDate, true,
-            std::nullopt, std::nullopt);
+            std::move(evidence), std::nullopt, attributes.contentModificationDate, true, std::nullopt,
+            attributes.diskIdentity);
     }
 }
 

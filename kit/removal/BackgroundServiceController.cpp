@@ -4,19 +4,12 @@
 
 #include "kit/analysis/LaunchdLabel.h"
 #include "platform/foundation/Uuid.h"
+#include "platform/text/UnicodeText.h"
 
 namespace corvanta {
 namespace {
 
-bool isSystemLabel(const std::string& label) {
-    constexpr std::string_view prefix = "com.apple.";
-    if (label.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const char c = label[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i]) return false;
-    }
-    return true;
-}
+bool isSystemLabel(const std::string& label) { return text::lowercased(label).starts_with("com.apple."); }
 
 bool isControllable(const std::string& label) { return isLaunchdLabel(label) && !isSystemLabel(label); }
 

@@ -34,4 +34,8 @@ Result<std::vector<std::string>, Errno> listDirectory(const std::string& path, D
     return names;
 }
 
+std::vector<std::string> visibleEntries(const std::string& path) {
+    return listDirectory(path, {.skipHiddenItems = true}).valueOr({});
+}
+
 }  // namespace corvanta

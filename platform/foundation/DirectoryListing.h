@@ -19,5 +19,7 @@ struct DirectoryListingOptions {
 // The names of a folder's immediate entries ("." and ".." left out), sorted by name in byte
 // order so that listing order is the same on every run. A link to a folder is followed.
 Result<std::vector<std::string>, Errno> listDirectory(const std::string& path, DirectoryListingOptions options = {});
+// The names of the folder's entries that are not hidden, in the same order; none when it cannot be listed.
+std::vector<std::string> visibleEntries(const std::string& path);
 
 }  // namespace corvanta

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/foundation/FileFlags.h"
 #include "testing/ChildProcess.h"
 #include "testing/FileFlagsFixtures.h"
@@ -213,6 +216,33 @@ TEST_F(RestoreExecutorTest, LinksInsideTheOriginalFolderMustNotLeadIntoSystemFol
         EXPECT_EQ(restore("item", parent), RestoreOutcome::rejected(RestoreRejection::destinationUntrusted));
     }
     EXPECT_TRUE(exists(trash + "/item"));
+}
+
+// Another process keeps swapping the original folder for a link to elsewhere; whenever the put back
+// goes ahead, the item must land in the folder that was checked, never in the link's target.
+TEST_F(RestoreExecutorTest, AFolderSwappedForALinkNeverSendsTheItemIntoTheLinkTarget) {
+    const std::string original = documents + "/Project";
+    const std::string aside = documents + "/Project.aside";
+    const std::string elsewhere = base + "/elsewhere";
+    makeFolder(original);
+    makeFolder(elsewhere);
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        while (!stop) {
+            ::rename(original.c_str(), aside.c_str());
+            ::symlink(elsewhere.c_str(), original.c_str());
+            ::unlink(original.c_str());
+            ::rename(aside.c_str(), original.c_str());
+        }
+    });
+    for (int round = 0; round < 400 && entriesOf(elsewhere).empty(); ++round) {
+        const std::string name = "notes " + std::to_string(round) + ".txt";
+        writeFile(trash + "/" + name, "n");
+        restore(name, original);
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(entriesOf(elsewhere), std::set<std::string>{});
 }
 
 TEST_F(RestoreExecutorTest, AFolderThatIsNotWritableIsRefused) {

@@ -5,6 +5,7 @@
 #include "kit/analysis/AppAnalyzer.h"
 #include "kit/analysis/AppDiscoveryService.h"
 #include "kit/analysis/CommandRunner.h"
+#include "platform/foundation/HomeFolder.h"
 #include "shared/Identifiers.h"
 
 namespace corvanta {
@@ -23,6 +24,8 @@ ModelEnvironment ModelEnvironment::production(std::shared_ptr<Executor> executor
                               const std::vector<InstalledApplication>& coInstalled) {
         return analyzer->analyze(application, coInstalled);
     };
+    environment.homeFolder = corvanta::homeFolder();
+    environment.trashRoots = [] { return TrashLocator::discoverRoots(); };
     environment.volumeEvents = std::make_shared<MountTableVolumeEvents>(environment.executor);
     environment.now = [] { return std::chrono::system_clock::now(); };
     return environment;

@@ -13,6 +13,7 @@
 #include "kit/analysis/DevArtifactInspector.h"
 #include "kit/analysis/InstalledApplication.h"
 #include "kit/analysis/OrphanScanner.h"
+#include "kit/removal/TrashLocator.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -47,6 +48,9 @@ struct ModelEnvironment {
     AnalyzeStep analyze;
     OrphanScanner orphanScanner{};
     DevArtifactInspector devArtifactInspector{};
+    std::string homeFolder;  // the user's home folder
+    // The user's Trash folders, the home Trash first; what the Trash manager lists and changes.
+    std::function<std::vector<TrashLocator::Root>()> trashRoots;
     std::shared_ptr<VolumeEvents> volumeEvents;  // absent: no volume events
     TrashWatcherFactory makeTrashSentinel;
     std::function<Date()> now;
@@ -54,7 +58,8 @@ struct ModelEnvironment {
 
     // The application's services, with work run by `executor`: the preference file of
     // "com.dwo.corvanta", child processes, discovery of the standard folders, the default
-    // analyzer, the mount table's volume events and the system clock.
+    // analyzer, the home folder and Trash folders of this user, the mount table's volume events
+    // and the system clock.
     static ModelEnvironment production(std::shared_ptr<Executor> executor);
 };
 

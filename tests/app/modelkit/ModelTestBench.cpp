@@ -1,5 +1,7 @@
 #include "tests/app/modelkit/ModelTestBench.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "kit/analysis/AppDiscoveryService.h"
@@ -36,6 +38,8 @@ ModelEnvironment ModelTestBench::environment() const {
         analyzer->analysed.push_back(application);
         return analyzer->analyze(application);
     };
+    environment.homeFolder = home.path();
+    environment.trashRoots = [home = home.path()] { return TrashLocator::discoverRoots(home, {}, ::getuid()); };
     environment.volumeEvents = volumeEvents;
     environment.makeTrashSentinel = [watchers = trashWatchers](const FileURL& trashURL, TrashWatching::Report report) {
         auto watcher = std::make_unique<FakeTrashWatcher>(trashURL, std::move(report));

@@ -1,5 +1,7 @@
 #include "app/model/PasswordFreeSetup.h"
 
+#include "platform/foundation/FileURL.h"
+
 namespace corvanta {
 namespace {
 
@@ -77,6 +79,15 @@ std::optional<std::string> PasswordFreeSetup::settingsButtonTitle() const {
             break;
     }
     return "Finish Setup\u2026";
+}
+
+std::optional<std::string> backgroundSectionName(std::optional<int> macOSMajorVersion) {
+    if (macOSMajorVersion && *macOSMajorVersion >= 27) return "Background App Activity";
+    return std::nullopt;
+}
+
+std::string appFolderName(const std::string& bundlePath) {
+    return paths::lastPathComponent(paths::deletingLastPathComponent(bundlePath));
 }
 
 }  // namespace corvanta

@@ -39,4 +39,9 @@ struct PasswordFreeSetup {
     friend bool operator==(const PasswordFreeSetup&, const PasswordFreeSetup&) = default;
 };
 
+// The settings section that lists background items by name, from macOS 27 on; none elsewhere.
+std::optional<std::string> backgroundSectionName(std::optional<int> macOSMajorVersion);
+// The name of the folder that holds the application bundle ("Applications", "Utilities").
+std::string appFolderName(const std::string& bundlePath);
+
 }  // namespace corvanta

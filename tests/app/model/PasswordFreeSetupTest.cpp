@@ -96,6 +96,14 @@ TEST(PasswordFreeSetupTest, InstructionTexts) {
     EXPECT_EQ(named.instructions(Step::reopen), "Full Disk Access takes effect once Corvanta opens again.");
 }
 
+TEST(PasswordFreeSetupTest, SystemFacts) {
+    EXPECT_EQ(backgroundSectionName(26), std::nullopt);
+    EXPECT_EQ(backgroundSectionName(27), "Background App Activity");
+    EXPECT_EQ(backgroundSectionName(std::nullopt), std::nullopt);
+    EXPECT_EQ(appFolderName("/Applications/Utilities/Corvanta.app"), "Utilities");
+    EXPECT_EQ(appFolderName("/Applications/Corvanta.app"), "Applications");
+}
+
 TEST(HelperReadinessTest, StatusMapping) {
     EXPECT_EQ(readinessFor(ServiceStatus::notRegistered), R::notInstalled);
     EXPECT_EQ(readinessFor(ServiceStatus::enabled), R::ready);

@@ -2,19 +2,29 @@
 
 namespace corvanta {
 
-HelperReadiness readinessFor(ServiceStatus status) {
+HelperReadiness readiness(LoginItemStatus status) {
     switch (status) {
-        case ServiceStatus::notRegistered:
-        case ServiceStatus::notFound:
+        case LoginItemStatus::notRegistered:
+        case LoginItemStatus::notFound:
             return HelperReadiness::notInstalled;
-        case ServiceStatus::enabled:
+        case LoginItemStatus::enabled:
             return HelperReadiness::ready;
-        case ServiceStatus::requiresApproval:
+        case LoginItemStatus::requiresApproval:
             return HelperReadiness::needsApproval;
-        case ServiceStatus::serviceManagerAbsent:
+        case LoginItemStatus::unknown:
             break;
     }
     return HelperReadiness::unavailable;
+}
+
+std::string toString(HelperReadiness readiness) {
+    switch (readiness) {
+        case HelperReadiness::ready: return "ready";
+        case HelperReadiness::needsApproval: return "needsApproval";
+        case HelperReadiness::notInstalled: return "notInstalled";
+        case HelperReadiness::unavailable: break;
+    }
+    return "unavailable";
 }
 
 }  // namespace corvanta

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <string>
+
 namespace corvanta {
 
-// What the service manager reports for one of the application's jobs. `serviceManagerAbsent`
-// is this platform's own answer: no service manager runs, so no job can start.
-enum class ServiceStatus { notRegistered, enabled, requiresApproval, notFound, serviceManagerAbsent };
-
-// How far a job (the privileged helper or a login agent) is from being usable.
+// How ready a login item (the privileged helper daemon or an agent) is.
 enum class HelperReadiness { ready, needsApproval, notInstalled, unavailable };
 
-HelperReadiness readinessFor(ServiceStatus status);
+// The registration state the system reports for a login item.
+enum class LoginItemStatus { notRegistered, enabled, requiresApproval, notFound, unknown };
+
+HelperReadiness readiness(LoginItemStatus status);
+// The case name, as log lines show it ("needsApproval").
+std::string toString(HelperReadiness readiness);
 
 }  // namespace corvanta

@@ -7,29 +7,31 @@
 
 namespace corvanta {
 
-// Why the service manager did not register or unregister a job, as a sentence for the user.
+// Why the system refused to register or unregister a login item; its description, unchanged.
 // `cancelled` is set when the user dismissed the administrator prompt that the change needed.
-struct ServiceManagementError {
+struct LoginItemError {
     std::string description;
     bool cancelled = false;
-    friend bool operator==(const ServiceManagementError&, const ServiceManagementError&) = default;
+    friend bool operator==(const LoginItemError&, const LoginItemError&) = default;
 };
 
-// One job of the application known to the service manager: the privileged helper daemon or a
-// per-user login agent. Calls are synchronous and may block for an administrator prompt.
+// A login item that the system starts: its status, registration and unregistration. Called on
+// the main thread; each call is short and blocks.
 class LoginItemLifecycle {
 public:
     virtual ~LoginItemLifecycle() = default;
 
-    // Read without side effects.
-    virtual ServiceStatus status() const = 0;
-    // Registers once, never retrying or waiting; on success the status read afterwards, mapped.
-    virtual Result<HelperReadiness, ServiceManagementError> registerService() = 0;
-    virtual Result<Done, ServiceManagementError> unregister() = 0;
+    // Reads the status without side effects.
+    virtual LoginItemStatus status() const = 0;
+    // Registers, then answers the readiness of the status read afterwards.
+    virtual Result<HelperReadiness, LoginItemError> registerService() = 0;
+    virtual Result<Done, LoginItemError> unregisterService() = 0;
 };
 
-// The helper daemon and the login agents offer the same three calls.
-using HelperLifecycle = LoginItemLifecycle;
-using BackgroundAgentLifecycle = LoginItemLifecycle;
+// The privileged helper daemon's login item.
+class HelperLifecycle : public LoginItemLifecycle {};
+
+// A per-user agent's login item: the Trash sentinel agent or the weekly leftover check.
+class BackgroundAgentLifecycle : public LoginItemLifecycle {};
 
 }  // namespace corvanta

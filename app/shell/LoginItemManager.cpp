@@ -1,7 +1,7 @@
 #include "app/shell/LoginItemManager.h"
 
 #include "app/shell/AppleScriptAdministratorRunner.h"
-#include "app/shell/ApplicationLocation.h"
+#include "platform/foundation/ApplicationLocation.h"
 #include "app/shell/LoginItemJobs.h"
 #include "kit/analysis/CommandRunner.h"
 
@@ -17,28 +17,22 @@ std::string bundlePath() { return ApplicationLocation::bundlePath(ApplicationLoc
 
 }  // namespace
 
-Result<HelperReadiness, ServiceManagementError> LoginItemManager::registerService() {
-    if (auto registered = service.registerJob(); !registered) return fail(registered.error());
-    return readinessFor(service.status());
-}
-
-// Each manager is made on first use and lives for the process.
-LoginItemManager& PrivilegedHelperManager::shared() {
+const std::shared_ptr<PrivilegedHelperManager>& PrivilegedHelperManager::shared() {
     static AppleScriptAdministratorRunner administrator(commands());
-    static LoginItemManager manager(SystemdRegistrar::systemJob(LoginItemJobs::helper(bundlePath()),
-                                                                SystemdRegistrar::systemUnitFolder, administrator));
+    static const auto manager = std::make_shared<PrivilegedHelperManager>(
+        SystemdRegistrar::systemJob(LoginItemJobs::helper(bundlePath()), SystemdRegistrar::systemUnitFolder, administrator));
     return manager;
 }
 
-LoginItemManager& SentinelAgentManager::shared() {
-    static LoginItemManager manager(
+const std::shared_ptr<SentinelAgentManager>& SentinelAgentManager::shared() {
+    static const auto manager = std::make_shared<SentinelAgentManager>(
         SystemdRegistrar::userJob(LoginItemJobs::sentinel(bundlePath()), SystemdRegistrar::userUnitFolder(), commands()));
     return manager;
 }
 
-LoginItemManager& SentinelAgentManager::leftoverCheck() {
-    static LoginItemManager manager(SystemdRegistrar::userJob(LoginItemJobs::leftoverCheck(ApplicationLocation::executablePath()),
-                                                              SystemdRegistrar::userUnitFolder(), commands()));
+const std::shared_ptr<SentinelAgentManager>& SentinelAgentManager::leftoverCheck() {
+    static const auto manager = std::make_shared<SentinelAgentManager>(SystemdRegistrar::userJob(
+        LoginItemJobs::leftoverCheck(ApplicationLocation::executablePath()), SystemdRegistrar::userUnitFolder(), commands()));
     return manager;
 }
 

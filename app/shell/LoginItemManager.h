@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "app/model/LoginItemLifecycle.h"
 #include "app/shell/SystemdRegistrar.h"
 
@@ -7,26 +9,37 @@ namespace corvanta {
 
 // One of the application's jobs behind the model's lifecycle seam: registration through the
 // service manager, with the status after a registration mapped to a readiness.
-class LoginItemManager final : public LoginItemLifecycle {
+template <typename Lifecycle>
+class SystemdLoginItem : public Lifecycle {
 public:
-    explicit LoginItemManager(SystemdRegistrar service) : service(std::move(service)) {}
+    explicit SystemdLoginItem(SystemdRegistrar service) : service(std::move(service)) {}
 
-    ServiceStatus status() const override { return service.status(); }
-    Result<HelperReadiness, ServiceManagementError> registerService() override;
-    Result<Done, ServiceManagementError> unregister() override { return service.unregisterJob(); }
+    LoginItemStatus status() const override { return service.status(); }
+    Result<HelperReadiness, LoginItemError> registerService() override {
+        if (auto registered = service.registerJob(); !registered) return fail(registered.error());
+        return readiness(service.status());
+    }
+    Result<Done, LoginItemError> unregisterService() override { return service.unregisterJob(); }
 
     const SystemdRegistrar service;
 };
 
 // The privileged helper daemon's job: system units, changed through the administrator prompt.
-namespace PrivilegedHelperManager {
-LoginItemManager& shared();
-}
+class PrivilegedHelperManager final : public SystemdLoginItem<HelperLifecycle> {
+public:
+    using SystemdLoginItem::SystemdLoginItem;
+    // Made on first use; lives for the process.
+    static const std::shared_ptr<PrivilegedHelperManager>& shared();
+};
 
-// The login agents' jobs: user units.
-namespace SentinelAgentManager {
-LoginItemManager& shared();         // the Trash sentinel ("Watch while closed")
-LoginItemManager& leftoverCheck();  // the weekly leftover check
-}  // namespace SentinelAgentManager
+// A login agent's job: user units.
+class SentinelAgentManager final : public SystemdLoginItem<BackgroundAgentLifecycle> {
+public:
+    using SystemdLoginItem::SystemdLoginItem;
+    // The Trash sentinel ("Watch while closed") and the weekly leftover check; each made on first
+    // use, living for the process.
+    static const std::shared_ptr<SentinelAgentManager>& shared();
+    static const std::shared_ptr<SentinelAgentManager>& leftoverCheck();
+};
 
 }  // namespace corvanta

@@ -26,7 +26,7 @@ std::vector<std::string> ReceiptHelperMover::identifiers(const std::vector<FileU
     return {unique.begin(), unique.end()};
 }
 
-std::vector<TrashOperation> ReceiptHelperMover::moveToTrash(const std::vector<FileURL>& urls) const {
+std::vector<TrashOperation> ReceiptHelperMover::moveToTrash(const std::vector<FileURL>& urls) {
     std::vector<TrashOperation> operations;
     if (urls.empty()) return operations;
     operations.reserve(urls.size());

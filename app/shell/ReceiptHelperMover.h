@@ -25,7 +25,7 @@ public:
     // The identifiers sent for these URLs: file names without extension, unique, sorted.
     static std::vector<std::string> identifiers(const std::vector<FileURL>& urls);
 
-    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls) const override;
+    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls) override;
 };
 
 }  // namespace corvanta

@@ -17,7 +17,7 @@ namespace {
 
 using ElevatedTrashCommand::shellQuote;
 
-ServiceManagementError fileError(const std::string& what, const std::string& path, int code) {
+LoginItemError fileError(const std::string& what, const std::string& path, int code) {
     return {"Could not " + what + " " + path + ": " + std::strerror(code), false};
 }
 
@@ -31,7 +31,7 @@ bool isPresent(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-Result<Done, ServiceManagementError> removeIfPresent(const std::string& path) {
+Result<Done, LoginItemError> removeIfPresent(const std::string& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fail(fileError("remove", path, errno));
     return Done{};
 }
@@ -71,19 +71,19 @@ std::string SystemdRegistrar::wantsLinkPath() const {
     return paths::appendingPathComponent(unitPath(job_.wantedBy + ".wants"), job_.switchUnit);
 }
 
-ServiceStatus SystemdRegistrar::status() const {
-    if (!serviceManagerRunning()) return ServiceStatus::serviceManagerAbsent;
+LoginItemStatus SystemdRegistrar::status() const {
+    if (!serviceManagerRunning()) return LoginItemStatus::unknown;
     bool allUnitsPresent = !job_.units.empty();
     for (const SystemdUnitFile& unit : job_.units) allUnitsPresent = allUnitsPresent && isRegularFile(unitPath(unit.name));
-    if (allUnitsPresent) return isPresent(wantsLinkPath()) ? ServiceStatus::enabled : ServiceStatus::requiresApproval;
-    return pathExists(job_.program) ? ServiceStatus::notRegistered : ServiceStatus::notFound;
+    if (allUnitsPresent) return isPresent(wantsLinkPath()) ? LoginItemStatus::enabled : LoginItemStatus::requiresApproval;
+    return pathExists(job_.program) ? LoginItemStatus::notRegistered : LoginItemStatus::notFound;
 }
 
-Result<Done, ServiceManagementError> SystemdRegistrar::registerJob() const {
+Result<Done, LoginItemError> SystemdRegistrar::registerJob() const {
     if (!serviceManagerRunning())
-        return fail(ServiceManagementError{"Background jobs cannot be registered because systemd is not running.", false});
+        return fail(LoginItemError{"Background jobs cannot be registered because systemd is not running.", false});
     if (!pathExists(job_.program))
-        return fail(ServiceManagementError{"The job's program was not found at " + job_.program + ".", false});
+        return fail(LoginItemError{"The job's program was not found at " + job_.program + ".", false});
     if (administrator_ != nullptr) return runAsAdministrator(installCommand());
     if (auto written = writeUserUnits(); !written) return written;
     systemctl({"daemon-reload"});
@@ -91,7 +91,7 @@ Result<Done, ServiceManagementError> SystemdRegistrar::registerJob() const {
     return Done{};
 }
 
-Result<Done, ServiceManagementError> SystemdRegistrar::unregisterJob() const {
+Result<Done, LoginItemError> SystemdRegistrar::unregisterJob() const {
     if (administrator_ != nullptr) return runAsAdministrator(removeCommand());
     if (serviceManagerRunning()) systemctl({"stop", job_.switchUnit});
     if (auto removed = removeUserUnits(); !removed) return removed;
@@ -99,7 +99,7 @@ Result<Done, ServiceManagementError> SystemdRegistrar::unregisterJob() const {
     return Done{};
 }
 
-Result<Done, ServiceManagementError> SystemdRegistrar::writeUserUnits() const {
+Result<Done, LoginItemError> SystemdRegistrar::writeUserUnits() const {
     const std::string wantsFolder = paths::deletingLastPathComponent(wantsLinkPath());
     if (auto made = createDirectories(wantsFolder); !made) return fail(fileError("create", wantsFolder, made.error().code));
     for (const SystemdUnitFile& unit : job_.units) {
@@ -120,7 +120,7 @@ Result<Done, ServiceManagementError> SystemdRegistrar::writeUserUnits() const {
     return Done{};
 }
 
-Result<Done, ServiceManagementError> SystemdRegistrar::removeUserUnits() const {
+Result<Done, LoginItemError> SystemdRegistrar::removeUserUnits() const {
     if (auto removed = removeIfPresent(wantsLinkPath()); !removed) return removed;
     for (const SystemdUnitFile& unit : job_.units)
         if (auto removed = removeIfPresent(unitPath(unit.name)); !removed) return removed;
@@ -148,12 +148,12 @@ std::string SystemdRegistrar::removeCommand() const {
     return command;
 }
 
-Result<Done, ServiceManagementError> SystemdRegistrar::runAsAdministrator(const std::string& command) const {
+Result<Done, LoginItemError> SystemdRegistrar::runAsAdministrator(const std::string& command) const {
     const auto run = administrator_->runAsAdministrator(command);
     if (run) return Done{};
     if (run.error().kind == PrivilegedRemovalError::Kind::userCancelled)
-        return fail(ServiceManagementError{"The administrator prompt was cancelled.", true});
-    return fail(ServiceManagementError{run.error().message, false});
+        return fail(LoginItemError{"The administrator prompt was cancelled.", true});
+    return fail(LoginItemError{run.error().message, false});
 }
 
 void SystemdRegistrar::systemctl(std::vector<std::string> arguments) const {

@@ -28,7 +28,7 @@ struct SystemdJob {
 // The service manager's registration of one job, kept in unit files: all unit files present and
 // linked is enabled; present but not linked (switched off with `systemctl disable`) awaits the
 // user's approval; absent is not registered, or not found when the job's program is missing.
-// Without a running systemd the status is serviceManagerAbsent and nothing can be registered.
+// Without a running systemd the status is unknown and nothing can be registered.
 // systemctl is told of every change, best effort: its failures are ignored.
 class SystemdRegistrar {
 public:
@@ -42,10 +42,10 @@ public:
     static std::string userUnitFolder();
     static constexpr const char* systemUnitFolder = "/etc/systemd/system";
 
-    ServiceStatus status() const;
-    Result<Done, ServiceManagementError> registerJob() const;
+    LoginItemStatus status() const;
+    Result<Done, LoginItemError> registerJob() const;
     // Stops the job and removes its files; nothing to remove is no error.
-    Result<Done, ServiceManagementError> unregisterJob() const;
+    Result<Done, LoginItemError> unregisterJob() const;
 
     // The command the administrator prompt runs for a system job; shown to tests.
     std::string installCommand() const;
@@ -66,9 +66,9 @@ private:
 
     std::string unitPath(const std::string& name) const;
     std::string wantsLinkPath() const;
-    Result<Done, ServiceManagementError> writeUserUnits() const;
-    Result<Done, ServiceManagementError> removeUserUnits() const;
-    Result<Done, ServiceManagementError> runAsAdministrator(const std::string& command) const;
+    Result<Done, LoginItemError> writeUserUnits() const;
+    Result<Done, LoginItemError> removeUserUnits() const;
+    Result<Done, LoginItemError> runAsAdministrator(const std::string& command) const;
     void systemctl(std::vector<std::string> arguments) const;
 
     SystemdJob job_;

@@ -51,15 +51,18 @@ std::vector<std::string> readOrder(const std::string& path) {
     } while (false)
 
 TEST(PrivilegedTrashExecutor, CreatesAMissingTrashPrivateToTheCaller) {
-    RUN_IN_PRIVATE_ROOT(({"/Users/tester/.Trash/A.app", "0700 4242", "/Users/roothomed/.Trash/B.app", "0700 4247"}), {
-        makeBundle("/Applications/A.app", 0);
-        makeBundle("/Applications/B.app", 0);
-        return std::vector<std::string>{
-            outcome(moveToTrash("/Applications/A.app", tester.uid, tester.gid)), modeAndOwner(trash),
-            // A home folder that root owns is accepted.
-            outcome(moveToTrash("/Applications/B.app", rootHomed.uid, rootHomed.gid)),
-            modeAndOwner("/Users/roothomed/.Trash")};
-    });
+    RUN_IN_PRIVATE_ROOT(({"/Users/tester/.Trash/A.app", "0700 4242",
+                          "error: Your home folder is not owned by you; refusing for safety.", "missing"}),
+                        {
+                            makeBundle("/Applications/A.app", 0);
+                            makeBundle("/Applications/B.app", 0);
+                            return std::vector<std::string>{
+                                outcome(moveToTrash("/Applications/A.app", tester.uid, tester.gid)),
+                                modeAndOwner(trash),
+                                // Not even a home folder that root owns is the caller's.
+                                outcome(moveToTrash("/Applications/B.app", rootHomed.uid, rootHomed.gid)),
+                                modeAndOwner("/Users/roothomed/.Trash")};
+                        });
 }
 
 TEST(PrivilegedTrashExecutor, NumbersTheNameWhileItIsTaken) {

@@ -26,4 +26,12 @@ void TintedLabel::applyTint() {
     setPalette(colours);
 }
 
+TintedLabel* plainLabel(const QString& text, const QFont& font, const AppearanceColor& tint) {
+    auto* label = new TintedLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setTint(tint);
+    return label;
+}
+
 }  // namespace corvanta

@@ -105,11 +105,11 @@ TEST(PasswordFreeSetupTest, SystemFacts) {
 }
 
 TEST(HelperReadinessTest, StatusMapping) {
-    EXPECT_EQ(readinessFor(ServiceStatus::notRegistered), R::notInstalled);
-    EXPECT_EQ(readinessFor(ServiceStatus::enabled), R::ready);
-    EXPECT_EQ(readinessFor(ServiceStatus::requiresApproval), R::needsApproval);
-    EXPECT_EQ(readinessFor(ServiceStatus::notFound), R::notInstalled);
-    EXPECT_EQ(readinessFor(ServiceStatus::serviceManagerAbsent), R::unavailable);
+    EXPECT_EQ(readiness(LoginItemStatus::notRegistered), R::notInstalled);
+    EXPECT_EQ(readiness(LoginItemStatus::enabled), R::ready);
+    EXPECT_EQ(readiness(LoginItemStatus::requiresApproval), R::needsApproval);
+    EXPECT_EQ(readiness(LoginItemStatus::notFound), R::notInstalled);
+    EXPECT_EQ(readiness(LoginItemStatus::unknown), R::unavailable);
 }
 
 }  // namespace

@@ -72,17 +72,17 @@ TEST_F(SystemdRegistrarTest, StatusFromUnitFilesAndWantsLink) {
         bool linked;
         bool programPresent;
         bool running;
-        ServiceStatus expected;
+        LoginItemStatus expected;
         HelperReadiness readiness;
     };
     const StatusCase cases[] = {
-        {"absent", {}, false, true, true, ServiceStatus::notRegistered, HelperReadiness::notInstalled},
-        {"absent, program missing", {}, false, false, true, ServiceStatus::notFound, HelperReadiness::notInstalled},
-        {"one unit missing", {service}, true, true, true, ServiceStatus::notRegistered, HelperReadiness::notInstalled},
-        {"present and linked", {service, timer}, true, true, true, ServiceStatus::enabled, HelperReadiness::ready},
-        {"present, switched off", {service, timer}, false, true, true, ServiceStatus::requiresApproval,
+        {"absent", {}, false, true, true, LoginItemStatus::notRegistered, HelperReadiness::notInstalled},
+        {"absent, program missing", {}, false, false, true, LoginItemStatus::notFound, HelperReadiness::notInstalled},
+        {"one unit missing", {service}, true, true, true, LoginItemStatus::notRegistered, HelperReadiness::notInstalled},
+        {"present and linked", {service, timer}, true, true, true, LoginItemStatus::enabled, HelperReadiness::ready},
+        {"present, switched off", {service, timer}, false, true, true, LoginItemStatus::requiresApproval,
          HelperReadiness::needsApproval},
-        {"no systemd", {service, timer}, true, true, false, ServiceStatus::serviceManagerAbsent,
+        {"no systemd", {service, timer}, true, true, false, LoginItemStatus::unknown,
          HelperReadiness::unavailable},
     };
     for (const StatusCase& c : cases) {
@@ -95,7 +95,7 @@ TEST_F(SystemdRegistrarTest, StatusFromUnitFilesAndWantsLink) {
 
         const auto status = userRegistrar(job).status();
         EXPECT_EQ(status, c.expected);
-        EXPECT_EQ(readinessFor(status), c.readiness);
+        EXPECT_EQ(readiness(status), c.readiness);
 
         (void)::unlink(link.c_str());
         for (const std::string& file : c.files) (void)::unlink(file.c_str());
@@ -105,7 +105,7 @@ TEST_F(SystemdRegistrarTest, StatusFromUnitFilesAndWantsLink) {
 TEST_F(SystemdRegistrarTest, UserJobRoundTrip) {
     const SystemdJob job = LoginItemJobs::sentinel(folder.path() + "/Corvanta.app");
     fixture::writeFile(job.program, "agent");
-    LoginItemManager manager(userRegistrar(job));
+    SentinelAgentManager manager(userRegistrar(job));
     const std::string unit = units + "/com.dwo.corvanta.sentinel.service";
     const std::string link = units + "/default.target.wants/com.dwo.corvanta.sentinel.service";
 
@@ -119,29 +119,29 @@ TEST_F(SystemdRegistrarTest, UserJobRoundTrip) {
 
     // Switched off by the user: the job waits for approval and a new registration switches it on.
     ASSERT_EQ(::unlink(link.c_str()), 0);
-    EXPECT_EQ(manager.status(), ServiceStatus::requiresApproval);
+    EXPECT_EQ(manager.status(), LoginItemStatus::requiresApproval);
     ASSERT_TRUE(manager.registerService().ok());
-    EXPECT_EQ(manager.status(), ServiceStatus::enabled);
+    EXPECT_EQ(manager.status(), LoginItemStatus::enabled);
 
-    ASSERT_TRUE(manager.unregister().ok());
-    EXPECT_EQ(manager.status(), ServiceStatus::notRegistered);
+    ASSERT_TRUE(manager.unregisterService().ok());
+    EXPECT_EQ(manager.status(), LoginItemStatus::notRegistered);
     EXPECT_FALSE(pathExists(unit));
     EXPECT_FALSE(isLink(link));
-    EXPECT_TRUE(manager.unregister().ok()) << "nothing left to remove is no error";
+    EXPECT_TRUE(manager.unregisterService().ok()) << "nothing left to remove is no error";
 }
 
 TEST_F(SystemdRegistrarTest, RegistrationRefusedWithoutSystemdOrProgram) {
     systemdRunning = false;
-    LoginItemManager withoutSystemd(userRegistrar(LoginItemJobs::leftoverCheck(program)));
+    SentinelAgentManager withoutSystemd(userRegistrar(LoginItemJobs::leftoverCheck(program)));
     const auto refused = withoutSystemd.registerService();
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().description, "Background jobs cannot be registered because systemd is not running.");
     EXPECT_TRUE(systemctl.calls().empty());
 
     systemdRunning = true;
-    LoginItemManager withoutProgram(userRegistrar(LoginItemJobs::leftoverCheck(folder.path() + "/gone")));
+    SentinelAgentManager withoutProgram(userRegistrar(LoginItemJobs::leftoverCheck(folder.path() + "/gone")));
     EXPECT_FALSE(withoutProgram.registerService().ok());
-    EXPECT_EQ(withoutProgram.status(), ServiceStatus::notFound);
+    EXPECT_EQ(withoutProgram.status(), LoginItemStatus::notFound);
     EXPECT_FALSE(pathExists(units));
 }
 
@@ -149,14 +149,14 @@ TEST_F(SystemdRegistrarTest, SystemJobRoundTripThroughTheAdministratorPrompt) {
     const std::string bundle = folder.path() + "/My $HOME \"%n\" App.app";
     const SystemdJob job = LoginItemJobs::helper(bundle);
     fixture::writeFile(job.program, "helper");
-    LoginItemManager manager(systemRegistrar(job));
+    PrivilegedHelperManager manager(systemRegistrar(job));
     const std::string link = units + "/sockets.target.wants/com.dwo.corvanta.helper.socket";
 
     administrator.dismisses = true;
     const auto dismissed = manager.registerService();
     ASSERT_FALSE(dismissed.ok());
     EXPECT_TRUE(dismissed.error().cancelled);
-    EXPECT_EQ(manager.status(), ServiceStatus::notRegistered);
+    EXPECT_EQ(manager.status(), LoginItemStatus::notRegistered);
 
     administrator.dismisses = false;
     const auto registered = manager.registerService();
@@ -166,8 +166,8 @@ TEST_F(SystemdRegistrarTest, SystemJobRoundTripThroughTheAdministratorPrompt) {
         EXPECT_EQ(readFile(units + "/" + unit.name, 1 << 16).valueOr(""), unit.contents) << unit.name;
     EXPECT_TRUE(isLink(link));
 
-    ASSERT_TRUE(manager.unregister().ok());
-    EXPECT_EQ(manager.status(), ServiceStatus::notRegistered);
+    ASSERT_TRUE(manager.unregisterService().ok());
+    EXPECT_EQ(manager.status(), LoginItemStatus::notRegistered);
     EXPECT_FALSE(isLink(link));
     EXPECT_EQ(administrator.commands.size(), 3U);
 }

@@ -1,4 +1,4 @@
-#include "app/shell/ApplicationLocation.h"
+#include "platform/foundation/ApplicationLocation.h"
 
 #include <unistd.h>
 

@@ -9,11 +9,11 @@
 namespace corvanta {
 
 // The framework's one-prompt mover behind the model's seam, with the administrator prompt it
-// drives.
+// drives; it moves into the user's own Trash folder.
 class AdministratorPromptMover final : public AdminRequiredRemoving {
 public:
-    AdministratorPromptMover(std::shared_ptr<const CommandRunning> commands, FileURL trashDirectory)
-        : commands_(std::move(commands)), runner_(*commands_), mover_{runner_, std::move(trashDirectory)} {}
+    explicit AdministratorPromptMover(std::shared_ptr<const CommandRunning> commands)
+        : commands_(std::move(commands)), runner_(*commands_), mover_{runner_} {}
 
     std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls) override {
         return mover_.moveToTrash(urls);

@@ -57,8 +57,10 @@ SystemdJob helper(const std::string& bundlePath) {
 SystemdJob sentinel(const std::string& bundlePath) {
     const std::string program = inBundle(bundlePath, "Contents/MacOS/" + std::string(cvSentinelIdentifier));
     const std::string service = unitName(cvSentinelIdentifier, "service");
+    // Kept alive, as its launchd job is.
     return {.units = {{service, "[Unit]\nDescription=Corvanta Trash sentinel\n\n[Service]\nExecStart=" +
-                                    execArgument(program) + "\n\n[Install]\nWantedBy=default.target\n"}},
+                                    execArgument(program) +
+                                    "\nRestart=always\nRestartSec=5\n\n[Install]\nWantedBy=default.target\n"}},
             .switchUnit = service,
             .wantedBy = "default.target",
             .program = program};

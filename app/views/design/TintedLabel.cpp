@@ -4,7 +4,10 @@
 
 namespace corvanta {
 
-TintedLabel::TintedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+TintedLabel::TintedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    // Inside a list the inherited background role is Base, which would draw with Text, not the tint.
+    setForegroundRole(QPalette::WindowText);
+}
 
 void TintedLabel::setTint(const AppearanceColor& tint) {
     tint_ = tint;

@@ -204,7 +204,7 @@ void FindingRow::paintEvent(QPaintEvent*) {
         for (int spread = 4; spread >= 1; --spread) {  // a soft accent glow standing in for the shadow
             QPainterPath glow;
             glow.addRoundedRect(bar.adjusted(-spread, -spread, spread, spread), 1.5 + spread, 1.5 + spread);
-            painter.fillPath(glow, withOpacity(CV::accent(), 0.6 / 5));
+            painter.fillPath(glow, withOpacity(CV::accent(), 0.6 / 8));
         }
         QLinearGradient gloss(bar.topLeft(), bar.bottomLeft());
         gloss.setColorAt(0, CV::accentGlossTop());

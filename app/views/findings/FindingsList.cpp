@@ -63,6 +63,18 @@ void FindingsList::setSelection(std::set<std::string> selectedIDs) {
         if (auto* row = qobject_cast<FindingRow*>(widget)) row->setSelected(selected_.count(row->finding().id) > 0);
 }
 
+void FindingsList::setExpanded(const std::string& findingID, bool expanded) {
+    if (expanded)
+        expanded_.insert(findingID);
+    else
+        expanded_.erase(findingID);
+    for (const auto& [index, widget] : built_)
+        if (auto* row = qobject_cast<FindingRow*>(widget); row && row->finding().id == findingID)
+            row->setExpanded(expanded);
+    rebuildEntries();
+    layoutVisible();
+}
+
 int FindingsList::contentHeight() const { return offsets_.empty() ? 0 : offsets_.back(); }
 
 std::vector<QWidget*> FindingsList::builtEntries() const {
@@ -118,14 +130,7 @@ QWidget* FindingsList::build(const Entry& entry) {
         if (actions_.onToggle) actions_.onToggle(finding);
     };
     if (offersTurnOff(finding, actions_)) rowActions.onTurnOff = [this, finding] { actions_.onTurnOff(finding); };
-    rowActions.onExpandedChanged = [this, id = finding.id](bool expanded) {
-        if (expanded)
-            expanded_.insert(id);
-        else
-            expanded_.erase(id);
-        rebuildEntries();
-        layoutVisible();
-    };
+    rowActions.onExpandedChanged = [this, id = finding.id](bool expanded) { setExpanded(id, expanded); };
     return new FindingRow(finding, selected_.count(finding.id) > 0, expanded_.count(finding.id) > 0,
                           std::move(rowActions), viewport());
 }

@@ -31,6 +31,8 @@ public:
     // New groups (after an analysis or a sort): rows are rebuilt, expansion is kept by finding id.
     void setGroups(std::vector<FindingGroup> groups);
     void setSelection(std::set<std::string> selectedIDs);
+    // Opens or closes a finding's evidence, as a click on its row does.
+    void setExpanded(const std::string& findingID, bool expanded);
     const std::vector<FindingGroup>& groups() const { return groups_; }
 
     // The total height of every header and row at the current width.

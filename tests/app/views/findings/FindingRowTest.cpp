@@ -1,4 +1,6 @@
 #include "app/views/design/ElidingLabel.h"
+#include "app/views/design/SymbolLabel.h"
+#include "app/views/design/SystemColors.h"
 #include "app/views/findings/FindingRow.h"
 #include "testing/FindingsFixture.h"
 #include "tests/app/kit/UiDump.h"
@@ -124,6 +126,11 @@ TEST(FindingRow, ExpandingShowsTheEvidenceInOrder) {
               "  corvanta::SymbolLabel symbol=info.circle\n"
               "  corvanta::TintedLabel \"Review guidance\"\n"
               "  corvanta::TintedLabel \"Look before you tick.\"\n");
+
+    const auto marks = row.findChild<QWidget*>("findingRow.evidence")->findChildren<SymbolLabel*>();
+    ASSERT_EQ(marks.size(), 2);
+    EXPECT_EQ(marks[0]->palette().color(QPalette::WindowText), SystemColors::green().light);
+    EXPECT_EQ(marks[1]->palette().color(QPalette::WindowText), SystemColors::secondaryLabel().light);
 
     auto bare = makeFinding({.path = "/e"});
     bare.evidence.clear();

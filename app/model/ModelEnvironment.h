@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,9 @@
 #include "kit/analysis/InstalledApplication.h"
 #include "kit/analysis/OrphanScanner.h"
 #include "kit/removal/TrashLocator.h"
+#include "kit/removal/PrivilegedRemovalError.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace corvanta {
@@ -55,6 +59,21 @@ struct ModelEnvironment {
     TrashWatcherFactory makeTrashSentinel;
     std::function<Date()> now;
     FlowHooks hooks{};
+
+    // What password-free readiness asks of the system. The application sets helperVersion (the
+    // helper client's version request, blocking up to 10 s) and terminateApplication; the others
+    // have their production values.
+    struct PasswordFreeServices {
+        std::function<bool()> fullDiskAccessProbe;  // no privacy database here: always granted
+        std::function<Result<std::string, PrivilegedRemovalError>()> helperVersion;
+        std::optional<int> macOSMajorVersion;  // none on this platform
+        std::string applicationBundlePath;     // the folder that holds it names the setup's app folder
+        std::string relaunchPath;              // what quitAndReopen starts again: the executable
+        pid_t processID = 0;
+        std::function<Result<Done, Errno>(const std::vector<std::string>& argv)> startDetached;
+        std::function<void()> terminateApplication;
+    };
+    PasswordFreeServices passwordFree{};
 
     // The application's services, with work run by `executor`: the preference file of
     // "com.dwo.corvanta", child processes, discovery of the standard folders, the default

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,17 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // "measured / baseline = ratio (goal: at most goal)", when both ran.
-    void printRatio(const std::string& measured, const std::string& baseline, double goal) const {
+    bool ran(const std::string& name) const { return times_.contains(name); }
+
+    // "measured / baseline = ratio (goal: at most goal)", or "(no goal)" without one, when both ran.
+    void printRatio(const std::string& measured, const std::string& baseline,
+                    std::optional<double> goal = std::nullopt) const {
         const auto time = times_.find(measured);
         const auto base = times_.find(baseline);
         if (time == times_.end() || base == times_.end() || base->second <= 0) return;
-        std::printf("%s / %s = %.2f (goal: at most %.2f)\n", measured.c_str(), baseline.c_str(),
-                    time->second / base->second, goal);
+        const double ratio = time->second / base->second;
+        if (goal) std::printf("%s / %s = %.2f (goal: at most %.2f)\n", measured.c_str(), baseline.c_str(), ratio, *goal);
+        else std::printf("%s / %s = %.2f (no goal)\n", measured.c_str(), baseline.c_str(), ratio);
     }
 
 private:

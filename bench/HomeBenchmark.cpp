@@ -41,25 +41,25 @@ constexpr double analysisGoal = 1.3;
 constexpr double orphanGoal = 1.5;
 constexpr double discoveryGoal = 1.5;
 constexpr double memoryGoalMegabytes = 100;
+constexpr const char* peakChildFlag = "--peak-child";
 
-// A generated home, its applications as discovery finds them, and the operations on it.
-class World {
+// The operations on a home, with its applications as discovery finds them.
+class Home {
 public:
-    explicit World(std::size_t entries)
-        : generated_(generateMacHome(folder_.path(), GeneratedHomeShape::ofAbout(entries))) {
-        useHome();
+    Home(std::string home, std::string samplePath) : home_(std::move(home)) {
+        use();
         installed_ = discover();
         for (const auto& application : installed_)
-            if (application.url.path == generated_.sampleApplicationPath) sample_ = application;
+            if (application.url.path == samplePath) sample_ = application;
     }
 
-    const GeneratedHome& generated() const { return generated_; }
+    const std::string& path() const { return home_; }
     const std::vector<InstalledApplication>& installed() const { return installed_; }
-    std::string library() const { return generated_.home + "/Library"; }
-    std::string applications() const { return generated_.home + "/Applications"; }
+    std::string library() const { return home_ + "/Library"; }
+    std::string applications() const { return home_ + "/Applications"; }
 
     // The operations read the home folder from the environment, as the application does.
-    void useHome() const { ::setenv("HOME", generated_.home.c_str(), 1); }
+    void use() const { ::setenv("HOME", home_.c_str(), 1); }
 
     AnalysisSnapshot analyze() const { return analyzer_.analyze(sample_, installed_); }
 
@@ -79,23 +79,36 @@ public:
     }
 
 private:
-    TemporaryFolder folder_;
-    GeneratedHome generated_;
+    std::string home_;
     AppAnalyzer analyzer_;
     std::vector<InstalledApplication> installed_;
     InstalledApplication sample_;
 };
 
+// A generated home, removed when dropped.
+class World {
+public:
+    explicit World(std::size_t entries)
+        : generated_(generateMacHome(folder_.path(), GeneratedHomeShape::ofAbout(entries))),
+          home_(generated_.home, generated_.sampleApplicationPath) {}
+
+    const GeneratedHome& generated() const { return generated_; }
+    const Home& home() const { return home_; }
+
+private:
+    TemporaryFolder folder_;
+    GeneratedHome generated_;
+    Home home_;
+};
+
 // Generated on first use, so that a filtered run makes only the homes it needs.
-World& world(std::size_t size) {
+const World& world(std::size_t size) {
     static std::map<std::size_t, std::unique_ptr<World>> worlds;
     auto& slot = worlds[size];
     if (!slot) slot = std::make_unique<World>(homeSizes[size].entries);
-    slot->useHome();
+    slot->home().use();
     return *slot;
 }
-
-bool isDotOrDotDot(const char* name) { return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')); }
 
 // Lists the folder, lstats every visible entry by its path and descends into folders while above
 // the depth limit.
@@ -130,7 +143,7 @@ std::uint64_t listingWalk(const std::string& folder, int depth, int maxDepth) {
     return entries;
 }
 
-std::uint64_t walkSearchLocations(const World& w, bool withLstat) {
+std::uint64_t walkSearchLocations(const Home& w, bool withLstat) {
     std::uint64_t entries = 0;
     for (const auto& location : w.searchLocations())
         entries += withLstat ? lstatWalk(location.url.path, 1, location.maxDepth)
@@ -161,7 +174,7 @@ std::uint64_t walkEmbeddedSites(const std::string& bundle, int depth) {
 
 // The folders the orphan scan lists: the top level of each Library root, and the embedded-bundle
 // places of each installed application.
-std::uint64_t walkOrphanFolders(const World& w) {
+std::uint64_t walkOrphanFolders(const Home& w) {
     std::uint64_t entries = 0;
     for (const char* folder : {"Caches", "Preferences", "Containers", "Saved Application State", "HTTPStorages",
                                "WebKit", "Logs", "LaunchAgents", "Logs/DiagnosticReports",
@@ -199,7 +212,7 @@ std::uint64_t walkApplications(const std::string& folder, int level) {
     return entries;
 }
 
-using Operation = std::function<std::size_t(const World&)>;
+using Operation = std::function<std::size_t(const Home&)>;
 
 void registerPair(const std::string& name, const std::string& baseline, std::size_t size, const Operation& measured,
                   const Operation& walk) {
@@ -209,7 +222,7 @@ void registerPair(const std::string& name, const std::string& baseline, std::siz
                                          const World& w = world(size);
                                          std::size_t count = 0;
                                          for (auto _ : state) {
-                                             count = operation(w);
+                                             count = operation(w.home());
                                              benchmark::DoNotOptimize(count);
                                          }
                                          state.counters["items"] = static_cast<double>(count);
@@ -223,17 +236,17 @@ void registerPair(const std::string& name, const std::string& baseline, std::siz
 struct Measured {
     std::string name;
     Operation run;
-    std::function<std::string(const World&)> output;  // the output's text, for the digest
+    std::function<std::string(const Home&)> output;  // the output's text, for the digest
 };
 
 const std::vector<Measured>& measuredOperations() {
     static const std::vector<Measured> operations{
-        {"Analysis", [](const World& w) { return w.analyze().findings.size(); },
-         [](const World& w) { return EngineOutputText{w.generated().home}.analysis(w.analyze()); }},
-        {"OrphanScan", [](const World& w) { return w.scanOrphans().size(); },
-         [](const World& w) { return EngineOutputText{w.generated().home}.orphanGroups(w.scanOrphans()); }},
-        {"Discovery", [](const World& w) { return w.discover().size(); },
-         [](const World& w) { return EngineOutputText{w.generated().home}.applications(w.discover()); }},
+        {"Analysis", [](const Home& w) { return w.analyze().findings.size(); },
+         [](const Home& w) { return EngineOutputText{w.path()}.analysis(w.analyze()); }},
+        {"OrphanScan", [](const Home& w) { return w.scanOrphans().size(); },
+         [](const Home& w) { return EngineOutputText{w.path()}.orphanGroups(w.scanOrphans()); }},
+        {"Discovery", [](const Home& w) { return w.discover().size(); },
+         [](const Home& w) { return EngineOutputText{w.path()}.applications(w.discover()); }},
     };
     return operations;
 }
@@ -242,32 +255,49 @@ void registerBenchmarks() {
     const auto& operations = measuredOperations();
     for (std::size_t size = 0; size < homeSizes.size(); ++size) {
         registerPair("Analysis", "AnalysisLstatWalk", size, operations[0].run,
-                     [](const World& w) { return walkSearchLocations(w, true); });
+                     [](const Home& w) { return walkSearchLocations(w, true); });
         benchmark::RegisterBenchmark((std::string("AnalysisListingWalk/") + homeSizes[size].label).c_str(),
                                      [size](benchmark::State& state) {
-                                         const World& w = world(size);
+                                         const Home& w = world(size).home();
                                          for (auto _ : state) benchmark::DoNotOptimize(walkSearchLocations(w, false));
                                      })
             ->Unit(benchmark::kMillisecond)
             ->MinTime(1.0);
         registerPair("OrphanScan", "OrphanWalk", size, operations[1].run, walkOrphanFolders);
         registerPair("Discovery", "DiscoveryWalk", size, operations[2].run,
-                     [](const World& w) { return walkApplications(w.applications(), 0); });
+                     [](const Home& w) { return walkApplications(w.applications(), 0); });
     }
 }
 
-// The peak resident memory of a child that runs the operation once, in megabytes; negative on failure.
-double peakMegabytes(const std::function<void()>& operation) {
+// The peak resident memory, in megabytes, of a fresh process of this program that runs the
+// operation once on the home (see main); negative on failure.
+double peakMegabytes(const std::string& operation, const World& w) {
+    const std::vector<std::string> arguments{"HomeBenchmark", peakChildFlag, operation, w.generated().home,
+                                             w.generated().sampleApplicationPath};
     const pid_t child = ::fork();
     if (child < 0) return -1;
     if (child == 0) {
-        operation();
-        ::_exit(0);
+        std::vector<char*> argv;
+        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv("/proc/self/exe", argv.data());
+        ::_exit(127);
     }
     int status = 0;
     rusage usage{};
-    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return -1;
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// In the child: runs one operation on an existing home.
+int runPeakChild(const std::string& operation, const std::string& home, const std::string& samplePath) {
+    const Home h(home, samplePath);
+    for (const auto& measured : measuredOperations())
+        if (measured.name == operation) {
+            measured.run(h);
+            return 0;
+        }
+    return 2;
 }
 
 void printSummary(const RatioReporter& reporter) {
@@ -284,9 +314,9 @@ void printSummary(const RatioReporter& reporter) {
             if (!reporter.ran(name)) continue;
             const World& w = world(size);
             std::printf("peak memory of %s: %.1f MB (goal: under %.0f MB)\n", name.c_str(),
-                        peakMegabytes([&] { operation.run(w); }), memoryGoalMegabytes);
+                        peakMegabytes(operation.name, w), memoryGoalMegabytes);
             std::printf("digest of %s: %016llx\n", name.c_str(),
-                        static_cast<unsigned long long>(EngineOutputText::digest(operation.output(w))));
+                        static_cast<unsigned long long>(EngineOutputText::digest(operation.output(w.home()))));
         }
     }
 }
@@ -295,6 +325,10 @@ void printSummary(const RatioReporter& reporter) {
 }  // namespace corvanta
 
 int main(int argc, char** argv) {
+    // Line by line, so that the figures show before the generated trees are removed at exit.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc == 5 && std::string_view(argv[1]) == corvanta::peakChildFlag)
+        return corvanta::runPeakChild(argv[2], argv[3], argv[4]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     corvanta::registerBenchmarks();

@@ -60,6 +60,12 @@ void makeFile(const std::string& path, const std::string& content) {
     if (!written) throw std::runtime_error("write " + path);
 }
 
+// The Trash manager's scan of the home's Trash.
+LeftoversScanState scanTrashOf(const std::string& home) {
+    const std::vector<TrashLocator::Root> roots = {{home + "/.Trash", "/", true}};
+    return LeftoversScanner::scan({}, roots, std::chrono::system_clock::now(), home, Calendar::current());
+}
+
 // A home with a Trash shaped like a heavy user's: projects, archives, documents, with put-back records.
 class GeneratedTrash {
 public:
@@ -89,11 +95,7 @@ public:
 
     std::string home() const { return folder_.path() + "/u"; }
     std::string trash() const { return home() + "/.Trash"; }
-
-    LeftoversScanState scan() const {
-        const std::vector<TrashLocator::Root> roots = {{trash(), "/", true}};
-        return LeftoversScanner::scan({}, roots, std::chrono::system_clock::now(), home(), Calendar::current());
-    }
+    LeftoversScanState scan() const { return scanTrashOf(home()); }
 
 private:
     TemporaryFolder folder_;
@@ -168,17 +170,24 @@ void registerBenchmarks() {
     }
 }
 
-// The peak resident memory of a child that runs one scan, in megabytes; negative on failure.
+constexpr const char* peakChildFlag = "--peak-child";
+
+// The peak resident memory, in megabytes, of a fresh process of this program that scans the
+// Trash once (see main); negative on failure.
 double scanPeakMegabytes(const GeneratedTrash& trash) {
+    const std::vector<std::string> arguments{"TrashScanBenchmark", peakChildFlag, trash.home()};
     const pid_t child = ::fork();
     if (child < 0) return -1;
     if (child == 0) {
-        trash.scan();
-        ::_exit(0);
+        std::vector<char*> argv;
+        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv("/proc/self/exe", argv.data());
+        ::_exit(127);
     }
     int status = 0;
     rusage usage{};
-    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return -1;
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
@@ -204,6 +213,12 @@ void printSummary(const RatioReporter& reporter) {
 }  // namespace corvanta
 
 int main(int argc, char** argv) {
+    // Line by line, so that the figures show before the generated trees are removed at exit.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc == 3 && std::string_view(argv[1]) == corvanta::peakChildFlag) {
+        corvanta::scanTrashOf(argv[2]);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     corvanta::registerBenchmarks();

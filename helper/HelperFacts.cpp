@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "helper/UserRecord.h"
 #include "platform/foundation/FileURL.h"
+#include "platform/foundation/HomeFolder.h"
 
 namespace corvanta {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "helper/DispatchQueue.h"
@@ -10,10 +11,18 @@
 #include "helper/IdleExit.h"
 #include "platform/xpc/PeerTrust.h"
 #include "platform/xpc/XpcListener.h"
+#include "shared/CVReceiptGuard.h"
+#include "shared/CVRemovalGuard.h"
+#include "shared/CVTrashGuard.h"
 #include "shared/CodeSigningRequirements.h"
 
 namespace corvanta {
 namespace {
+
+// Far beyond any batch a caller may send, so that a refused request still costs little.
+constexpr std::size_t largestRequestItems =
+    static_cast<std::size_t>(4 * std::max({CVRemovalGuard::maxBatchCount, CVReceiptGuard::maxBatchCount,
+                                           CVTrashGuard::maxBatchCount}));
 
 int refuseToStart(std::string_view line) {
     // One write, so that the line is never interleaved with other output.
@@ -44,7 +53,7 @@ int runHelperProcess(const HelperProcessSettings& settings) {
              HelperService service(peer);
              return deliverHelperRequest(service, request);
          }},
-        {});
+        {.maxItems = largestRequestItems});
     running = &listener;
     idleExit.start();
     listener.run();

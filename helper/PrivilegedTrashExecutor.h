@@ -33,7 +33,9 @@ struct CallerTrash {
     std::string path;
 };
 
-// Opens (creating it 0700 and owned by the caller when missing) the caller's ".Trash".
+// Opens (creating it 0700 and owned by the caller when missing) the caller's ".Trash": the home
+// folder the user database records, reached without following any link, and the Trash in it must
+// both belong to the caller.
 Result<CallerTrash, MoveError> openCallerTrash(uid_t uid, gid_t gid);
 
 // Moves a root-owned bundle directly inside an allowed applications folder into the caller's
@@ -47,9 +49,10 @@ Result<std::string, MoveError> moveReceiptToTrash(const std::string& resolvedPat
 Result<Done, MoveError> assertIsAllowedParent(int folderFd);
 Result<Done, MoveError> assertIsReceiptsParent(int folderFd);
 
-// Gives the open node to uid:gid and, below it down to depth 64 on `rootDev`, every folder and
-// every regular file with a single link. Links, other kinds and other devices keep their owner.
-// Reports nothing: what cannot be re-owned keeps its owner.
+// Gives the open node to uid:gid and, below it down to depth 64 on `rootDev`, every root-owned
+// folder and every root-owned regular file with a single link. Links, other kinds, other devices
+// and whatever another user owns (with everything inside it) keep their owner. Reports nothing:
+// what cannot be re-owned keeps its owner.
 void chownTree(int rootFd, uid_t uid, gid_t gid, dev_t rootDev, int depth);
 
 // Gives a root-owned item directly inside the caller's Trash (and everything in it) to the

@@ -8,8 +8,10 @@
 
 #include "helper/PrivilegedTrashExecutor.h"
 #include "helper/TrashOpenModes.h"
-#include "helper/UserRecord.h"
+#include "shared/CVHelperFailureMessage.h"
 #include "platform/foundation/FileURL.h"
+#include "platform/foundation/HomeFolder.h"
+#include "platform/foundation/OpenDirectory.h"
 #include "platform/foundation/TrashCan.h"
 
 namespace corvanta::PrivilegedTrashExecutor {
@@ -50,6 +52,42 @@ Result<std::string, RenameFailure> renameExclusivelyIntoTrash(int fromFd, const 
     return fail(RenameFailure{true, 0});
 }
 
+Failure<MoveError> trashUnavailable() { return refuse(std::string(CVHelperFailureMessage::trashFolderUnavailable)); }
+
+// True when the open folder has no entries.
+bool isEmptyFolder(int folderFd) {
+    DirStream listing = DirStream::fromFd(UniqueFd(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+    if (!listing) return false;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") return false;
+    }
+    return true;
+}
+
+// ".Trash" in the open home folder, made 0700 and given to the caller when missing. The new folder
+// is given through the descriptor that was opened, and only while it is still the empty root-owned
+// folder just made: the caller may have swapped the name in between.
+Result<UniqueFd, MoveError> openOrCreateTrash(int homeFd, uid_t uid, gid_t gid) {
+    UniqueFd trash(::openat(homeFd, ".Trash", folderMode));
+    if (trash) return trash;
+    const int openError = errno;
+    // With O_DIRECTORY a symbolic link fails as "not a folder" here rather than as a loop.
+    struct stat named {};
+    if (openError == ELOOP || (openError == ENOTDIR && ::fstatat(homeFd, ".Trash", &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                               S_ISLNK(named.st_mode)))
+        return refuse("Your Trash is a symbolic link; refusing for safety.");
+    if (openError != ENOENT) return trashUnavailable();
+    if (::mkdirat(homeFd, ".Trash", 0700) != 0) return refuse("Could not create your Trash folder.");
+    trash.reset(::openat(homeFd, ".Trash", folderMode));
+    if (!trash) return trashUnavailable();
+    struct stat made {};
+    if (::fstat(trash.get(), &made) == 0 && made.st_uid == 0 && isEmptyFolder(trash.get())) {
+        [[maybe_unused]] const int given = ::fchown(trash.get(), uid, gid);
+    }
+    return trash;
+}
+
 std::string moveFailedSentence(int code) { return std::string("The move failed: ") + std::strerror(code) + "."; }
 
 }  // namespace
@@ -58,28 +96,19 @@ Result<CallerTrash, MoveError> openCallerTrash(uid_t uid, gid_t gid) {
     const auto home = recordedHomeFolder(uid);
     if (!home) return refuse("Could not resolve your home folder.");
     if (home->empty() || *home == "/") return refuse("Your home folder is invalid.");
-    // The home folder itself may be reached through a symbolic link; nothing below it may.
-    UniqueFd homeFd(::open(home->c_str(), homeMode));
+    // Walked from "/" without following any link: a link on the way could lead to a folder of root
+    // or of another user, whose ".Trash" would then be treated as the caller's.
+    auto homeFd = openDirectoryWithoutLinks(*home);
     if (!homeFd) return refuse("Could not open your home folder.");
     struct stat homeInfo {};
-    if (::fstat(homeFd.get(), &homeInfo) != 0) return refuse("Could not inspect your home folder.");
-    if (homeInfo.st_uid != uid && homeInfo.st_uid != 0)
-        return refuse("Your home folder is not owned by you; refusing for safety.");
-    CallerTrash trash{UniqueFd(::openat(homeFd.get(), ".Trash", folderMode)),
-                      paths::appendingPathComponent(*home, ".Trash")};
-    if (trash.fd) return trash;
-    const int openError = errno;
-    // With O_DIRECTORY a symbolic link fails as "not a folder" here rather than as a loop.
-    struct stat named {};
-    if (openError == ELOOP || (openError == ENOTDIR && ::fstatat(homeFd.get(), ".Trash", &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                               S_ISLNK(named.st_mode)))
-        return refuse("Your Trash is a symbolic link; refusing for safety.");
-    if (openError != ENOENT) return refuse("Could not open your Trash folder.");
-    if (::mkdirat(homeFd.get(), ".Trash", 0700) != 0) return refuse("Could not create your Trash folder.");
-    [[maybe_unused]] const int given = ::fchownat(homeFd.get(), ".Trash", uid, gid, AT_SYMLINK_NOFOLLOW);
-    trash.fd.reset(::openat(homeFd.get(), ".Trash", folderMode));
-    if (!trash.fd) return refuse("Could not open your Trash folder.");
-    return trash;
+    if (::fstat(homeFd.value().get(), &homeInfo) != 0) return refuse("Could not inspect your home folder.");
+    if (homeInfo.st_uid != uid) return refuse("Your home folder is not owned by you; refusing for safety.");
+    auto trashFd = openOrCreateTrash(homeFd.value().get(), uid, gid);
+    if (!trashFd) return fail(trashFd.error());
+    struct stat trashInfo {};
+    if (::fstat(trashFd.value().get(), &trashInfo) != 0) return refuse("Could not inspect your Trash folder.");
+    if (trashInfo.st_uid != uid) return refuse("Your Trash folder is not owned by you; refusing for safety.");
+    return CallerTrash{std::move(trashFd.value()), paths::appendingPathComponent(*home, ".Trash")};
 }
 
 Result<Done, MoveError> assertIsAllowedParent(int folderFd) {
@@ -174,6 +203,8 @@ void chownTree(int rootFd, uid_t uid, gid_t gid, dev_t rootDev, int depth) {
         if (!child) continue;
         struct stat info {};
         if (::fstat(child.get(), &info) != 0 || info.st_dev != rootDev) continue;
+        // What another user owns stays theirs, and so does what lies inside it.
+        if (info.st_uid != 0) continue;
         if (S_ISREG(info.st_mode) && info.st_nlink < 2) {
             [[maybe_unused]] const int fileGiven = ::fchown(child.get(), uid, gid);
         } else if (S_ISDIR(info.st_mode)) {

@@ -4,12 +4,10 @@
 
 namespace corvanta::PrivilegedTrashExecutor {
 
-// How the executor opens things; all read-only, none follows a final symbolic link except the
-// home folder, which may itself be reached through one.
+// How the executor opens things; all read-only, none follows a final symbolic link.
 inline constexpr int folderMode = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 inline constexpr int itemMode = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
 inline constexpr int subfolderMode = itemMode | O_DIRECTORY;
 inline constexpr int receiptMode = O_RDONLY | O_NOFOLLOW | O_CLOEXEC;
-inline constexpr int homeMode = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 }  // namespace corvanta::PrivilegedTrashExecutor

@@ -2,6 +2,7 @@
 
 #include "kit/analysis/AnalysisEvidence.h"
 #include "kit/analysis/AppAnalyzer.h"
+#include "kit/analysis/EvaluationThresholds.h"
 #include "kit/analysis/ItemResourceValues.h"
 #include "kit/analysis/RemovalPermission.h"
 #include "platform/foundation/Uuid.h"
@@ -13,11 +14,12 @@ using IdentifierMatch = MatchEngine::IdentifierMatch;
 using analysis::cappedSum;
 using analysis::makeEvidence;
 
-constexpr std::int64_t minimumScore = 22;
-constexpr std::int64_t safeScore = 75;
-constexpr std::int64_t probableScore = 52;
-constexpr std::int64_t protectedProbableScore = 65;
-constexpr std::int64_t ageDays = 180;
+using evaluation::ageBonusDays;
+using evaluation::ageBonusPoints;
+using evaluation::minimumScore;
+using evaluation::probablyLeftoverScore;
+using evaluation::protectedProbablyLeftoverScore;
+using evaluation::safeToRemoveScore;
 
 // What the assessment of a location's mode gives the evaluation to continue with.
 struct Judgement {
@@ -90,10 +92,10 @@ FindingConfidence tierOf(const AppAnalyzer::SearchLocation& location, bool runni
     if (running) {
         tier = FindingConfidence::inUse;
     } else if (location.isProtected) {
-        tier = score >= protectedProbableScore ? FindingConfidence::probablyLeftover : FindingConfidence::review;
-    } else if (exact && score >= safeScore && EvidenceClassifier::safeEligibleKinds().contains(location.kind)) {
+        tier = score >= protectedProbablyLeftoverScore ? FindingConfidence::probablyLeftover : FindingConfidence::review;
+    } else if (exact && score >= safeToRemoveScore && EvidenceClassifier::safeEligibleKinds().contains(location.kind)) {
         tier = FindingConfidence::safeToRemove;
-    } else if (score >= probableScore) {
+    } else if (score >= probablyLeftoverScore) {
         tier = FindingConfidence::probablyLeftover;
     }
     if (capReview && (tier == FindingConfidence::safeToRemove || tier == FindingConfidence::probablyLeftover))
@@ -185,11 +187,11 @@ std::optional<FileFinding> AppAnalyzer::evaluate(const FileURL& item, const Sear
     const auto values = ItemResourceValues::read(item);
     if (values.modificationDate) {
         const std::int64_t days = wholeDaysBetween(*values.modificationDate, std::chrono::system_clock::now());
-        if (days >= ageDays)
+        if (days >= ageBonusDays)
             judgement.add(makeEvidence(EvidenceKind::modificationAge,
                                        "Not modified for about " + std::to_string(days) +
                                            " days; age is supporting evidence only.",
-                                       3));
+                                       ageBonusPoints));
     }
     if (running)
         judgement.add(makeEvidence(EvidenceKind::runningProcess,

@@ -121,4 +121,15 @@ bool pathExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
+std::optional<ResolvedIdentity> resolvedIdentity(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return ResolvedIdentity{info.st_dev, info.st_ino};
+}
+
+bool leadToSameItem(const std::string& a, const std::string& b) {
+    const auto first = resolvedIdentity(a);
+    return first && first == resolvedIdentity(b);
+}
+
 }  // namespace corvanta

@@ -2,7 +2,9 @@
 
 #include <sys/types.h>
 
+#include <compare>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Result.h"
@@ -21,6 +23,17 @@ struct Errno {
 bool pathExists(const std::string& path);
 
 Result<std::string, Errno> readFile(const std::string& path, std::size_t maxBytes);
+
+// The file-system object a path leads to, links followed.
+struct ResolvedIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend auto operator<=>(const ResolvedIdentity&, const ResolvedIdentity&) = default;
+};
+// Absent when the path leads nowhere.
+std::optional<ResolvedIdentity> resolvedIdentity(const std::string& path);
+// Both paths lead to one object (however they are spelt, through whatever links).
+bool leadToSameItem(const std::string& a, const std::string& b);
 
 // Replaces `path` so that readers see the old or the new content, never a mix: a temporary file
 // created exclusively in the same folder, written, synced, then renamed over the target.

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -48,9 +49,13 @@ Result<Done, TransportError> readExactly(int fd, char* buffer, std::size_t size,
 
 }  // namespace
 
-Result<std::string, TransportError> readFrame(int fd, Deadline deadline) {
+Result<std::string, TransportError> readFrame(int fd, Deadline deadline,
+                                              std::optional<std::chrono::milliseconds> restWait) {
     unsigned char header[4];
-    auto gotHeader = readExactly(fd, reinterpret_cast<char*>(header), sizeof header, deadline);
+    auto gotFirst = readExactly(fd, reinterpret_cast<char*>(header), 1, deadline);
+    if (!gotFirst) return fail(gotFirst.error());
+    if (restWait) deadline = std::min(deadline, std::chrono::steady_clock::now() + *restWait);
+    auto gotHeader = readExactly(fd, reinterpret_cast<char*>(header) + 1, sizeof header - 1, deadline);
     if (!gotHeader) return fail(gotHeader.error());
     const std::uint32_t length = (std::uint32_t{header[0]} << 24) | (std::uint32_t{header[1]} << 16) |
                                  (std::uint32_t{header[2]} << 8) | std::uint32_t{header[3]};

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,10 @@ using Deadline = std::chrono::steady_clock::time_point;
 inline constexpr std::size_t maxFrameBytes = 1u << 20;
 
 // Reads one frame from a stream socket; the announced length is checked against the cap before
-// any of the body is read. Fails with timedOut when the deadline passes.
-Result<std::string, TransportError> readFrame(int fd, Deadline deadline);
+// any of the body is read. Fails with timedOut when the deadline passes, or, with `restWait`, when
+// the rest of the frame has not come within that wait after its first byte.
+Result<std::string, TransportError> readFrame(int fd, Deadline deadline,
+                                              std::optional<std::chrono::milliseconds> restWait = std::nullopt);
 
 // Writes one frame (bodies above the cap are refused) without raising SIGPIPE.
 Result<Done, TransportError> writeFrame(int fd, std::string_view body, Deadline deadline);

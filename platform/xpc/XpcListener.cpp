@@ -66,10 +66,18 @@ void XpcListener::acceptUntilStopped() {
             if (::poll(&stopOnly, 1, 100) > 0) return;
             continue;
         }
+        const auto peer = peerCredentials(connection.get());
+        if (!peer) continue;
+        {
+            std::lock_guard lock(mutex_);
+            std::size_t& open = openPerUser_[peer.value().uid];
+            if (open >= limits_.maxConnectionsPerUser) continue;
+            ++open;
+        }
         hooks_.connectionOpened();
         {
             std::lock_guard lock(mutex_);
-            waiting_.push_back(std::move(connection));
+            waiting_.push_back({std::move(connection), peer.value()});
         }
         changed_.notify_all();
     }
@@ -77,34 +85,37 @@ void XpcListener::acceptUntilStopped() {
 
 void XpcListener::work() {
     for (;;) {
-        UniqueFd connection;
+        Accepted accepted;
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [this] { return !waiting_.empty() || stopping_; });
             if (waiting_.empty()) return;
-            connection = std::move(waiting_.front());
+            accepted = std::move(waiting_.front());
             waiting_.pop_front();
             ++busy_;
         }
-        serve(connection.get());
-        connection.reset();
+        serve(accepted.connection.get(), accepted.peer);
+        accepted.connection.reset();
         hooks_.connectionClosed();
         {
             std::lock_guard lock(mutex_);
             --busy_;
+            if (--openPerUser_[accepted.peer.uid] == 0) openPerUser_.erase(accepted.peer.uid);
         }
         changed_.notify_all();
     }
 }
 
-void XpcListener::serve(int connection) const {
-    const auto peer = peerCredentials(connection);
-    if (!peer || !hooks_.admits(peer.value())) return;
-    const auto body = readFrame(connection, std::chrono::steady_clock::now() + limits_.requestWait);
+void XpcListener::serve(int connection, const PeerCredentials& peer) const {
+    if (!hooks_.admits(peer)) return;
+    const auto body =
+        readFrame(connection, std::chrono::steady_clock::now() + limits_.requestWait, limits_.frameWait);
     if (!body) return;
-    const auto request = decodeXpcRequest(body.value());
+    const auto request = decodeXpcRequest(body.value(), limits_.maxItems);
     if (!request) return;
-    const auto reply = hooks_.respond(*request, peer.value());
+    // Asked again: the peer may have started another program while its request was on the way.
+    if (!hooks_.admits(peer)) return;
+    const auto reply = hooks_.respond(*request, peer);
     if (!reply) return;
     [[maybe_unused]] const auto sent = writeFrame(connection, *reply, std::chrono::steady_clock::now() + limits_.replyWait);
 }

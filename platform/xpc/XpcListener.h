@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,9 +17,11 @@
 namespace corvanta {
 
 // Serves one request per connection on a listening Unix stream socket, with at most
-// `maxConnections` connections open at a time (further clients wait in the socket's queue).
-// A peer that is not admitted, a request that is not one well-formed frame in time, or a request
-// the service does not answer closes the connection without a reply.
+// `maxConnections` connections open at a time (further clients wait in the socket's queue) and at
+// most `maxConnectionsPerUser` of them from one user (a user's further connections are closed at
+// once), so that no one user can hold every slot. A peer that is not admitted (asked before and
+// again after its request is read), a request that is not one well-formed frame in time, or a
+// request the service does not answer closes the connection without a reply.
 class XpcListener {
 public:
     struct Hooks {
@@ -32,8 +35,13 @@ public:
     };
     struct Limits {
         std::size_t maxConnections = 8;
+        // The wait for a request's first byte, then for the rest of its frame.
         std::chrono::milliseconds requestWait{10'000};
         std::chrono::milliseconds replyWait{10'000};
+        std::size_t maxConnectionsPerUser = 2;
+        std::chrono::milliseconds frameWait{2'000};
+        // A request with more items is malformed.
+        std::size_t maxItems = 1024;
     };
 
     XpcListener(UniqueFd listeningSocket, Hooks hooks, Limits limits);
@@ -48,7 +56,12 @@ public:
 private:
     void acceptUntilStopped();
     void work();
-    void serve(int connection) const;
+    void serve(int connection, const PeerCredentials& peer) const;
+
+    struct Accepted {
+        UniqueFd connection;
+        PeerCredentials peer;
+    };
 
     UniqueFd listening_;
     UniqueFd stopEvent_;
@@ -57,7 +70,8 @@ private:
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<UniqueFd> waiting_;
+    std::deque<Accepted> waiting_;
+    std::map<uid_t, std::size_t> openPerUser_;  // accepted and not yet closed
     std::size_t busy_ = 0;
     bool stopRequested_ = false;
     bool stopping_ = false;  // set once nothing more will be accepted; workers then drain the queue

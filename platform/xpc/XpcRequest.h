@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,8 +21,9 @@ struct XpcRequest {
 // {"selector": "...", "items": [...], "force": bool}
 std::string encodeXpcRequest(const XpcRequest& request);
 
-// Strict: exactly the three members with their JSON types (items all strings), nothing else.
-// Anything malformed gives nothing; the caller then closes without a reply.
-std::optional<XpcRequest> decodeXpcRequest(std::string_view body);
+// Strict: exactly the three members with their JSON types (items all strings), nothing else, and
+// at most `maxItems` items; reading stops at the first fault. Anything malformed gives nothing;
+// the caller then closes without a reply.
+std::optional<XpcRequest> decodeXpcRequest(std::string_view body, std::size_t maxItems);
 
 }  // namespace corvanta

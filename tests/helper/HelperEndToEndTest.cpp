@@ -1,14 +1,21 @@
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "platform/foundation/FileFlags.h"
 #include "platform/foundation/UniqueFd.h"
 #include "platform/xpc/HelperSocketPath.h"
+#include "platform/xpc/UnixSocket.h"
 #include "testing/ChildProcess.h"
 #include "testing/FileFlagsFixtures.h"
+#include "testing/TemporaryFolder.h"
 #include "tests/helper/PrivateRoot.h"
 #include "tests/helper/RootFixtures.h"
 
@@ -174,9 +181,176 @@ TEST(HelperEndToEnd, OversizedBatchesAreAnsweredWithTheBatchSentencesAndTouchNot
     }));
 }
 
-// Starts the built helper in a child (as `user` unless it is root) and returns its exit status and
-// what it wrote to standard error.
-std::pair<int, std::string> startHelper(uid_t uid, gid_t gid) {
+TEST(HelperEndToEnd, AHomeFolderSwappedForALinkIsNeverTakenForTheCallers) {
+    const auto run = runInPrivateRoot([] {
+        const std::string rootTrash = "/var/root/.Trash";
+        makeFolderOwned(rootTrash, 0, 0700);
+        makeFileOwned(rootTrash + "/doomed", 0);
+        makeFileOwned(rootTrash + "/prize", 0);
+        makeBundle("/Applications/Example.app", 0);
+        // The caller may replace its own home folder in /tmp by a link to any folder.
+        const auto pointHomeAt = [](const std::string& target) {
+            return runAs(drifter.uid, drifter.gid, [&]() -> std::string {
+                const std::string away = std::string(drifter.home) + "-away";
+                ::rename(drifter.home, away.c_str());
+                ::unlink(drifter.home);
+                return ::symlink(target.c_str(), drifter.home) == 0 ? "home -> " + target : "not swapped";
+            });
+        };
+        RunningHelper helper;
+        if (!helper.running()) return std::vector<std::string>{"the helper did not start"};
+        std::vector<std::string> lines{pointHomeAt("/var/root")};
+        const auto note = [&](const std::vector<std::string>& more) { lines.insert(lines.end(), more.begin(), more.end()); };
+        note(describeResults(askHelper(drifter.uid, drifter.gid, request("deleteTrashItems:force:withReply:", {"doomed"}))));
+        note(describeResults(askHelper(drifter.uid, drifter.gid, request("reclaimTrashItems:withReply:", {"prize"}))));
+        lines.push_back(pointHomeAt("/etc"));
+        note(describeResults(askHelper(drifter.uid, drifter.gid,
+                                       request("moveAppBundlesToTrash:withReply:", {"/Applications/Example.app"}))));
+        note({"doomed there: " + std::to_string(exists(rootTrash + "/doomed")), ownership(rootTrash + "/prize"),
+              "/etc/.Trash there: " + std::to_string(exists("/etc/.Trash")),
+              "Example.app there: " + std::to_string(exists("/Applications/Example.app"))});
+        return lines;
+    });
+    SKIP_WHEN_UNAVAILABLE(run);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+        "home -> /var/root",
+        "doomed -> Could not open your home folder.",
+        "prize -> Could not open your home folder.",
+        "home -> /etc",
+        "/Applications/Example.app -> Could not open your home folder.",
+        "doomed there: 1",
+        "/var/root/.Trash/prize owned by 0",
+        "/etc/.Trash there: 0",
+        "Example.app there: 1",
+    }));
+}
+
+TEST(HelperEndToEnd, OnlyWhatRootOwnedIsHandedToTheCaller) {
+    const auto run = runInPrivateRoot([] {
+        const std::string bundle = "/Applications/Shared.app";
+        makeBundle(bundle, 0);
+        makeFileOwned(bundle + "/Contents/Resources/diary", other.uid);
+        makeFolderOwned(bundle + "/Contents/PlugIns", other.uid);
+        makeFileOwned(bundle + "/Contents/PlugIns/inside", 0);
+        makeFolderOwned(trash, tester.uid, 0700);
+        makeFolderOwned(trash + "/Left Behind", 0);
+        makeFileOwned(trash + "/Left Behind/letter", other.uid);
+        makeFileOwned(trash + "/Left Behind/note", 0);
+        RunningHelper helper;
+        if (!helper.running()) return std::vector<std::string>{"the helper did not start"};
+        std::vector<std::string> lines;
+        const auto note = [&](const std::vector<std::string>& more) { lines.insert(lines.end(), more.begin(), more.end()); };
+        note(describeResults(askHelper(tester.uid, tester.gid, request("moveAppBundlesToTrash:withReply:", {bundle}))));
+        note(describeResults(askHelper(tester.uid, tester.gid, request("reclaimTrashItems:withReply:", {"Left Behind"}))));
+        for (const char* part : {"", "/Contents/Info.plist", "/Contents/Resources/diary", "/Contents/PlugIns",
+                                 "/Contents/PlugIns/inside"})
+            note({ownership(trash + "/Shared.app" + part)});
+        for (const char* part : {"", "/letter", "/note"}) note({ownership(trash + "/Left Behind" + part)});
+        return lines;
+    });
+    SKIP_WHEN_UNAVAILABLE(run);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+        "/Applications/Shared.app -> " + trash + "/Shared.app",
+        "Left Behind -> " + trash + "/Left Behind",
+        trash + "/Shared.app owned by 4242",
+        trash + "/Shared.app/Contents/Info.plist owned by 4242",
+        trash + "/Shared.app/Contents/Resources/diary owned by 4243",
+        trash + "/Shared.app/Contents/PlugIns owned by 4243",
+        trash + "/Shared.app/Contents/PlugIns/inside owned by 0",
+        trash + "/Left Behind owned by 4242",
+        trash + "/Left Behind/letter owned by 4243",
+        trash + "/Left Behind/note owned by 4242",
+    }));
+}
+
+TEST(HelperEndToEnd, ARequestFarBeyondTheBatchCapsIsClosedUnanswered) {
+    const auto run = runInPrivateRoot([] {
+        RunningHelper helper;
+        if (!helper.running()) return std::vector<std::string>{"the helper did not start"};
+        const auto ask = [](std::vector<std::string> items) {
+            return askHelper(tester.uid, tester.gid, request("deleteTrashItems:force:withReply:", std::move(items)));
+        };
+        const auto answered = describeResults(ask(std::vector<std::string>(1024, "x")));
+        return std::vector<std::string>{
+            "1024 names: " + std::to_string(answered.size()) + " x " + answered.front(),
+            "1025 names: " + ask(std::vector<std::string>(1025, "x")),
+            // About 350,000 names in one frame of the largest size.
+            "a full frame of names: " + ask(std::vector<std::string>(349'000, "")),
+        };
+    });
+    SKIP_WHEN_UNAVAILABLE(run);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+        "1024 names: 1024 x x -> Too many items in one request.",
+        "1025 names: closed",
+        "a full frame of names: closed",
+    }));
+}
+
+// In a child: opens `count` connections to the helper as `user`, sends the first two bytes of a
+// frame on each, writes to `ready`, and counts the connections the helper closes within `wait`.
+int holdHalfFrames(const TestUser& user, int count, int ready, std::chrono::milliseconds wait) {
+    if (!dropPrivilegesTo(user.uid, user.gid)) return 100;
+    std::vector<UniqueFd> connections;
+    std::vector<pollfd> watched;
+    for (int i = 0; i < count; ++i) {
+        auto connection = connectUnixSocket(helperSocketPath, std::chrono::steady_clock::now() + wait);
+        if (!connection || ::send(connection.value().get(), "\0\0", 2, MSG_NOSIGNAL) != 2) return 101;
+        watched.push_back({connection.value().get(), POLLIN, 0});
+        connections.push_back(std::move(connection.value()));
+    }
+    if (::write(ready, "r", 1) != 1) return 102;
+    int closed = 0;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (closed < count) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        if (::poll(watched.data(), watched.size(), static_cast<int>(left.count())) <= 0) continue;
+        for (auto& entry : watched) {
+            char byte = 0;
+            if (entry.fd < 0 || entry.revents == 0) continue;
+            // Unread bytes make the close arrive as a reset.
+            const ssize_t got = ::recv(entry.fd, &byte, 1, MSG_DONTWAIT);
+            if (got == 0 || (got < 0 && errno == ECONNRESET)) {
+                ++closed;
+                entry.fd = -1;
+            }
+        }
+    }
+    return closed;
+}
+
+TEST(HelperEndToEnd, OneUserHoldingHalfFramesCannotKeepOthersWaiting) {
+    const auto run = runInPrivateRoot([] {
+        RunningHelper helper;
+        if (!helper.running()) return std::vector<std::string>{"the helper did not start"};
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return std::vector<std::string>{"no pipe"};
+        UniqueFd readEnd(fds[0]);
+        UniqueFd writeEnd(fds[1]);
+        const pid_t holder = ::fork();
+        if (holder == 0) ::_exit(holdHalfFrames(other, 8, writeEnd.get(), std::chrono::seconds(6)));
+        writeEnd.reset();
+        char byte = 0;
+        std::string version = "the other user's connections failed";
+        if (::read(readEnd.get(), &byte, 1) == 1)
+            version = askHelper(tester.uid, tester.gid, request("helperVersionWithReply:", {}), std::chrono::seconds(5));
+        int status = 0;
+        while (::waitpid(holder, &status, 0) < 0 && errno == EINTR) {
+        }
+        const int closed = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return std::vector<std::string>{"another user asks meanwhile: " + version,
+                                        "half frames closed by the helper: " + std::to_string(closed)};
+    });
+    SKIP_WHEN_UNAVAILABLE(run);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+        "another user asks meanwhile: 4",
+        "half frames closed by the helper: 8",
+    }));
+}
+
+// Starts `program` in a child (as `user` unless it is root) and returns its exit status and what it
+// wrote to standard error; status 92 when that user cannot reach the program.
+std::pair<int, std::string> startHelper(const std::string& program, uid_t uid, gid_t gid) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return {-1, "pipe failed"};
     UniqueFd readEnd(fds[0]);
@@ -186,9 +360,9 @@ std::pair<int, std::string> startHelper(uid_t uid, gid_t gid) {
         if (uid != 0 && !dropPrivilegesTo(uid, gid)) return 90;
         ::unsetenv("LISTEN_PID");
         ::unsetenv("LISTEN_FDS");
-        char* const argv[] = {const_cast<char*>(CORVANTA_HELPER_EXECUTABLE), nullptr};
-        ::execv(CORVANTA_HELPER_EXECUTABLE, argv);
-        return 91;
+        char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        ::execv(program.c_str(), argv);
+        return errno == EACCES ? 92 : 91;
     });
     writeEnd.reset();
     std::string printed;
@@ -200,8 +374,18 @@ std::pair<int, std::string> startHelper(uid_t uid, gid_t gid) {
 
 TEST(HelperStart, RefusesWithOneLineOnStandardErrorAndStatusOne) {
     if (::geteuid() != 0) GTEST_SKIP() << "starting the helper as another user needs root to switch users";
-    EXPECT_EQ(startHelper(tester.uid, tester.gid), std::make_pair(1, std::string("Corvanta helper must run as root.\n")));
-    EXPECT_EQ(startHelper(0, 0),
+    // The build tree may lie where other users cannot go (root's home), so the user starts a copy.
+    TemporaryFolder reachable;
+    const std::string copy = reachable.path() + "/com.dwo.corvanta.helper";
+    std::error_code error;
+    std::filesystem::copy_file(CORVANTA_HELPER_EXECUTABLE, copy, error);
+    ASSERT_FALSE(error) << error.message();
+    ASSERT_EQ(::chmod(reachable.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(copy.c_str(), 0755), 0);
+    const auto asUser = startHelper(copy, tester.uid, tester.gid);
+    if (asUser.first == 92) GTEST_SKIP() << "another user cannot reach the temporary folder " << reachable.path();
+    EXPECT_EQ(asUser, std::make_pair(1, std::string("Corvanta helper must run as root.\n")));
+    EXPECT_EQ(startHelper(CORVANTA_HELPER_EXECUTABLE, 0, 0),
               std::make_pair(1, std::string("Corvanta helper: no socket was handed over; refusing to start.\n")));
 }
 

@@ -128,6 +128,8 @@ std::vector<Refusal> refusals() {
          [] {}, callerFor(lost)},
         {"home folder of another user", Operation::moveApps, {"/Applications/Target.app"},
          "Your home folder is not owned by you; refusing for safety.", [] {}, callerFor(squatter)},
+        {"home folder of root", Operation::moveApps, {"/Applications/Target.app"},
+         "Your home folder is not owned by you; refusing for safety.", [] {}, callerFor(rootHomed)},
         {"Trash is a link", Operation::moveApps, {"/Applications/Target.app"},
          "Your Trash is a symbolic link; refusing for safety.",
          [otherTrash] {
@@ -141,12 +143,18 @@ std::vector<Refusal> refusals() {
              makeFileOwned(otherTrash, other.uid);
          },
          callerFor(other)},
-        {"Trash cannot be created", Operation::moveApps, {"/Applications/Target.app"},
-         "Could not create your Trash folder.", [] { setFlagsAtPath(rootHomed.home, FileFlags::SF_IMMUTABLE); },
-         callerFor(rootHomed)},
-        {"no free name", Operation::moveApps, {"/Applications/Target.app"}, "Could not find a free name in the Trash.",
+        {"Trash of root", Operation::moveApps, {"/Applications/Target.app"},
+         "Your Trash folder is not owned by you; refusing for safety.",
          [otherTrash] {
              ::unlink(otherTrash.c_str());
+             makeFolderOwned(otherTrash, 0, 0700);
+         },
+         callerFor(other)},
+        {"Trash cannot be created", Operation::moveApps, {"/Applications/Target.app"},
+         "Could not create your Trash folder.", [] { setFlagsAtPath(keeper.home, FileFlags::SF_IMMUTABLE); },
+         callerFor(keeper)},
+        {"no free name", Operation::moveApps, {"/Applications/Target.app"}, "Could not find a free name in the Trash.",
+         [otherTrash] {
              makeFolderOwned(otherTrash, other.uid, 0700);
              makeFolderOwned(otherTrash + "/Target.app", other.uid);
              for (int n = 2; n <= 9999; ++n)

@@ -86,7 +86,8 @@ void writeUserDatabase(const std::string& root) {
         const char* name;
         TestUser user;
     } users[] = {{"tester", tester}, {"other", other}, {"homeless", homeless},
-                 {"lost", lost},     {"squatter", squatter}, {"roothomed", rootHomed}};
+                 {"lost", lost},     {"squatter", squatter}, {"roothomed", rootHomed},
+                 {"drifter", drifter}, {"keeper", keeper}};
     for (const auto& [name, user] : users) {
         passwd += std::string(name) + ":x:" + std::to_string(user.uid) + ":" + std::to_string(user.gid) + "::" +
                   user.home + ":/bin/sh\n";
@@ -119,6 +120,8 @@ void buildRoot(const std::string& root) {
     makeFolder(root + other.home, 0700, other.uid, other.gid);
     makeFolder(root + squatter.home, 0700, other.uid, other.gid);
     makeFolder(root + rootHomed.home, 0755);
+    makeFolder(root + keeper.home, 0755, keeper.uid, keeper.gid);
+    makeFolder(root + drifter.home, 0700, drifter.uid, drifter.gid);
     check(::mount("/proc", (root + "/proc").c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0, "bind /proc");
     check(::mount("/dev", (root + "/dev").c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0, "bind /dev");
     bindFile(ownExecutable(), root, CORVANTA_TRUSTED_CLIENT_EXECUTABLE);

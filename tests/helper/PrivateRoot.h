@@ -25,6 +25,10 @@ inline constexpr TestUser homeless{4244, 4244, "/"};
 inline constexpr TestUser lost{4245, 4245, "/Users/lost"};
 inline constexpr TestUser squatter{4246, 4246, "/Users/squatter"};
 inline constexpr TestUser rootHomed{4247, 4247, "/Users/roothomed"};
+// An ordinary user whose home folder lies in the shared /tmp, where they may swap it for a link.
+inline constexpr TestUser drifter{4248, 4248, "/tmp/drifter"};
+// An ordinary user with a home folder of its own, for tests that lock it.
+inline constexpr TestUser keeper{4249, 4249, "/Users/keeper"};
 // No record at all.
 inline constexpr uid_t unknownUID = 4299;
 

@@ -60,10 +60,9 @@ std::vector<std::string> entriesOf(const std::string& path) {
     return names;
 }
 
-std::string askHelper(uid_t uid, gid_t gid, const XpcRequest& request) {
+std::string askHelper(uid_t uid, gid_t gid, const XpcRequest& request, std::chrono::milliseconds wait) {
     return runAs(uid, gid, [&]() -> std::string {
-        const auto answer =
-            callXpcService(helperSocketPath, request, std::chrono::steady_clock::now() + std::chrono::seconds(60));
+        const auto answer = callXpcService(helperSocketPath, request, std::chrono::steady_clock::now() + wait);
         if (answer) return answer.value();
         if (answer.error().kind == TransportError::Kind::closedWithoutReply) return "closed";
         return answer.error().description();

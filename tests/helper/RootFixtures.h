@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,11 @@ bool exists(const std::string& path);
 // The entries of a folder, sorted.
 std::vector<std::string> entriesOf(const std::string& path);
 
-// One request to the helper socket, sent as the given user; the reply body, or "closed" when the
-// connection closed without a reply, or the transport's description of another failure.
-std::string askHelper(uid_t uid, gid_t gid, const XpcRequest& request);
+// One request to the helper socket, sent as the given user and waiting at most `wait`; the reply
+// body, or "closed" when the connection closed without a reply, or the transport's description of
+// another failure.
+std::string askHelper(uid_t uid, gid_t gid, const XpcRequest& request,
+                      std::chrono::milliseconds wait = std::chrono::seconds(60));
 // A reply body read as results, one line each: "<source> -> <trashed or message>".
 std::vector<std::string> describeResults(const std::string& body);
 

@@ -37,6 +37,14 @@ CVButton::CVButton(ButtonLabel label, ButtonStyle style, QWidget* parent)
     refreshLook();
 }
 
+void CVButton::setLabel(ButtonLabel label) {
+    label_ = std::move(label);
+    setText(label_.title);
+    if (label_.iconOnly) setAccessibleName(label_.title);
+    updateGeometry();
+    update();
+}
+
 ButtonState CVButton::buttonState() const {
     return {isEnabled(), hovering_, isDown()};
 }

@@ -20,6 +20,8 @@ public:
     CVButton(ButtonLabel label, ButtonStyle style, QWidget* parent = nullptr);
 
     const ButtonStyle& buttonStyle() const { return style_; }
+    // A new title or symbol; the button takes its new size.
+    void setLabel(ButtonLabel label);
     QString symbolName() const { return QString::fromStdString(label_.systemImage); }
 
     // The state the style is asked about: enabled (inherited from the parents), hovering, held down.

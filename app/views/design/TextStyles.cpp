@@ -30,6 +30,12 @@ QFont textFont(TextStyle style, QFont::Weight weight) {
     return systemFont(textStyleMetrics(style).pixelSize, weight);
 }
 
+QFont monospacedTextFont(TextStyle style) {
+    QFont font = textFont(style);
+    font.setFamily(QString::fromUtf8(monospacedFontFamily));
+    return font;
+}
+
 QFont systemFont(qreal pixelSize, QFont::Weight weight) {
     QFont font(QString::fromUtf8(interfaceFontFamily));
     font.setPixelSize(std::max(1, int(std::lround(pixelSize))));

@@ -9,6 +9,8 @@ enum class TextStyle { largeTitle, title, title2, title3, headline, body, callou
 
 // The one font family of the interface, pinned so that screenshots are the same on every machine.
 inline constexpr const char* interfaceFontFamily = "DejaVu Sans";
+// Its fixed-width companion, for identifiers and commands ("the monospaced design").
+inline constexpr const char* monospacedFontFamily = "DejaVu Sans Mono";
 
 struct TextStyleMetrics {
     int pixelSize;
@@ -20,6 +22,8 @@ TextStyleMetrics textStyleMetrics(TextStyle style);
 // The font of a text style, in its own weight or the one given.
 QFont textFont(TextStyle style);
 QFont textFont(TextStyle style, QFont::Weight weight);
+// A text style in the monospaced design.
+QFont monospacedTextFont(TextStyle style);
 
 // The "system font of size N" of the views: the interface family at N pixels (rounded).
 QFont systemFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);

@@ -4,7 +4,10 @@
 
 namespace corvanta {
 
-TintedLabel::TintedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+TintedLabel::TintedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    // Inside a list the inherited background role is Base, which would draw with Text, not the tint.
+    setForegroundRole(QPalette::WindowText);
+}
 
 void TintedLabel::setTint(const AppearanceColor& tint) {
     tint_ = tint;
@@ -24,6 +27,14 @@ void TintedLabel::applyTint() {
     if (colours.color(QPalette::WindowText) == colour) return;
     colours.setColor(QPalette::WindowText, colour);
     setPalette(colours);
+}
+
+TintedLabel* plainLabel(const QString& text, const QFont& font, const AppearanceColor& tint) {
+    auto* label = new TintedLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setTint(tint);
+    return label;
 }
 
 }  // namespace corvanta

@@ -26,4 +26,7 @@ private:
     std::optional<AppearanceColor> tint_;
 };
 
+// A label that shows `text` exactly as given (never as markup) in a font and tint.
+TintedLabel* plainLabel(const QString& text, const QFont& font, const AppearanceColor& tint);
+
 }  // namespace corvanta

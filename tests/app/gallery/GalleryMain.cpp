@@ -1,3 +1,4 @@
+#include "tests/app/kit/FindingsGallery.h"
 #include "tests/app/kit/Gallery.h"
 #include "tests/app/kit/Rendering.h"
 
@@ -7,7 +8,22 @@
 #include <filesystem>
 #include <string>
 
-// gallery <folder>: writes gallery-light.png and gallery-dark.png into the folder.
+namespace {
+
+struct Page {
+    const char* name;
+    std::unique_ptr<QWidget> (*build)();
+    void (*enterStates)(QWidget&);
+};
+
+const Page pages[] = {
+    {"gallery", corvanta::buildGallery, corvanta::enterGalleryStates},
+    {"findings", corvanta::buildFindingsGallery, corvanta::enterFindingsGalleryStates},
+};
+
+}  // namespace
+
+// gallery <folder>: writes <page>-light.png and <page>-dark.png into the folder for every page.
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: gallery <output folder>\n");
@@ -18,15 +34,17 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     int status = 0;
-    for (const auto appearance : {corvanta::Appearance::light, corvanta::Appearance::dark}) {
-        const std::string path =
-            (folder / (appearance == corvanta::Appearance::dark ? "gallery-dark.png" : "gallery-light.png")).string();
-        const QImage image = corvanta::renderInAppearance(appearance, corvanta::buildGallery, corvanta::enterGalleryStates);
-        if (corvanta::writePng(image, path)) {
-            std::printf("%s\n", path.c_str());
-        } else {
-            std::fprintf(stderr, "gallery: cannot write %s\n", path.c_str());
-            status = 1;
+    for (const Page& page : pages) {
+        for (const auto appearance : {corvanta::Appearance::light, corvanta::Appearance::dark}) {
+            const char* suffix = appearance == corvanta::Appearance::dark ? "-dark.png" : "-light.png";
+            const std::string path = (folder / (std::string(page.name) + suffix)).string();
+            const QImage image = corvanta::renderInAppearance(appearance, page.build, page.enterStates);
+            if (corvanta::writePng(image, path)) {
+                std::printf("%s\n", path.c_str());
+            } else {
+                std::fprintf(stderr, "gallery: cannot write %s\n", path.c_str());
+                status = 1;
+            }
         }
     }
     return status;

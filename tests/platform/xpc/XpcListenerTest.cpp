@@ -1,9 +1,13 @@
 #include "platform/xpc/XpcListener.h"
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -141,6 +145,46 @@ TEST_F(XpcListenerTest, StopsFromAHookAfterServingWhatItAccepted) {
     thread_.join();
     listener_.reset();
     EXPECT_EQ(call().error(), (TransportError{Kind::connectFailed, ECONNREFUSED})) << "nobody listens any more";
+}
+
+// True when the peer closed the connection before the deadline.
+bool closedByPeer(int fd, std::chrono::steady_clock::time_point deadline) {
+    pollfd entry{fd, POLLIN, 0};
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (::poll(&entry, 1, static_cast<int>(std::max<long long>(left.count(), 0))) <= 0) return false;
+    char byte = 0;
+    const ssize_t got = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno == ECONNRESET);
+}
+
+TEST_F(XpcListenerTest, OneUserGetsTwoConnectionsAndAFrameItStartedOnlyAShortWhileToFinish) {
+    start(echoing(), {.requestWait = 60s, .frameWait = 1s});
+    std::vector<UniqueFd> held;
+    for (int i = 0; i < 2; ++i) {
+        auto connection = connectUnixSocket(socketPath_, std::chrono::steady_clock::now() + 10s);
+        ASSERT_TRUE(connection);
+        ASSERT_EQ(::send(connection.value().get(), "\0\0", 2, MSG_NOSIGNAL), 2);
+        held.push_back(std::move(connection.value()));
+    }
+    EXPECT_EQ(call().error().kind, Kind::closedWithoutReply) << "a third connection of the same user";
+    for (const auto& connection : held)
+        EXPECT_TRUE(closedByPeer(connection.get(), std::chrono::steady_clock::now() + 30s));
+    EXPECT_EQ(call().valueOr("failed"), "echo:2:0");
+}
+
+TEST_F(XpcListenerTest, APeerIsAskedAgainAfterItsRequestArrived) {
+    auto hooks = echoing();
+    std::atomic<int> asked{0};
+    std::atomic<bool> answered{false};
+    hooks.admits = [&](const PeerCredentials&) { return ++asked == 1; };
+    hooks.respond = [&](const XpcRequest&, const PeerCredentials&) -> std::optional<std::string> {
+        answered = true;
+        return std::string("yes");
+    };
+    start(std::move(hooks));
+    EXPECT_EQ(call().error().kind, Kind::closedWithoutReply);
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(answered);
 }
 
 TEST_F(XpcListenerTest, TheClientRefusesAListenerWhoseFolderOthersCanChange) {

@@ -8,8 +8,8 @@ namespace {
 TEST(XpcRequest, RoundTripsItsThreeMembers) {
     const XpcRequest request{"deleteTrashItems:force:withReply:", {"a", "Caf\xC3\xA9 2.app", std::string("n\0ul", 4)}, true};
     const std::string body = encodeXpcRequest(request);
-    EXPECT_EQ(decodeXpcRequest(body), request);
-    EXPECT_EQ(decodeXpcRequest(R"({"force":false,"items":[],"selector":"helperVersionWithReply:"})"),
+    EXPECT_EQ(decodeXpcRequest(body, 3), request);
+    EXPECT_EQ(decodeXpcRequest(R"({"force":false,"items":[],"selector":"helperVersionWithReply:"})", 3),
               (XpcRequest{"helperVersionWithReply:", {}, false}));
 }
 
@@ -32,14 +32,16 @@ TEST(XpcRequest, AnythingButTheExactShapeIsRejected) {
         R"({"selector":"s","items":[],"force":false} trailing)",
         "{\"selector\":\"\xFF\",\"items\":[],\"force\":false}",
         R"({"selector":"s","items":[],"force":fals)",
+        R"({"selector":"s","items":[],"force":false,"force":true})",
+        R"({"selector":"s","items":["a","b","c","d"],"force":false})",
     };
-    for (const char* body : rejected) EXPECT_FALSE(decodeXpcRequest(body).has_value()) << body;
+    for (const char* body : rejected) EXPECT_FALSE(decodeXpcRequest(body, 3).has_value()) << body;
 }
 
 TEST(XpcRequest, DeepNestingIsRejectedWithoutCrashing) {
     const std::string deep = R"({"selector":"s","force":false,"items":)" + std::string(100000, '[') +
                              std::string(100000, ']') + "}";
-    EXPECT_FALSE(decodeXpcRequest(deep).has_value());
+    EXPECT_FALSE(decodeXpcRequest(deep, 3).has_value());
 }
 
 }  // namespace

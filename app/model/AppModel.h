@@ -1,0 +1,267 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/model/AdminRequiredRemoving.h"
+#include "app/model/BulkQueue.h"
+#include "app/model/ChangeAnnouncer.h"
+#include "app/model/DeleteResult.h"
+#include "app/model/HelperReadiness.h"
+#include "app/model/HomebrewReconcileOffer.h"
+#include "app/model/LeftoverCheckNotifying.h"
+#include "app/model/LeftoverCheckRunner.h"
+#include "app/model/LoginItemLifecycle.h"
+#include "app/model/ModelEnvironment.h"
+#include "app/model/Published.h"
+#include "app/model/PutBackResult.h"
+#include "app/model/RemovalOutcome.h"
+#include "app/model/SentinelOffer.h"
+#include "app/model/Subscription.h"
+#include "app/model/TaskHandle.h"
+#include "app/model/TrashWatching.h"
+#include "kit/analysis/AnalysisSnapshot.h"
+#include "kit/analysis/FileFinding.h"
+#include "kit/analysis/HomebrewInspector.h"
+#include "kit/analysis/InstalledApplication.h"
+#include "kit/analysis/OrphanGroup.h"
+#include "kit/analysis/OrphanScanner.h"
+#include "kit/removal/AppTrashMutator.h"
+#include "kit/removal/BackgroundItemNeutralizer.h"
+#include "kit/removal/BackgroundServiceController.h"
+#include "kit/removal/HistoryStore.h"
+#include "kit/removal/LeftoverCheckStore.h"
+#include "kit/removal/LeftoverRow.h"
+#include "kit/removal/RemovalRunner.h"
+#include "shared/SelfMovedApp.h"
+#include "shared/SentinelSharedStore.h"
+
+namespace corvanta {
+
+// The one object behind the main window: everything the window shows and every user flow.
+//
+// Threading: lives on the main thread; every method, getter and setter is called there. Slow
+// work runs detached through the environment's executor on copies of values and comes back to
+// the main thread; work that comes back after the model is gone does nothing.
+//
+// Change contract: every write of a published field announces "will change" to the observers of
+// `observeWillChange` before the value changes (also when the value stays the same, unless a flow
+// writes only a different value); so does every change of the uninstall history. Plain fields
+// change silently.
+class AppModel {
+public:
+    // The pane that the detail area shows.
+    enum class Section { applications, orphans, history, developer, bulk, leftovers };
+
+    using FollowUpRescanStep = std::function<AnalysisSnapshot(
+        const AppIdentity& identity, const FileURL& appURL, const std::vector<InstalledApplication>& installed)>;
+    using LeftoverCheckScanStep = std::function<std::vector<OrphanGroup>(
+        const std::vector<InstalledApplication>& installed, const std::vector<AppIdentity>& removedIdentities)>;
+    using OrphanScanStep = std::function<OrphanScanResult(const std::vector<InstalledApplication>& installed,
+                                                          const std::vector<AppIdentity>& removedIdentities,
+                                                          const std::set<std::string>& suppressedLabels)>;
+
+    // What the initialiser takes, in its order. The managers and movers must be given (the
+    // application passes its shared instances); an absent history store becomes the store at its
+    // default location; the three steps are kept as given (empty: the built-in step runs).
+    struct Dependencies {
+        RemovalRunner removalRunner;
+        std::shared_ptr<AdminRequiredRemoving> elevatedMover{};
+        std::shared_ptr<AdminRequiredRemoving> helperMover{};
+        std::shared_ptr<AdminRequiredRemoving> receiptMover{};
+        std::shared_ptr<HelperLifecycle> helperManager{};
+        std::shared_ptr<BackgroundAgentLifecycle> sentinelAgentManager{};
+        SentinelSharedStore sentinelSharedStore{};
+        std::uint64_t settleNanoseconds = 750'000'000;
+        std::uint64_t followUpNanoseconds = 20'000'000'000;
+        std::shared_ptr<HistoryStore> historyStore{};
+        FollowUpRescanStep followUpRescan{};
+        std::shared_ptr<BackgroundAgentLifecycle> leftoverCheckJob{};
+        LeftoverCheckStore leftoverCheckStore{};
+        std::shared_ptr<LeftoverCheckNotifying> leftoverCheckNotifier{};
+        LeftoverCheckScanStep leftoverCheckScan{};
+        OrphanScanStep orphanScan{};
+    };
+
+    // Builds the model and starts its work: discovery, the Trash watcher when switched on, and
+    // the Trash rescans on volume changes. Never fails.
+    AppModel(Dependencies dependencies, ModelEnvironment environment);
+    ~AppModel();
+    AppModel(const AppModel&) = delete;
+    AppModel& operator=(const AppModel&) = delete;
+
+    // The model of this process once one exists; nothing after it is gone.
+    static AppModel* shared();
+
+    // Calls `observer` before every change of the published state (see the change contract).
+    [[nodiscard]] Subscription observeWillChange(std::function<void()> observer);
+
+private:
+    // Declared first: the published fields announce through it and read their initial values
+    // from the environment.
+    ChangeAnnouncer objectWillChange_;
+    ModelEnvironment environment_;
+
+public:
+    // Published state, in declaration order.
+    Published<std::vector<InstalledApplication>> applications{objectWillChange_, {}};  // sorted by name
+    Published<std::optional<FileURL>> selectedApplicationID{objectWillChange_, std::nullopt};
+    Published<Section> selectedSection{objectWillChange_, Section::applications};
+    Published<std::optional<AnalysisSnapshot>> snapshot{objectWillChange_, std::nullopt};
+    Published<std::vector<OrphanGroup>> orphanGroups{objectWillChange_, {}};
+    Published<std::optional<std::string>> selectedOrphanID{objectWillChange_, std::nullopt};
+    Published<LeftoversScanState> leftovers{objectWillChange_, LeftoversScanState::notScanned()};
+    Published<std::set<std::string>> selectedFindingIDs{objectWillChange_, {}};
+    Published<std::string> searchText{objectWillChange_, {}};
+    Published<bool> isWorking{objectWillChange_, false};
+    Published<std::string> statusMessage{objectWillChange_, "Discovering installed applications…"};
+    Published<bool> pendingTrashConfirmation{objectWillChange_, false};
+    Published<bool> pendingResetConfirmation{objectWillChange_, false};
+    Published<std::optional<RemovalOutcome>> removalOutcome{objectWillChange_, std::nullopt};
+    Published<bool> pendingPutBackConfirmation{objectWillChange_, false};
+    Published<std::optional<PutBackResult>> putBackResult{objectWillChange_, std::nullopt};
+    Published<bool> pendingDeleteConfirmation{objectWillChange_, false};
+    Published<std::optional<AppTrashMutator::DeletePreview>> deletePreview{objectWillChange_, std::nullopt};
+    Published<std::string> deletePhraseInput{objectWillChange_, {}};
+    Published<std::optional<DeleteResult>> deleteResult{objectWillChange_, std::nullopt};
+    Published<bool> pendingNeutralizeConfirmation{objectWillChange_, false};
+    Published<std::optional<FileFinding>> pendingNeutralizeFinding{objectWillChange_, std::nullopt};
+    Published<std::optional<BackgroundItemNeutralizeOutcome>> neutralizeResult{objectWillChange_, std::nullopt};
+    Published<std::vector<std::string>> runningBackgroundServiceIDs{objectWillChange_, {}};
+    Published<bool> showingSafetyInfo{objectWillChange_, false};
+    Published<bool> showingSettings{objectWillChange_, false};
+    Published<std::optional<std::string>> homebrewCaskToken{objectWillChange_, std::nullopt};
+    Published<std::optional<HomebrewReconcileOffer>> homebrewReconcileOffer{objectWillChange_, std::nullopt};
+    Published<bool> pendingHomebrewReconcileConfirm{objectWillChange_, false};
+    Published<std::optional<HomebrewCaskUninstallResult>> homebrewReconcileResult{objectWillChange_, std::nullopt};
+    Published<bool> showDeveloperFiles{objectWillChange_, readSwitch(showDeveloperFilesKey)};
+    Published<bool> sentinelEnabled{objectWillChange_, readSwitch(sentinelEnabledKey)};
+    Published<std::optional<SentinelOffer>> sentinelOffer{objectWillChange_, std::nullopt};
+    Published<bool> agentEnabled{objectWillChange_, readAgentSwitch()};
+    Published<bool> leftoverCheckEnabled{objectWillChange_, readLeftoverCheckSwitch()};
+    Published<std::optional<bool>> leftoverCheckNotificationsAllowed{objectWillChange_, std::nullopt};
+    Published<std::set<FileURL>> bulkSelectedAppIDs{objectWillChange_, {}};
+    Published<std::optional<BulkQueue>> bulkQueue{objectWillChange_, std::nullopt};
+    Published<HelperReadiness> pendingHelperReadiness{objectWillChange_, HelperReadiness::unavailable};
+    Published<std::optional<std::string>> helperSetupError{objectWillChange_, std::nullopt};
+    Published<HelperReadiness> helperReadiness{objectWillChange_, HelperReadiness::unavailable};
+    Published<bool> pendingHelperSetupInfo{objectWillChange_, false};
+    Published<bool> fullDiskAccessGranted{objectWillChange_, false};
+    Published<std::optional<bool>> helperResponds{objectWillChange_, std::nullopt};
+    Published<bool> pendingForceEmptyConfirmation{objectWillChange_, false};
+    Published<bool> agentOffInLoginItems{objectWillChange_, false};
+    Published<bool> leftoverCheckOffInLoginItems{objectWillChange_, false};
+
+    // Plain state, in declaration order; changes are not announced.
+    std::vector<LeftoverRow> pendingPutBackRows;
+    std::vector<LeftoverRow> pendingDeleteRows;
+    std::vector<SelfMovedApp> selfMovedApps;  // loaded from the shared sentinel state at construction
+    std::vector<std::string> recentlyOfferedBundleIDs;  // likewise
+    std::unique_ptr<TrashWatching> trashSentinel;
+    int leftoverCheckPermissionAsksInFlight = 0;
+    int leftoverCheckPermissionAskChanges = 0;
+    TaskHandle<LeftoverCheckRunner::Result> leftoverCheckTask;
+    bool hasDiscoveredApplications = false;
+    bool orphanScanWaitingForDiscovery = false;
+    bool leftoverCheckWaitingForDiscovery = false;
+    bool leftoverCheckRunning = false;
+    std::function<void()> onRemovalComplete;
+    std::vector<Subscription> cancellables;
+    std::set<std::string> neutralizedBackgroundItemLabels;
+    std::string orphanBackgroundItemNote;
+    std::optional<bool> fullDiskAccessAtLaunch;
+    bool helperProbeInFlight = false;
+    std::vector<TaskHandle<Done>> scheduledFollowUpTasks;
+    std::vector<FileFinding> retryableFindings;
+    std::optional<AnalysisSnapshot> lastRemovalSnapshot;
+    std::set<std::string> resetPriorSelection;
+    std::vector<LeftoverRow> pendingForceEmptyRows;
+    bool leftoverCheckRegistrationFailed = false;
+
+    // Installed applications and review requests.
+    void loadApplications();
+    std::vector<InstalledApplication> filteredApplications() const;
+    std::optional<InstalledApplication> selectedApplication() const;
+    void presentForReview(const FileURL& appURL, bool preselectRecommended);
+    void showApplication(const std::optional<FileURL>& url);
+    void selectApplication(const std::optional<FileURL>& url);
+    void dismissResultNotices();
+
+    // Analysis and finding selection.
+    void analyzeSelected(std::function<void()> completion = nullptr);
+    static std::string analysisStatus(const AnalysisSnapshot& snapshot);
+    void selectRecommended();
+    void selectLikelySafe();
+    void selectAllRemovable();
+    std::vector<FileFinding> selectedFindings() const;
+
+    // Services and constants, set once by the initialiser.
+    const SentinelSharedStore& sentinelSharedStore() const { return sentinelSharedStore_; }
+    BackgroundAgentLifecycle& leftoverCheckJob() const { return *leftoverCheckJob_; }
+    const LeftoverCheckStore& leftoverCheckStore() const { return leftoverCheckStore_; }
+    LeftoverCheckNotifying& leftoverCheckNotifier() const { return *leftoverCheckNotifier_; }
+    const LeftoverCheckScanStep& leftoverCheckScanOverride() const { return leftoverCheckScanOverride_; }
+    const OrphanScanStep& orphanScanOverride() const { return orphanScanOverride_; }
+    HistoryStore& historyStore() const { return *historyStore_; }
+    const BackgroundServiceController& backgroundServiceController() const { return backgroundServiceController_; }
+    const HomebrewInspector& homebrewInspector() const { return homebrewInspector_; }
+    const RemovalRunner& removalRunner() const { return removalRunner_; }
+    AdminRequiredRemoving& elevatedMover() const { return *elevatedMover_; }
+    AdminRequiredRemoving& helperMover() const { return *helperMover_; }
+    AdminRequiredRemoving& receiptMover() const { return *receiptMover_; }
+    HelperLifecycle& helperManager() const { return *helperManager_; }
+    BackgroundAgentLifecycle& sentinelAgentManager() const { return *sentinelAgentManager_; }
+    std::uint64_t settleNanoseconds() const { return settleNanoseconds_; }
+    std::uint64_t followUpNanoseconds() const { return followUpNanoseconds_; }
+    const FollowUpRescanStep& followUpRescanOverride() const { return followUpRescanOverride_; }
+    const ModelEnvironment& environment() const { return environment_; }
+
+    static constexpr const char* showDeveloperFilesKey = "CorvantaShowDeveloperFiles";
+    static constexpr const char* sentinelEnabledKey = "CorvantaTrashSentinelEnabled";
+
+private:
+    bool readSwitch(const char* key) const;
+    bool readAgentSwitch() const;
+    bool readLeftoverCheckSwitch() const;
+    void volumesChanged();
+    void applyDiscovery(std::vector<InstalledApplication> found);
+    struct AnalysisResult;
+    void applyAnalysis(const FileURL& analysedURL, AnalysisResult result, const std::function<void()>& completion);
+    template <typename Rule>
+    void selectFindingsWhere(Rule rule);
+
+    // Wraps main-thread work so that it does nothing once the model is gone.
+    template <typename Work>
+    auto whileAlive(Work work) const {
+        return [alive = std::weak_ptr<const int>(lifetime_), work = std::move(work)](auto&&... arguments) mutable {
+            if (alive.lock()) work(std::forward<decltype(arguments)>(arguments)...);
+        };
+    }
+
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
+    SentinelSharedStore sentinelSharedStore_;
+    std::shared_ptr<BackgroundAgentLifecycle> leftoverCheckJob_;
+    LeftoverCheckStore leftoverCheckStore_;
+    std::shared_ptr<LeftoverCheckNotifying> leftoverCheckNotifier_;
+    LeftoverCheckScanStep leftoverCheckScanOverride_;
+    OrphanScanStep orphanScanOverride_;
+    std::shared_ptr<HistoryStore> historyStore_;
+    BackgroundServiceController backgroundServiceController_;
+    HomebrewInspector homebrewInspector_;
+    RemovalRunner removalRunner_;
+    std::shared_ptr<AdminRequiredRemoving> elevatedMover_;
+    std::shared_ptr<AdminRequiredRemoving> helperMover_;
+    std::shared_ptr<AdminRequiredRemoving> receiptMover_;
+    std::shared_ptr<HelperLifecycle> helperManager_;
+    std::shared_ptr<BackgroundAgentLifecycle> sentinelAgentManager_;
+    std::uint64_t settleNanoseconds_;
+    std::uint64_t followUpNanoseconds_;
+    FollowUpRescanStep followUpRescanOverride_;
+};
+
+}  // namespace corvanta

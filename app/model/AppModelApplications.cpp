@@ -1,0 +1,169 @@
+#include <algorithm>
+#include <filesystem>
+
+#include "app/model/AppModel.h"
+#include "kit/removal/LeftoverRowText.h"
+#include "platform/foundation/BundleReader.h"
+#include "platform/text/LocalizedComparison.h"
+#include "platform/text/UnicodeText.h"
+
+namespace corvanta {
+namespace {
+
+std::string applicationCountLine(std::size_t count) {
+    return "Found " + countLabel(static_cast<std::int64_t>(count), "application") + ".";
+}
+
+bool containsIgnoringCase(std::string_view text, std::string_view part) {
+    return text::nfc(text::lowercased(text)).find(text::nfc(text::lowercased(part))) != std::string::npos;
+}
+
+bool isApplicationBundle(const FileURL& url) {
+    std::error_code error;
+    return std::filesystem::is_directory(url.path, error) && text::lowercased(url.pathExtension()) == "app" &&
+           BundleReader::read(url.path).has_value();
+}
+
+void sortByName(std::vector<InstalledApplication>& applications) {
+    std::stable_sort(applications.begin(), applications.end(), [](const auto& a, const auto& b) {
+        return text::localizedCaseInsensitiveCompare(a.name, b.name) < 0;
+    });
+}
+
+}  // namespace
+
+void AppModel::loadApplications() {
+    isWorking.set(true);
+    statusMessage.set("Discovering installed applications…");
+    environment_.executor->runDetached(
+        TaskPriority::userInitiated, [discover = environment_.discover] { return discover(); },
+        whileAlive([this](std::vector<InstalledApplication> found) { applyDiscovery(std::move(found)); }));
+}
+
+void AppModel::applyDiscovery(std::vector<InstalledApplication> found) {
+    applications.set(std::move(found));
+    const auto& listed = applications();
+    if (selectedApplicationID()) {
+        const auto selected = *selectedApplicationID();
+        if (std::none_of(listed.begin(), listed.end(), [&](const auto& app) { return app.url == selected; })) {
+            selectedApplicationID.set(std::nullopt);
+            snapshot.set(std::nullopt);
+            selectedFindingIDs.set({});
+        }
+    } else if (!removalOutcome()) {
+        const auto first = std::find_if(listed.begin(), listed.end(),
+                                        [](const auto& app) { return !app.isSystemApplication; });
+        selectedApplicationID.set(first == listed.end() ? std::nullopt : std::optional<FileURL>(first->url));
+    }
+    isWorking.set(false);
+    statusMessage.set(applicationCountLine(applications().size()));
+    hasDiscoveredApplications = true;
+    if (orphanScanWaitingForDiscovery) {
+        orphanScanWaitingForDiscovery = false;
+        if (environment_.hooks.scanOrphans) environment_.hooks.scanOrphans(*this);
+    }
+    if (leftoverCheckWaitingForDiscovery) {
+        leftoverCheckWaitingForDiscovery = false;
+        if (environment_.hooks.runLeftoverCheckIfDue) environment_.hooks.runLeftoverCheckIfDue(*this);
+    }
+}
+
+std::vector<InstalledApplication> AppModel::filteredApplications() const {
+    const auto& search = searchText();
+    if (search.empty()) return applications();
+    std::vector<InstalledApplication> matching;
+    for (const auto& application : applications()) {
+        if (containsIgnoringCase(application.name, search) ||
+            (application.bundleIdentifier && containsIgnoringCase(*application.bundleIdentifier, search))) {
+            matching.push_back(application);
+        }
+    }
+    return matching;
+}
+
+std::optional<InstalledApplication> AppModel::selectedApplication() const {
+    if (!selectedApplicationID()) return std::nullopt;
+    for (const auto& application : applications()) {
+        if (application.url == *selectedApplicationID()) return application;
+    }
+    return std::nullopt;
+}
+
+void AppModel::presentForReview(const FileURL& appURL, bool preselectRecommended) {
+    const FileURL url = FileURL::directory(paths::standardized(appURL.path));
+    if (!isApplicationBundle(url)) {
+        statusMessage.set("That isn't an application bundle.");
+        return;
+    }
+    const auto& listed = applications();
+    auto found = std::find_if(listed.begin(), listed.end(), [&](const auto& app) { return app.url == url; });
+    InstalledApplication record = found != listed.end() ? *found : environment_.makeApplication(url);
+    if (found == listed.end()) {
+        applications.modify([&](auto& list) {
+            list.push_back(record);
+            sortByName(list);
+        });
+    }
+    selectedSection.set(Section::applications);
+    selectedApplicationID.set(std::nullopt);
+    selectApplication(record.url);
+    if (record.isSystemApplication) {
+        statusMessage.set(record.name + " is a protected system application and cannot be removed.");
+        return;
+    }
+    if (preselectRecommended) {
+        analyzeSelected(whileAlive([this] { selectRecommended(); }));
+    } else {
+        analyzeSelected();
+    }
+}
+
+void AppModel::showApplication(const std::optional<FileURL>& url) {
+    const Section previousSection = selectedSection();
+    selectedSection.set(Section::applications);
+    const bool differed = url != selectedApplicationID();
+    selectApplication(url);
+    if (differed || previousSection == Section::applications) return;
+    const auto application = selectedApplication();
+    if (snapshot() && application && snapshot()->appURL == application->url) {
+        statusMessage.set(analysisStatus(*snapshot()));
+    } else {
+        snapshot.set(std::nullopt);
+        selectedFindingIDs.set({});
+        statusMessage.set(applicationCountLine(applications().size()));
+    }
+}
+
+void AppModel::selectApplication(const std::optional<FileURL>& url) {
+    if (bulkQueue()) {
+        bulkQueue.set(std::nullopt);
+        bulkSelectedAppIDs.set({});
+    }
+    if (url == selectedApplicationID()) return;
+    selectedApplicationID.set(url);
+    snapshot.set(std::nullopt);
+    selectedFindingIDs.set({});
+    removalOutcome.set(std::nullopt);
+    retryableFindings.clear();
+    lastRemovalSnapshot.reset();
+    runningBackgroundServiceIDs.set({});
+    homebrewCaskToken.set(std::nullopt);
+    homebrewReconcileOffer.set(std::nullopt);
+    homebrewReconcileResult.set(std::nullopt);
+    pendingResetConfirmation.set(false);
+    resetPriorSelection.clear();
+    statusMessage.set(applicationCountLine(applications().size()));
+}
+
+void AppModel::dismissResultNotices() {
+    removalOutcome.set(std::nullopt);
+    retryableFindings.clear();
+    lastRemovalSnapshot.reset();
+    putBackResult.set(std::nullopt);
+    deleteResult.set(std::nullopt);
+    pendingForceEmptyRows.clear();
+    neutralizeResult.set(std::nullopt);
+    homebrewReconcileResult.set(std::nullopt);
+}
+
+}  // namespace corvanta

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/model/Executor.h"
+#include "app/model/TrashWatching.h"
+#include "app/model/VolumeEvents.h"
+#include "kit/analysis/AnalysisSnapshot.h"
+#include "kit/analysis/CommandRunning.h"
+#include "kit/analysis/DevArtifactInspector.h"
+#include "kit/analysis/InstalledApplication.h"
+#include "kit/analysis/OrphanScanner.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace corvanta {
+
+class AppModel;
+
+// Every service of the model besides the ones its initialiser takes: where work runs, the settings,
+// the system's tools, discovery and analysis, the scanners, volume events and the clock. The steps
+// that run detached (discover, makeApplication, analyze) must be safe to call from any thread.
+struct ModelEnvironment {
+    using DiscoverStep = std::function<std::vector<InstalledApplication>()>;
+    using MakeApplicationStep = std::function<InstalledApplication(const FileURL& bundleURL)>;
+    using AnalyzeStep = std::function<AnalysisSnapshot(const InstalledApplication& application,
+                                                       const std::vector<InstalledApplication>& coInstalled)>;
+
+    // Flows that other parts of the model provide; construction and the volume events call them
+    // through these points until those flows exist. An empty one does nothing.
+    struct FlowHooks {
+        std::function<void(AppModel&)> startTrashSentinel;
+        std::function<void(AppModel&)> scanLeftovers;
+        std::function<void(AppModel&)> scanOrphans;
+        std::function<void(AppModel&)> runLeftoverCheckIfDue;
+    };
+
+    std::shared_ptr<Executor> executor;
+    std::shared_ptr<UserDefaults> defaults;           // the standard user defaults
+    std::shared_ptr<const CommandRunning> commandRunner;  // launchctl and brew
+    std::vector<std::string> brewPaths{"/opt/homebrew/bin/brew", "/usr/local/bin/brew"};
+    DiscoverStep discover;
+    MakeApplicationStep makeApplication;
+    AnalyzeStep analyze;
+    OrphanScanner orphanScanner{};
+    DevArtifactInspector devArtifactInspector{};
+    std::shared_ptr<VolumeEvents> volumeEvents;  // absent: no volume events
+    TrashWatcherFactory makeTrashSentinel;
+    std::function<Date()> now;
+    FlowHooks hooks{};
+
+    // The application's services, with work run by `executor`: the preference file of
+    // "com.dwo.corvanta", child processes, discovery of the standard folders, the default
+    // analyzer, the mount table's volume events and the system clock.
+    static ModelEnvironment production(std::shared_ptr<Executor> executor);
+};
+
+}  // namespace corvanta

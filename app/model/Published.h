@@ -1,0 +1,42 @@
+#pragma once
+
+#include <utility>
+
+#include "app/model/ChangeAnnouncer.h"
+
+namespace corvanta {
+
+// A field of the model that observers watch: every change is announced before the value changes.
+// Read it by calling it, `model.isWorking()`; change it with `set`, `setIfChanged` or `modify`.
+template <typename T>
+class Published {
+public:
+    Published(const ChangeAnnouncer& announcer, T initial) : announcer_(announcer), value_(std::move(initial)) {}
+    Published(const Published&) = delete;
+    Published& operator=(const Published&) = delete;
+
+    const T& operator()() const { return value_; }
+
+    // Announces even when the value stays the same, as every write of the field does.
+    void set(T value) {
+        announcer_.announce();
+        value_ = std::move(value);
+    }
+    // Writes (and announces) only a different value.
+    void setIfChanged(T value) {
+        if (value_ == value) return;
+        set(std::move(value));
+    }
+    // Changes the value in place, after the announcement.
+    template <typename Change>
+    void modify(Change&& change) {
+        announcer_.announce();
+        std::forward<Change>(change)(value_);
+    }
+
+private:
+    const ChangeAnnouncer& announcer_;
+    T value_;
+};
+
+}  // namespace corvanta

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+namespace corvanta {
+
+// A modal sheet inside a window: a scrim over the whole host that takes every click, with the sheet
+// centred near the top. It follows the host's size. `dismiss` hides it, runs `onDismissed` and deletes it.
+class SheetLayer : public QWidget {
+    Q_OBJECT
+public:
+    SheetLayer(QWidget* host, QWidget* sheet, std::function<void()> onDismissed = {});
+
+    QWidget* sheet() const { return sheet_; }
+    void dismiss();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* sheet_;
+    std::function<void()> onDismissed_;
+};
+
+}  // namespace corvanta

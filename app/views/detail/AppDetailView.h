@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/model/AppModel.h"
+#include "app/views/findings/FindingsView.h"
+#include "kit/analysis/InstalledApplication.h"
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace corvanta {
+
+class CVButton;
+class ModelChangeBridge;
+class SheetLayer;
+
+// The pane of one installed application: a header card with its identity, the explanation and Analyze
+// buttons, and below it the findings of this application's analysis or what happens next. Re-reads the
+// model on every `changed()` of the bridge.
+class AppDetailView : public QWidget {
+    Q_OBJECT
+public:
+    AppDetailView(AppModel& model, ModelChangeBridge& bridge, InstalledApplication app,
+                  FindingsView::ModelFlows flows = {}, QWidget* parent = nullptr);
+
+    bool isShowingTransparency() const { return transparency_ != nullptr; }
+    void showTransparency();
+    FindingsView* findingsView() const { return findings_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildEmptyState() const;
+    void refresh();
+
+    AppModel& model_;
+    ModelChangeBridge& bridge_;
+    InstalledApplication app_;
+    FindingsView::ModelFlows flows_;
+    CVButton* analyze_ = nullptr;
+    QVBoxLayout* lower_ = nullptr;
+    QWidget* emptyState_ = nullptr;
+    FindingsView* findings_ = nullptr;
+    SheetLayer* transparency_ = nullptr;
+};
+
+}  // namespace corvanta

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "kit/removal/LeftoverCheckPreference.h"
+#include "shared/AgentPreference.h"
+#include "tests/app/modelkit/ModelTestBench.h"
+
+namespace corvanta {
+namespace {
+
+void writeFile(const std::string& path, const std::string& contents) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << contents;
+}
+
+TEST(AppModelConstructionTest, WithoutUserDefaultsAllSwitchesAreOffAndDiscoveryIsUnderWay) {
+    ModelTestBench bench;
+    int trashSentinelStarts = 0;
+    bench.hooks.startTrashSentinel = [&](AppModel& model) {
+        ++trashSentinelStarts;
+        EXPECT_FALSE(model.sentinelEnabled());
+    };
+    auto model = bench.makeModel();
+
+    EXPECT_FALSE(model->showDeveloperFiles());
+    EXPECT_FALSE(model->sentinelEnabled());
+    EXPECT_FALSE(model->agentEnabled());
+    EXPECT_FALSE(model->leftoverCheckEnabled());
+    EXPECT_EQ(trashSentinelStarts, 1);
+    EXPECT_EQ(model->trashSentinel, nullptr);
+    EXPECT_TRUE(model->isWorking());
+    EXPECT_EQ(model->statusMessage(), "Discovering installed applications…");
+    EXPECT_EQ(bench.executor->detachedPriorities(), std::vector<TaskPriority>{TaskPriority::userInitiated});
+    EXPECT_EQ(model->leftovers(), LeftoversScanState::notScanned());
+    EXPECT_EQ(model->selectedSection(), AppModel::Section::applications);
+    EXPECT_EQ(model->helperReadiness(), HelperReadiness::unavailable);
+    EXPECT_EQ(model->settleNanoseconds(), 750'000'000u);
+    EXPECT_EQ(model->followUpNanoseconds(), 20'000'000'000u);
+}
+
+TEST(AppModelConstructionTest, TheSwitchesComeFromTheUserDefaults) {
+    ModelTestBench bench;
+    bench.defaults->setBool(AppModel::showDeveloperFilesKey, true);
+    bench.defaults->setBool(AppModel::sentinelEnabledKey, true);
+    ASSERT_TRUE(AgentPreference::setEnabled(true, *bench.defaults));
+    ASSERT_TRUE(LeftoverCheckPreference::setEnabled(true, *bench.defaults));
+
+    auto model = bench.makeModel();
+
+    EXPECT_TRUE(model->showDeveloperFiles());
+    EXPECT_TRUE(model->sentinelEnabled());
+    EXPECT_TRUE(model->agentEnabled());
+    EXPECT_TRUE(model->leftoverCheckEnabled());
+}
+
+TEST(AppModelConstructionTest, TheSharedSentinelStateIsLoadedOnce) {
+    ModelTestBench bench;
+    SentinelSharedState state;
+    state.selfMoves.push_back({"/Applications/Old.app", "Old.app", ManualExecutor::startDate()});
+    state.recentlyOfferedBundleIDs = {"com.example.one", "com.example.two"};
+    ASSERT_TRUE(bench.dependencies().sentinelSharedStore.mutate([&](SentinelSharedState& stored) { stored = state; }));
+
+    auto model = bench.makeModel();
+
+    EXPECT_EQ(model->selfMovedApps, state.selfMoves);
+    EXPECT_EQ(model->recentlyOfferedBundleIDs, state.recentlyOfferedBundleIDs);
+}
+
+TEST(AppModelConstructionTest, ACorruptSharedSentinelStateLeavesBothListsEmpty) {
+    ModelTestBench bench;
+    writeFile(bench.supportFolder() + "/sentinel-shared.json", "{\"schemaVersion\": 1, \"selfMoves\": [");
+
+    auto model = bench.makeModel();
+
+    EXPECT_TRUE(model->selfMovedApps.empty());
+    EXPECT_TRUE(model->recentlyOfferedBundleIDs.empty());
+    EXPECT_TRUE(model->isWorking());
+}
+
+TEST(AppModelConstructionTest, TheModelIsSharedBeforeDiscoveryStartsAndUntilItIsGone) {
+    ModelTestBench bench;
+    AppModel* sharedWhenDiscovering = nullptr;
+    bench.discovery->applications = {};
+    auto environment = bench.environment();
+    environment.discover = [&] {
+        sharedWhenDiscovering = AppModel::shared();
+        return std::vector<InstalledApplication>{};
+    };
+    auto model = std::make_unique<AppModel>(bench.dependencies(), std::move(environment));
+    EXPECT_EQ(AppModel::shared(), model.get());
+
+    bench.executor->runUntilIdle();
+    EXPECT_EQ(sharedWhenDiscovering, model.get());
+
+    model.reset();
+    EXPECT_EQ(AppModel::shared(), nullptr);
+}
+
+TEST(AppModelConstructionTest, ChangesOfTheHistoryAreAnnouncedAsChangesOfTheModel) {
+    ModelTestBench bench;
+    auto model = bench.makeModel();
+    int announcements = 0;
+    auto subscription = model->observeWillChange([&] { ++announcements; });
+
+    UninstallRecord record;
+    record.id = "RECORD-1";
+    model->historyStore().append(record);
+    EXPECT_EQ(announcements, 1);
+    model->historyStore().clear();
+    EXPECT_EQ(announcements, 2);
+}
+
+TEST(AppModelConstructionTest, WorkThatComesBackAfterTheModelIsGoneDoesNothing) {
+    ModelTestBench bench;
+    bench.discovery->applications = {fixtureApplication("Alpha", "/Applications/Alpha.app")};
+    auto model = bench.makeModel();
+    model.reset();
+
+    bench.executor->runUntilIdle();
+
+    EXPECT_EQ(bench.discovery->calls, 1);
+}
+
+// Volume changes rescan the Trash only after a first scan and never while an operation runs.
+TEST(AppModelConstructionTest, VolumeChangesRescanTheTrashOnlyAfterAFirstScanAndWhenIdle) {
+    ModelTestBench bench;
+    int rescans = 0;
+    bench.hooks.scanLeftovers = [&](AppModel&) { ++rescans; };
+    auto model = bench.makeModel();
+    bench.executor->runUntilIdle();
+    ASSERT_FALSE(model->isWorking());
+
+    bench.volumeEvents->fire();
+    EXPECT_EQ(rescans, 0) << "never scanned";
+
+    model->leftovers.set(LeftoversScanState::accessDenied());
+    bench.volumeEvents->fire();
+    EXPECT_EQ(rescans, 1) << "a refused scan counts as a scan";
+
+    model->leftovers.set(LeftoversScanState::scanned({}));
+    model->isWorking.set(true);
+    bench.volumeEvents->fire();
+    EXPECT_EQ(rescans, 1) << "dropped while working";
+
+    model->isWorking.set(false);
+    bench.volumeEvents->fire();
+    bench.volumeEvents->fire();
+    EXPECT_EQ(rescans, 3);
+
+    model.reset();
+    EXPECT_EQ(bench.volumeEvents->observerCount(), 0u);
+}
+
+}  // namespace
+}  // namespace corvanta

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/model/AdminRequiredRemoving.h"
+#include "app/model/LeftoverCheckNotifying.h"
+#include "app/model/LoginItemLifecycle.h"
+#include "app/model/ModelEnvironment.h"
+#include "app/model/TrashWatching.h"
+#include "app/model/VolumeEvents.h"
+
+namespace corvanta {
+
+// A login item whose status and answers the test sets; counts the calls.
+template <typename Lifecycle>
+class FakeLoginItem final : public Lifecycle {
+public:
+    LoginItemStatus currentStatus = LoginItemStatus::notRegistered;
+    // What registering answers; a readiness also moves the status to the one it maps from.
+    Result<HelperReadiness, LoginItemError> registerAnswer = HelperReadiness::ready;
+    Result<Done, LoginItemError> unregisterAnswer = Done{};
+    int registerCalls = 0;
+    int unregisterCalls = 0;
+
+    LoginItemStatus status() const override { return currentStatus; }
+    Result<HelperReadiness, LoginItemError> registerService() override {
+        ++registerCalls;
+        if (registerAnswer.ok()) currentStatus = statusFor(registerAnswer.value());
+        return registerAnswer;
+    }
+    Result<Done, LoginItemError> unregisterService() override {
+        ++unregisterCalls;
+        if (unregisterAnswer.ok()) currentStatus = LoginItemStatus::notRegistered;
+        return unregisterAnswer;
+    }
+
+private:
+    static LoginItemStatus statusFor(HelperReadiness readiness) {
+        switch (readiness) {
+            case HelperReadiness::ready: return LoginItemStatus::enabled;
+            case HelperReadiness::needsApproval: return LoginItemStatus::requiresApproval;
+            case HelperReadiness::notInstalled: return LoginItemStatus::notRegistered;
+            case HelperReadiness::unavailable: break;
+        }
+        return LoginItemStatus::unknown;
+    }
+};
+
+using FakeHelperLifecycle = FakeLoginItem<HelperLifecycle>;
+using FakeAgentLifecycle = FakeLoginItem<BackgroundAgentLifecycle>;
+
+// A mover with rights that records each batch; by default every item succeeds with a Trash path
+// of its own name, or the test answers through `answer`.
+class FakeAdminMover final : public AdminRequiredRemoving {
+public:
+    std::function<std::vector<TrashOperation>(const std::vector<FileURL>&)> answer;
+    std::vector<std::vector<FileURL>> batches;
+
+    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls) override;
+};
+
+// A notifier whose answers the test sets; answers at once and records what was posted.
+class FakeLeftoverCheckNotifier final : public LeftoverCheckNotifying {
+public:
+    bool allowed = true;
+    bool postSucceeds = true;
+    bool grantsPermission = true;
+    std::vector<LeftoverCheckNotificationText> posted;
+    int permissionRequests = 0;
+
+    void canNotify(Answer answer) override { answer(allowed); }
+    void post(const LeftoverCheckNotificationText& text, Answer answer) override {
+        posted.push_back(text);
+        answer(postSucceeds);
+    }
+    void requestPermission(Answer answer) override {
+        ++permissionRequests;
+        answer(grantsPermission);
+    }
+};
+
+// Volume events that the test fires.
+class ManualVolumeEvents final : public VolumeEvents {
+public:
+    Subscription subscribe(std::function<void()> onChange) override;
+    // Calls every current observer, as after a mount or unmount.
+    void fire();
+    std::size_t observerCount() const { return observers_.size(); }
+
+private:
+    std::map<int, std::function<void()>> observers_;
+    int nextID_ = 0;
+};
+
+// A Trash watcher that records its life and lets the test report items.
+class FakeTrashWatcher final : public TrashWatching {
+public:
+    FakeTrashWatcher(FileURL trashURL, Report onNewApp) : trashURL(std::move(trashURL)), onNewApp(std::move(onNewApp)) {}
+    void start() override { ++startCalls; watching = true; }
+    void stop() override { watching = false; }
+
+    FileURL trashURL;
+    Report onNewApp;
+    int startCalls = 0;
+    bool watching = false;
+};
+
+}  // namespace corvanta

@@ -1,0 +1,58 @@
+#include "tests/app/modelkit/ManualExecutor.h"
+
+namespace corvanta {
+
+Date ManualExecutor::startDate() { return Date(std::chrono::seconds(1767603600)); }
+
+void ManualExecutor::post(std::function<void()> work) { main_.push_back(std::move(work)); }
+
+void ManualExecutor::postAfter(std::chrono::nanoseconds delay, std::function<void()> work) {
+    delayed_.emplace(std::make_pair(elapsed_ + delay, sequence_++), std::move(work));
+}
+
+void ManualExecutor::detach(TaskPriority priority, std::function<void()> work) {
+    priorities_.push_back(priority);
+    detached_.push_back(std::move(work));
+}
+
+bool ManualExecutor::runNextDetached() {
+    if (detached_.empty()) return false;
+    auto work = std::move(detached_.front());
+    detached_.pop_front();
+    work();
+    return true;
+}
+
+bool ManualExecutor::runNextOnMain() {
+    if (main_.empty()) return false;
+    auto work = std::move(main_.front());
+    main_.pop_front();
+    work();
+    return true;
+}
+
+void ManualExecutor::runUntilIdle() {
+    while (runNextOnMain() || runNextDetached()) {
+    }
+}
+
+void ManualExecutor::advance(std::chrono::nanoseconds duration) {
+    const auto end = elapsed_ + duration;
+    runUntilIdle();
+    while (!delayed_.empty() && delayed_.begin()->first.first <= end) {
+        auto next = delayed_.begin();
+        elapsed_ = next->first.first;
+        auto work = std::move(next->second);
+        delayed_.erase(next);
+        work();
+        runUntilIdle();
+    }
+    elapsed_ = end;
+}
+
+std::optional<std::chrono::nanoseconds> ManualExecutor::nextDelay() const {
+    if (delayed_.empty()) return std::nullopt;
+    return delayed_.begin()->first.first - elapsed_;
+}
+
+}  // namespace corvanta

@@ -1,0 +1,83 @@
+#include "tests/app/modelkit/ModelTestBench.h"
+
+#include <filesystem>
+
+#include "kit/analysis/AppDiscoveryService.h"
+
+namespace corvanta {
+
+AnalysisSnapshot FakeAnalyzer::analyze(const InstalledApplication& application) const {
+    if (auto found = snapshots.find(application.url.path); found != snapshots.end()) return found->second;
+    AnalysisSnapshot snapshot;
+    snapshot.id = "SNAPSHOT-" + application.name;
+    snapshot.appURL = application.url;
+    snapshot.identity = application.basicIdentity();
+    return snapshot;
+}
+
+ModelTestBench::ModelTestBench() { std::filesystem::create_directories(trashFolder()); }
+
+std::string ModelTestBench::supportFolder() const { return home.path() + "/Library/Application Support/Corvanta"; }
+
+std::string ModelTestBench::trashFolder() const { return home.path() + "/.Trash"; }
+
+ModelEnvironment ModelTestBench::environment() const {
+    ModelEnvironment environment;
+    environment.executor = executor;
+    environment.defaults = defaults;
+    environment.commandRunner = commandRunner;
+    environment.discover = [discovery = discovery] {
+        ++discovery->calls;
+        return discovery->applications;
+    };
+    environment.makeApplication = [](const FileURL& url) { return AppDiscoveryService::makeApplication(url); };
+    environment.analyze = [analyzer = analyzer](const InstalledApplication& application,
+                                                const std::vector<InstalledApplication>&) {
+        analyzer->analysed.push_back(application);
+        return analyzer->analyze(application);
+    };
+    environment.volumeEvents = volumeEvents;
+    environment.makeTrashSentinel = [watchers = trashWatchers](const FileURL& trashURL, TrashWatching::Report report) {
+        auto watcher = std::make_unique<FakeTrashWatcher>(trashURL, std::move(report));
+        watchers->push_back(watcher.get());
+        return std::unique_ptr<TrashWatching>(std::move(watcher));
+    };
+    environment.now = [executor = executor] { return executor->now(); };
+    environment.hooks = hooks;
+    return environment;
+}
+
+AppModel::Dependencies ModelTestBench::dependencies() const {
+    TrashService trashService;
+    trashService.trashDirectory = FileURL::directory(trashFolder());
+    const std::string folder = supportFolder();
+    return AppModel::Dependencies{
+        .removalRunner = RemovalRunner{trashService, BackgroundServiceController(*commandRunner)},
+        .elevatedMover = elevatedMover,
+        .helperMover = helperMover,
+        .receiptMover = receiptMover,
+        .helperManager = helperManager,
+        .sentinelAgentManager = sentinelAgentManager,
+        .sentinelSharedStore = SentinelSharedStore(FileURL::file(folder + "/sentinel-shared.json")),
+        .historyStore = std::make_shared<HistoryStore>(FileURL::file(folder + "/history.json")),
+        .leftoverCheckJob = leftoverCheckJob,
+        .leftoverCheckStore = LeftoverCheckStore(FileURL::file(folder + "/leftover-check.json")),
+        .leftoverCheckNotifier = notifier,
+    };
+}
+
+std::unique_ptr<AppModel> ModelTestBench::makeModel() const {
+    return std::make_unique<AppModel>(dependencies(), environment());
+}
+
+InstalledApplication fixtureApplication(const std::string& name, const std::string& path,
+                                        std::optional<std::string> bundleIdentifier) {
+    InstalledApplication application;
+    application.url = FileURL::directory(path);
+    application.name = name;
+    application.bundleIdentifier = std::move(bundleIdentifier);
+    application.isSystemApplication = path.starts_with("/System/");
+    return application;
+}
+
+}  // namespace corvanta

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/model/AppModel.h"
+#include "app/model/ModelEnvironment.h"
+#include "testing/FakeCommandRunner.h"
+#include "testing/TemporaryFolder.h"
+#include "tests/app/modelkit/FakeServices.h"
+#include "tests/app/modelkit/ManualExecutor.h"
+
+namespace corvanta {
+
+// Discovery that answers the list the test keeps; counts the calls.
+struct FakeDiscovery {
+    std::vector<InstalledApplication> applications;
+    int calls = 0;
+};
+
+// An analyzer that answers the snapshot the test stored for an application's path, or a snapshot
+// without findings; records each analysed application.
+struct FakeAnalyzer {
+    std::map<std::string, AnalysisSnapshot> snapshots;
+    std::vector<InstalledApplication> analysed;
+
+    AnalysisSnapshot analyze(const InstalledApplication& application) const;
+};
+
+// Everything a model needs to run headless: a temporary home holding the stores, in-memory user
+// defaults, a fake command runner, a manual executor with its virtual clock, fake discovery and
+// analysis, and fakes for the seams. Change the parts, then call makeModel(); the model's steps
+// read the fakes when they run, so later changes to the fakes are seen too.
+class ModelTestBench {
+public:
+    ModelTestBench();
+
+    TemporaryFolder home;
+    std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
+    std::shared_ptr<InMemoryUserDefaults> defaults = std::make_shared<InMemoryUserDefaults>();
+    std::shared_ptr<FakeCommandRunner> commandRunner = std::make_shared<FakeCommandRunner>();
+    std::shared_ptr<FakeDiscovery> discovery = std::make_shared<FakeDiscovery>();
+    std::shared_ptr<FakeAnalyzer> analyzer = std::make_shared<FakeAnalyzer>();
+    std::shared_ptr<FakeAdminMover> elevatedMover = std::make_shared<FakeAdminMover>();
+    std::shared_ptr<FakeAdminMover> helperMover = std::make_shared<FakeAdminMover>();
+    std::shared_ptr<FakeAdminMover> receiptMover = std::make_shared<FakeAdminMover>();
+    std::shared_ptr<FakeHelperLifecycle> helperManager = std::make_shared<FakeHelperLifecycle>();
+    std::shared_ptr<FakeAgentLifecycle> sentinelAgentManager = std::make_shared<FakeAgentLifecycle>();
+    std::shared_ptr<FakeAgentLifecycle> leftoverCheckJob = std::make_shared<FakeAgentLifecycle>();
+    std::shared_ptr<FakeLeftoverCheckNotifier> notifier = std::make_shared<FakeLeftoverCheckNotifier>();
+    std::shared_ptr<ManualVolumeEvents> volumeEvents = std::make_shared<ManualVolumeEvents>();
+    // Every watcher the model made, in order.
+    std::shared_ptr<std::vector<FakeTrashWatcher*>> trashWatchers = std::make_shared<std::vector<FakeTrashWatcher*>>();
+    ModelEnvironment::FlowHooks hooks;
+
+    // "<home>/Library/Application Support/Corvanta", where the stores keep their files.
+    std::string supportFolder() const;
+    std::string trashFolder() const;
+
+    ModelEnvironment environment() const;
+    AppModel::Dependencies dependencies() const;
+    std::unique_ptr<AppModel> makeModel() const;
+};
+
+// An application record at `path` (a bundle need not exist there).
+InstalledApplication fixtureApplication(const std::string& name, const std::string& path,
+                                        std::optional<std::string> bundleIdentifier = std::nullopt);
+
+}  // namespace corvanta

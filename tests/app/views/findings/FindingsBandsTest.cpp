@@ -1,0 +1,54 @@
+#include "app/views/findings/FindingsBands.h"
+#include "testing/FindingsFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace corvanta {
+namespace {
+
+using FindingsBands::Chip;
+
+TEST(FindingsBands, ABareIdentityShowsTheMatchChipAlone) {
+    AnalysisSnapshot snapshot;
+    EXPECT_EQ(FindingsBands::identityChips(snapshot),
+              (std::vector<Chip>{{"0 matches", "doc.text.magnifyingglass",
+                                  "The number of related files found in known macOS app-data locations."}}));
+    snapshot.findings.push_back(testing::makeFinding({.path = "/a"}));
+    EXPECT_EQ(FindingsBands::identityChips(snapshot)[0].text, "1 match");
+}
+
+TEST(FindingsBands, AFullIdentityShowsEveryChipInOrder) {
+    const auto chips = FindingsBands::identityChips(testing::detailFixtureSnapshot(false));
+    EXPECT_EQ(chips, (std::vector<Chip>{
+                         {"9 matches", "doc.text.magnifyingglass",
+                          "The number of related files found in known macOS app-data locations."},
+                         {"com.example.editor", "signature",
+                          "Code-signing identifier used as ownership evidence: com.example.editor"},
+                         {"ABCDE12345", "person.2.badge.gearshape",
+                          "Apple Developer team identifier used to relate components from the same developer: "
+                          "ABCDE12345"},
+                         {"1 receipt", "scroll",
+                          "Installer receipts provide supporting evidence about files installed with this app."},
+                         {"1 background item", "gearshape.2",
+                          "Bundled login items or user launch agents that will be paused before removing the app "
+                          "bundle."},
+                     }));
+}
+
+TEST(FindingsBands, RunningBandCountsItsItems) {
+    EXPECT_EQ(FindingsBands::runningBandText(1, "Editor"),
+              "1 background item still running - will be paused before Editor is moved to Trash.");
+    EXPECT_EQ(FindingsBands::runningBandText(2, "Editor"),
+              "2 background items still running - will be paused before Editor is moved to Trash.");
+}
+
+TEST(FindingsBands, TheBrewCommandIsBuiltFromAValidTokenOnly) {
+    EXPECT_EQ(FindingsBands::brewUninstallCommand("visual-studio-code"), "brew uninstall --cask visual-studio-code");
+    EXPECT_EQ(FindingsBands::brewUninstallCommand("homebrew/cask-versions/firefox@beta"),
+              "brew uninstall --cask homebrew/cask-versions/firefox@beta");
+    for (const char* token : {"", "editor; rm -rf ~", "editor\nrm", "$(touch x)", "-editor", "Editor", "a b"})
+        EXPECT_EQ(FindingsBands::brewUninstallCommand(token), std::nullopt) << token;
+}
+
+}  // namespace
+}  // namespace corvanta

@@ -142,10 +142,12 @@ AnalysisSnapshot AppAnalyzer::analyze(const AppIdentity& identity, const FileURL
     if (pathExists(appURL.path))
         findings.push_back(applicationFinding(identity, appURL, embeddedEvidence, running));
     const AnalysisPrefilter prefilter(identity, appURL);
+    const MatchEngine::PreparedIdentity prepared(identity);
+    const std::vector<MatchEngine::PreparedIdentity> peers(coInstalled.begin(), coInstalled.end());
     for (const auto& location : searchLocations(home, system)) {
         for (const auto& item : contents(location.url, location.maxDepth)) {
             if (prefilter.excludes(item, location)) continue;
-            if (auto finding = evaluate(item, location, identity, appURL, running, coInstalled, catalog))
+            if (auto finding = evaluate(item, location, prepared, appURL, running, peers, catalog))
                 findings.push_back(std::move(*finding));
         }
     }

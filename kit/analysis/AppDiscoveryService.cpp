@@ -65,10 +65,9 @@ std::vector<InstalledApplication> AppDiscoveryService::discover() const {
     BundleSearch search;
     for (const FileURL& root : searchRoots()) search.searchRoot(root);
     std::vector<InstalledApplication> applications = search.takeFound();
-    std::stable_sort(applications.begin(), applications.end(),
-                     [](const InstalledApplication& a, const InstalledApplication& b) {
-                         return text::localizedCaseInsensitiveCompare(a.name, b.name) < 0;
-                     });
+    text::stableSortByLocalizedName(applications, [](const InstalledApplication& application) -> const std::string& {
+        return application.name;
+    });
     return applications;
 }
 

@@ -51,7 +51,7 @@ public:
     std::shared_ptr<FakeAgentLifecycle> leftoverCheckJob = std::make_shared<FakeAgentLifecycle>();
     std::shared_ptr<FakeLeftoverCheckNotifier> notifier = std::make_shared<FakeLeftoverCheckNotifier>();
     std::shared_ptr<ManualVolumeEvents> volumeEvents = std::make_shared<ManualVolumeEvents>();
-    // Every watcher the model made, in order.
+    // Every watcher the model made, in order; each pointer is valid while the model holds that watcher.
     std::shared_ptr<std::vector<FakeTrashWatcher*>> trashWatchers = std::make_shared<std::vector<FakeTrashWatcher*>>();
     ModelEnvironment::FlowHooks hooks;
     // Full Disk Access granted; a helper that answers the current version; nothing started.

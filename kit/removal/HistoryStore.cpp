@@ -39,7 +39,8 @@ void HistoryStore::load() {
         unreadableFileOnDisk_ = code != ENOENT && code != ENOTDIR;
         return;
     }
-    auto decoded = decodeJson<std::vector<UninstallRecord>>(bytes.value(), maximumHistoryBytes);
+    // Element by element: a document of the whole file would take many times its size.
+    auto decoded = decodeJsonArray<UninstallRecord>(bytes.value(), maximumHistoryBytes);
     if (!decoded) {
         unreadableFileOnDisk_ = true;
         return;

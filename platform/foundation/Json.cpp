@@ -1,5 +1,7 @@
 #include "platform/foundation/Json.h"
 
+#include <vector>
+
 namespace corvanta {
 namespace jsonfield {
 namespace {
@@ -104,6 +106,98 @@ std::int64_t asInteger(const Json& value) {
 }
 
 }  // namespace jsonfield
+
+namespace {
+
+// SAX events of a top-level array, built into one document per element. Each finished element
+// goes to the consumer at once, so no document of the whole array ever exists.
+class ArrayElementBuilder {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    explicit ArrayElementBuilder(const std::function<bool(Json&&)>& consume) : consume_(consume) {}
+
+    const std::string& failure() const { return failure_; }
+
+    bool null() { return add(Json(nullptr)); }
+    bool boolean(bool value) { return add(Json(value)); }
+    bool number_integer(number_integer_t value) { return add(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) { return add(Json(value)); }
+    bool number_float(number_float_t value, const string_t&) { return add(Json(value)); }
+    bool string(string_t& value) { return add(Json(std::move(value))); }
+    bool binary(binary_t& value) { return add(Json::binary(std::move(value))); }
+    bool key(string_t& key) {
+        pendingKey_ = std::move(key);
+        return true;
+    }
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) {
+        if (!insideRoot_ && open_.empty()) return insideRoot_ = true;
+        return open(Json::array());
+    }
+    bool end_array() { return open_.empty() ? true : close(); }
+    bool parse_error(std::size_t, const std::string&, const Json::exception&) {
+        failure_ = "JSON text is malformed";
+        return false;
+    }
+
+private:
+    struct OpenContainer {
+        Json value;
+        std::string key;  // its key in the enclosing object
+    };
+
+    bool notAnArray() {
+        failure_ = "JSON text is not an array";
+        return false;
+    }
+
+    bool add(Json value) {
+        if (!insideRoot_) return notAnArray();
+        if (open_.empty()) return consume_(std::move(value));
+        Json& parent = open_.back().value;
+        if (parent.is_object()) {
+            parent[std::move(pendingKey_)] = std::move(value);
+        } else {
+            parent.push_back(std::move(value));
+        }
+        return true;
+    }
+
+    bool open(Json container) {
+        if (!insideRoot_) return notAnArray();
+        open_.push_back(OpenContainer{std::move(container), std::move(pendingKey_)});
+        return true;
+    }
+
+    bool close() {
+        OpenContainer finished = std::move(open_.back());
+        open_.pop_back();
+        pendingKey_ = std::move(finished.key);
+        return add(std::move(finished.value));
+    }
+
+    const std::function<bool(Json&&)>& consume_;
+    std::vector<OpenContainer> open_;
+    std::string pendingKey_;
+    bool insideRoot_ = false;
+    std::string failure_;
+};
+
+}  // namespace
+
+Result<Done, std::string> parseJsonArrayElements(std::string_view text, std::size_t maxBytes,
+                                                 const std::function<bool(Json&&)>& consume) {
+    if (text.size() > maxBytes) return fail(std::string("JSON text is too large"));
+    ArrayElementBuilder builder(consume);
+    if (Json::sax_parse(text.begin(), text.end(), &builder)) return Done{};
+    return fail(builder.failure().empty() ? std::string("JSON array element was refused") : builder.failure());
+}
 
 Result<Json, std::string> parseJson(std::string_view text, std::size_t maxBytes) {
     if (text.size() > maxBytes) return fail(std::string("JSON text is too large"));

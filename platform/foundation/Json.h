@@ -3,10 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/Result.h"
 
@@ -65,6 +67,31 @@ Result<T, std::string> decodeJsonValue(const Json& value) {
     } catch (const std::exception& error) {
         return fail(std::string(error.what()));
     }
+}
+
+// Parses a JSON array of at most maxBytes and hands each element to `consume` as soon as it is
+// complete, so that only one element's document exists at a time; `consume` returns false to
+// stop. Anything but an array, or malformed text, is an error. Never throws.
+Result<Done, std::string> parseJsonArrayElements(std::string_view text, std::size_t maxBytes,
+                                                 const std::function<bool(Json&&)>& consume);
+
+// Decodes a JSON array element by element with T's from_json; any fault is an error value.
+template <typename T>
+Result<std::vector<T>, std::string> decodeJsonArray(std::string_view text, std::size_t maxBytes) {
+    std::vector<T> items;
+    std::string refused;
+    auto parsed = parseJsonArrayElements(text, maxBytes, [&](Json&& element) {
+        auto item = decodeJsonValue<T>(element);
+        if (!item) {
+            refused = item.error();
+            return false;
+        }
+        items.push_back(std::move(item).value());
+        return true;
+    });
+    if (!refused.empty()) return fail(std::move(refused));
+    if (!parsed) return fail(parsed.error());
+    return items;
 }
 
 }  // namespace corvanta

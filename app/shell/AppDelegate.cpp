@@ -60,4 +60,17 @@ std::optional<FileURL> AppDelegate::firstApplication(const std::vector<std::stri
     return std::nullopt;
 }
 
+std::optional<FileURL> AppDelegate::serviceChoice(const std::vector<std::string>& paths) {
+    if (const auto application = firstApplication(paths)) return application;
+    for (const auto& path : paths) {
+        if (!path.empty() && path.front() == '/') return FileURL::fromPath(path);
+    }
+    return std::nullopt;
+}
+
+bool AppDelegate::isPossibleOrphansRoute(const PlistValue::Dictionary& userInfo) {
+    const auto route = userInfo.find("cvRoute");
+    return route != userInfo.end() && route->second.string() != nullptr && *route->second.string() == "possibleOrphans";
+}
+
 }  // namespace corvanta

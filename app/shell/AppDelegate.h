@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/FileURL.h"
+#include "platform/plist/PlistValue.h"
 
 namespace corvanta {
 
@@ -25,6 +26,14 @@ public:
 
     // Of the documents opened with the application, the first whose extension is "app" in any case.
     static std::optional<FileURL> firstApplication(const std::vector<std::string>& openedPaths);
+
+    // What the file-manager action hands over: the first application among the paths, else the
+    // first path (the model refuses what is not an application). Nothing without any path.
+    static std::optional<FileURL> serviceChoice(const std::vector<std::string>& paths);
+    static constexpr const char* noApplicationChosen = "Select an application to uninstall.";
+
+    // A notification of the weekly check: its user information routes to Possible Orphans.
+    static bool isPossibleOrphansRoute(const PlistValue::Dictionary& userInfo);
 };
 
 }  // namespace corvanta

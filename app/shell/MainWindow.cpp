@@ -15,6 +15,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), slot_(new QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     slot_->setMinimumWidth(minimumContentWidth);
     setCentralWidget(slot_);
+    resize(1180, 760);
 }
 
 void MainWindow::setContentView(QWidget* view) {
@@ -35,7 +36,10 @@ QWidget* makeMainWindowPlaceholder(const QString& homeFolder) {
     auto* detail = new QLabel(QStringLiteral("Home folder: %1").arg(homeFolder), placeholder);
     detail->setObjectName(QStringLiteral("mainWindowPlaceholderHome"));
     detail->setFont(textFont(TextStyle::body));
-    for (QLabel* label : {title, detail}) {
+    auto* status = new QLabel(placeholder);
+    status->setObjectName(QStringLiteral("mainWindowPlaceholderStatus"));
+    status->setFont(textFont(TextStyle::callout));
+    for (QLabel* label : {title, detail, status}) {
         label->setAlignment(Qt::AlignCenter);
         layout->addWidget(label);
     }

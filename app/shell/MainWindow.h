@@ -26,7 +26,8 @@ private:
     QPointer<QWidget> contentView_;
 };
 
-// What the main window shows until its views exist.
+// What the main window shows until its views exist; its label "mainWindowPlaceholderStatus" is
+// for the selected application and the model's status line.
 QWidget* makeMainWindowPlaceholder(const QString& homeFolder);
 
 }  // namespace corvanta

@@ -22,7 +22,7 @@ std::string currentFolder() {
     return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string("/");
 }
 
-int runApplication(int argc, char** argv, UserDefaults& defaults) {
+int runApplication(int argc, char** argv, std::shared_ptr<UserDefaults> defaults) {
     const auto requests = launchRequests(std::vector<std::string>(argv, argv + argc), currentFolder());
     std::optional<SingleInstance::Listening> listening;
     std::string socketPath;
@@ -56,8 +56,8 @@ int runApplication(int argc, char** argv, UserDefaults& defaults) {
 
 int main(int argc, char** argv) {
     using namespace corvanta;
-    PlistFileUserDefaults defaults(PlistFileUserDefaults::preferencesPath(cvAppBundleIdentifier));
+    auto defaults = std::make_shared<PlistFileUserDefaults>(PlistFileUserDefaults::preferencesPath(cvAppBundleIdentifier));
     return CorvantaLauncher::launch(std::vector<std::string>(argv, argv + argc), CorvantaLauncher::environmentOf(environ),
-                                    defaults, {[] { runScheduledLeftoverCheck(); },
-                                               [&] { return runApplication(argc, argv, defaults); }});
+                                    *defaults, {[] { runScheduledLeftoverCheck(); },
+                                                [&] { return runApplication(argc, argv, defaults); }});
 }

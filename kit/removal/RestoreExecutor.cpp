@@ -89,6 +89,7 @@ DestinationFacts examineDestination(const std::string& folder) {
     if (!facts.fd) {
         if (::lstat(folder.c_str(), &info) != 0) return facts;
         facts.exists = true;
+        facts.isDirectory = S_ISDIR(info.st_mode);
         facts.isSymlink = S_ISLNK(info.st_mode);
         return facts;
     }

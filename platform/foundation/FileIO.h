@@ -39,6 +39,11 @@ bool leadToSameItem(const std::string& a, const std::string& b);
 // created exclusively in the same folder, written, synced, then renamed over the target.
 Result<Done, Errno> writeFileAtomically(const std::string& path, const std::string& bytes, mode_t mode = 0644);
 
+// Renames a file that exists but cannot be read out of the way before a new one takes its place:
+// "<path>.unreadable-<UTC date and time>", then "-2", "-3", ... and never over another file.
+// A file that is already gone counts as set aside.
+Result<Done, Errno> setUnreadableFileAside(const std::string& path);
+
 // Creates a folder and its missing ancestors; existing folders are left as they are.
 Result<Done, Errno> createDirectories(const std::string& path, mode_t mode = 0755);
 

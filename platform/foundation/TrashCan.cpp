@@ -42,11 +42,12 @@ Result<UniqueFd, Errno> openTrashFolder(int parentFd, const char* name, uid_t ui
 }
 
 Result<UniqueFd, Errno> openVolumeTrash(const std::string& mountPoint, uid_t uid) {
-    UniqueFd volume(::open(mountPoint.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd volume(::open(mountPoint.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!volume) return lastError();
     if (::mkdirat(volume.get(), ".Trashes", 01333) == 0) {
-        // Every user must be able to add a folder of their own, whatever the umask took away.
-        if (::fchmodat(volume.get(), ".Trashes", 01333, 0) != 0) return lastError();
+        // Every user must be able to add a folder of their own, whatever the umask took away; a
+        // file system without permission bits (FAT) refuses and needs none.
+        (void)::fchmodat(volume.get(), ".Trashes", 01333, 0);
     } else if (errno != EEXIST) {
         return lastError();
     }
@@ -66,7 +67,12 @@ std::string numberedName(const std::string& name, unsigned long n) {
 }
 
 Result<std::string, Errno> moveItemToTrash(const std::string& path, const std::string& homeFolder, uid_t uid) {
-    return moveItemToTrash(path, homeFolder, uid, externalVolumeMountPoints());
+    // The mount table is read only for an item away from the home folder's file system.
+    struct stat item {};
+    struct stat home {};
+    const bool onHomeVolume = ::lstat(path.c_str(), &item) == 0 && ::stat(homeFolder.c_str(), &home) == 0 &&
+                              item.st_dev == home.st_dev;
+    return moveItemToTrash(path, homeFolder, uid, onHomeVolume ? std::vector<std::string>{} : externalVolumeMountPoints());
 }
 
 Result<std::string, Errno> moveItemToTrash(const std::string& path, const std::string& homeFolder, uid_t uid,

@@ -5,10 +5,9 @@
 
 namespace corvanta::FindingsBands {
 
-std::vector<Chip> identityChips(const AnalysisSnapshot& snapshot) {
-    const AppIdentity& identity = snapshot.identity;
+std::vector<Chip> identityChips(const AppIdentity& identity, std::size_t findingCount) {
     std::vector<Chip> chips;
-    chips.push_back({countLabel(std::int64_t(snapshot.findings.size()), "match", "matches"),
+    chips.push_back({countLabel(std::int64_t(findingCount), "match", "matches"),
                      "doc.text.magnifyingglass",
                      "The number of related files found in known macOS app-data locations."});
     if (identity.signingIdentifier)

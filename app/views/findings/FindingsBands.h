@@ -41,7 +41,7 @@ inline constexpr const char* componentsBandHelp =
     "in the list below; nothing is removed until you select and confirm.";
 
 // Matches, signing identifier, team, receipts and background items, each only when there is one.
-std::vector<Chip> identityChips(const AnalysisSnapshot& snapshot);
+std::vector<Chip> identityChips(const AppIdentity& identity, std::size_t findingCount);
 // "2 background items still running - will be paused before Name is moved to Trash."
 std::string runningBandText(std::size_t runningCount, const std::string& applicationName);
 // "brew uninstall --cask <token>"; none unless the token is a valid cask token, so no other text can reach the

@@ -3,11 +3,11 @@
 #include "app/views/design/CVBand.h"
 #include "app/views/design/CVButton.h"
 #include "app/views/design/CVColors.h"
-#include "app/views/design/ElidingLabel.h"
 #include "app/views/design/MetricChip.h"
 #include "app/views/design/SymbolLabel.h"
 #include "app/views/design/SystemColors.h"
 #include "app/views/design/TextStyles.h"
+#include "platform/symbols/qt/SymbolFont.h"
 #include "app/views/findings/FindingGroups.h"
 #include "app/views/findings/FindingsBands.h"
 
@@ -15,7 +15,9 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace corvanta {
@@ -37,19 +39,19 @@ TintedLabel* wrapped(const char* text) {
     return label;
 }
 
-QWidget* identitySummary(const AnalysisSnapshot& snapshot) {
+QWidget* identitySummary(const TopBandsInput& input) {
     auto* summary = new QWidget;
     summary->setObjectName(QStringLiteral("findings.identity"));
     auto* row = new QHBoxLayout(summary);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    for (const auto& chip : FindingsBands::identityChips(snapshot)) {
+    for (const auto& chip : FindingsBands::identityChips(input.identity, input.findingCount)) {
         auto* widget = new MetricChip(qs(chip.text), chip.symbol);
         widget->setToolTip(qs(chip.tooltip));
         row->addWidget(widget);
     }
     row->addStretch(1);
-    if (snapshot.isApplicationRunning) {
+    if (input.isApplicationRunning) {
         auto* notice = new QWidget;
         notice->setObjectName(QStringLiteral("findings.quitNotice"));
         notice->setToolTip(FindingsBands::quitNoticeHelp);
@@ -110,6 +112,69 @@ protected:
     }
 };
 
+// The band's component lines (symbol, file name, kind), painted as one widget so that an analysis with
+// hundreds of components does not build hundreds of rows.
+class ComponentLines : public QWidget {
+public:
+    explicit ComponentLines(const std::vector<FileFinding>& components) {
+        setObjectName(QStringLiteral("findings.componentLines"));
+        for (const auto& component : components)
+            lines_.push_back({qs(component.name()), qs(std::string(toString(component.kind)))});
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(heightOf(lines_.size()));
+        QStringList shown;
+        for (const auto& [name, kind] : lines_) shown << name + QStringLiteral(" — ") + kind;
+        setProperty("text", shown.join(QLatin1Char('\n')));
+    }
+
+    static constexpr std::size_t linesShownAtOnce = 8;
+    static int heightOf(std::size_t lineCount) {
+        return int(lineCount) * lineHeight() + std::max(0, int(lineCount) - 1) * spacing;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const Appearance appearance = appearanceFor(palette());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const QFont symbolFont = symbolFontFor(textFont(TextStyle::caption2));
+        const QFont nameFont = textFont(TextStyle::caption);
+        const QFont kindFont = textFont(TextStyle::caption2);
+        const QString glyph = symbolText("gearshape.2");
+        const int glyphWidth = QFontMetrics(symbolFont).horizontalAdvance(glyph);
+        for (std::size_t index = 0; index < lines_.size(); ++index) {
+            const QRect line(0, int(index) * (lineHeight() + spacing), width(), lineHeight());
+            if (!line.intersects(event->rect())) continue;
+            const auto& [name, kind] = lines_[index];
+            painter.setFont(symbolFont);
+            painter.setPen(SystemColors::secondaryLabel().resolved(appearance));
+            painter.drawText(QRect(line.left(), line.top(), glyphWidth, line.height()), Qt::AlignCenter, glyph);
+            const int kindWidth = QFontMetrics(kindFont).horizontalAdvance(kind);
+            const int nameLeft = glyphWidth + spacing;
+            const int nameWidth = std::max(0, width() - nameLeft - kindWidth - 2 * spacing);
+            painter.setFont(nameFont);
+            painter.setPen(SystemColors::primaryLabel().resolved(appearance));
+            const QString shownName = QFontMetrics(nameFont).elidedText(name, Qt::ElideMiddle, nameWidth);
+            painter.drawText(QRect(nameLeft, line.top(), nameWidth, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                             shownName);
+            painter.setFont(kindFont);
+            painter.setPen(SystemColors::tertiaryLabel().resolved(appearance));
+            const int nameEnd = nameLeft + QFontMetrics(nameFont).horizontalAdvance(shownName) + spacing;
+            painter.drawText(QRect(nameEnd, line.top(), kindWidth, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                             kind);
+        }
+    }
+
+private:
+    static constexpr int spacing = 8;
+    static int lineHeight() {
+        return std::max(QFontMetrics(textFont(TextStyle::caption)).height(),
+                        QFontMetrics(symbolFontFor(textFont(TextStyle::caption2))).height());
+    }
+
+    std::vector<std::pair<QString, QString>> lines_;
+};
+
 QWidget* homebrewBand(const std::string& command) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -145,16 +210,20 @@ QWidget* componentsBand(const std::vector<FileFinding>& components) {
     header->addStretch(1);
     column->addLayout(header);
     column->addWidget(wrapped(FindingsBands::componentsDescription));
-    for (const auto& component : components) {
-        auto* line = new QHBoxLayout;
-        line->setSpacing(8);
-        line->addWidget(symbol("gearshape.2", TextStyle::caption2, SystemColors::secondaryLabel()));
-        line->addWidget(new ElidingLabel(qs(component.name()), textFont(TextStyle::caption),
-                                         SystemColors::primaryLabel(), Qt::ElideMiddle),
-                        1);
-        line->addWidget(plainLabel(qs(std::string(toString(component.kind))), textFont(TextStyle::caption2),
-                                   SystemColors::tertiaryLabel()));
-        column->addLayout(line);
+    auto* lines = new ComponentLines(components);
+    if (components.size() <= ComponentLines::linesShownAtOnce) {
+        column->addWidget(lines);
+    } else {
+        // Beyond a handful the lines scroll inside the band, so the list below keeps its room.
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("findings.componentScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(lines);
+        scroll->viewport()->setAutoFillBackground(false);
+        scroll->setFixedHeight(ComponentLines::heightOf(ComponentLines::linesShownAtOnce));
+        column->addWidget(scroll);
     }
     auto* band = new CVBand(CVBand::Kind::neutral, content);
     band->setObjectName(QStringLiteral("findings.componentsBand"));
@@ -163,6 +232,17 @@ QWidget* componentsBand(const std::vector<FileFinding>& components) {
 }
 
 }  // namespace
+
+TopBandsInput TopBandsInput::of(const AnalysisSnapshot& snapshot, bool showsBackgroundComponents,
+                                std::vector<std::string> runningBackgroundServiceIDs,
+                                std::optional<std::string> homebrewCaskToken) {
+    return {snapshot.identity,
+            snapshot.findings.size(),
+            snapshot.isApplicationRunning,
+            showsBackgroundComponents ? BackgroundComponents::sticky(snapshot.findings) : std::vector<FileFinding>{},
+            std::move(runningBackgroundServiceIDs),
+            std::move(homebrewCaskToken)};
+}
 
 FindingsTopBands::FindingsTopBands(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("findings.topBands"));
@@ -184,16 +264,13 @@ void FindingsTopBands::rebuild() {
         delete item;
     }
     const TopBandsInput& input = *shown_;
-    column->addWidget(identitySummary(input.snapshot));
+    column->addWidget(identitySummary(input));
     if (!input.runningBackgroundServiceIDs.empty())
-        column->addWidget(runningBand(input.runningBackgroundServiceIDs.size(), input.snapshot.identity.name));
+        column->addWidget(runningBand(input.runningBackgroundServiceIDs.size(), input.identity.name));
     if (input.homebrewCaskToken)
         if (const auto command = FindingsBands::brewUninstallCommand(*input.homebrewCaskToken))
             column->addWidget(homebrewBand(*command));
-    if (input.showsBackgroundComponents) {
-        const auto components = BackgroundComponents::sticky(input.snapshot.findings);
-        if (!components.empty()) column->addWidget(componentsBand(components));
-    }
+    if (!input.backgroundComponents.empty()) column->addWidget(componentsBand(input.backgroundComponents));
 }
 
 }  // namespace corvanta

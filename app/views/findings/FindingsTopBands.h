@@ -10,12 +10,18 @@
 
 namespace corvanta {
 
-// What the area above the sort bar shows.
+// What the area above the sort bar shows: the parts of the analysis it needs and two model fields.
 struct TopBandsInput {
-    AnalysisSnapshot snapshot;
-    bool showsBackgroundComponents = false;
+    AppIdentity identity;
+    std::size_t findingCount = 0;
+    bool isApplicationRunning = false;
+    std::vector<FileFinding> backgroundComponents;  // empty when the host hides that band
     std::vector<std::string> runningBackgroundServiceIDs;
     std::optional<std::string> homebrewCaskToken;
+
+    static TopBandsInput of(const AnalysisSnapshot& snapshot, bool showsBackgroundComponents,
+                            std::vector<std::string> runningBackgroundServiceIDs,
+                            std::optional<std::string> homebrewCaskToken);
     friend bool operator==(const TopBandsInput&, const TopBandsInput&) = default;
 };
 

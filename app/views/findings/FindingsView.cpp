@@ -98,8 +98,8 @@ void FindingsView::regroup() {
 }
 
 void FindingsView::refresh() {
-    topBands_->show({snapshot_, showsBackgroundComponents_, model_.runningBackgroundServiceIDs(),
-                     model_.homebrewCaskToken()});
+    topBands_->show(TopBandsInput::of(snapshot_, showsBackgroundComponents_, model_.runningBackgroundServiceIDs(),
+                                      model_.homebrewCaskToken()));
     list_->setSelection(model_.selectedFindingIDs());
     const FindingsControlInput input{
         .isApplicationRunning = snapshot_.isApplicationRunning,

@@ -1,3 +1,4 @@
+#include "tests/app/kit/DetailGallery.h"
 #include "tests/app/kit/FindingsGallery.h"
 #include "tests/app/kit/Gallery.h"
 #include "tests/app/kit/Rendering.h"
@@ -19,6 +20,8 @@ struct Page {
 const Page pages[] = {
     {"gallery", corvanta::buildGallery, corvanta::enterGalleryStates},
     {"findings", corvanta::buildFindingsGallery, corvanta::enterFindingsGalleryStates},
+    {"detail", corvanta::buildDetailGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"detail-sheet", corvanta::buildDetailGallery, corvanta::openDetailGallerySheet},
 };
 
 }  // namespace

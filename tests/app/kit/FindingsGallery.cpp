@@ -42,7 +42,7 @@ std::unique_ptr<QWidget> buildFindingsGallery() {
     snapshot.findings[1].evidence.push_back(
         {"G1", EvidenceKind::reviewGuidance, "Caches are rebuilt by the app when it next runs.", 0});
     auto* bands = new FindingsTopBands;
-    bands->show({snapshot, true, {"com.example.editor.agent"}, "editor"});
+    bands->show(TopBandsInput::of(snapshot, true, {"com.example.editor.agent"}, "editor"));
     column->addWidget(bands);
     column->addWidget(new FindingsSortBar({}));
 

@@ -25,3 +25,23 @@ TEST(LaunchRequestsTest, TheFirstOpenedApplicationIsHandedOver) {
 
 }  // namespace
 }  // namespace corvanta
+
+namespace corvanta {
+namespace {
+
+TEST(FileManagerActionTest, PrefersAnApplicationElseTheFirstPath) {
+    EXPECT_EQ(AppDelegate::serviceChoice({"/docs/a.txt", "/A/Tool.app"})->path, "/A/Tool.app");
+    EXPECT_EQ(AppDelegate::serviceChoice({"/docs/a.txt", "/docs/b.txt"})->path, "/docs/a.txt");
+    EXPECT_EQ(AppDelegate::serviceChoice({}), std::nullopt);
+}
+
+TEST(NotificationRouteTest, OnlyThePossibleOrphansRouteOpensThem) {
+    EXPECT_TRUE(AppDelegate::isPossibleOrphansRoute({{"cvRoute", "possibleOrphans"}}));
+    EXPECT_FALSE(AppDelegate::isPossibleOrphansRoute({}));
+    EXPECT_FALSE(AppDelegate::isPossibleOrphansRoute({{"cvRoute", "history"}}));
+    EXPECT_FALSE(AppDelegate::isPossibleOrphansRoute({{"cvRoute", 1}}));
+    EXPECT_FALSE(AppDelegate::isPossibleOrphansRoute({{"route", "possibleOrphans"}}));
+}
+
+}  // namespace
+}  // namespace corvanta

@@ -9,16 +9,16 @@ namespace {
 using FindingsBands::Chip;
 
 TEST(FindingsBands, ABareIdentityShowsTheMatchChipAlone) {
-    AnalysisSnapshot snapshot;
-    EXPECT_EQ(FindingsBands::identityChips(snapshot),
+    const AppIdentity bare;
+    EXPECT_EQ(FindingsBands::identityChips(bare, 0),
               (std::vector<Chip>{{"0 matches", "doc.text.magnifyingglass",
                                   "The number of related files found in known macOS app-data locations."}}));
-    snapshot.findings.push_back(testing::makeFinding({.path = "/a"}));
-    EXPECT_EQ(FindingsBands::identityChips(snapshot)[0].text, "1 match");
+    EXPECT_EQ(FindingsBands::identityChips(bare, 1)[0].text, "1 match");
 }
 
 TEST(FindingsBands, AFullIdentityShowsEveryChipInOrder) {
-    const auto chips = FindingsBands::identityChips(testing::detailFixtureSnapshot(false));
+    const auto snapshot = testing::detailFixtureSnapshot(false);
+    const auto chips = FindingsBands::identityChips(snapshot.identity, snapshot.findings.size());
     EXPECT_EQ(chips, (std::vector<Chip>{
                          {"9 matches", "doc.text.magnifyingglass",
                           "The number of related files found in known macOS app-data locations."},

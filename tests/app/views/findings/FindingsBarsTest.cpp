@@ -52,7 +52,7 @@ TEST(FindingsSortBar, ChoosingAKeyGivesItsDefaultDirectionAgainAndAgain) {
 TEST(FindingsTopBands, ShowsEachBandOnlyUnderItsCondition) {
     FindingsTopBands bands;
     auto snapshot = testing::detailFixtureSnapshot(true);
-    bands.show({snapshot, true, {"com.example.editor.agent", "com.example.editor.helper"}, "editor"});
+    bands.show(TopBandsInput::of(snapshot, true, {"com.example.editor.agent", "com.example.editor.helper"}, "editor"));
     const QString dump = uiDump(bands);
     EXPECT_TRUE(dump.contains("#findings.quitNotice tooltip=\"Removal is disabled while the selected application is "
                               "running.\""));
@@ -60,18 +60,33 @@ TEST(FindingsTopBands, ShowsEachBandOnlyUnderItsCondition) {
                               "Trash.\""));
     EXPECT_TRUE(dump.contains("\"brew uninstall --cask editor\""));
     EXPECT_TRUE(dump.contains("#findings.componentsBand"));
-    EXPECT_TRUE(dump.contains("\"com.example.editor.agent.plist\""));  // the launch agent, not the background item
+    EXPECT_TRUE(dump.contains("#findings.componentLines \"com.example.editor.agent.plist \u2014 Launch Agent\"\n"));
     EXPECT_TRUE(dump.contains("\"(1)\""));
 
     bands.findChild<QAbstractButton*>("findings.copyBrewCommand")->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "brew uninstall --cask editor");
 
     snapshot.isApplicationRunning = false;
-    bands.show({snapshot, false, {}, "editor; rm -rf ~"});
+    bands.show(TopBandsInput::of(snapshot, false, {}, "editor; rm -rf ~"));
     const QString quiet = uiDump(bands);
     for (const char* absent : {"quitNotice", "runningBand", "homebrewBand", "componentsBand"})
         EXPECT_FALSE(quiet.contains(absent)) << absent;
     EXPECT_TRUE(quiet.contains("\"9 matches\""));
+}
+
+TEST(FindingsTopBands, ManyComponentsScrollInsideTheBand) {
+    auto snapshot = testing::detailFixtureSnapshot(false);
+    for (int index = 0; index < 40; ++index)
+        snapshot.findings.push_back(testing::makeFinding(
+            {.path = "/Library/LaunchDaemons/com.example.d" + std::to_string(index) + ".plist",
+             .kind = FindingKind::launchDaemon}));
+    FindingsTopBands bands;
+    bands.show(TopBandsInput::of(snapshot, true, {}, std::nullopt));
+    const auto* scroll = bands.findChild<QWidget*>("findings.componentScroll");
+    ASSERT_NE(scroll, nullptr);
+    const auto* lines = bands.findChild<QWidget*>("findings.componentLines");
+    EXPECT_LT(scroll->height() * 4, lines->height());
+    EXPECT_EQ(lines->property("text").toString().count('\n'), 40);  // 41 lines: every component stays listed
 }
 
 TEST(FindingsControlRow, ShowsTheControlsItIsGivenAndCallsTheirActions) {

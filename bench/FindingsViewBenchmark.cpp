@@ -1,0 +1,98 @@
+// Builds the findings list of an analysis of 5,000 findings (grouping, sorting, counts, bands and the
+// rows on screen) and sorts it again by another key, offscreen; prints both times against the goal of
+// one second, and how each compares with arranging the same findings alone.
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/shell/ModelChangeBridge.h"
+#include "app/views/findings/FindingsSortBar.h"
+#include "app/views/findings/FindingsView.h"
+#include "bench/RatioReporter.h"
+#include "kit/analysis/FindingArranger.h"
+#include "testing/FindingsFixture.h"
+#include "tests/app/modelkit/ModelTestBench.h"
+
+namespace corvanta {
+namespace {
+
+constexpr std::size_t findingCount = 5'000;
+
+struct Scene {
+    ModelTestBench bench;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<ModelChangeBridge> bridge;
+    AnalysisSnapshot snapshot = testing::largeFindingsSnapshot(findingCount);
+
+    Scene() {
+        model = bench.makeModel();
+        bench.executor->runUntilIdle();
+        bridge = std::make_unique<ModelChangeBridge>(*model);
+        model->snapshot.set(snapshot);
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<FindingsView> show() const {
+        auto view = std::make_unique<FindingsView>(*model, *bridge, snapshot, true);
+        view->resize(1000, 900);
+        view->show();
+        QApplication::processEvents();
+        return view;
+    }
+};
+
+Scene& scene() {
+    static Scene shared;
+    return shared;
+}
+
+void BM_ArrangeOnly(benchmark::State& state) {
+    const auto& findings = scene().snapshot.findings;
+    for (auto _ : state) benchmark::DoNotOptimize(FindingArranger::arrange(findings, FindingSortKey::name,
+                                                                           FindingSortDirection::ascending));
+}
+BENCHMARK(BM_ArrangeOnly)->Unit(benchmark::kMillisecond);
+
+void BM_BuildFindingsView(benchmark::State& state) {
+    for (auto _ : state) {
+        auto view = scene().show();
+        benchmark::DoNotOptimize(view.get());
+        state.PauseTiming();
+        view.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildFindingsView)->Unit(benchmark::kMillisecond);
+
+void BM_ResortFindingsView(benchmark::State& state) {
+    auto view = scene().show();
+    const auto items = view->sortBar().menu()->actions();
+    int next = 0;
+    for (auto _ : state) {
+        items[1 + (next++ % 3)]->trigger();  // name, size, date modified in turn
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ResortFindingsView)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace corvanta
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    corvanta::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("goal: each of BM_BuildFindingsView and BM_ResortFindingsView under 1000 ms for %zu findings\n",
+                corvanta::findingCount);
+    reporter.printRatio("BM_BuildFindingsView", "BM_ArrangeOnly", 3);
+    reporter.printRatio("BM_ResortFindingsView", "BM_ArrangeOnly", 3);
+    benchmark::Shutdown();
+    return 0;
+}

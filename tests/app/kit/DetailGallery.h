@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace corvanta {
+
+// The detail pane of an analysed application (every tier, a root-owned bundle, a running service, a
+// Homebrew cask, the safe items ticked), over a headless model of its own.
+std::unique_ptr<QWidget> buildDetailGallery();
+
+// Opens the transparency sheet over the detail pane.
+void openDetailGallerySheet(QWidget& gallery);
+
+}  // namespace corvanta

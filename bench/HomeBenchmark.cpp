@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/PeakMemory.h"
 #include "bench/RatioReporter.h"
 #include "kit/analysis/AppAnalyzer.h"
 #include "kit/analysis/AppDiscoveryService.h"
@@ -270,23 +271,11 @@ void registerBenchmarks() {
 }
 
 // The peak resident memory, in megabytes, of a fresh process of this program that runs the
-// operation once on the home (see main); negative on failure.
+// operation once on the home (see main), discovery of its applications included; negative on failure.
 double peakMegabytes(const std::string& operation, const World& w) {
     const std::vector<std::string> arguments{"HomeBenchmark", peakChildFlag, operation, w.generated().home,
                                              w.generated().sampleApplicationPath};
-    const pid_t child = ::fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        std::vector<char*> argv;
-        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv("/proc/self/exe", argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return childPeakMegabytes(arguments);
 }
 
 // In the child: runs one operation on an existing home.
@@ -295,6 +284,7 @@ int runPeakChild(const std::string& operation, const std::string& home, const st
     for (const auto& measured : measuredOperations())
         if (measured.name == operation) {
             measured.run(h);
+            std::printf("%ld\n", ownPeakKilobytes());
             return 0;
         }
     return 2;

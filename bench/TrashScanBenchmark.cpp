@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/PeakMemory.h"
 #include "bench/RatioReporter.h"
 #include "kit/removal/LeftoversScanner.h"
 #include "testing/DSStoreWriter.h"
@@ -176,19 +177,7 @@ constexpr const char* peakChildFlag = "--peak-child";
 // Trash once (see main); negative on failure.
 double scanPeakMegabytes(const GeneratedTrash& trash) {
     const std::vector<std::string> arguments{"TrashScanBenchmark", peakChildFlag, trash.home()};
-    const pid_t child = ::fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        std::vector<char*> argv;
-        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv("/proc/self/exe", argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return childPeakMegabytes(arguments);
 }
 
 void printSummary(const RatioReporter& reporter) {
@@ -217,6 +206,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc == 3 && std::string_view(argv[1]) == corvanta::peakChildFlag) {
         corvanta::scanTrashOf(argv[2]);
+        std::printf("%ld\n", corvanta::ownPeakKilobytes());
         return 0;
     }
     benchmark::Initialize(&argc, argv);

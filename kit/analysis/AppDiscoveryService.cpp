@@ -22,9 +22,10 @@ constexpr std::size_t deepestSearchedLevel = 3;
 bool isBundleName(const std::string& name) { return text::lowercased(paths::pathExtension(name)) == "app"; }
 
 // The entry itself, never a link's target: a link is neither a bundle nor a folder to enter.
-bool isFolder(const std::string& path) {
+std::optional<ResolvedIdentity> folderIdentity(const std::string& path) {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+    return ResolvedIdentity{info.st_dev, info.st_ino};
 }
 
 class BundleSearch {
@@ -39,17 +40,20 @@ private:
         for (const std::string& name : names.value()) {
             const std::string path = paths::appendingPathComponent(folder, name);
             if (isBundleName(name)) {
-                if (isFolder(path)) addBundle(FileURL::directory(path).standardized());
-            } else if (level + 1 < deepestSearchedLevel && isFolder(path)) {
+                if (const auto identity = folderIdentity(path)) addBundle(path, *identity);
+            } else if (level + 1 < deepestSearchedLevel && folderIdentity(path)) {
                 searchFolder(path, level + 1);
             }
         }
     }
 
     // One bundle reached twice (through a linked folder, or by two spellings) is listed once.
-    void addBundle(const FileURL& url) {
+    // `folder` is the identity of the folder at `path` itself.
+    void addBundle(const std::string& path, const ResolvedIdentity& folder) {
+        const FileURL url = FileURL::directory(path).standardized();
         const bool isNew = seen_.insert(url.path).second;
-        const auto identity = resolvedIdentity(url.path);
+        // A folder is no link, so at an unchanged path it is what the path leads to.
+        const auto identity = url.path == path ? std::optional<ResolvedIdentity>(folder) : resolvedIdentity(url.path);
         if (isNew && (!identity || seenOnDisk_.insert(*identity).second))
             found_.push_back(AppDiscoveryService::makeApplication(url));
     }

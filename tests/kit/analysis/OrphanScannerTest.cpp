@@ -208,10 +208,12 @@ TEST_F(OrphanScannerTest, IdentifiersEmbeddedInAnInstalledAppCountAsInstalled) {
                          .build();
     BundleBuilder(kit + "/Versions/A/XPCServices/Fetch.xpc").identifier("com.other.kit.fetch").build();
     BundleBuilder(app + "/Contents/PlugIns/.Hidden.appex").identifier("com.other.hidden").build();
+    BundleBuilder(app + "/Contents/Library/LoginItems/Helper.app").identifier("com.maker.helper").build();
     InstalledApplication application{FileURL::directory(app), "Tool", "com.maker.tool"};
 
     EXPECT_EQ(OrphanScanner::installedBundleIdentifiers({application}),
-              (std::set<std::string>{"com.maker.tool", "com.other.agent", "com.other.kit", "com.other.kit.fetch"}));
+              (std::set<std::string>{"com.maker.helper", "com.maker.tool", "com.other.agent", "com.other.kit",
+                                     "com.other.kit.fetch"}));
 }
 
 TEST(OrphanSystemScanTest, ScansTheHomeLibraryAndNamesTheVendorByFirstApplicationName) {

@@ -47,12 +47,6 @@ public:
     // Stops the job and removes its files; nothing to remove is no error.
     Result<Done, LoginItemError> unregisterJob() const;
 
-    // The command the administrator prompt runs for a system job; shown to tests.
-    std::string installCommand() const;
-    std::string removeCommand() const;
-
-    const SystemdJob& job() const { return job_; }
-
     // Answers whether systemd manages this system; replaceable for tests.
     std::function<bool()> serviceManagerRunning = &systemdIsRunning;
     std::string systemctlPath = "/bin/systemctl";
@@ -64,6 +58,9 @@ private:
     SystemdRegistrar(SystemdJob job, std::string unitFolder, const CommandRunning* commands,
                      PrivilegedShellRunning* administrator);
 
+    // The one command the administrator prompt runs for a system job.
+    std::string installCommand() const;
+    std::string removeCommand() const;
     std::string unitPath(const std::string& name) const;
     std::string wantsLinkPath() const;
     Result<Done, LoginItemError> writeUserUnits() const;

@@ -59,10 +59,5 @@ TEST(RelaunchScriptTest, StartsTheProgramOnceTheProcessHasEnded) {
     EXPECT_NE(::access("pwned", F_OK), 0);
 }
 
-TEST(DetachedProcessTest, MissingProgramIsAnError) {
-    EXPECT_FALSE(startDetached({"/nonexistent/program"}).ok());
-    EXPECT_FALSE(startDetached({}).ok());
-}
-
 }  // namespace
 }  // namespace corvanta

@@ -12,6 +12,7 @@
 #include "app/shell/HelpLinks.h"
 #include "app/shell/LaunchRequests.h"
 #include "app/shell/ModelWait.h"
+#include "app/shell/ProtectedItemServices.h"
 #include "app/shell/UnavailableServices.h"
 #include "kit/removal/BackgroundServiceController.h"
 #include "platform/foundation/HomeFolder.h"
@@ -25,12 +26,7 @@ std::unique_ptr<AppModel> makeModel(std::shared_ptr<Executor> executor, std::sha
     const CommandRunning& commands = *environment.commandRunner;
 
     AppModel::Dependencies dependencies{RemovalRunner{TrashService{}, BackgroundServiceController(commands)}};
-    dependencies.elevatedMover = std::make_shared<UnavailableAdminMover>();
-    dependencies.helperMover = std::make_shared<UnavailableAdminMover>();
-    dependencies.receiptMover = std::make_shared<UnavailableAdminMover>();
-    dependencies.helperManager = std::make_shared<UnavailableLoginItem<HelperLifecycle>>();
-    dependencies.sentinelAgentManager = std::make_shared<UnavailableLoginItem<BackgroundAgentLifecycle>>();
-    dependencies.leftoverCheckJob = std::make_shared<UnavailableLoginItem<BackgroundAgentLifecycle>>();
+    addProtectedItemServices(dependencies, environment, [] { QTimer::singleShot(0, qApp, &QApplication::quit); });
     dependencies.leftoverCheckNotifier = std::make_shared<UnavailableLeftoverCheckNotifier>();
     dependencies.settleNanoseconds = 750'000'000;
     dependencies.followUpNanoseconds = 20'000'000'000;
@@ -111,14 +107,15 @@ void CorvantaApp::buildMenus() {
 }
 
 void CorvantaApp::runStartTask() {
-    // Reconciling the Trash agent and the weekly check with their switches, and sampling the
-    // helper's readiness, run here first once their flows land.
+    // Reconciling the Trash agent and the weekly check with their switches runs here first once
+    // those flows land.
+    model_->refreshHelperReadiness();
     frame_.adopt(window_.get(), window_->contentSlot());
 }
 
 void CorvantaApp::applicationBecameActive() {
-    // Refreshing the helper's readiness and retrying a refused weekly-check registration run here
-    // once their flows land.
+    // Retrying a refused weekly-check registration runs here too once that flow lands.
+    model_->refreshHelperReadiness();
 }
 
 void CorvantaApp::handleRequests(const std::vector<std::string>& requests) {

@@ -1,13 +1,21 @@
-// Scans a generated Trash of 2,000 top-level items holding about 300,000 files, and in the same run
-// walks the same tree with plain lstat calls (by path, and relative to directory descriptors);
-// prints the times and the ratios of the scan to each walk (goal: at most 1.3).
+// Scans generated Trash folders as the Trash manager does: three of ordinary shape (projects,
+// archives and documents holding about 25,000, 100,000 and 400,000 files) and two holding 50,000
+// and 100,000 items directly, each with a .DS_Store of their put-back records. In the same run it
+// walks each tree with plain lstat calls (by path, and relative to directory descriptors); prints
+// the ratios of the scan to each walk, the peak memory of one scan in a child process, and a digest
+// of the rows so that runs of two builds can be compared.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,71 +23,90 @@
 #include "bench/RatioReporter.h"
 #include "kit/removal/LeftoversScanner.h"
 #include "testing/DSStoreWriter.h"
+#include "testing/EngineOutputText.h"
 #include "testing/TemporaryFolder.h"
 
 namespace corvanta {
 namespace {
 
-constexpr int topLevelFiles = 500;
-constexpr int topLevelFolders = 1'500;
-constexpr int subfoldersPerFolder = 2;
-constexpr int filesPerSubfolder = 100;  // 500 + 1,500 × 2 × 100 = 300,500 files
+struct TrashShape {
+    const char* label;
+    int topLevelFiles;
+    int topLevelFolders;
+    int subfoldersPerFolder;
+    int filesPerSubfolder;
+};
+constexpr std::array<TrashShape, 5> trashShapes{{
+    {"25k", 200, 120, 2, 100},
+    {"100k", 500, 500, 2, 100},
+    {"400k", 500, 2'000, 2, 100},
+    {"50kItems", 45'000, 5'000, 1, 2},
+    {"100kItems", 90'000, 10'000, 1, 2},
+}};
+
+constexpr double timeGoal = 1.3;
+constexpr double memoryGoalMegabytes = 100;
 
 void makeFolder(const std::string& path) {
     if (::mkdir(path.c_str(), 0755) != 0) throw std::runtime_error("mkdir " + path);
 }
 
-void makeFile(const std::string& path, std::size_t bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+void makeFile(const std::string& path, const std::string& content) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw std::runtime_error("create " + path);
-    const std::string content(bytes, 'x');
-    const bool written = bytes == 0 || ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(bytes);
+    const bool written =
+        content.empty() || ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
     ::close(fd);
     if (!written) throw std::runtime_error("write " + path);
+}
+
+// The Trash manager's scan of the home's Trash.
+LeftoversScanState scanTrashOf(const std::string& home) {
+    const std::vector<TrashLocator::Root> roots = {{home + "/.Trash", "/", true}};
+    return LeftoversScanner::scan({}, roots, std::chrono::system_clock::now(), home, Calendar::current());
 }
 
 // A home with a Trash shaped like a heavy user's: projects, archives, documents, with put-back records.
 class GeneratedTrash {
 public:
-    GeneratedTrash() {
+    explicit GeneratedTrash(const TrashShape& shape) {
         makeFolder(home());
         makeFolder(trash());
         std::vector<DSStoreWriter::Record> records;
-        for (int i = 0; i < topLevelFiles; ++i) {
+        for (int i = 0; i < shape.topLevelFiles; ++i) {
             const std::string name = "Document " + std::to_string(i) + (i % 3 ? ".pdf" : ".zip");
-            makeFile(trash() + "/" + name, 1 + (i % 7) * 1000);
+            makeFile(trash() + "/" + name, std::string(1 + (i % 7) * 1000, 'x'));
             for (auto& record : DSStoreWriter::putBack(name, "Users/u/Documents/", name)) records.push_back(record);
         }
-        for (int i = 0; i < topLevelFolders; ++i) {
+        for (int i = 0; i < shape.topLevelFolders; ++i) {
             const std::string name = "Project " + std::to_string(i);
             const std::string folder = trash() + "/" + name;
             makeFolder(folder);
-            for (int s = 0; s < subfoldersPerFolder; ++s) {
+            for (int s = 0; s < shape.subfoldersPerFolder; ++s) {
                 const std::string sub = folder + "/src" + std::to_string(s);
                 makeFolder(sub);
-                for (int f = 0; f < filesPerSubfolder; ++f)
-                    makeFile(sub + "/file" + std::to_string(f) + ".o", f % 10 == 0 ? 100 : 0);
+                for (int f = 0; f < shape.filesPerSubfolder; ++f)
+                    makeFile(sub + "/file" + std::to_string(f) + ".o", f % 10 == 0 ? std::string(100, 'o') : "");
             }
             for (auto& record : DSStoreWriter::putBack(name, "Users/u/Developer/", name)) records.push_back(record);
         }
-        makeFile(trash() + "/.DS_Store", 0);
-        const std::string bytes = DSStoreWriter::write(records);
-        const int fd = ::open((trash() + "/.DS_Store").c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-        if (fd >= 0) ::close(fd);
-        if (!written) throw std::runtime_error("write .DS_Store");
+        makeFile(trash() + "/.DS_Store", DSStoreWriter::write(records));
     }
 
     std::string home() const { return folder_.path() + "/u"; }
     std::string trash() const { return home() + "/.Trash"; }
+    LeftoversScanState scan() const { return scanTrashOf(home()); }
 
 private:
     TemporaryFolder folder_;
 };
 
-const GeneratedTrash& generatedTrash() {
-    static const GeneratedTrash trash;
-    return trash;
+// Generated on first use, so that a filtered run makes only the Trash folders it needs.
+const GeneratedTrash& generatedTrash(std::size_t shape) {
+    static std::map<std::size_t, std::unique_ptr<GeneratedTrash>> trashes;
+    auto& slot = trashes[shape];
+    if (!slot) slot = std::make_unique<GeneratedTrash>(trashShapes[shape]);
+    return *slot;
 }
 
 // The plain walk: every entry below the folder lstat'ed by its full path, links not followed.
@@ -120,44 +147,84 @@ std::uint64_t descriptorWalk(int parent, const char* name) {
     return entries;
 }
 
-void PlainLstatWalk(benchmark::State& state) {
-    const auto& trash = generatedTrash();
-    for (auto _ : state) benchmark::DoNotOptimize(plainWalk(trash.trash()));
-}
-
-void PlainDescriptorWalk(benchmark::State& state) {
-    const auto& trash = generatedTrash();
-    for (auto _ : state) benchmark::DoNotOptimize(descriptorWalk(AT_FDCWD, trash.trash().c_str()));
-}
-
-void LeftoversScan(benchmark::State& state) {
-    const auto& trash = generatedTrash();
-    const std::vector<TrashLocator::Root> roots = {{trash.trash(), "/", true}};
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        const auto scanned = LeftoversScanner::scan({}, roots, std::chrono::system_clock::now(), trash.home(),
-                                                    Calendar::current());
-        rows = scanned.result.rows.size();
-        benchmark::DoNotOptimize(rows);
+void registerBenchmarks() {
+    for (std::size_t shape = 0; shape < trashShapes.size(); ++shape) {
+        const std::string label = std::string("/") + trashShapes[shape].label;
+        benchmark::RegisterBenchmark(("PlainLstatWalk" + label).c_str(), [shape](benchmark::State& state) {
+            const auto& trash = generatedTrash(shape);
+            for (auto _ : state) benchmark::DoNotOptimize(plainWalk(trash.trash()));
+        })->Unit(benchmark::kMillisecond)->MinTime(1.0);
+        benchmark::RegisterBenchmark(("PlainDescriptorWalk" + label).c_str(), [shape](benchmark::State& state) {
+            const auto& trash = generatedTrash(shape);
+            for (auto _ : state) benchmark::DoNotOptimize(descriptorWalk(AT_FDCWD, trash.trash().c_str()));
+        })->Unit(benchmark::kMillisecond)->MinTime(1.0);
+        benchmark::RegisterBenchmark(("LeftoversScan" + label).c_str(), [shape](benchmark::State& state) {
+            const auto& trash = generatedTrash(shape);
+            std::size_t rows = 0;
+            for (auto _ : state) {
+                rows = trash.scan().result.rows.size();
+                benchmark::DoNotOptimize(rows);
+            }
+            state.counters["rows"] = static_cast<double>(rows);
+        })->Unit(benchmark::kMillisecond)->MinTime(1.0);
     }
-    state.counters["rows"] = static_cast<double>(rows);
 }
 
-BENCHMARK(PlainLstatWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(PlainDescriptorWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(LeftoversScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+constexpr const char* peakChildFlag = "--peak-child";
+
+// The peak resident memory, in megabytes, of a fresh process of this program that scans the
+// Trash once (see main); negative on failure.
+double scanPeakMegabytes(const GeneratedTrash& trash) {
+    const std::vector<std::string> arguments{"TrashScanBenchmark", peakChildFlag, trash.home()};
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        std::vector<char*> argv;
+        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv("/proc/self/exe", argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void printSummary(const RatioReporter& reporter) {
+    for (std::size_t shape = 0; shape < trashShapes.size(); ++shape) {
+        const std::string label = std::string("/") + trashShapes[shape].label;
+        for (const char* baseline : {"PlainLstatWalk", "PlainDescriptorWalk"})
+            reporter.printRatio("LeftoversScan" + label, baseline + label, timeGoal);
+    }
+    for (std::size_t shape = 0; shape < trashShapes.size(); ++shape) {
+        const std::string name = std::string("LeftoversScan/") + trashShapes[shape].label;
+        if (!reporter.ran(name)) continue;
+        const auto& trash = generatedTrash(shape);
+        std::printf("peak memory of %s: %.1f MB (goal: under %.0f MB)\n", name.c_str(), scanPeakMegabytes(trash),
+                    memoryGoalMegabytes);
+        const std::string rows = EngineOutputText{trash.home()}.leftoverRows(trash.scan().result.rows);
+        std::printf("digest of %s: %016llx\n", name.c_str(),
+                    static_cast<unsigned long long>(EngineOutputText::digest(rows)));
+    }
+}
 
 }  // namespace
 }  // namespace corvanta
 
 int main(int argc, char** argv) {
+    // Line by line, so that the figures show before the generated trees are removed at exit.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc == 3 && std::string_view(argv[1]) == corvanta::peakChildFlag) {
+        corvanta::scanTrashOf(argv[2]);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    corvanta::generatedTrash();
+    corvanta::registerBenchmarks();
     corvanta::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* baseline : {"PlainLstatWalk", "PlainDescriptorWalk"})
-        reporter.printRatio("LeftoversScan", baseline, 1.3);
+    corvanta::printSummary(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -8,11 +8,11 @@
 
 #include "helper/PrivilegedTrashExecutor.h"
 #include "helper/TrashOpenModes.h"
-#include "shared/CVHelperFailureMessage.h"
 #include "platform/foundation/FileURL.h"
 #include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/OpenDirectory.h"
 #include "platform/foundation/TrashCan.h"
+#include "shared/CVHelperFailureMessage.h"
 
 namespace corvanta::PrivilegedTrashExecutor {
 namespace {

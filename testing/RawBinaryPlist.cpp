@@ -1,5 +1,7 @@
 #include "testing/RawBinaryPlist.h"
 
+#include <cstring>
+
 namespace corvanta {
 namespace {
 
@@ -49,5 +51,13 @@ std::string rawDictionary(const std::vector<std::pair<std::uint8_t, std::uint8_t
 std::string rawAsciiString(const std::string& text) { return marker(0x5, text.size()) + text; }
 
 std::string rawUid(std::uint8_t index) { return {'\x80', static_cast<char>(index)}; }
+
+std::string rawDate(double secondsSinceReference) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &secondsSinceReference, sizeof bits);
+    std::string bytes = "\x33";
+    appendBigEndian(bytes, bits, 8);
+    return bytes;
+}
 
 }  // namespace corvanta

@@ -17,5 +17,7 @@ std::string rawArray(const std::vector<std::uint8_t>& references);
 std::string rawDictionary(const std::vector<std::pair<std::uint8_t, std::uint8_t>>& keyValueReferences);
 std::string rawAsciiString(const std::string& text);
 std::string rawUid(std::uint8_t index);
+// A date: seconds since 2001-01-01 as a big-endian double.
+std::string rawDate(double secondsSinceReference);
 
 }  // namespace corvanta

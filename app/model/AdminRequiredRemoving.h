@@ -13,7 +13,8 @@ class AdminRequiredRemoving {
 public:
     virtual ~AdminRequiredRemoving() = default;
 
-    // One operation per URL, in input order, with that URL as its original URL.
+    // One operation per URL, in input order, with that URL as its original URL. A mover may add,
+    // after those, operations for further files it moved on its own, so that they can be put back.
     virtual std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls) = 0;
 };
 

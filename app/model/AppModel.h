@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "app/model/LeftoverCheckRunner.h"
 #include "app/model/LoginItemLifecycle.h"
 #include "app/model/ModelEnvironment.h"
+#include "app/model/PasswordFreeSetup.h"
 #include "app/model/Published.h"
 #include "app/model/PutBackResult.h"
 #include "app/model/RemovalOutcome.h"
@@ -200,6 +202,26 @@ public:
     void selectAllRemovable();
     std::vector<FileFinding> selectedFindings() const;
 
+    // Password-free removal readiness: the helper's login item, its answers and Full Disk Access.
+    bool pendingPasswordFreeReady() const;
+    bool selectionRequiresAdministrator() const;
+    int selectionAdminCount() const;
+    std::optional<std::string> adminRemovalAdvisory() const;
+    PasswordFreeSetup passwordFreeSetup(HelperReadiness helper) const;
+    void samplePendingHelperReadiness();
+    void refreshHelperReadiness();
+    // Blocks for a registration and, when a version is required, for the helper's answer.
+    bool ensureHelperReadyForTrashAction(bool requireCurrentVersion);
+    void installPrivilegedHelper();
+    void repairHelper();
+    void openHelperSetupInfo();
+    void quitAndReopen();
+    void sampleFullDiskAccess();
+    void probeHelperIfNeeded();
+
+    static constexpr int repairRegistrationTries = 16;
+    static constexpr std::chrono::milliseconds repairRegistrationWait{500};
+
     // Services and constants, set once by the initialiser.
     const SentinelSharedStore& sentinelSharedStore() const { return sentinelSharedStore_; }
     BackgroundAgentLifecycle& leftoverCheckJob() const { return *leftoverCheckJob_; }
@@ -234,6 +256,9 @@ private:
     void applyAnalysis(const FileURL& analysedURL, AnalysisResult result, const std::function<void()>& completion);
     template <typename Rule>
     void selectFindingsWhere(Rule rule);
+    void scheduleRepairRegistration(int attempt);
+    void tryRepairRegistration(int attempt);
+    void finishRepair();
 
     // Wraps main-thread work so that it does nothing once the model is gone.
     template <typename Work>

@@ -8,8 +8,10 @@
 namespace corvanta {
 
 // Why the system refused to register or unregister a login item; its description, unchanged.
+// `cancelled` is set when the user dismissed the administrator prompt that the change needed.
 struct LoginItemError {
     std::string description;
+    bool cancelled = false;
     friend bool operator==(const LoginItemError&, const LoginItemError&) = default;
 };
 

@@ -1,10 +1,15 @@
 #include "app/model/ModelEnvironment.h"
 
+#include <unistd.h>
+
 #include "app/model/MountTableVolumeEvents.h"
 
 #include "kit/analysis/AppAnalyzer.h"
 #include "kit/analysis/AppDiscoveryService.h"
 #include "kit/analysis/CommandRunner.h"
+#include "platform/foundation/HomeFolder.h"
+#include "platform/foundation/ApplicationLocation.h"
+#include "platform/foundation/DetachedProcess.h"
 #include "shared/Identifiers.h"
 
 namespace corvanta {
@@ -23,8 +28,16 @@ ModelEnvironment ModelEnvironment::production(std::shared_ptr<Executor> executor
                               const std::vector<InstalledApplication>& coInstalled) {
         return analyzer->analyze(application, coInstalled);
     };
+    environment.homeFolder = corvanta::homeFolder();
+    environment.trashRoots = [] { return TrashLocator::discoverRoots(); };
     environment.volumeEvents = std::make_shared<MountTableVolumeEvents>(environment.executor);
     environment.now = [] { return std::chrono::system_clock::now(); };
+    const std::string executable = ApplicationLocation::executablePath();
+    environment.passwordFree.fullDiskAccessProbe = [] { return true; };
+    environment.passwordFree.applicationBundlePath = ApplicationLocation::bundlePath(executable);
+    environment.passwordFree.relaunchPath = executable;
+    environment.passwordFree.processID = ::getpid();
+    environment.passwordFree.startDetached = &startDetached;
     return environment;
 }
 

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,10 @@
 #include "kit/analysis/DevArtifactInspector.h"
 #include "kit/analysis/InstalledApplication.h"
 #include "kit/analysis/OrphanScanner.h"
+#include "kit/removal/TrashLocator.h"
+#include "kit/removal/PrivilegedRemovalError.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace corvanta {
@@ -47,14 +52,33 @@ struct ModelEnvironment {
     AnalyzeStep analyze;
     OrphanScanner orphanScanner{};
     DevArtifactInspector devArtifactInspector{};
+    std::string homeFolder;  // the user's home folder
+    // The user's Trash folders, the home Trash first; what the Trash manager lists and changes.
+    std::function<std::vector<TrashLocator::Root>()> trashRoots;
     std::shared_ptr<VolumeEvents> volumeEvents;  // absent: no volume events
     TrashWatcherFactory makeTrashSentinel;
     std::function<Date()> now;
     FlowHooks hooks{};
 
+    // What password-free readiness asks of the system. The application sets helperVersion (the
+    // helper client's version request, blocking up to 10 s) and terminateApplication; the others
+    // have their production values.
+    struct PasswordFreeServices {
+        std::function<bool()> fullDiskAccessProbe;  // no privacy database here: always granted
+        std::function<Result<std::string, PrivilegedRemovalError>()> helperVersion;
+        std::optional<int> macOSMajorVersion;  // none on this platform
+        std::string applicationBundlePath;     // the folder that holds it names the setup's app folder
+        std::string relaunchPath;              // what quitAndReopen starts again: the executable
+        pid_t processID = 0;
+        std::function<Result<Done, Errno>(const std::vector<std::string>& argv)> startDetached;
+        std::function<void()> terminateApplication;
+    };
+    PasswordFreeServices passwordFree{};
+
     // The application's services, with work run by `executor`: the preference file of
     // "com.dwo.corvanta", child processes, discovery of the standard folders, the default
-    // analyzer, the mount table's volume events and the system clock.
+    // analyzer, the home folder and Trash folders of this user, the mount table's volume events
+    // and the system clock.
     static ModelEnvironment production(std::shared_ptr<Executor> executor);
 };
 

@@ -1,8 +1,10 @@
 #include "app/shell/PrivilegedHelperClient.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/security/ByteView.h"
 #include "platform/xpc/Frame.h"
 #include "platform/xpc/XpcCall.h"
+#include "shared/CVReceiptGuard.h"
 #include "shared/CodeSigningRequirements.h"
 
 namespace corvanta {
@@ -25,6 +27,31 @@ Result<std::string, TransportError> send(const std::string& socketPath, XpcReque
     return callXpcService(socketPath, request, std::chrono::steady_clock::now() + wait);
 }
 
+// Requests are JSON, which carries UTF-8 text only.
+constexpr char notUtf8Sentence[] = "The name is not valid UTF-8, so it cannot be sent to the privileged helper.";
+
+// The items a request may carry, and a failure for each result the others would have had (a
+// receipt identifier has one per lexical path, as the helper answers).
+struct SplitItems {
+    std::vector<std::string> sendable;
+    std::vector<CVMoveResult> unsendable;
+};
+
+SplitItems splitBySendability(CVHelperProtocol::Operation operation, const std::vector<std::string>& items) {
+    SplitItems split;
+    for (const auto& item : items) {
+        if (isValidUtf8(item)) {
+            split.sendable.push_back(item);
+        } else if (operation == CVHelperProtocol::Operation::moveReceiptsToTrash) {
+            for (auto& path : CVReceiptGuard::lexicalPaths(item))
+                split.unsendable.push_back(CVMoveResult::failure(std::move(path), notUtf8Sentence));
+        } else {
+            split.unsendable.push_back(CVMoveResult::failure(item, notUtf8Sentence));
+        }
+    }
+    return split;
+}
+
 const HelperConnection& installedHelper() {
     static const HelperConnection connection;
     return connection;
@@ -35,8 +62,10 @@ const HelperConnection& installedHelper() {
 HelperMoveResults HelperConnection::call(CVHelperProtocol::Operation operation, const std::vector<std::string>& items,
                                          bool force) const {
     if (auto refusal = untrustworthyRequirement()) return fail(HelperCallError(*refusal));
+    SplitItems split = splitBySendability(operation, items);
+    if (split.sendable.empty() && !split.unsendable.empty()) return std::move(split.unsendable);
     const auto reply =
-        send(socketPath, {std::string(CVHelperProtocol::selector(operation)), items, force}, operationWait);
+        send(socketPath, {std::string(CVHelperProtocol::selector(operation)), split.sendable, force}, operationWait);
     if (!reply) {
         const TransportError& error = reply.error();
         if (error.kind == Kind::timedOut)
@@ -47,7 +76,9 @@ HelperMoveResults HelperConnection::call(CVHelperProtocol::Operation operation, 
     }
     auto results = decodeJson<std::vector<CVMoveResult>>(reply.value(), maxFrameBytes);
     if (!results) return fail(HelperCallError(HelperReplyDecodingError{results.error()}));
-    return std::move(results.value());
+    std::vector<CVMoveResult> answered = std::move(results.value());
+    for (auto& failure : split.unsendable) answered.push_back(std::move(failure));
+    return answered;
 }
 
 Result<std::string, PrivilegedRemovalError> HelperConnection::helperVersion() const {

@@ -33,7 +33,9 @@ struct HelperConnection {
     std::chrono::milliseconds operationWait = std::chrono::seconds(120);
     std::chrono::milliseconds versionWait = std::chrono::seconds(10);
 
-    // One of the four list operations; `force` matters only for deleteTrashItems.
+    // One of the four list operations; `force` matters only for deleteTrashItems. An item that is
+    // not valid UTF-8 is not sent: its results (after the helper's) are failures with a sentence,
+    // and with no other item the helper is not contacted.
     HelperMoveResults call(CVHelperProtocol::Operation operation, const std::vector<std::string>& items,
                            bool force = false) const;
     // The helper's version text; it is not compared with the expected one here.

@@ -6,6 +6,7 @@
 #include "kit/analysis/AnalysisEvidence.h"
 #include "kit/analysis/AnalysisPrefilter.h"
 #include "kit/analysis/CommandRunner.h"
+#include "kit/analysis/EvaluationThresholds.h"
 #include "kit/analysis/ItemResourceValues.h"
 #include "kit/analysis/RemovalPermission.h"
 #include "platform/foundation/FileIO.h"
@@ -19,7 +20,6 @@ namespace {
 using analysis::makeEvidence;
 
 constexpr std::size_t citedReceiptLimit = 3;
-constexpr std::int64_t ageDays = 180;
 
 bool isUnderSystem(const FileURL& url) { return url.path.starts_with("/System/"); }
 
@@ -118,7 +118,10 @@ AnalysisSnapshot AppAnalyzer::analyze(const InstalledApplication& application,
                          facts.applicationGroups};
     std::vector<InstalledApplication> others;
     std::copy_if(installed.begin(), installed.end(), std::back_inserter(others),
-                 [&](const InstalledApplication& other) { return !(other.url == application.url); });
+                 [&](const InstalledApplication& other) {
+                     // The same bundle reached twice is no twin of itself.
+                     return !(other.url == application.url) && !leadToSameItem(other.url.path, application.url.path);
+                 });
     return analyze(identity, application.url, components.evidence, signatureEnrichedPeers(identity, others));
 }
 
@@ -139,10 +142,12 @@ AnalysisSnapshot AppAnalyzer::analyze(const AppIdentity& identity, const FileURL
     if (pathExists(appURL.path))
         findings.push_back(applicationFinding(identity, appURL, embeddedEvidence, running));
     const AnalysisPrefilter prefilter(identity, appURL);
+    const MatchEngine::PreparedIdentity prepared(identity);
+    const std::vector<MatchEngine::PreparedIdentity> peers(coInstalled.begin(), coInstalled.end());
     for (const auto& location : searchLocations(home, system)) {
         for (const auto& item : contents(location.url, location.maxDepth)) {
             if (prefilter.excludes(item, location)) continue;
-            if (auto finding = evaluate(item, location, identity, appURL, running, coInstalled, catalog))
+            if (auto finding = evaluate(item, location, prepared, appURL, running, peers, catalog))
                 findings.push_back(std::move(*finding));
         }
     }
@@ -176,11 +181,11 @@ FileFinding AppAnalyzer::applicationFinding(const AppIdentity& identity, const F
     const auto values = ItemResourceValues::read(appURL);
     if (values.modificationDate) {
         const std::int64_t days = wholeDaysBetween(*values.modificationDate, std::chrono::system_clock::now());
-        if (days >= ageDays)
+        if (days >= evaluation::ageBonusDays)
             evidence.push_back(makeEvidence(EvidenceKind::modificationAge,
                                             "Not modified for about " + std::to_string(days) +
                                                 " days; age is supporting evidence only.",
-                                            3));
+                                            evaluation::ageBonusPoints));
     }
     if (running)
         evidence.push_back(makeEvidence(EvidenceKind::runningProcess,
@@ -250,9 +255,14 @@ bool AppAnalyzer::peerSharesVendor(const std::string& bundleIdentifier, const st
 
 bool AppAnalyzer::isRunning(const AppIdentity& identity, const FileURL& appURL) const {
     const std::string appPath = paths::standardized(appURL.path);
+    // The process table names bundles with their links resolved; the bundle may have been reached
+    // through a linked folder, so the same folder on disk counts too.
+    const auto isApp = [&](const FileURL& bundle) {
+        return paths::standardized(bundle.path) == appPath || leadToSameItem(bundle.path, appURL.path);
+    };
     for (const auto& application : runningApplications()) {
         if (application.bundleURL) {
-            if (paths::standardized(application.bundleURL->path) == appPath) return true;
+            if (isApp(*application.bundleURL)) return true;
         } else if (identity.bundleIdentifier && application.bundleIdentifier == identity.bundleIdentifier) {
             return true;
         }

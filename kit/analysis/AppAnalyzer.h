@@ -159,6 +159,15 @@ public:
     std::function<std::vector<RunningApplication>()> runningApplications;
 
 private:
+    // evaluate and arbitrate with the identities' and the item's texts folded once.
+    std::optional<FileFinding> evaluate(const FileURL& item, const SearchLocation& location,
+                                        const MatchEngine::PreparedIdentity& identity, const FileURL& appURL,
+                                        bool running, const std::vector<MatchEngine::PreparedIdentity>& coInstalled,
+                                        const std::vector<SystemExtensionRecord>& catalog) const;
+    Arbitration arbitrate(const MatchEngine::PreparedItem& item, const MatchEngine::PreparedIdentity& identity,
+                          const std::vector<MatchEngine::PreparedIdentity>& coInstalled, bool teamOnly,
+                          const std::vector<std::string>& extraCandidates, bool groupContainer) const;
+
     FileFinding applicationFinding(const AppIdentity& identity, const FileURL& appURL,
                                    const std::vector<MatchEvidence>& embeddedEvidence, bool running) const;
 };

@@ -2,6 +2,7 @@
 
 #include "kit/analysis/AnalysisEvidence.h"
 #include "kit/analysis/AppAnalyzer.h"
+#include "kit/analysis/EvaluationThresholds.h"
 #include "kit/analysis/ItemResourceValues.h"
 #include "kit/analysis/RemovalPermission.h"
 #include "platform/foundation/Uuid.h"
@@ -13,11 +14,12 @@ using IdentifierMatch = MatchEngine::IdentifierMatch;
 using analysis::cappedSum;
 using analysis::makeEvidence;
 
-constexpr std::int64_t minimumScore = 22;
-constexpr std::int64_t safeScore = 75;
-constexpr std::int64_t probableScore = 52;
-constexpr std::int64_t protectedProbableScore = 65;
-constexpr std::int64_t ageDays = 180;
+using evaluation::ageBonusDays;
+using evaluation::ageBonusPoints;
+using evaluation::minimumScore;
+using evaluation::probablyLeftoverScore;
+using evaluation::protectedProbablyLeftoverScore;
+using evaluation::safeToRemoveScore;
 
 // What the assessment of a location's mode gives the evaluation to continue with.
 struct Judgement {
@@ -44,13 +46,6 @@ int rankOf(IdentifierMatch match) {
     case IdentifierMatch::none: return 0;
     }
     return 0;
-}
-
-bool declaresGroup(const std::optional<std::vector<std::string>>& groups, const std::string& name) {
-    if (!groups) return false;
-    return std::any_of(groups->begin(), groups->end(), [&](const std::string& group) {
-        return MatchEngine::identifierMatch(group, name) == IdentifierMatch::exact;
-    });
 }
 
 bool isLaunchdKind(FindingKind kind) { return kind == FindingKind::launchAgent || kind == FindingKind::launchDaemon; }
@@ -97,15 +92,19 @@ FindingConfidence tierOf(const AppAnalyzer::SearchLocation& location, bool runni
     if (running) {
         tier = FindingConfidence::inUse;
     } else if (location.isProtected) {
-        tier = score >= protectedProbableScore ? FindingConfidence::probablyLeftover : FindingConfidence::review;
-    } else if (exact && score >= safeScore && EvidenceClassifier::safeEligibleKinds().contains(location.kind)) {
+        tier = score >= protectedProbablyLeftoverScore ? FindingConfidence::probablyLeftover : FindingConfidence::review;
+    } else if (exact && score >= safeToRemoveScore && EvidenceClassifier::safeEligibleKinds().contains(location.kind)) {
         tier = FindingConfidence::safeToRemove;
-    } else if (score >= probableScore) {
+    } else if (score >= probablyLeftoverScore) {
         tier = FindingConfidence::probablyLeftover;
     }
     if (capReview && (tier == FindingConfidence::safeToRemove || tier == FindingConfidence::probablyLeftover))
         tier = FindingConfidence::review;
     return tier;
+}
+
+std::vector<MatchEngine::PreparedIdentity> preparedAll(const std::vector<AppIdentity>& identities) {
+    return {identities.begin(), identities.end()};
 }
 
 }  // namespace
@@ -114,6 +113,17 @@ std::optional<FileFinding> AppAnalyzer::evaluate(const FileURL& item, const Sear
                                                  const AppIdentity& identity, const FileURL& appURL, bool running,
                                                  const std::vector<AppIdentity>& coInstalled,
                                                  const std::vector<SystemExtensionRecord>& catalog) const {
+    return evaluate(item, location, MatchEngine::PreparedIdentity(identity), appURL, running, preparedAll(coInstalled),
+                    catalog);
+}
+
+std::optional<FileFinding> AppAnalyzer::evaluate(const FileURL& item, const SearchLocation& location,
+                                                 const MatchEngine::PreparedIdentity& prepared, const FileURL& appURL,
+                                                 bool running,
+                                                 const std::vector<MatchEngine::PreparedIdentity>& coInstalled,
+                                                 const std::vector<SystemExtensionRecord>& catalog) const {
+    const AppIdentity& identity = *prepared.identity;
+    std::optional<MatchEngine::PreparedItem> preparedItem;
     Judgement judgement;
     switch (location.mode) {
     case MatchMode::plugin: {
@@ -140,10 +150,10 @@ std::optional<FileFinding> AppAnalyzer::evaluate(const FileURL& item, const Sear
     }
     case MatchMode::identifier:
     case MatchMode::groupContainer: {
-        auto assessment = matchEngine.assess(item, identity, location.kind);
+        preparedItem.emplace(item);
+        auto assessment = matchEngine.assess(*preparedItem, prepared, location.kind);
         judgement = {std::move(assessment.evidence), assessment.score, assessment.hasExactIdentitySignal, {}};
-        if (location.mode == MatchMode::groupContainer && identity.applicationGroups &&
-            declaresGroup(identity.applicationGroups, item.lastPathComponent())) {
+        if (location.mode == MatchMode::groupContainer && MatchEngine::declaresGroup(prepared, *preparedItem)) {
             judgement.add(makeEvidence(EvidenceKind::applicationGroup,
                                        "The app declares this group container in its application-groups entitlement.", 70));
             judgement.exact = true;
@@ -166,8 +176,9 @@ std::optional<FileFinding> AppAnalyzer::evaluate(const FileURL& item, const Sear
                                                EvidenceKind::relatedComponent, EvidenceKind::applicationGroup,
                                                EvidenceKind::pluginOwnership}) &&
                           judgement.holdsAny({EvidenceKind::teamIdentifier});
+    if (!preparedItem) preparedItem.emplace(item);
     const Arbitration arbitration =
-        arbitrate(item, identity, coInstalled, teamOnly, judgement.extraCandidates, groupContainer);
+        arbitrate(*preparedItem, prepared, coInstalled, teamOnly, judgement.extraCandidates, groupContainer);
     if (arbitration.suppress) return std::nullopt;
     if (arbitration.capReview)
         judgement.add(makeEvidence(EvidenceKind::sharedOwnership,
@@ -176,11 +187,11 @@ std::optional<FileFinding> AppAnalyzer::evaluate(const FileURL& item, const Sear
     const auto values = ItemResourceValues::read(item);
     if (values.modificationDate) {
         const std::int64_t days = wholeDaysBetween(*values.modificationDate, std::chrono::system_clock::now());
-        if (days >= ageDays)
+        if (days >= ageBonusDays)
             judgement.add(makeEvidence(EvidenceKind::modificationAge,
                                        "Not modified for about " + std::to_string(days) +
                                            " days; age is supporting evidence only.",
-                                       3));
+                                       ageBonusPoints));
     }
     if (running)
         judgement.add(makeEvidence(EvidenceKind::runningProcess,
@@ -207,17 +218,27 @@ AppAnalyzer::Arbitration AppAnalyzer::arbitrate(const FileURL& item, const AppId
                                                  const std::vector<AppIdentity>& coInstalled, bool teamOnly,
                                                  const std::vector<std::string>& extraCandidates,
                                                  bool groupContainer) const {
-    const std::string name = item.lastPathComponent();
-    int ownRank = rankOf(matchEngine.ownershipLevel(item, identity, extraCandidates));
-    if (groupContainer && declaresGroup(identity.applicationGroups, name)) ownRank = 2;
+    return arbitrate(MatchEngine::PreparedItem(item), MatchEngine::PreparedIdentity(identity), preparedAll(coInstalled),
+                     teamOnly, extraCandidates, groupContainer);
+}
+
+AppAnalyzer::Arbitration AppAnalyzer::arbitrate(const MatchEngine::PreparedItem& item,
+                                                 const MatchEngine::PreparedIdentity& identity,
+                                                 const std::vector<MatchEngine::PreparedIdentity>& coInstalled,
+                                                 bool teamOnly, const std::vector<std::string>& extraCandidates,
+                                                 bool groupContainer) const {
+    std::vector<std::string> extra;
+    for (const auto& candidate : extraCandidates) extra.push_back(MatchEngine::folded(candidate));
+    int ownRank = rankOf(matchEngine.ownershipLevel(item, identity, extra));
+    if (groupContainer && MatchEngine::declaresGroup(identity, item)) ownRank = 2;
 
     Arbitration result;
     for (const auto& other : coInstalled) {
-        if (groupContainer && declaresGroup(other.applicationGroups, name)) {
+        if (groupContainer && MatchEngine::declaresGroup(other, item)) {
             result.suppress = true;
             continue;
         }
-        const int otherRank = rankOf(matchEngine.ownershipLevel(item, other, extraCandidates));
+        const int otherRank = rankOf(matchEngine.ownershipLevel(item, other, extra));
         if (otherRank == 0) continue;
         if (otherRank > ownRank || (otherRank == ownRank && otherRank == 2)) result.suppress = true;
         else if (otherRank == ownRank && otherRank == 1) result.capReview = true;

@@ -53,26 +53,31 @@ bool isInside(const std::string& path, const std::string& root) {
     return path == root || (path.starts_with(root) && (root == "/" || path[root.size()] == '/'));
 }
 
-// Depth first, parents before their contents. `resolvedFolder` is where `folder` really lies:
-// an entry that is no link lies there too, so only links need resolving.
-void walk(const std::string& folder, const std::string& resolvedFolder, int depth, int maxDepth, const std::string& root,
-          std::vector<FileURL>& found) {
-    for (const auto& entry : visibleEntries(folder)) {
+// Depth first, parents before their contents, from the folder's listed entries. `resolvedFolder` is
+// where `folder` really lies: an entry that is no link lies there too, so only links need resolving.
+void walk(const std::vector<ListedEntry>& entries, const std::string& folder, const std::string& resolvedFolder,
+          int depth, int maxDepth, const std::string& root, std::vector<FileURL>& found) {
+    for (const auto& entry : entries) {
         const std::string path = paths::appendingPathComponent(folder, entry.name);
         const std::string resolved =
             entry.isLink ? resolvedPath(path) : paths::appendingPathComponent(resolvedFolder, entry.name);
         if (!isInside(resolved, root)) continue;
         found.push_back(entry.isDirectory ? FileURL::directory(path) : FileURL::file(path));
-        if (depth < maxDepth && entry.isDirectory) walk(path, resolved, depth + 1, maxDepth, root, found);
+        if (depth < maxDepth && entry.isDirectory)
+            walk(visibleEntries(path), path, resolved, depth + 1, maxDepth, root, found);
     }
 }
 
 }  // namespace
 
 std::vector<FileURL> AppAnalyzer::contents(const FileURL& folder, int maxDepth) {
+    const std::string path = paths::standardized(folder.path);
+    // Most search locations are absent: only a listed folder is worth resolving.
+    const auto entries = visibleEntries(path);
+    if (entries.empty()) return {};
     const std::string root = resolvedPath(folder.path);
     std::vector<FileURL> found;
-    walk(paths::standardized(folder.path), root, 1, maxDepth, root, found);
+    walk(entries, path, root, 1, maxDepth, root, found);
     return found;
 }
 

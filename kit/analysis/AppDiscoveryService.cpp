@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <set>
 #include <unordered_set>
 
 #include "platform/foundation/BundleReader.h"
 #include "platform/foundation/DirectoryListing.h"
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/HomeFolder.h"
 #include "platform/text/LocalizedComparison.h"
 #include "platform/text/UnicodeText.h"
@@ -44,11 +46,16 @@ private:
         }
     }
 
+    // One bundle reached twice (through a linked folder, or by two spellings) is listed once.
     void addBundle(const FileURL& url) {
-        if (seen_.insert(url.path).second) found_.push_back(AppDiscoveryService::makeApplication(url));
+        const bool isNew = seen_.insert(url.path).second;
+        const auto identity = resolvedIdentity(url.path);
+        if (isNew && (!identity || seenOnDisk_.insert(*identity).second))
+            found_.push_back(AppDiscoveryService::makeApplication(url));
     }
 
     std::unordered_set<std::string> seen_;
+    std::set<ResolvedIdentity> seenOnDisk_;
     std::vector<InstalledApplication> found_;
 };
 
@@ -58,10 +65,9 @@ std::vector<InstalledApplication> AppDiscoveryService::discover() const {
     BundleSearch search;
     for (const FileURL& root : searchRoots()) search.searchRoot(root);
     std::vector<InstalledApplication> applications = search.takeFound();
-    std::stable_sort(applications.begin(), applications.end(),
-                     [](const InstalledApplication& a, const InstalledApplication& b) {
-                         return text::localizedCaseInsensitiveCompare(a.name, b.name) < 0;
-                     });
+    text::stableSortByLocalizedName(applications, [](const InstalledApplication& application) -> const std::string& {
+        return application.name;
+    });
     return applications;
 }
 

@@ -6,7 +6,7 @@
 
 #include "kit/analysis/InstalledApplication.h"
 #include "platform/foundation/FileURL.h"
-#include "platform/volumes/MountedVolumes.h"
+#include "platform/volumes/ExternalVolumes.h"
 
 namespace corvanta {
 
@@ -14,18 +14,8 @@ namespace corvanta {
 // where applications and Trash folders live. Reads only; unreadable entries are skipped.
 class AppDiscoveryService {
 public:
-    // Facts about one mounted volume.
-    struct VolumeFacts {
-        FileURL url;  // the mount point
-        std::string name;  // the mount point's last component when the name is unknown
-        bool isBrowsable = false;
-        bool isLocal = false;
-        bool isReadOnly = true;
-        bool isBootableOS = false;  // holds "System/Library/CoreServices"
-        bool hasApplicationsSubfolder = false;
-
-        friend bool operator==(const VolumeFacts&, const VolumeFacts&) = default;
-    };
+    // Facts about one mounted volume; the platform's, so the platform Trash judges volumes alike.
+    using VolumeFacts = corvanta::VolumeFacts;
 
     // Searches "/Applications", ~/Applications, "/System/Applications" and the external volumes
     // mounted when `discover` runs.
@@ -44,8 +34,7 @@ public:
     static std::vector<VolumeFacts> mountedVolumeFacts(const std::vector<MountedVolume>& volumes);
     // The facts of every mounted volume that is not hidden; empty when the mounts cannot be read.
     static std::vector<VolumeFacts> mountedVolumeFacts();
-    // The volumes that count as external: browsable, local, writable, not a system, under
-    // "/Volumes/", not a Time Machine or system-owned volume. Order is kept.
+    // The volumes that count as external (see corvanta::qualifyingExternalVolumes). Order is kept.
     static std::vector<VolumeFacts> qualifyingExternalVolumes(const std::vector<VolumeFacts>& volumes);
     // For each qualifying volume: its top level, then its "Applications" folder when it has one.
     static std::vector<FileURL> externalApplicationRoots(const std::vector<VolumeFacts>& volumes);

@@ -82,7 +82,9 @@ Result<Started, int> start(const std::string& path, const std::vector<std::strin
 
     SpawnActions actions;
     if (!actions.valid()) return fail(ENOMEM);
-    int error = ::posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), STDOUT_FILENO);
+    // A tool that asks a question must find no one to answer, never wait for its caller's input.
+    int error = ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (error == 0) error = ::posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), STDOUT_FILENO);
     if (error == 0) {
         error = errors == ErrorStream::merged
                     ? ::posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), STDERR_FILENO)

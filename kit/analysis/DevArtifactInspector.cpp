@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "kit/analysis/ItemResourceValues.h"
 #include "platform/foundation/DirectoryListing.h"
 #include "platform/foundation/Uuid.h"
 
@@ -21,18 +22,11 @@ std::string resolvedStandardPath(const std::string& path) {
 }
 
 FileFinding makeFinding(const FileURL& url, const DevArtifactInspector::Location& location) {
-    std::optional<std::int64_t> byteCount;
-    std::optional<Date> modifiedAt;
-    struct stat info {};
-    if (::lstat(url.path.c_str(), &info) == 0) {
-        byteCount = info.st_blocks > 0 ? static_cast<std::int64_t>(info.st_blocks) * 512
-                                       : static_cast<std::int64_t>(info.st_size);
-        modifiedAt = Date(std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec));
-    }
+    const auto values = ItemResourceValues::read(url);
     return FileFinding(makeUuidString(), url, FindingKind::other, FindingConfidence::review, 20,
                        {{makeUuidString(), EvidenceKind::location, location.title + ": " + location.explanation, 0},
                         {makeUuidString(), EvidenceKind::noInstalledOwner, noOwnerText, 0}},
-                       byteCount, modifiedAt, false, std::nullopt, std::nullopt);
+                       values.byteCount(), values.modificationDate, false, std::nullopt, std::nullopt);
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ ItemResourceValues ItemResourceValues::read(const FileURL& url) {
     const Date modified = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec) +
                           std::chrono::duration_cast<std::chrono::system_clock::duration>(
                               std::chrono::nanoseconds(info.st_mtim.tv_nsec));
+    // The platform reports no sizes for a folder: its own block says nothing of what it holds.
+    if (S_ISDIR(info.st_mode)) return {std::nullopt, modified, std::nullopt};
     return {static_cast<std::int64_t>(info.st_size), modified, static_cast<std::int64_t>(info.st_blocks) * 512};
 }
 

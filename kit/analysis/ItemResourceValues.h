@@ -8,7 +8,8 @@
 
 namespace corvanta {
 
-// The size and date facts of one item, read in one request without following a final link.
+// The size and date facts of one item, read in one request without following a final link. A
+// folder has no sizes, as the platform reports none for folders.
 struct ItemResourceValues {
     std::optional<std::int64_t> fileSize;
     std::optional<Date> modificationDate;

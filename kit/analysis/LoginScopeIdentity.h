@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,7 +14,12 @@ namespace LoginScopeIdentity {
 // Answers the login user's GUID as the directory service gives it, or nothing.
 using GuidProvider = std::function<std::optional<std::string>()>;
 
-// The directory service of this platform. There is none here, so it knows no GUID.
+// The stand-in's GUID of a user: a name-based UUID of the numeric user id, the same in every
+// process and on every run, secret to no one. A demo home writes its background items under the
+// scope of userGuid(getuid()) so that they belong to whoever runs it.
+std::string userGuid(uid_t uid);
+
+// The directory service of this platform: the stand-in's GUID of the real user id.
 std::optional<std::string> directoryServiceGuid();
 
 // The provider's answer upper-cased, kept only when it is a UUID.

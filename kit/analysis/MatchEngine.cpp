@@ -13,9 +13,6 @@ using IdentifierMatch = MatchEngine::IdentifierMatch;
 
 constexpr std::int64_t kMaximumScore = 100;
 
-// The form in which identifiers are compared: lower case, canonically composed.
-std::string folded(std::string_view text) { return text::nfc(text::lowercased(text)); }
-
 IdentifierMatch matchFolded(std::string_view candidate, std::string_view target) {
     if (candidate.empty() || target.empty()) return IdentifierMatch::none;
     if (candidate == target) return IdentifierMatch::exact;
@@ -27,8 +24,7 @@ IdentifierMatch matchFolded(std::string_view candidate, std::string_view target)
 }
 
 // The first exact match over the candidates, else family if any candidate gave it.
-IdentifierMatch bestMatch(const std::vector<std::string>& foldedCandidates, std::string_view identifier) {
-    const std::string target = folded(identifier);
+IdentifierMatch bestMatch(const std::vector<std::string>& foldedCandidates, std::string_view target) {
     IdentifierMatch best = IdentifierMatch::none;
     for (const auto& candidate : foldedCandidates) {
         const IdentifierMatch match = matchFolded(candidate, target);
@@ -38,10 +34,14 @@ IdentifierMatch bestMatch(const std::vector<std::string>& foldedCandidates, std:
     return best;
 }
 
+IdentifierMatch better(IdentifierMatch a, IdentifierMatch b) {
+    return a == IdentifierMatch::exact || b == IdentifierMatch::none ? a : b;
+}
+
 std::vector<std::string> foldedAll(const std::vector<std::string>& texts) {
     std::vector<std::string> result;
     result.reserve(texts.size());
-    for (const auto& text : texts) result.push_back(folded(text));
+    for (const auto& text : texts) result.push_back(MatchEngine::folded(text));
     return result;
 }
 
@@ -79,17 +79,36 @@ private:
 
 }  // namespace
 
+MatchEngine::PreparedIdentity::PreparedIdentity(const AppIdentity& identity) : identity(&identity) {
+    if (isPresent(identity.bundleIdentifier)) bundleIdentifier = folded(*identity.bundleIdentifier);
+    const bool signingDiffers =
+        !identity.bundleIdentifier || folded(identity.signingIdentifier.value_or("")) != folded(*identity.bundleIdentifier);
+    if (isPresent(identity.signingIdentifier) && signingDiffers) signingIdentifier = folded(*identity.signingIdentifier);
+    std::string normalizedName = normalized(identity.name);
+    if (text::graphemeCount(normalizedName) >= minimumNameLength) name = std::move(normalizedName);
+    if (identity.applicationGroups) applicationGroups = foldedAll(*identity.applicationGroups);
+}
+
+MatchEngine::PreparedItem::PreparedItem(const FileURL& url)
+    : url(&url), candidates(foldedAll(identifierCandidates(url))), name(folded(url.lastPathComponent())) {}
+
 MatchEngine::Assessment MatchEngine::assess(const FileURL& url, const AppIdentity& identity, FindingKind kind) const {
-    const std::vector<std::string> candidates = foldedAll(identifierCandidates(url));
+    return assess(PreparedItem(url), PreparedIdentity(identity), kind);
+}
+
+MatchEngine::Assessment MatchEngine::assess(const PreparedItem& item, const PreparedIdentity& prepared,
+                                            FindingKind kind) const {
+    const AppIdentity& identity = *prepared.identity;
+    const std::vector<std::string>& candidates = item.candidates;
     EvidenceList evidence;
     bool exactSignal = false;
     bool familySignal = false;
     bool nameSignal = false;
     bool teamSignal = false;
 
-    if (isPresent(identity.bundleIdentifier)) {
+    if (!prepared.bundleIdentifier.empty()) {
         const std::string& bundleIdentifier = *identity.bundleIdentifier;
-        const IdentifierMatch match = bestMatch(candidates, bundleIdentifier);
+        const IdentifierMatch match = bestMatch(candidates, prepared.bundleIdentifier);
         if (match == IdentifierMatch::exact) {
             evidence.add(EvidenceKind::bundleIdentifier,
                          "Named exactly for this app's bundle identifier " + bundleIdentifier + ".", 70);
@@ -101,11 +120,9 @@ MatchEngine::Assessment MatchEngine::assess(const FileURL& url, const AppIdentit
         }
     }
 
-    const bool signingDiffers =
-        !identity.bundleIdentifier || folded(identity.signingIdentifier.value_or("")) != folded(*identity.bundleIdentifier);
-    if (isPresent(identity.signingIdentifier) && signingDiffers) {
+    if (!prepared.signingIdentifier.empty()) {
         const std::string& signingIdentifier = *identity.signingIdentifier;
-        const IdentifierMatch match = bestMatch(candidates, signingIdentifier);
+        const IdentifierMatch match = bestMatch(candidates, prepared.signingIdentifier);
         if (match == IdentifierMatch::exact) {
             evidence.add(EvidenceKind::signingIdentifier,
                          "Named exactly for this app's signing identifier " + signingIdentifier + ".", 60);
@@ -117,13 +134,12 @@ MatchEngine::Assessment MatchEngine::assess(const FileURL& url, const AppIdentit
         }
     }
 
-    const std::string name = normalized(identity.name);
-    if (text::graphemeCount(name) >= minimumNameLength) {
-        const std::string fileName = normalized(paths::deletingPathExtension(url.lastPathComponent()));
-        if (fileName == name) {
+    if (prepared.name) {
+        const std::string fileName = normalized(paths::deletingPathExtension(item.url->lastPathComponent()));
+        if (fileName == *prepared.name) {
             evidence.add(EvidenceKind::appName, "The filename exactly matches the application name.", 42);
             nameSignal = true;
-        } else if (fileName.find(name) != std::string::npos) {
+        } else if (fileName.find(*prepared.name) != std::string::npos) {
             evidence.add(EvidenceKind::appName, "The filename contains the normalized application name.", 26);
             nameSignal = true;
         }
@@ -159,19 +175,28 @@ MatchEngine::Assessment MatchEngine::assess(const FileURL& url, const AppIdentit
 
 IdentifierMatch MatchEngine::ownershipLevel(const FileURL& url, const AppIdentity& identity,
                                             const std::vector<std::string>& extraCandidates) const {
-    std::vector<std::string> candidates = identifierCandidates(url);
-    candidates.insert(candidates.end(), extraCandidates.begin(), extraCandidates.end());
-    candidates = foldedAll(candidates);
+    return ownershipLevel(PreparedItem(url), PreparedIdentity(identity), foldedAll(extraCandidates));
+}
 
+IdentifierMatch MatchEngine::ownershipLevel(const PreparedItem& item, const PreparedIdentity& identity,
+                                            const std::vector<std::string>& foldedExtraCandidates) const {
     IdentifierMatch best = IdentifierMatch::none;
-    for (const auto* target : {&identity.bundleIdentifier, &identity.signingIdentifier}) {
-        if (!isPresent(*target)) continue;
-        const IdentifierMatch match = bestMatch(candidates, **target);
-        if (match == IdentifierMatch::exact) return match;
-        if (match == IdentifierMatch::family) best = match;
+    // A signing identifier left out as equal to the bundle identifier would match the same.
+    for (const std::string* target : {&identity.bundleIdentifier, &identity.signingIdentifier}) {
+        if (target->empty()) continue;
+        best = better(better(bestMatch(item.candidates, *target), bestMatch(foldedExtraCandidates, *target)), best);
+        if (best == IdentifierMatch::exact) return best;
     }
     return best;
 }
+
+bool MatchEngine::declaresGroup(const PreparedIdentity& identity, const PreparedItem& item) {
+    if (item.name.empty()) return false;
+    return std::find(identity.applicationGroups.begin(), identity.applicationGroups.end(), item.name) !=
+           identity.applicationGroups.end();
+}
+
+std::string MatchEngine::folded(std::string_view text) { return text::nfc(text::lowercased(text)); }
 
 IdentifierMatch MatchEngine::identifierMatch(std::string_view candidate, std::string_view target) {
     return matchFolded(folded(candidate), folded(target));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -31,11 +32,42 @@ public:
         bool sharedTeamOnly = false;          // the team identifier is the only identity evidence
     };
 
+    // An identity's texts in the form they are compared in, made once for the many items an
+    // analysis judges. Refers to the identity, which must outlive it.
+    struct PreparedIdentity {
+        explicit PreparedIdentity(const AppIdentity& identity);
+
+        const AppIdentity* identity;
+        std::string bundleIdentifier;   // folded; empty when absent
+        std::string signingIdentifier;  // folded; empty when absent or equal to the bundle identifier's
+        std::optional<std::string> name;  // normalised, when long enough to compare
+        std::vector<std::string> applicationGroups;  // folded
+    };
+
+    // An item's candidate texts in compared form, made once for the many identities it is
+    // compared with. Refers to the URL, which must outlive it.
+    struct PreparedItem {
+        explicit PreparedItem(const FileURL& url);
+
+        const FileURL* url;
+        std::vector<std::string> candidates;  // identifierCandidates, folded
+        std::string name;                     // the last path component, folded
+    };
+
     // Which evidence ties the item at `url`, of the given kind, to the application.
     Assessment assess(const FileURL& url, const AppIdentity& identity, FindingKind kind) const;
+    Assessment assess(const PreparedItem& item, const PreparedIdentity& identity, FindingKind kind) const;
     // Whether the path (or an extra candidate) is named after the bundle or signing identifier.
     IdentifierMatch ownershipLevel(const FileURL& url, const AppIdentity& identity,
                                    const std::vector<std::string>& extraCandidates) const;
+    // The same with the extra candidates already folded.
+    IdentifierMatch ownershipLevel(const PreparedItem& item, const PreparedIdentity& identity,
+                                   const std::vector<std::string>& foldedExtraCandidates) const;
+    // Whether the identity declares an application group of the item's name.
+    static bool declaresGroup(const PreparedIdentity& identity, const PreparedItem& item);
+
+    // Lower case, canonically composed: the form in which identifiers are compared.
+    static std::string folded(std::string_view text);
 
     // `exact` when equal ignoring case; `family` when the candidate continues the target with
     // ".", "-" or "_"; `none` otherwise, and whenever either is empty. One-directional.

@@ -34,10 +34,9 @@ std::set<std::string> runningBundleIdentifiers() {
 
 // Vendor prefix to the installed application that names it: the first by name.
 std::map<std::string, std::string> installedVendors(std::vector<InstalledApplication> applications) {
-    std::stable_sort(applications.begin(), applications.end(),
-                     [](const InstalledApplication& a, const InstalledApplication& b) {
-                         return text::localizedCaseInsensitiveCompare(a.name, b.name) < 0;
-                     });
+    text::stableSortByLocalizedName(applications, [](const InstalledApplication& application) -> const std::string& {
+        return application.name;
+    });
     std::map<std::string, std::string> vendors;
     for (const auto& application : applications) {
         if (!application.bundleIdentifier) continue;

@@ -1,18 +1,12 @@
 #include "kit/analysis/TransparencyContent.h"
 
+#include "kit/analysis/EvaluationThresholds.h"
+
 namespace corvanta {
-namespace {
-
-// The thresholds the analysis applies, quoted in the explanation.
-constexpr int ageBonusPoints = 3;
-constexpr int ageBonusDays = 180;
-constexpr int safeToRemoveScore = 75;
-constexpr int protectedProbablyLeftoverScore = 65;
-
-}  // namespace
 
 TransparencyContent TransparencyContent::current() {
     using std::to_string;
+    using namespace evaluation;
     return {
         "How Corvanta decides what is safe",
         {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -10,6 +12,7 @@
 
 #include "kit/removal/BulkRestoreSummary.h"
 #include "kit/removal/DeleteReport.h"
+#include "kit/removal/HelperTrashFolder.h"
 #include "kit/removal/LeftoverRow.h"
 #include "kit/removal/PutBackStore.h"
 #include "kit/removal/TrashLocator.h"
@@ -19,7 +22,9 @@ namespace corvanta {
 // The Trash manager's two changing operations on its rows: permanent delete and put back. Each call
 // works on the Trash folders given, by default the user's Trash folders found at that moment, and
 // blocks until every file operation is done. Root-owned rows of the home Trash go through the function
-// the caller passes (the application asks the privileged helper); those of other Trash folders are refused.
+// the caller passes (the application asks the privileged helper) when that Trash is `helperTrash`,
+// the one the helper acts in; those of any other Trash folder are refused as on another drive, and
+// their names are never passed on.
 struct AppTrashMutator {
     // What the delete confirmation shows.
     struct DeletePreview {
@@ -47,9 +52,10 @@ struct AppTrashMutator {
     static DeletePreview deleteConfirmation(const std::vector<LeftoverRow>& rows,
                                             const std::vector<TrashLocator::Root>& roots = TrashLocator::discoverRoots());
 
-    // True when some row is root-owned and lies in the home Trash.
+    // True when some row is root-owned and lies in the home Trash, which is `helperTrash`.
     static bool needsPrivilegedStep(const std::vector<LeftoverRow>& rows,
-                                    const std::vector<TrashLocator::Root>& roots = TrashLocator::discoverRoots());
+                                    const std::vector<TrashLocator::Root>& roots = TrashLocator::discoverRoots(),
+                                    const std::optional<std::string>& helperTrash = helperTrashFolder(::geteuid()));
 
     static bool isInHomeTrash(const LeftoverRow& row,
                               const std::vector<TrashLocator::Root>& roots = TrashLocator::discoverRoots());
@@ -58,13 +64,19 @@ struct AppTrashMutator {
     // user's locks; `deleteRootOwned` may be empty.
     static DeleteReport deleteItems(const std::vector<LeftoverRow>& rows, bool force,
                                     const PrivilegedDelete& deleteRootOwned,
-                                    const std::vector<TrashLocator::Root>& roots = TrashLocator::discoverRoots());
+                                    const std::vector<TrashLocator::Root>& roots = TrashLocator::discoverRoots(),
+                                    const std::optional<std::string>& helperTrash = helperTrashFolder(::geteuid()));
 
     // Puts every row back where its Trash folder's .DS_Store (or, in the home Trash, the uninstall
     // history) says it came from; one (name, outcome) per row, in row order. `reclaim` may be empty.
     static std::vector<NamedRestoreOutcome> putBack(
         const std::vector<LeftoverRow>& rows, const HistoryOriginMap& historyOrigins, const Reclaim& reclaim,
-        const std::vector<TrashLocator::Root>& roots = TrashLocator::discoverRoots());
+        const std::vector<TrashLocator::Root>& roots = TrashLocator::discoverRoots(),
+        const std::optional<std::string>& helperTrash = helperTrashFolder(::geteuid()));
+
+    // A root-owned row of the home Trash that the helper acts in: its name may go to the helper.
+    static bool isForHelper(const LeftoverRow& row, const std::vector<TrashLocator::Root>& roots,
+                            const std::optional<std::string>& helperTrash);
 };
 
 }  // namespace corvanta

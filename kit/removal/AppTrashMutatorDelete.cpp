@@ -49,28 +49,37 @@ bool AppTrashMutator::isInHomeTrash(const LeftoverRow& row, const std::vector<Tr
     return root && root->isHome;
 }
 
+bool AppTrashMutator::isForHelper(const LeftoverRow& row, const std::vector<TrashLocator::Root>& roots,
+                                  const std::optional<std::string>& helperTrash) {
+    if (!row.isRootOwned || !helperTrash) return false;
+    const auto root = TrashLocator::root(row.path, roots);
+    return root && root->isHome && root->path == *helperTrash;
+}
+
 bool AppTrashMutator::needsPrivilegedStep(const std::vector<LeftoverRow>& rows,
-                                          const std::vector<TrashLocator::Root>& roots) {
+                                          const std::vector<TrashLocator::Root>& roots,
+                                          const std::optional<std::string>& helperTrash) {
     for (const auto& row : rows) {
-        if (row.isRootOwned && isInHomeTrash(row, roots)) return true;
+        if (isForHelper(row, roots, helperTrash)) return true;
     }
     return false;
 }
 
 DeleteReport AppTrashMutator::deleteItems(const std::vector<LeftoverRow>& rows, bool force,
                                           const PrivilegedDelete& deleteRootOwned,
-                                          const std::vector<TrashLocator::Root>& roots) {
+                                          const std::vector<TrashLocator::Root>& roots,
+                                          const std::optional<std::string>& helperTrash) {
     const std::vector<std::string> trashPaths = pathsOf(roots);
-    std::vector<std::string> rootOwnedHomeNames;
+    std::vector<std::string> helperNames;
     for (const auto& row : rows) {
-        if (row.isRootOwned && isInHomeTrash(row, roots)) rootOwnedHomeNames.push_back(row.name);
+        if (isForHelper(row, roots, helperTrash)) helperNames.push_back(row.name);
     }
     std::map<std::string, RootDeleteOutcome> answers;
-    if (!rootOwnedHomeNames.empty() && deleteRootOwned) answers = deleteRootOwned(rootOwnedHomeNames);
+    if (!helperNames.empty() && deleteRootOwned) answers = deleteRootOwned(helperNames);
 
     DeleteReport report{DeleteMode::deleteSelection, false, {}, true};
     for (const auto& row : rows) {
-        if (row.isRootOwned && isInHomeTrash(row, roots))
+        if (isForHelper(row, roots, helperTrash))
             report.outcomes.push_back(privilegedOutcome(row, answers));
         else if (row.isRootOwned)
             report.outcomes.push_back(

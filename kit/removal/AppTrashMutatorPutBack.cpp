@@ -33,27 +33,28 @@ std::optional<PutBackInfo> putBackInfo(const LeftoverRow& row, const TrashLocato
 std::vector<NamedRestoreOutcome> AppTrashMutator::putBack(const std::vector<LeftoverRow>& rows,
                                                           const HistoryOriginMap& historyOrigins,
                                                           const Reclaim& reclaim,
-                                                          const std::vector<TrashLocator::Root>& roots) {
+                                                          const std::vector<TrashLocator::Root>& roots,
+                                                          const std::optional<std::string>& helperTrash) {
     std::vector<NamedRestoreOutcome> outcomes;
     if (roots.empty()) {
         for (const auto& row : rows) outcomes.emplace_back(row.name, RestoreOutcome::failed("Trash unavailable"));
         return outcomes;
     }
-    std::vector<std::string> rootOwnedHomeNames;
+    std::vector<std::string> helperNames;
     for (const auto& row : rows) {
-        if (row.isRootOwned && isInHomeTrash(row, roots)) rootOwnedHomeNames.push_back(row.name);
+        if (isForHelper(row, roots, helperTrash)) helperNames.push_back(row.name);
     }
     std::set<std::string> reclaimed;
-    if (!rootOwnedHomeNames.empty() && reclaim) reclaimed = reclaim(rootOwnedHomeNames);
+    if (!helperNames.empty() && reclaim) reclaimed = reclaim(helperNames);
 
     PutBackMaps maps;
     for (const auto& row : rows) {
         const auto root = TrashLocator::root(row.path, roots);
         if (!root) {
             outcomes.emplace_back(row.name, RestoreOutcome::rejected(RestoreRejection::sourceNotInTrash));
-        } else if (row.isRootOwned && root->isHome && !reclaimed.contains(row.name)) {
+        } else if (isForHelper(row, roots, helperTrash) && !reclaimed.contains(row.name)) {
             outcomes.emplace_back(row.name, RestoreOutcome::failed("system-owned"));
-        } else if (row.isRootOwned && !root->isHome) {
+        } else if (row.isRootOwned && !isForHelper(row, roots, helperTrash)) {
             outcomes.emplace_back(row.name, RestoreOutcome::failed("it is system-owned and on another drive"));
         } else if (const auto info = putBackInfo(row, *root, maps, historyOrigins)) {
             outcomes.emplace_back(row.name, RestoreExecutor::restore(row.path, *info, roots, false));

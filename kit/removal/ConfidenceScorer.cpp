@@ -18,6 +18,12 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 5> preciousF
     {"/Music", "Music"},
 }};
 
+// The text without trailing slashes, keeping a lone "/" (as trimTrailingSlash does).
+std::string_view trimmedTrailingSlashes(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    return path;
+}
+
 TriageLane laneFor(int score) {
     if (score >= ConfidenceScorer::safeToPurgeFrom) return TriageLane::safeToPurge;
     if (score <= ConfidenceScorer::likelyWantedUpTo) return TriageLane::likelyWanted;
@@ -32,12 +38,14 @@ std::string ConfidenceScorer::trimTrailingSlash(std::string path) {
 }
 
 std::optional<std::string> ConfidenceScorer::preciousLabel(const std::string& folder, const std::string& home) {
-    const std::string homePath = trimTrailingSlash(home);
-    const std::string path = trimTrailingSlash(folder);
+    // Compared in place: the Trash manager asks this for every item.
+    const std::string_view homePath = trimmedTrailingSlashes(home);
+    const std::string_view path = trimmedTrailingSlashes(folder);
     if (path == homePath) return "your Home folder";
+    if (!path.starts_with(homePath)) return std::nullopt;
+    const std::string_view rest = path.substr(homePath.size());
     for (const auto& [suffix, label] : preciousFolders) {
-        const std::string candidate = homePath + std::string(suffix);
-        if (path == candidate || path.starts_with(candidate + "/")) return std::string(label);
+        if (rest == suffix || (rest.starts_with(suffix) && rest[suffix.size()] == '/')) return std::string(label);
     }
     return std::nullopt;
 }

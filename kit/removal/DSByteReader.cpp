@@ -1,5 +1,7 @@
 #include "kit/removal/DSByteReader.h"
 
+#include <cstdint>
+
 namespace corvanta {
 namespace {
 
@@ -28,46 +30,52 @@ bool isLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFF
 
 }  // namespace
 
-bool DSByteReader::take(std::uint64_t count, std::size_t& start) {
+bool DSByteReader::advance(std::uint64_t count) {
     if (offset_ < 0) return false;
     const auto position = static_cast<std::uint64_t>(offset_);
     if (position > bytes_.size() || count > bytes_.size() - position) return false;
-    start = static_cast<std::size_t>(position);
     offset_ += static_cast<std::int64_t>(count);
     return true;
 }
 
+std::optional<std::string_view> DSByteReader::take(std::uint64_t count) {
+    if (offset_ < 0 || count > SIZE_MAX) return std::nullopt;
+    auto bytes = bytes_.view(static_cast<std::uint64_t>(offset_), static_cast<std::size_t>(count));
+    if (bytes) offset_ += static_cast<std::int64_t>(count);
+    return bytes;
+}
+
 Result<std::uint8_t, DSStoreError> DSByteReader::u8() {
-    std::size_t start = 0;
-    if (!take(1, start)) return fail(DSStoreError::truncated());
-    return static_cast<std::uint8_t>(bytes_[start]);
+    const auto bytes = take(1);
+    if (!bytes) return fail(DSStoreError::truncated());
+    return static_cast<std::uint8_t>((*bytes)[0]);
 }
 
 Result<std::uint32_t, DSStoreError> DSByteReader::u32() {
-    std::size_t start = 0;
-    if (!take(4, start)) return fail(DSStoreError::truncated());
+    const auto bytes = take(4);
+    if (!bytes) return fail(DSStoreError::truncated());
     std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<std::uint8_t>(bytes_[start + i]);
+    for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<std::uint8_t>((*bytes)[i]);
     return value;
 }
 
 Result<std::string, DSStoreError> DSByteReader::ascii4() { return latin1(4); }
 
 Result<std::string, DSStoreError> DSByteReader::latin1(std::size_t count) {
-    std::size_t start = 0;
-    if (!take(count, start)) return fail(DSStoreError::truncated());
+    const auto bytes = take(count);
+    if (!bytes) return fail(DSStoreError::truncated());
     std::string text;
     text.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) appendUTF8(text, static_cast<std::uint8_t>(bytes_[start + i]));
+    for (const char byte : *bytes) appendUTF8(text, static_cast<std::uint8_t>(byte));
     return text;
 }
 
 Result<std::string, DSStoreError> DSByteReader::utf16BE(std::uint32_t units) {
-    std::size_t start = 0;
-    if (!take(std::uint64_t{units} * 2, start)) return fail(DSStoreError::truncated());
+    const auto bytes = take(std::uint64_t{units} * 2);
+    if (!bytes) return fail(DSStoreError::truncated());
     const auto unitAt = [&](std::size_t index) {
-        return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes_[start + 2 * index]) << 8 |
-                                          static_cast<std::uint8_t>(bytes_[start + 2 * index + 1]));
+        return static_cast<std::uint32_t>(static_cast<std::uint8_t>((*bytes)[2 * index]) << 8 |
+                                          static_cast<std::uint8_t>((*bytes)[2 * index + 1]));
     };
     std::string text;
     text.reserve(units);
@@ -86,8 +94,7 @@ Result<std::string, DSStoreError> DSByteReader::utf16BE(std::uint32_t units) {
 }
 
 Result<Done, DSStoreError> DSByteReader::skip(std::uint64_t count) {
-    std::size_t start = 0;
-    if (!take(count, start)) return fail(DSStoreError::truncated());
+    if (!advance(count)) return fail(DSStoreError::truncated());
     return Done{};
 }
 

@@ -4,20 +4,21 @@
 #include <string>
 #include <string_view>
 
+#include "kit/removal/DSBytes.h"
 #include "kit/removal/DSStoreError.h"
 #include "platform/foundation/Result.h"
 
 namespace corvanta {
 
 // A cursor over untrusted .DS_Store bytes. Every read checks the offset first and fails with
-// `truncated` (leaving the offset where it was) when the offset is negative or the read would pass the end.
-// The reader does not own the bytes; they must outlive it.
+// `truncated` (leaving the offset where it was) when the offset is negative, the read would pass
+// the end, or the bytes cannot be read. The reader does not own the bytes; they must outlive it.
 class DSByteReader {
 public:
-    DSByteReader(std::string_view bytes, std::int64_t offset) : bytes_(bytes), offset_(offset) {}
+    DSByteReader(const DSBytes& bytes, std::int64_t offset) : bytes_(bytes), offset_(offset) {}
 
     std::int64_t offset() const { return offset_; }
-    std::size_t size() const { return bytes_.size(); }
+    std::uint64_t size() const { return bytes_.size(); }
 
     Result<std::uint8_t, DSStoreError> u8();
     // Four bytes, unsigned big-endian.
@@ -31,10 +32,12 @@ public:
     Result<Done, DSStoreError> skip(std::uint64_t count);
 
 private:
-    // Sets `start` to the offset and advances past `count` bytes; false (nothing moved) when they are not all there.
-    bool take(std::uint64_t count, std::size_t& start);
+    // The next `count` bytes, advancing past them; none (nothing moved) when they are not all there.
+    std::optional<std::string_view> take(std::uint64_t count);
+    // Advances past `count` bytes without reading them; false (nothing moved) when they are not all there.
+    bool advance(std::uint64_t count);
 
-    std::string_view bytes_;
+    const DSBytes& bytes_;
     std::int64_t offset_;
 };
 

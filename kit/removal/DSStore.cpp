@@ -14,6 +14,8 @@ constexpr std::uint64_t addressTableGranule = 256;
 // Length, code, type and at least one value byte: no genuine record is shorter, so a walk that
 // yields more records than the file could hold is reading overlapping blocks again and again.
 constexpr std::size_t smallestRecordBytes = 13;
+// Four bytes each: a table of at most 16 MiB.
+constexpr std::uint32_t maximumBlocks = 4 * 1024 * 1024;
 
 struct Allocator {
     std::vector<std::uint32_t> addresses;
@@ -21,7 +23,7 @@ struct Allocator {
 };
 
 Result<std::int64_t, DSStoreError> blockStart(std::uint32_t block, const std::vector<std::uint32_t>& addresses,
-                                              std::size_t fileSize) {
+                                              std::uint64_t fileSize) {
     if (block >= addresses.size()) return fail(DSStoreError::badBlockID(block));
     // The low five bits give the block's size class.
     const std::int64_t start = std::int64_t{addresses[block] & ~std::uint32_t{0x1F}} + addressBase;
@@ -37,6 +39,8 @@ Result<std::vector<std::uint32_t>, DSStoreError> readAddressTable(DSByteReader& 
     const std::uint64_t entries =
         (std::uint64_t{count.value()} + addressTableGranule - 1) / addressTableGranule * addressTableGranule;
     if (auto probe = reader; !probe.skip(entries * 4)) return fail(DSStoreError::truncated());
+    // Only a file far larger than any real one has this many blocks; the table stays bounded.
+    if (count.value() > maximumBlocks) return fail(DSStoreError::tooManyNodes());
     std::vector<std::uint32_t> addresses;
     addresses.reserve(count.value());
     for (std::uint32_t i = 0; i < count.value(); ++i) addresses.push_back(reader.u32().value());
@@ -62,7 +66,7 @@ Result<std::uint32_t, DSStoreError> readDirectoryBlock(DSByteReader& reader) {
     return *directory;
 }
 
-Result<Allocator, DSStoreError> readAllocator(std::string_view bytes) {
+Result<Allocator, DSStoreError> readAllocator(const DSBytes& bytes) {
     DSByteReader header(bytes, magic.size());
     const auto rootAddress = header.u32();
     if (!rootAddress) return fail(rootAddress.error());
@@ -115,15 +119,15 @@ Result<DSRecord, DSStoreError> readRecord(DSByteReader& reader) {
 // Depth-first walk with an explicit stack, so hostile depth never grows the thread's stack.
 class TreeWalk {
 public:
-    TreeWalk(std::string_view bytes, const std::vector<std::uint32_t>& addresses)
-        : bytes_(bytes), addresses_(addresses), recordBudget_(bytes.size() / smallestRecordBytes) {}
+    TreeWalk(const DSBytes& bytes, const std::vector<std::uint32_t>& addresses, const DSStore::RecordSink& onRecord)
+        : bytes_(bytes), addresses_(addresses), onRecord_(onRecord), recordBudget_(bytes.size() / smallestRecordBytes) {}
 
-    Result<std::vector<DSRecord>, DSStoreError> run(std::uint32_t rootNode) {
+    Result<Done, DSStoreError> run(std::uint32_t rootNode) {
         if (auto entered = enter(rootNode, 0); !entered) return fail(entered.error());
         while (!frames_.empty()) {
             if (auto stepped = step(); !stepped) return fail(stepped.error());
         }
-        return std::move(records_);
+        return Done{};
     }
 
 private:
@@ -178,25 +182,34 @@ private:
     }
 
     Result<Done, DSStoreError> appendRecord(DSByteReader& reader) {
-        if (records_.size() >= recordBudget_) return fail(DSStoreError::tooManyNodes());
+        if (recordCount_ >= recordBudget_) return fail(DSStoreError::tooManyNodes());
         auto record = readRecord(reader);
         if (!record) return fail(record.error());
-        records_.push_back(std::move(record).value());
+        ++recordCount_;
+        onRecord_(std::move(record).value());
         return Done{};
     }
 
-    std::string_view bytes_;
+    const DSBytes& bytes_;
     const std::vector<std::uint32_t>& addresses_;
-    std::size_t recordBudget_;
+    const DSStore::RecordSink& onRecord_;
+    std::uint64_t recordBudget_;
+    std::uint64_t recordCount_ = 0;
     std::unordered_set<std::uint32_t> visited_;
     std::vector<Frame> frames_;
-    std::vector<DSRecord> records_;
 };
 
 }  // namespace
 
 Result<std::vector<DSRecord>, DSStoreError> DSStore::parse(std::string_view bytes) {
-    if (bytes.size() < magic.size() || bytes.substr(0, magic.size()) != magic) return fail(DSStoreError::badMagic());
+    std::vector<DSRecord> records;
+    const auto walked = walk(DSBytes(bytes), [&](DSRecord&& record) { records.push_back(std::move(record)); });
+    if (!walked) return fail(walked.error());
+    return records;
+}
+
+Result<Done, DSStoreError> DSStore::walk(const DSBytes& bytes, const RecordSink& onRecord) {
+    if (bytes.view(0, magic.size()) != std::optional<std::string_view>(magic)) return fail(DSStoreError::badMagic());
     const auto allocator = readAllocator(bytes);
     if (!allocator) return fail(allocator.error());
 
@@ -209,7 +222,7 @@ Result<std::vector<DSRecord>, DSStoreError> DSStore::parse(std::string_view byte
     // Levels, record count, node count and page size are not needed.
     if (auto unused = header.skip(16); !unused) return fail(unused.error());
 
-    return TreeWalk(bytes, addresses).run(rootNode.value());
+    return TreeWalk(bytes, addresses, onRecord).run(rootNode.value());
 }
 
 }  // namespace corvanta

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kit/removal/DSBytes.h"
 #include "kit/removal/DSStoreError.h"
 #include "platform/foundation/Result.h"
 
@@ -25,9 +27,14 @@ struct DSStore {
     // Deepest nesting of B-tree nodes the walk follows.
     static constexpr std::size_t maximumDepth = 1024;
 
+    using RecordSink = std::function<void(DSRecord&&)>;
+
     // The records in walk order (each child's records before the record that follows it),
     // or the first fault found. Never reads outside `bytes`; loops and overlapping blocks end in tooManyNodes.
     static Result<std::vector<DSRecord>, DSStoreError> parse(std::string_view bytes);
+    // The same walk handing each record to `onRecord` as it is read, so that the records need not
+    // all be held at once; after a fault the records already handed on are not to be trusted.
+    static Result<Done, DSStoreError> walk(const DSBytes& bytes, const RecordSink& onRecord);
 };
 
 }  // namespace corvanta

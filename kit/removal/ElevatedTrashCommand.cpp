@@ -24,9 +24,13 @@ std::string command(const std::vector<Move>& moves, std::uint32_t userID, std::u
     std::string line;
     for (const auto& move : moves) {
         if (!line.empty()) line += " && ";
+        const std::string source = shellQuote(move.source);
         const std::string destination = shellQuote(move.destination);
-        line += "/bin/mv -n -- " + shellQuote(move.source) + " " + destination + " && " + chownPath + " -R -- " +
-                std::to_string(userID) + ":" + std::to_string(groupID) + " " + destination;
+        // -T: the destination is the name itself, never a folder (or a link to one) to move into;
+        // -n skips silently, so the tests make a skipped move fail and stop the rest.
+        line += "/bin/mv -n -T -- " + source + " " + destination + " && test ! -e " + source + " && test ! -L " + source +
+                " && " + chownPath + " -R -P --from=0 -- " + std::to_string(userID) + ":" + std::to_string(groupID) +
+                " " + destination;
     }
     return line;
 }

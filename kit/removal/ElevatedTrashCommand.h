@@ -18,7 +18,9 @@ struct Move {
 // 'it'\''s' for it's.
 std::string shellQuote(const std::string& text);
 std::string appleScriptStringLiteral(const std::string& text);
-// Each move: "/bin/mv -n -- 'src' 'dst' && <chown> -R -- uid:gid 'dst'", all joined with " && ".
+// Each move: "/bin/mv -n -T -- 'src' 'dst' && test ! -e 'src' && test ! -L 'src' &&
+// <chown> -R -P --from=0 -- uid:gid 'dst'", all joined with " && ": a move that did not happen fails
+// and stops every later step, and only what root owns in the moved tree changes owner.
 std::string command(const std::vector<Move>& moves, std::uint32_t userID, std::uint32_t groupID);
 std::string appleScriptSource(const std::string& command);
 

@@ -1,5 +1,6 @@
 #include "kit/removal/ElevatedTrashMover.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
@@ -15,6 +16,7 @@ struct PlannedMove {
     FileURL url;
     std::string source;  // the resolved path
     FileURL destination;
+    std::optional<DiskIdentity> bundle;  // the source folder before the command ran
 };
 
 TrashOperation failed(const FileURL& url, std::string sentence) {
@@ -41,7 +43,8 @@ std::vector<TrashOperation> ElevatedTrashMover::moveToTrash(const std::vector<Fi
             results.emplace(url, failed(url, std::move(*reason)));
             continue;
         }
-        planned.push_back({url, candidate.resolvedPath, names.destinationFor(url.lastPathComponent(), url.isDirectory)});
+        planned.push_back({url, candidate.resolvedPath, names.destinationFor(url.lastPathComponent(), url.isDirectory),
+                           identityOf(FileURL::directory(candidate.resolvedPath))});
     }
 
     if (!planned.empty()) {
@@ -54,7 +57,10 @@ std::vector<TrashOperation> ElevatedTrashMover::moveToTrash(const std::vector<Fi
             // A failed run is not trusted either way: each item is judged by what is on disk.
             const char* fallback = run ? notMovedSentence : incompleteSentence;
             for (const PlannedMove& move : planned) {
-                const bool done = fileExists(move.destination) && !fileExists(FileURL::file(move.source));
+                // Judged by what stands at the chosen name: the bundle's own folder, not a link to
+                // somewhere else, and nothing left at the source.
+                const bool done = move.bundle && move.bundle->fileType == S_IFDIR &&
+                                  identityOf(move.destination) == move.bundle && !fileExists(FileURL::file(move.source));
                 results.emplace(move.url, done ? TrashOperation{.id = makeUuidString(),
                                                                 .originalURL = move.url,
                                                                 .trashedURL = move.destination,

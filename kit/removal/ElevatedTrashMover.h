@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "kit/analysis/DiskIdentity.h"
 #include "kit/analysis/TrashOperation.h"
 #include "kit/removal/ElevationGuard.h"
 #include "kit/removal/PrivilegedShellRunning.h"
@@ -20,6 +22,9 @@ struct ElevatedTrashMover {
     std::function<ElevationCandidate(const FileURL&)> candidateProvider = &ElevationGuard::candidate;
     // Does not follow a final symbolic link, so Trash names are settled as the Trash service does.
     std::function<bool(const FileURL&)> fileExists = &itemExists;
+    // What stands at a path, not following a final link: a move counts only when the bundle's own
+    // folder stands at the chosen Trash name afterwards.
+    std::function<std::optional<DiskIdentity>(const FileURL&)> identityOf = &DiskIdentity::current;
 
     static constexpr const char* cancelledSentence = "Administrator removal was cancelled. Nothing was moved.";
     static constexpr const char* notMovedSentence = "The item could not be moved with administrator rights.";

@@ -27,6 +27,8 @@ std::string failureSentence(const std::string& name, int code) {
             return start + " because you don't have permission to access it.";
         case EROFS:
             return start + " because its volume is read-only.";
+        case EXDEV:
+            return start + " because its volume has no Trash.";
         case EBUSY:
         case ETXTBSY:
             return start + " because it is in use.";

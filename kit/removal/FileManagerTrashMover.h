@@ -9,7 +9,8 @@
 namespace corvanta {
 
 // The platform's move to the Trash: into the home folder's .Trash on the home volume, else into
-// the volume's .Trashes/<uid>, under a free name; never replaces anything in the Trash.
+// the .Trashes/<uid> of the external volume holding the item, under a free name; never replaces
+// anything in the Trash. An item on any other file system has no Trash and stays where it is.
 class FileManagerTrashMover final : public TrashMoving {
 public:
     // The current user's home folder and real user id.

@@ -8,21 +8,12 @@
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/Json.h"
-#include "platform/foundation/TrashCan.h"
 #include "platform/foundation/Uuid.h"
 
 namespace corvanta {
 namespace {
 
 constexpr std::size_t maximumHistoryBytes = std::size_t{256} << 20;
-constexpr int maximumAsideAttempts = 100;
-
-// "20261216T090243Z": the time of day without characters that file managers treat specially.
-std::string compactUTCTimestamp(Date date) {
-    std::string text = formatISO8601(date);
-    std::erase_if(text, [](char c) { return c == '-' || c == ':'; });
-    return text;
-}
 
 // Pretty-printed with sorted keys (the JSON object keeps its members sorted); text that is not
 // UTF-8 (a tool's output kept as an error text) is written with replacement characters.
@@ -59,23 +50,12 @@ void HistoryStore::load() {
     records_ = std::move(records);
 }
 
-bool HistoryStore::setUnreadableFileAside() {
-    const std::string base = historyURL_.path + ".unreadable-" + compactUTCTimestamp(std::chrono::system_clock::now());
-    for (int attempt = 1; attempt <= maximumAsideAttempts; ++attempt) {
-        const std::string aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        const auto moved = moveItem(historyURL_.path, aside);
-        if (moved || moved.error().code == ENOENT) {
-            unreadableFileOnDisk_ = false;
-            return true;
-        }
-        if (moved.error().code != EEXIST) return false;
-    }
-    return false;
-}
-
 bool HistoryStore::save(const std::vector<UninstallRecord>& records) {
     if (!createDirectories(paths::deletingLastPathComponent(historyURL_.path))) return false;
-    if (unreadableFileOnDisk_ && !setUnreadableFileAside()) return false;
+    if (unreadableFileOnDisk_) {
+        if (!setUnreadableFileAside(historyURL_.path)) return false;
+        unreadableFileOnDisk_ = false;
+    }
     return writeFileAtomically(historyURL_.path, encoded(records)).ok();
 }
 

@@ -46,7 +46,6 @@ public:
 private:
     void load();
     bool save(const std::vector<UninstallRecord>& records);
-    bool setUnreadableFileAside();
     void publish(std::vector<UninstallRecord> records);
 
     FileURL historyURL_;

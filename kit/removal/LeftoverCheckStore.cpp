@@ -6,6 +6,7 @@
 
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/HomeFolder.h"
+#include "platform/security/ByteView.h"
 
 namespace corvanta {
 namespace {
@@ -18,7 +19,13 @@ constexpr std::size_t maxStateFileBytes = 16u << 20;
 void to_json(Json& json, const LeftoverCheckState& state) {
     json = Json{{"schemaVersion", state.schemaVersion}};
     if (state.lastCheckedAt) json["lastCheckedAt"] = secondsSinceReferenceDate(*state.lastCheckedAt);
-    if (state.reportedKeys) json["reportedKeys"] = *state.reportedKeys;
+    if (!state.reportedKeys) return;
+    // A key that is not UTF-8 cannot be JSON text; dropping it keeps the others remembered.
+    Json keys = Json::array();
+    for (const auto& key : *state.reportedKeys) {
+        if (isValidUtf8(key)) keys.push_back(key);
+    }
+    json["reportedKeys"] = std::move(keys);
 }
 
 void from_json(const Json& json, LeftoverCheckState& state) {
@@ -51,13 +58,7 @@ LeftoverCheckState LeftoverCheckStore::load() const {
 bool LeftoverCheckStore::save(const LeftoverCheckState& state) const {
     // A failure here shows up in the write when the folder is really missing.
     (void)createDirectories(fileURL_.deletingLastPathComponent().path);
-    std::string bytes;
-    try {
-        bytes = Json(state).dump();
-    } catch (const Json::exception&) {
-        return false;  // keys that are not valid UTF-8 cannot be written as JSON
-    }
-    return writeFileAtomically(fileURL_.path, bytes).ok();
+    return writeFileAtomically(fileURL_.path, Json(state).dump()).ok();
 }
 
 std::optional<LeftoverCheckLock> LeftoverCheckStore::acquireLock() const {

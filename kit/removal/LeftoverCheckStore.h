@@ -23,7 +23,8 @@ struct LeftoverCheckState {
     friend bool operator==(const LeftoverCheckState&, const LeftoverCheckState&) = default;
 };
 
-// Dates are seconds since 2001-01-01 UTC; absent fields are left out.
+// Dates are seconds since 2001-01-01 UTC; absent fields are left out. Keys that are not valid
+// UTF-8 cannot be stored and are left out.
 void to_json(Json& json, const LeftoverCheckState& state);
 void from_json(const Json& json, LeftoverCheckState& state);
 

@@ -1,40 +1,117 @@
 #include "kit/removal/LeftoversScanner.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
 
 #include "kit/removal/ConfidenceScorer.h"
 #include "kit/removal/DSStore.h"
 #include "kit/removal/TrashCategorizer.h"
-#include "platform/foundation/FileIO.h"
 #include "platform/foundation/HomeFolder.h"
+#include "platform/foundation/UniqueFd.h"
 #include "platform/text/LocalizedComparison.h"
 
 namespace corvanta {
 namespace {
 
-std::map<std::string, uid_t> ownersOf(const std::vector<TrashItem>& items) {
-    std::map<std::string, uid_t> owners;
-    for (const auto& item : items) {
-        struct stat info {};
-        if (::lstat(item.path.c_str(), &info) == 0) owners[item.path] = info.st_uid;
-    }
-    return owners;
+// The folder a .DS_Store record gives for an item's name; null when none does.
+using RecordedParent = std::function<const std::string*(const std::string& name)>;
+
+// The recorded parent folder of the item: from the .DS_Store, else from the history.
+std::optional<std::string> recordedParent(const TrashItem& item, const RecordedParent& putBackParent,
+                                          const HistoryOriginMap& historyOrigins) {
+    if (const std::string* parent = putBackParent(item.name)) return *parent;
+    if (auto fallback = PutBackStore::applicableFallback(item.name, item.dateTrashed, historyOrigins))
+        return std::move(fallback->originalParent);
+    return std::nullopt;
 }
 
-std::optional<PutBackInfo> putBackFor(const TrashItem& item, const PutBackMap& putBack,
-                                      const HistoryOriginMap& historyOrigins) {
-    if (const auto found = putBack.find(item.name); found != putBack.end()) return found->second;
-    return PutBackStore::applicableFallback(item.name, item.dateTrashed, historyOrigins);
+// Walks the Trash folder's ".DS_Store" into the collector, a window at a time whatever its size;
+// false when it is missing, not a regular file or malformed.
+bool collectPutBack(const std::string& trashRoot, PutBackCollector& collector) {
+    // Not blocking and not following a link: a FIFO or link planted in its place is passed over.
+    const UniqueFd fd(::open((trashRoot + "/.DS_Store").c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    struct stat info {};
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const auto walked = DSStore::walk(DSBytes(fd.get(), static_cast<std::uint64_t>(info.st_size)),
+                                      [&](DSRecord&& record) { collector.add(std::move(record)); });
+    return walked.ok();
 }
 
 // A recorded origin inside this very Trash folder says nothing useful about where the item belongs.
-std::optional<std::string> originalLocation(const std::optional<PutBackInfo>& info, const std::string& trashRoot) {
-    if (!info || info->originalParent.empty()) return std::nullopt;
-    const std::string& parent = info->originalParent;
-    if (parent == trashRoot || parent.starts_with(trashRoot + "/")) return std::nullopt;
+std::optional<std::string> originalLocation(const std::optional<std::string>& parent, const std::string& trashRoot) {
+    if (!parent || parent->empty()) return std::nullopt;
+    if (*parent == trashRoot || (parent->starts_with(trashRoot) && (*parent)[trashRoot.size()] == '/'))
+        return std::nullopt;
     return parent;
+}
+
+using RootOwnership = std::function<bool(const TrashItem&)>;
+
+// Appends a row for each item, in item order; the items' names and paths move into the rows.
+void appendRows(std::vector<TrashItem> items, const RecordedParent& putBackParent, const HistoryOriginMap& historyOrigins,
+                const RootOwnership& isRootOwned, const std::string& trashRoot, Date now,
+                const std::string& homeFolder, const Calendar& calendar, std::vector<LeftoverRow>& rows) {
+    rows.reserve(rows.size() + items.size());
+    for (auto& item : items) {
+        const TrashCategory category = Categorizer::categorize(item.name, item.isDirectory, item.isSymlink);
+        auto parent = recordedParent(item, putBackParent, historyOrigins);
+        TriageResult triage = ConfidenceScorer::triage(category, parent, item.dateTrashed, now, homeFolder, calendar);
+        const bool rootOwned = isRootOwned(item);
+        rows.push_back({
+            .id = item.path,
+            .name = std::move(item.name),
+            .path = std::move(item.path),
+            .kindSymbol = std::move(triage.kindSymbol),
+            .kindLabel = std::move(triage.kindLabel),
+            .sizeBytes = item.sizeBytes,
+            .isDirectory = item.isDirectory,
+            .dateTrashed = item.dateTrashed,
+            .originalLocation = originalLocation(parent, trashRoot),
+            .isRootOwned = rootOwned,
+            .triageLane = triage.lane,
+            .triageReasons = std::move(triage.reasons),
+        });
+    }
+}
+
+// Known sizes first, larger first; then `byName` (negative, zero or positive); then paths bytewise.
+template <typename NameOrder>
+bool precedes(const LeftoverRow& a, const LeftoverRow& b, NameOrder byName) {
+    if (a.sizeBytes.has_value() != b.sizeBytes.has_value()) return a.sizeBytes.has_value();
+    if (a.sizeBytes && *a.sizeBytes != *b.sizeBytes) return *a.sizeBytes > *b.sizeBytes;
+    if (const int names = byName(); names != 0) return names < 0;
+    return a.path < b.path;
+}
+
+// Sorts into row order with each name's collation key made once, rather than at every comparison.
+void sortRows(std::vector<LeftoverRow>& rows) {
+    std::vector<std::string> keys;
+    keys.reserve(rows.size());
+    for (const auto& row : rows) keys.push_back(text::localizedCaseInsensitiveSortKey(row.name));
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return precedes(rows[a], rows[b], [&] { return keys[a].compare(keys[b]); });
+    });
+    keys = {};
+    // Moves each row to its place by following the permutation's cycles, so no second list is made.
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        LeftoverRow held = std::move(rows[start]);
+        std::size_t place = start;
+        while (order[place] != start) {
+            const std::size_t from = order[place];
+            rows[place] = std::move(rows[from]);
+            order[place] = place;
+            place = from;
+        }
+        rows[place] = std::move(held);
+        order[place] = place;
+    }
 }
 
 }  // namespace
@@ -50,30 +127,31 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
     if (roots.empty() || !roots.front().isHome) return LeftoversScanState::accessDenied();
     LeftoversResult combined;
     for (const auto& root : roots) {
-        const TrashScanResult listed = TrashScanner::scan(root.path);
+        TrashScanResult listed = TrashScanner::scan(root.path);
         if (listed.permissionDenied) {
             if (root.isHome) return LeftoversScanState::accessDenied();
             continue;
         }
-        const LeftoversResult rows =
-            assemble(listed.items, loadPutBack(root.path, root.volumeRoot), root.isHome ? historyOrigins : HistoryOriginMap{},
-                     ownersOf(listed.items), root.path, now, homeFolder, calendar);
-        combined.rows.insert(combined.rows.end(), rows.rows.begin(), rows.rows.end());
+        // Only the parents are needed here, which keeps a Trash of many items within bounds.
+        PutBackCollector collector(PutBackCollector::Keeping::parentsOnly);
+        const auto parents = collectPutBack(root.path, collector) ? collector.takeParents(root.volumeRoot)
+                                                                  : PutBackParentMap{};
+        const auto parentOf = [&](const std::string& name) -> const std::string* {
+            const auto found = parents.find(name);
+            return found == parents.end() ? nullptr : &found->second;
+        };
+        appendRows(std::move(listed.items), parentOf, root.isHome ? historyOrigins : HistoryOriginMap{},
+                   [](const TrashItem& item) { return item.owner == uid_t{0}; }, root.path, now, homeFolder, calendar,
+                   combined.rows);
     }
-    std::ranges::sort(combined.rows, rowOrder);
+    sortRows(combined.rows);
     return LeftoversScanState::scanned(std::move(combined));
 }
 
 PutBackMap LeftoversScanner::loadPutBack(const std::string& trashRoot, const std::string& volumeRoot) {
-    const std::string path = trashRoot + "/.DS_Store";
-    // Opening a FIFO planted in its place would block the scan for good.
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    const auto bytes = readFile(path, dsStoreSizeLimit);
-    if (!bytes) return {};
-    const auto records = DSStore::parse(bytes.value());
-    if (!records) return {};
-    return PutBackStore::resolve(records.value(), volumeRoot);
+    PutBackCollector collector;
+    if (!collectPutBack(trashRoot, collector)) return {};
+    return collector.take(volumeRoot);
 }
 
 LeftoversResult LeftoversScanner::assemble(const std::vector<TrashItem>& items, const PutBackMap& putBack,
@@ -81,37 +159,24 @@ LeftoversResult LeftoversScanner::assemble(const std::vector<TrashItem>& items, 
                                            const std::map<std::string, uid_t>& owners, const std::string& trashRoot,
                                            Date now, const std::string& homeFolder, const Calendar& calendar) {
     LeftoversResult result;
-    result.rows.reserve(items.size());
-    for (const auto& item : items) {
-        const TrashCategory category = Categorizer::categorize(item.name, item.isDirectory, item.isSymlink);
-        const auto info = putBackFor(item, putBack, historyOrigins);
-        const auto parent = info ? std::optional<std::string>(info->originalParent) : std::nullopt;
-        TriageResult triage = ConfidenceScorer::triage(category, parent, item.dateTrashed, now, homeFolder, calendar);
+    const auto isRootOwned = [&](const TrashItem& item) {
         const auto owner = owners.find(item.path);
-        result.rows.push_back({
-            .id = item.path,
-            .name = item.name,
-            .path = item.path,
-            .kindSymbol = std::move(triage.kindSymbol),
-            .kindLabel = std::move(triage.kindLabel),
-            .sizeBytes = item.sizeBytes,
-            .isDirectory = item.isDirectory,
-            .dateTrashed = item.dateTrashed,
-            .originalLocation = originalLocation(info, trashRoot),
-            .isRootOwned = owner != owners.end() && owner->second == 0,
-            .triageLane = triage.lane,
-            .triageReasons = std::move(triage.reasons),
-        });
-    }
-    std::ranges::sort(result.rows, rowOrder);
+        return owner != owners.end() && owner->second == 0;
+    };
+    const auto parentOf = [&](const std::string& name) -> const std::string* {
+        const auto found = putBack.find(name);
+        return found == putBack.end() ? nullptr : &found->second.originalParent;
+    };
+    appendRows(items, parentOf, historyOrigins, isRootOwned, trashRoot, now, homeFolder, calendar, result.rows);
+    sortRows(result.rows);
     return result;
 }
 
 bool LeftoversScanner::rowOrder(const LeftoverRow& a, const LeftoverRow& b) {
-    if (a.sizeBytes.has_value() != b.sizeBytes.has_value()) return a.sizeBytes.has_value();
-    if (a.sizeBytes && *a.sizeBytes != *b.sizeBytes) return *a.sizeBytes > *b.sizeBytes;
-    if (const auto byName = text::localizedCaseInsensitiveCompare(a.name, b.name); byName != 0) return byName < 0;
-    return a.path < b.path;
+    return precedes(a, b, [&] {
+        const auto byName = text::localizedCaseInsensitiveCompare(a.name, b.name);
+        return byName < 0 ? -1 : byName > 0 ? 1 : 0;
+    });
 }
 
 }  // namespace corvanta

@@ -16,16 +16,14 @@ namespace corvanta {
 
 // Builds the Trash manager's list from every Trash folder of the user. Reads only; keeps no state.
 struct LeftoversScanner {
-    // A .DS_Store larger than this is not read (real ones hold a few records per item).
-    static constexpr std::size_t dsStoreSizeLimit = 16 * 1024 * 1024;
-
     // Scans the discovered roots for now, with the process's home folder and the current calendar.
     static LeftoversScanState scan(const HistoryOriginMap& historyOrigins);
     // accessDenied when there is no home Trash first in `roots` or it cannot be listed for lack of permission;
     // otherwise the rows of every listable root, in row order. History origins apply to the home Trash only.
     static LeftoversScanState scan(const HistoryOriginMap& historyOrigins, const std::vector<TrashLocator::Root>& roots,
                                    Date now, const std::string& homeFolder, const Calendar& calendar);
-    // The put-back records of a Trash folder's ".DS_Store"; empty when it is missing, too large or malformed.
+    // The put-back records of a Trash folder's ".DS_Store", read a window at a time whatever its size;
+    // empty when it is missing, not a regular file or malformed.
     static PutBackMap loadPutBack(const std::string& trashRoot, const std::string& volumeRoot);
     // The rows of one Trash folder, in row order.
     static LeftoversResult assemble(const std::vector<TrashItem>& items, const PutBackMap& putBack,

@@ -17,23 +17,50 @@ std::string trimmingTrailingSlashes(std::string text) {
 
 }  // namespace
 
-PutBackMap PutBackStore::resolve(const std::vector<DSRecord>& records, const std::string& volumeRoot) {
-    std::map<std::string, std::string> rawParents;
-    std::map<std::string, std::string> originalNames;
-    for (const auto& record : records) {
-        if (!record.stringValue) continue;
-        if (record.structId == "ptbL")
-            rawParents[record.filename] = *record.stringValue;
-        else if (record.structId == "ptbN")
-            originalNames[record.filename] = *record.stringValue;
+void PutBackCollector::add(DSRecord&& record) {
+    if (!record.stringValue) return;
+    if (record.structId == "ptbL")
+        pending_[std::move(record.filename)].rawParent = std::move(*record.stringValue);
+    else if (record.structId == "ptbN" && keeping_ == Keeping::everything)
+        pending_[std::move(record.filename)].originalName = std::move(*record.stringValue);
+}
+
+template <typename Emit>
+void PutBackCollector::drain(const std::string& volumeRoot, Emit emit) {
+    // Each pending entry is freed as its item is handed on, so the two maps are never both whole.
+    for (auto next = pending_.begin(); next != pending_.end();) {
+        auto node = pending_.extract(next++);
+        Pending& pending = node.mapped();
+        if (!pending.rawParent) continue;
+        emit(std::move(node.key()), PutBackStore::normalizeParent(*pending.rawParent, volumeRoot),
+             std::move(pending.originalName));
     }
+}
+
+PutBackMap PutBackCollector::take(const std::string& volumeRoot) {
     PutBackMap result;
-    for (const auto& [name, rawParent] : rawParents) {
-        const auto originalName = originalNames.find(name);
-        result[name] = {name, normalizeParent(rawParent, volumeRoot),
-                        originalName != originalNames.end() ? originalName->second : name};
-    }
+    result.reserve(pending_.size());
+    drain(volumeRoot, [&](std::string name, std::string parent, std::optional<std::string> originalName) {
+        std::string original = originalName ? std::move(*originalName) : name;
+        PutBackInfo info{name, std::move(parent), std::move(original)};
+        result.emplace(std::move(name), std::move(info));
+    });
     return result;
+}
+
+PutBackParentMap PutBackCollector::takeParents(const std::string& volumeRoot) {
+    PutBackParentMap result;
+    result.reserve(pending_.size());
+    drain(volumeRoot, [&](std::string name, std::string parent, std::optional<std::string>) {
+        result.emplace(std::move(name), std::move(parent));
+    });
+    return result;
+}
+
+PutBackMap PutBackStore::resolve(const std::vector<DSRecord>& records, const std::string& volumeRoot) {
+    PutBackCollector collector;
+    for (const auto& record : records) collector.add(DSRecord(record));
+    return collector.take(volumeRoot);
 }
 
 std::string PutBackStore::normalizeParent(const std::string& rawParent, const std::string& volumeRoot) {

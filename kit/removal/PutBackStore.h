@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kit/removal/DSStore.h"
@@ -28,8 +29,40 @@ struct HistoryPutBackOrigin {
 };
 
 // Keyed by the item's name in the Trash.
-using PutBackMap = std::map<std::string, PutBackInfo>;
+using PutBackMap = std::unordered_map<std::string, PutBackInfo>;
 using HistoryOriginMap = std::map<std::string, HistoryPutBackOrigin>;
+
+// Item name to its resolved original parent folder.
+using PutBackParentMap = std::unordered_map<std::string, std::string>;
+
+// Gathers put-back records one at a time, as a .DS_Store walk yields them.
+class PutBackCollector {
+public:
+    enum class Keeping { everything, parentsOnly };
+
+    // Collecting only parents leaves the "ptbN" records out, for a caller that needs no more.
+    explicit PutBackCollector(Keeping keeping = Keeping::everything) : keeping_(keeping) {}
+
+    // Keeps a "ptbL" or "ptbN" string record; a later one for the same name replaces the earlier.
+    void add(DSRecord&& record);
+    // Items with a "ptbL" record, their parents resolved on the volume at `volumeRoot`; "ptbN"
+    // gives the original name. Leaves the collector empty.
+    PutBackMap take(const std::string& volumeRoot);
+    // The same items' resolved parents alone. Leaves the collector empty.
+    PutBackParentMap takeParents(const std::string& volumeRoot);
+
+private:
+    struct Pending {
+        std::optional<std::string> rawParent;
+        std::optional<std::string> originalName;
+    };
+    // Hands each item with a parent to `emit(name, resolvedParent, originalName)`, freeing as it goes.
+    template <typename Emit>
+    void drain(const std::string& volumeRoot, Emit emit);
+
+    Keeping keeping_;
+    std::unordered_map<std::string, Pending> pending_;
+};
 
 // Turns .DS_Store records and history origins into put-back information.
 struct PutBackStore {

@@ -27,7 +27,8 @@
 namespace corvanta {
 namespace {
 
-// What is known of the original folder before anything is touched.
+// The original folder, opened once: every check and the move itself use this descriptor, so a
+// folder swapped for a link after it was checked cannot redirect the item.
 struct DestinationFacts {
     bool exists = false;
     bool isDirectory = false;
@@ -35,6 +36,8 @@ struct DestinationFacts {
     bool isWritable = false;
     dev_t device = 0;
     std::set<std::string> names;
+    UniqueFd fd;
+    std::optional<std::string> realPath;  // where the opened folder is, all links resolved
 };
 
 std::string joined(const std::string& folder, const std::string& name) {
@@ -62,9 +65,9 @@ bool isSingleName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-std::set<std::string> namesIn(const std::string& folder) {
+std::set<std::string> namesIn(int folderFd) {
     std::set<std::string> names;
-    const DirStream stream(::opendir(folder.c_str()));
+    const DirStream stream = DirStream::fromFd(UniqueFd(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
     if (!stream) return names;
     while (const dirent* entry = ::readdir(stream.get())) {
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.insert(entry->d_name);
@@ -72,16 +75,31 @@ std::set<std::string> namesIn(const std::string& folder) {
     return names;
 }
 
+// The path the kernel knows for an open folder.
+std::optional<std::string> realPathOf(int folderFd) {
+    return TrashLocator::resolvedRealPath("/proc/self/fd/" + std::to_string(folderFd));
+}
+
 DestinationFacts examineDestination(const std::string& folder) {
     DestinationFacts facts;
+    // Only the final component must not be a link; a folder without read access can still be moved into.
+    facts.fd.reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!facts.fd && errno == EACCES) facts.fd.reset(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0) return facts;
+    if (!facts.fd) {
+        if (::lstat(folder.c_str(), &info) != 0) return facts;
+        facts.exists = true;
+        facts.isDirectory = S_ISDIR(info.st_mode);
+        facts.isSymlink = S_ISLNK(info.st_mode);
+        return facts;
+    }
+    if (::fstat(facts.fd.get(), &info) != 0) return facts;
     facts.exists = true;
-    facts.isDirectory = S_ISDIR(info.st_mode);
-    facts.isSymlink = S_ISLNK(info.st_mode);
-    facts.isWritable = ::access(folder.c_str(), W_OK) == 0;
+    facts.isDirectory = true;
+    facts.isWritable = ::faccessat(facts.fd.get(), ".", W_OK, 0) == 0;
     facts.device = info.st_dev;
-    if (facts.isDirectory) facts.names = namesIn(folder);
+    facts.names = namesIn(facts.fd.get());
+    facts.realPath = realPathOf(facts.fd.get());
     return facts;
 }
 
@@ -236,19 +254,15 @@ RestoreOutcome RestoreExecutor::restore(const std::string& sourcePath, const Put
     const bool sameVolume = source.st_dev == destination.device;
 
     // The folder was checked as written; links inside it must not lead anywhere else.
-    const auto realFolder = TrashLocator::resolvedRealPath(folder);
-    if (!realFolder) return RestoreOutcome::failed("resolve dest parent");
-    if (RestorePlanner::isDenied(*realFolder) || isTrashOrInside(*realFolder, trashPaths))
+    if (!destination.realPath) return RestoreOutcome::failed("resolve dest parent");
+    if (RestorePlanner::isDenied(*destination.realPath) || isTrashOrInside(*destination.realPath, trashPaths))
         return RestoreOutcome::rejected(RestoreRejection::destinationUntrusted);
-    const auto realSourceFolder = TrashLocator::resolvedRealPath(paths::deletingLastPathComponent(sourcePath));
-    const auto trash = realSourceFolder ? TrashLocator::root(joined(*realSourceFolder, sourceName), trashRoots) : std::nullopt;
+    const auto trash = TrashLocator::root(joined(*sourceFolder, sourceName), trashRoots);
     if (!trash) return RestoreOutcome::failed("source no longer inside Trash");
-    const auto sourceParent = openDirectoryWithoutLinks(*realSourceFolder);
+    const auto sourceParent = openDirectoryWithoutLinks(*sourceFolder);
     if (!sourceParent) return RestoreOutcome::failed("open source parent");
-    const auto destParent = openDirectoryWithoutLinks(*realFolder);
-    if (!destParent) return RestoreOutcome::failed("open dest parent");
     const int sourceFd = sourceParent.value().get();
-    const int destFd = destParent.value().get();
+    const int destFd = destination.fd.get();
 
     if (!trash->isHome) {
         struct stat trashInfo {}, destInfo {};

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "kit/analysis/AppDiscoveryService.h"
 #include "kit/removal/TrashSafety.h"
 #include "platform/foundation/HomeFolder.h"
+#include "platform/volumes/ExternalVolumes.h"
 
 namespace corvanta {
 namespace {
@@ -31,7 +31,12 @@ std::vector<TrashLocator::Root> TrashLocator::discoverRoots() {
 std::vector<TrashLocator::Root> TrashLocator::discoverRoots(const std::string& homeFolder,
                                                             const std::vector<std::string>& externalMountPoints,
                                                             uid_t uid) {
-    const auto homeTrash = resolvedRealPath(homeFolder + "/.Trash");
+    // The home folder may be reached through a link; its ".Trash" may not be one, as the platform
+    // Trash and the helper refuse such a Trash too.
+    const std::string homeTrashPath = homeFolder + "/.Trash";
+    struct stat homeTrashInfo {};
+    if (::lstat(homeTrashPath.c_str(), &homeTrashInfo) != 0 || !S_ISDIR(homeTrashInfo.st_mode)) return {};
+    const auto homeTrash = resolvedRealPath(homeTrashPath);
     if (!homeTrash) return {};
     std::vector<Root> roots = {{*homeTrash, "/", true}};
     for (const auto& mountPoint : externalMountPoints) {
@@ -42,10 +47,7 @@ std::vector<TrashLocator::Root> TrashLocator::discoverRoots(const std::string& h
 }
 
 std::vector<std::string> TrashLocator::externalVolumeMountPoints() {
-    std::vector<std::string> mountPoints;
-    for (auto& volume : AppDiscoveryService::qualifyingExternalVolumes(AppDiscoveryService::mountedVolumeFacts()))
-        mountPoints.push_back(std::move(volume.url.path));
-    return mountPoints;
+    return corvanta::externalVolumeMountPoints();
 }
 
 std::vector<std::string> TrashLocator::discoverTrashRoots() {

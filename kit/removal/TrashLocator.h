@@ -20,7 +20,7 @@ struct TrashLocator {
     };
 
     // The home Trash first, then one root per qualifying external volume in volume-list order;
-    // empty when the home Trash does not resolve.
+    // empty when the home Trash does not resolve or is a symbolic link.
     static std::vector<Root> discoverRoots();
     // The same from explicit facts: the home folder, the mount points of the qualifying external volumes
     // and the user id whose ".Trashes/<uid>" folders count.

@@ -37,6 +37,7 @@ TrashItem makeItem(const std::string& folder, const std::string& name, const Clo
     struct stat info {};
     if (::lstat(item.path.c_str(), &info) != 0) return item;
     item.dateTrashed = changeTime(info);
+    item.owner = info.st_uid;
     item.isSymlink = S_ISLNK(info.st_mode);
     if (item.isSymlink) return item;
     item.isDirectory = S_ISDIR(info.st_mode);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,6 +22,7 @@ struct TrashItem {
     std::optional<std::int64_t> sizeBytes;  // allocated bytes; absent when unknown
     std::optional<Date> dateTrashed;
     bool isDataless = false;  // a cloud item whose content is not on this machine
+    std::optional<uid_t> owner;  // absent when the item could not be examined
 
     friend bool operator==(const TrashItem&, const TrashItem&) = default;
 };

@@ -22,28 +22,21 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-enum class Presence { absent, regularFile, other };
-
-// Asked before opening, because opening a FIFO planted as Info.plist would block the reader.
-Presence presence(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR ? Presence::absent : Presence::other;
-    return S_ISREG(info.st_mode) ? Presence::regularFile : Presence::other;
-}
-
-PlistValue readInfoDictionary(const std::string& bundlePath) {
+// The first Info.plist present, read: absent when none is; empty when the first present one is not
+// a regular file, is oversized or is malformed. Reading opens without blocking, so a FIFO planted as
+// Info.plist is no hazard.
+std::optional<PlistValue> readInfoDictionary(const std::string& bundlePath) {
     for (const char* location : infoPlistLocations) {
-        const std::string path = paths::appendingPathComponent(bundlePath, location);
-        const Presence found = presence(path);
-        if (found == Presence::absent) continue;
-        if (found == Presence::other) return PlistValue::Dictionary{};
-        const auto bytes = readFile(path, BundleReader::maxInfoPlistBytes);
-        if (!bytes) return PlistValue::Dictionary{};
+        const auto bytes = readFile(paths::appendingPathComponent(bundlePath, location), BundleReader::maxInfoPlistBytes);
+        if (!bytes) {
+            if (bytes.error().code == ENOENT || bytes.error().code == ENOTDIR) continue;
+            return PlistValue::Dictionary{};
+        }
         auto parsed = parsePropertyList(bytes.value(), BundleReader::maxInfoPlistBytes);
         if (!parsed || !parsed.value().dictionary()) return PlistValue::Dictionary{};
         return std::move(parsed).value();
     }
-    return PlistValue::Dictionary{};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -56,8 +49,11 @@ std::optional<std::string> BundleInfo::string(std::string_view key) const {
 }
 
 std::optional<BundleInfo> BundleReader::read(const std::string& bundlePath) {
+    // An Info.plist could be opened only through a folder, so the folder check waits until none was.
+    auto info = readInfoDictionary(bundlePath);
+    if (info && info->dictionary() && !info->dictionary()->empty()) return BundleInfo{bundlePath, std::move(*info)};
     if (!isDirectory(bundlePath)) return std::nullopt;
-    return BundleInfo{bundlePath, readInfoDictionary(bundlePath)};
+    return BundleInfo{bundlePath, info ? std::move(*info) : PlistValue::Dictionary{}};
 }
 
 }  // namespace corvanta

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace corvanta {
 namespace {
@@ -20,6 +21,16 @@ bool readDigits(std::string_view& text, std::size_t count, int& out) {
     text.remove_prefix(count);
     return true;
 }
+
+// The clock counts nanoseconds in 64 bits (about ±292 years around 1970).
+constexpr double clockLimitSeconds = 9.2e9;
+
+Date saturatingDate(sys_seconds time) {
+    const auto limit = static_cast<std::int64_t>(clockLimitSeconds);
+    return Date(seconds(std::clamp<std::int64_t>(time.time_since_epoch().count(), -limit, limit)));
+}
+
+bool isWithinClock(sys_seconds time) { return std::abs(time.time_since_epoch().count()) < clockLimitSeconds; }
 
 bool expect(std::string_view& text, char c) {
     if (text.empty() || text.front() != c) return false;
@@ -40,11 +51,10 @@ Date dateFromReferenceSeconds(double seconds) {
 double secondsBetween(Date from, Date to) { return duration<double>(to - from).count(); }
 
 Date addingSeconds(Date date, double seconds) {
-    // The clock counts nanoseconds in 64 bits (about ±292 years around 1970): saturate, never overflow.
-    constexpr double limit = 9.2e9;
+    // Saturate at the clock's range, never overflow.
     const double target = duration<double>(date.time_since_epoch()).count() + seconds;
     if (std::isnan(target)) return date;
-    const double clamped = std::clamp(target, -limit, limit);
+    const double clamped = std::clamp(target, -clockLimitSeconds, clockLimitSeconds);
     return Date(duration_cast<system_clock::duration>(duration<double>(clamped)));
 }
 
@@ -98,8 +108,8 @@ std::optional<Date> parseISO8601(std::string_view text) {
     if (!text.empty()) return std::nullopt;
     const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
     if (!ymd.ok() || h > 23 || mi > 59 || s > 60) return std::nullopt;
-    const auto base = sys_days{ymd} + hours{h} + minutes{mi} + seconds{s} - seconds{offsetSeconds};
-    return addingSeconds(Date(base), fraction);
+    const sys_seconds base = sys_days{ymd} + hours{h} + minutes{mi} + seconds{s} - seconds{offsetSeconds};
+    return isWithinClock(base) ? addingSeconds(Date(base), fraction) : saturatingDate(base);
 }
 
 }  // namespace corvanta

@@ -19,7 +19,8 @@ Date addingSeconds(Date date, double seconds);
 
 // "2026-12-16T08:00:00Z": UTC, whole seconds (fractions are dropped toward the past).
 std::string formatISO8601(Date date);
-// Accepts "Z", "+hh:mm", "+hhmm" or "+hh" offsets and optional fractional seconds.
+// Accepts "Z", "+hh:mm", "+hhmm" or "+hh" offsets and optional fractional seconds. Years the
+// clock cannot hold (before about 1678 or after 2262) saturate at its range.
 std::optional<Date> parseISO8601(std::string_view text);
 
 }  // namespace corvanta

@@ -2,17 +2,30 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <chrono>
 
+#include "platform/foundation/Date.h"
 #include "platform/foundation/FileURL.h"
 
 namespace corvanta {
 namespace {
 
 Failure<Errno> lastError() { return fail(Errno{errno}); }
+
+constexpr int maximumAsideAttempts = 100;
+
+// "20261216T090243Z": the time of day without characters that file managers treat specially.
+std::string compactUTCTimestamp(Date date) {
+    std::string text = formatISO8601(date);
+    std::erase_if(text, [](char c) { return c == '-' || c == ':'; });
+    return text;
+}
 
 Result<Done, Errno> writeAll(int fd, const std::string& bytes) {
     std::size_t written = 0;
@@ -50,6 +63,18 @@ Result<std::string, Errno> readFile(const std::string& path, std::size_t maxByte
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     return bytes;
+}
+
+Result<Done, Errno> setUnreadableFileAside(const std::string& path) {
+    const std::string base = path + ".unreadable-" + compactUTCTimestamp(std::chrono::system_clock::now());
+    for (int attempt = 1; attempt <= maximumAsideAttempts; ++attempt) {
+        const std::string aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0 || errno == ENOENT) {
+            return Done{};
+        }
+        if (errno != EEXIST) return lastError();
+    }
+    return fail(Errno{EEXIST});
 }
 
 Result<Done, Errno> writeFileAtomically(const std::string& path, const std::string& bytes, mode_t mode) {
@@ -119,6 +144,17 @@ void FileLock::release() {
 bool pathExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
+}
+
+std::optional<ResolvedIdentity> resolvedIdentity(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return ResolvedIdentity{info.st_dev, info.st_ino};
+}
+
+bool leadToSameItem(const std::string& a, const std::string& b) {
+    const auto first = resolvedIdentity(a);
+    return first && first == resolvedIdentity(b);
 }
 
 }  // namespace corvanta

@@ -2,7 +2,9 @@
 
 #include <sys/types.h>
 
+#include <compare>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Result.h"
@@ -22,9 +24,25 @@ bool pathExists(const std::string& path);
 
 Result<std::string, Errno> readFile(const std::string& path, std::size_t maxBytes);
 
+// The file-system object a path leads to, links followed.
+struct ResolvedIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend auto operator<=>(const ResolvedIdentity&, const ResolvedIdentity&) = default;
+};
+// Absent when the path leads nowhere.
+std::optional<ResolvedIdentity> resolvedIdentity(const std::string& path);
+// Both paths lead to one object (however they are spelt, through whatever links).
+bool leadToSameItem(const std::string& a, const std::string& b);
+
 // Replaces `path` so that readers see the old or the new content, never a mix: a temporary file
 // created exclusively in the same folder, written, synced, then renamed over the target.
 Result<Done, Errno> writeFileAtomically(const std::string& path, const std::string& bytes, mode_t mode = 0644);
+
+// Renames a file that exists but cannot be read out of the way before a new one takes its place:
+// "<path>.unreadable-<UTC date and time>", then "-2", "-3", ... and never over another file.
+// A file that is already gone counts as set aside.
+Result<Done, Errno> setUnreadableFileAside(const std::string& path);
 
 // Creates a folder and its missing ancestors; existing folders are left as they are.
 Result<Done, Errno> createDirectories(const std::string& path, mode_t mode = 0755);

@@ -6,26 +6,24 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
+#include <optional>
 
 #include "platform/foundation/FileURL.h"
 #include "platform/foundation/UniqueFd.h"
+#include "platform/volumes/ExternalVolumes.h"
 
 namespace corvanta {
 namespace {
 
 Failure<Errno> lastError() { return fail(Errno{errno}); }
 
-// The topmost folder above `path` that is still on `device`.
-std::string mountPointOf(const std::string& path, dev_t device) {
-    std::string current = paths::deletingLastPathComponent(path);
-    for (;;) {
-        if (current == "/") return current;
-        const std::string parent = paths::deletingLastPathComponent(current);
+// The first of `volumeMountPoints` whose file system is `device`.
+std::optional<std::string> volumeOf(dev_t device, const std::vector<std::string>& volumeMountPoints) {
+    for (const auto& mountPoint : volumeMountPoints) {
         struct stat info {};
-        if (::stat(parent.c_str(), &info) != 0 || info.st_dev != device) return current;
-        current = parent;
+        if (::stat(mountPoint.c_str(), &info) == 0 && info.st_dev == device) return mountPoint;
     }
+    return std::nullopt;
 }
 
 // Opens a Trash folder, creating it when missing; it must be a real folder owned by `uid`.
@@ -44,10 +42,17 @@ Result<UniqueFd, Errno> openTrashFolder(int parentFd, const char* name, uid_t ui
 }
 
 Result<UniqueFd, Errno> openVolumeTrash(const std::string& mountPoint, uid_t uid) {
-    UniqueFd volume(::open(mountPoint.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd volume(::open(mountPoint.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!volume) return lastError();
-    if (::mkdirat(volume.get(), ".Trashes", 01333) != 0 && errno != EEXIST) return lastError();
-    UniqueFd trashes(::openat(volume.get(), ".Trashes", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (::mkdirat(volume.get(), ".Trashes", 01333) == 0) {
+        // Every user must be able to add a folder of their own, whatever the umask took away; a
+        // file system without permission bits (FAT) refuses and needs none.
+        (void)::fchmodat(volume.get(), ".Trashes", 01333, 0);
+    } else if (errno != EEXIST) {
+        return lastError();
+    }
+    // Nobody may list ".Trashes" (01333), so it is opened without asking for read access.
+    UniqueFd trashes(::openat(volume.get(), ".Trashes", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!trashes) return lastError();
     return openTrashFolder(trashes.get(), std::to_string(uid).c_str(), uid, 0700);
 }
@@ -62,6 +67,16 @@ std::string numberedName(const std::string& name, unsigned long n) {
 }
 
 Result<std::string, Errno> moveItemToTrash(const std::string& path, const std::string& homeFolder, uid_t uid) {
+    // The mount table is read only for an item away from the home folder's file system.
+    struct stat item {};
+    struct stat home {};
+    const bool onHomeVolume = ::lstat(path.c_str(), &item) == 0 && ::stat(homeFolder.c_str(), &home) == 0 &&
+                              item.st_dev == home.st_dev;
+    return moveItemToTrash(path, homeFolder, uid, onHomeVolume ? std::vector<std::string>{} : externalVolumeMountPoints());
+}
+
+Result<std::string, Errno> moveItemToTrash(const std::string& path, const std::string& homeFolder, uid_t uid,
+                                           const std::vector<std::string>& volumeMountPoints) {
     const std::string item = paths::standardized(path);
     struct stat itemInfo {};
     if (::lstat(item.c_str(), &itemInfo) != 0) return lastError();
@@ -76,9 +91,10 @@ Result<std::string, Errno> moveItemToTrash(const std::string& path, const std::s
         trash = openTrashFolder(home.get(), ".Trash", uid, 0700);
         trashPath = paths::appendingPathComponent(homeFolder, ".Trash");
     } else {
-        const std::string mountPoint = mountPointOf(item, itemInfo.st_dev);
-        trash = openVolumeTrash(mountPoint, uid);
-        trashPath = paths::appendingPathComponent(paths::appendingPathComponent(mountPoint, ".Trashes"),
+        const auto mountPoint = volumeOf(itemInfo.st_dev, volumeMountPoints);
+        if (!mountPoint) return fail(Errno{EXDEV});
+        trash = openVolumeTrash(*mountPoint, uid);
+        trashPath = paths::appendingPathComponent(paths::appendingPathComponent(*mountPoint, ".Trashes"),
                                                   std::to_string(uid));
     }
     if (!trash) return fail(trash.error());
@@ -93,20 +109,11 @@ Result<std::string, Errno> moveItemToTrash(const std::string& path, const std::s
 }
 
 Result<Done, Errno> moveItem(const std::string& source, const std::string& destination) {
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0) return Done{};
-    if (errno != EXDEV) return lastError();
-
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (fs::symlink_status(destination, error).type() != fs::file_type::not_found) return fail(Errno{EEXIST});
-    fs::copy(source, destination, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove_all(destination, ignored);
-        return fail(Errno{error.value()});
-    }
-    fs::remove_all(source, error);
-    if (error) return fail(Errno{error.value()});
+    UniqueFd folder(::open(paths::deletingLastPathComponent(destination).c_str(),
+                           O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder) return lastError();
+    const std::string name = paths::lastPathComponent(destination);
+    if (::renameat2(AT_FDCWD, source.c_str(), folder.get(), name.c_str(), RENAME_NOREPLACE) != 0) return lastError();
     return Done{};
 }
 

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Result.h"
@@ -14,13 +15,18 @@ namespace corvanta {
 std::string numberedName(const std::string& name, unsigned long n);
 
 // Moves an item (never following a final link) into the Trash of its volume: the home
-// folder's ".Trash" on the home volume, else "<mount point>/.Trashes/<uid>". The name is
-// reserved by an exclusive rename, so nothing in the Trash is ever replaced. Returns the
-// item's new path.
+// folder's ".Trash" (never a link) on the home volume, else "<mount point>/.Trashes/<uid>" of
+// the external volume holding it. The name is reserved by an exclusive rename, so nothing in the
+// Trash is ever replaced. An item on any other file system has no Trash (EXDEV) and stays where
+// it is. Returns the item's new path.
 Result<std::string, Errno> moveItemToTrash(const std::string& path, const std::string& homeFolder, uid_t uid);
+// The same with the external volumes' mount points given.
+Result<std::string, Errno> moveItemToTrash(const std::string& path, const std::string& homeFolder, uid_t uid,
+                                           const std::vector<std::string>& volumeMountPoints);
 
-// Moves an item to a new path that must not exist; across volumes it copies the tree
-// (links stay links) and removes the source only after the copy is complete.
+// Moves an item to a new path that must not exist, with one rename into the destination's folder,
+// which must not be a symbolic link. Across file systems it fails (EXDEV) and the item stays where
+// it is: a copy followed by a removal could stop half-way and lose it.
 Result<Done, Errno> moveItem(const std::string& source, const std::string& destination);
 
 }  // namespace corvanta

@@ -1,5 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include <cerrno>
+
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FileURL.h"
 #include "platform/foundation/HomeFolder.h"
@@ -82,11 +84,24 @@ std::optional<PlistValue> PlistFileUserDefaults::storedValue(std::string_view ke
 
 bool PlistFileUserDefaults::store(std::string_view key, std::optional<PlistValue> value) {
     const std::lock_guard lock(writeMutex_);
-    PlistValue::Dictionary values = readValues();
-    apply(values, key, std::move(value));
-    const std::string bytes = binaryPropertyList(PlistValue(std::move(values)));
-    if (bytes.empty()) return false;
     (void)createDirectories(paths::deletingLastPathComponent(path_), 0700);
+    const PlistValue::Dictionary onlyThisKey = value ? PlistValue::Dictionary{{std::string(key), *value}} : PlistValue::Dictionary{};
+    std::string bytes;
+    const auto current = readFile(path_, maxPreferencesBytes);
+    if (!current && (current.error().code == ENOENT || current.error().code == ENOTDIR)) {
+        bytes = binaryPropertyList(onlyThisKey);
+    } else {
+        Result<std::string, PlistError> edited = fail(PlistError::unreadable);
+        if (current) edited = binaryPropertyListSettingValue(current.value(), key, value, maxPreferencesBytes);
+        if (edited) {
+            bytes = std::move(edited).value();
+        } else {
+            // Never replace settings this program cannot read: keep them beside the new file.
+            if (!setUnreadableFileAside(path_)) return false;
+            bytes = binaryPropertyList(onlyThisKey);
+        }
+    }
+    if (bytes.empty()) return false;
     return writeFileAtomically(path_, bytes, 0600).ok();
 }
 

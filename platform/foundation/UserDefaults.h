@@ -53,8 +53,9 @@ private:
 
 // Values kept in a binary property list, a dictionary of keys, as the platform keeps them in
 // ~/Library/Preferences/<domain>.plist. Every read looks at the file, so another process sees
-// each change; every change rewrites the file atomically. An unreadable or malformed file reads
-// as empty and is replaced by the next change.
+// each change; every change rewrites the file atomically and changes only its own key, keeping
+// every other value exactly as read. An unreadable or malformed file reads as empty; the next
+// change first renames it aside ("<name>.unreadable-<UTC date and time>"), never replacing it.
 class PlistFileUserDefaults final : public UserDefaults {
 public:
     explicit PlistFileUserDefaults(std::string path) : path_(std::move(path)) {}

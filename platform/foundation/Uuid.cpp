@@ -57,6 +57,16 @@ std::string makeUuidString() {
     return text;
 }
 
+std::string nameBasedUuidString(std::string_view namespaceUuid, std::string_view name) {
+    uuid_t space;
+    if (!isUuidString(namespaceUuid) || uuid_parse(std::string(namespaceUuid).c_str(), space) != 0) return {};
+    uuid_t raw;
+    uuid_generate_sha1(raw, space, name.data(), name.size());
+    char text[37];
+    uuid_unparse_upper(raw, text);
+    return text;
+}
+
 bool isUuidString(std::string_view text) {
     if (text.size() != 36) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {

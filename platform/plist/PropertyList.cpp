@@ -4,12 +4,15 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 
 #include "platform/foundation/FileIO.h"
+#include "platform/plist/OpenStepPlist.h"
 #include "platform/plist/PlistStructureCheck.h"
 
 namespace corvanta {
@@ -28,13 +31,73 @@ using MallocText = std::unique_ptr<char, MallocDeleter>;
 constexpr std::string_view binaryMagic = "bplist00";
 const PlistStructureLimits structureLimits{};
 
-// libplist counts dates in seconds and microseconds from the reference date.
-Date dateFromNode(plist_t node) {
-    std::int32_t seconds = 0;
-    std::int32_t microseconds = 0;
-    plist_get_date_val(node, &seconds, &microseconds);
-    return Date(std::chrono::seconds(std::int64_t{seconds} + referenceDateOffsetSeconds) +
+constexpr std::uint8_t dateMarker = 0x33;
+
+// Within this many seconds of the reference date a date converts to the microsecond; beyond it
+// the clock's own range ends (about 1678-2262) and the date saturates.
+constexpr double exactDateRangeSeconds = 8e9;
+
+std::uint64_t bitsOf(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+double doubleFromBits(std::uint64_t bits) {
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// A date is stored as a double of seconds since the reference date; read to the nearest microsecond.
+Date dateFromStoredSeconds(double seconds) {
+    if (!(std::abs(seconds) < exactDateRangeSeconds)) return dateFromReferenceSeconds(seconds);
+    const double whole = std::floor(seconds);
+    const auto microseconds = std::llround((seconds - whole) * 1e6);
+    return Date(std::chrono::seconds(static_cast<std::int64_t>(whole) + referenceDateOffsetSeconds) +
                 std::chrono::microseconds(microseconds));
+}
+
+double storedSecondsOf(Date date) {
+    const auto sinceReference = std::chrono::round<std::chrono::microseconds>(date.time_since_epoch()) -
+                                std::chrono::seconds(referenceDateOffsetSeconds);
+    const auto whole = std::chrono::floor<std::chrono::seconds>(sinceReference);
+    return static_cast<double>(whole.count()) + static_cast<double>((sinceReference - whole).count()) / 1e6;
+}
+
+// libplist 2.2 hands dates out only as 32-bit seconds with truncated microseconds, so the stored
+// double is read from the node's own binary form: one object, right after the magic.
+Result<Date, PlistError> dateFromNode(plist_t node) {
+    char* raw = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(node, &raw, &length);
+    const std::unique_ptr<char, decltype(&plist_to_bin_free)> owned(raw, &plist_to_bin_free);
+    constexpr std::size_t valueStart = binaryMagic.size() + 1;
+    if (!raw || length < valueStart + 8 || static_cast<std::uint8_t>(raw[binaryMagic.size()]) != dateMarker) {
+        return fail(PlistError::malformed);
+    }
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < 8; ++i) bits = (bits << 8) | static_cast<std::uint8_t>(raw[valueStart + i]);
+    return dateFromStoredSeconds(doubleFromBits(bits));
+}
+
+// The counterpart for writing: a one-object binary list holding the double, parsed into a node.
+Node newDate(Date date) {
+    std::string bytes(binaryMagic);
+    bytes += static_cast<char>(dateMarker);
+    const std::uint64_t bits = bitsOf(storedSecondsOf(date));
+    for (int shift = 56; shift >= 0; shift -= 8) bytes += static_cast<char>((bits >> shift) & 0xFF);
+    const std::size_t offsetTable = bytes.size();
+    bytes += static_cast<char>(binaryMagic.size());  // the object's offset
+    bytes += std::string(6, '\0');
+    bytes += '\x01';  // offset width
+    bytes += '\x01';  // reference width
+    for (const std::uint64_t field : {std::uint64_t{1}, std::uint64_t{0}, std::uint64_t{offsetTable}}) {
+        for (int shift = 56; shift >= 0; shift -= 8) bytes += static_cast<char>((field >> shift) & 0xFF);
+    }
+    plist_t node = nullptr;
+    plist_from_bin(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &node);
+    return Node(node);
 }
 
 Result<PlistValue, PlistError> fromNode(plist_t node, std::size_t depth);
@@ -107,7 +170,11 @@ Result<PlistValue, PlistError> fromNode(plist_t node, std::size_t depth) {
             const char* bytes = plist_get_data_ptr(node, &length);
             return PlistValue(PlistData{std::string(bytes ? bytes : "", bytes ? length : 0)});
         }
-        case PLIST_DATE: return PlistValue(dateFromNode(node));
+        case PLIST_DATE: {
+            auto date = dateFromNode(node);
+            if (!date) return fail(date.error());
+            return PlistValue(date.value());
+        }
         case PLIST_UID: {
             std::uint64_t index = 0;
             plist_get_uid_val(node, &index);
@@ -115,18 +182,6 @@ Result<PlistValue, PlistError> fromNode(plist_t node, std::size_t depth) {
         }
         default: return fail(PlistError::malformed);
     }
-}
-
-Node newDate(Date date) {
-    const auto sinceReference = std::chrono::duration_cast<std::chrono::microseconds>(date.time_since_epoch()) -
-                                std::chrono::seconds(referenceDateOffsetSeconds);
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceReference);
-    const auto microseconds = (sinceReference - seconds).count();
-    constexpr auto lowest = std::numeric_limits<std::int32_t>::min();
-    constexpr auto highest = std::numeric_limits<std::int32_t>::max();
-    if (seconds.count() < lowest) return Node(plist_new_date(lowest, 0));
-    if (seconds.count() > highest) return Node(plist_new_date(highest, 0));
-    return Node(plist_new_date(static_cast<std::int32_t>(seconds.count()), static_cast<std::int32_t>(microseconds)));
 }
 
 Node toNode(const PlistValue& value) {
@@ -152,12 +207,9 @@ Node toNode(const PlistValue& value) {
     return Node(plist_new_dict());
 }
 
-}  // namespace
-
-Result<PlistValue, PlistError> parsePropertyList(std::string_view bytes, std::size_t maxBytes) {
-    if (bytes.size() > maxBytes || bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
-        return fail(PlistError::tooLarge);
-    }
+// Parses XML or binary bytes into libplist's tree, after the structure checks.
+Result<Node, PlistError> parsedNode(std::string_view bytes) {
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) return fail(PlistError::tooLarge);
     if (bytes.empty()) return fail(PlistError::malformed);
     const bool binary = bytes.substr(0, binaryMagic.size()) == binaryMagic;
     const auto checked = binary ? checkBinaryPlistStructure(bytes, structureLimits)
@@ -170,9 +222,52 @@ Result<PlistValue, PlistError> parsePropertyList(std::string_view bytes, std::si
     } else {
         plist_from_xml(bytes.data(), length, &raw);
     }
-    const Node root(raw);
-    if (!root) return fail(PlistError::malformed);
-    return fromNode(root.get(), 0);
+    if (!raw) return fail(PlistError::malformed);
+    return Node(raw);
+}
+
+std::string binaryBytes(plist_t root) {
+    char* raw = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(root, &raw, &length);
+    std::string bytes(raw ? raw : "", raw ? length : 0);
+    plist_to_bin_free(raw);
+    return bytes;
+}
+
+}  // namespace
+
+Result<PlistValue, PlistError> parsePropertyList(std::string_view bytes, std::size_t maxBytes) {
+    if (bytes.size() > maxBytes) return fail(PlistError::tooLarge);
+    if (looksLikeOpenStepPropertyList(bytes)) return parseOpenStepPropertyList(bytes, structureLimits);
+    auto root = parsedNode(bytes);
+    if (!root) return fail(root.error());
+    return fromNode(root.value().get(), 0);
+}
+
+Result<std::string, PlistError> binaryPropertyListSettingValue(std::string_view bytes, std::string_view key,
+                                                               const std::optional<PlistValue>& value,
+                                                               std::size_t maxBytes) {
+    if (bytes.size() > maxBytes) return fail(PlistError::tooLarge);
+    Result<Node, PlistError> root = fail(PlistError::malformed);
+    if (looksLikeOpenStepPropertyList(bytes)) {
+        // Its values are all strings, data and containers: the value tree holds them exactly.
+        auto parsed = parseOpenStepPropertyList(bytes, structureLimits);
+        if (!parsed) return fail(parsed.error());
+        root = toNode(parsed.value());
+    } else {
+        root = parsedNode(bytes);
+    }
+    if (!root) return fail(root.error());
+    plist_t dictionary = root.value().get();
+    if (plist_get_node_type(dictionary) != PLIST_DICT) return fail(PlistError::malformed);
+    const std::string ownedKey(key);
+    if (value) {
+        plist_dict_set_item(dictionary, ownedKey.c_str(), toNode(*value).release());
+    } else if (plist_dict_get_item(dictionary, ownedKey.c_str())) {
+        plist_dict_remove_item(dictionary, ownedKey.c_str());
+    }
+    return binaryBytes(dictionary);
 }
 
 Result<PlistValue, PlistError> readPropertyListFile(const std::string& path, std::size_t maxBytes) {
@@ -181,15 +276,7 @@ Result<PlistValue, PlistError> readPropertyListFile(const std::string& path, std
     return parsePropertyList(bytes.value(), maxBytes);
 }
 
-std::string binaryPropertyList(const PlistValue& value) {
-    const Node root = toNode(value);
-    char* raw = nullptr;
-    std::uint32_t length = 0;
-    plist_to_bin(root.get(), &raw, &length);
-    std::string bytes(raw ? raw : "", raw ? length : 0);
-    plist_to_bin_free(raw);
-    return bytes;
-}
+std::string binaryPropertyList(const PlistValue& value) { return binaryBytes(toNode(value).get()); }
 
 std::string xmlPropertyList(const PlistValue& value) {
     const Node root = toNode(value);

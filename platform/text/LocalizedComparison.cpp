@@ -2,7 +2,9 @@
 
 #include <unicode/coll.h>
 #include <unicode/uloc.h>
+#include <unicode/unistr.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -41,12 +43,35 @@ std::weak_ordering compareWith(icu::Collator* collator, std::string_view a, std:
     return std::weak_ordering::equivalent;
 }
 
+// Collators are not safe to share between threads; each thread keeps its own.
+icu::Collator* userCollator() {
+    thread_local const std::unique_ptr<icu::Collator> collator = makeCollator(userCollationLocale());
+    return collator.get();
+}
+
 }  // namespace
 
 std::weak_ordering localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
-    // Collators are not safe to share between threads; each thread keeps its own.
-    thread_local const std::unique_ptr<icu::Collator> collator = makeCollator(userCollationLocale());
-    return compareWith(collator.get(), a, b);
+    return compareWith(userCollator(), a, b);
+}
+
+std::string localizedCaseInsensitiveSortKey(std::string_view text) {
+    icu::Collator* collator = userCollator();
+    if (!collator) return std::string(text);
+    const icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    std::string key(64, '\0');
+    for (;;) {
+        const std::int32_t length =
+            collator->getSortKey(unicode, reinterpret_cast<std::uint8_t*>(key.data()), static_cast<std::int32_t>(key.size()));
+        if (length <= 0) return std::string(text);
+        // The length counts the key's closing zero byte, which is left out.
+        if (static_cast<std::size_t>(length) <= key.size()) {
+            key.resize(static_cast<std::size_t>(length) - 1);
+            return key;
+        }
+        key.assign(static_cast<std::size_t>(length), '\0');
+    }
 }
 
 std::weak_ordering localizedCaseInsensitiveCompare(std::string_view a, std::string_view b, const char* localeName) {

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <compare>
+#include <cstddef>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace corvanta::text {
 
@@ -14,6 +19,24 @@ std::weak_ordering localizedCaseInsensitiveCompare(std::string_view a, std::stri
 
 // The same comparison against an explicit locale name ("de", "sv_SE", "" for root), for tests.
 std::weak_ordering localizedCaseInsensitiveCompare(std::string_view a, std::string_view b, const char* localeName);
+
+// A key whose byte order (std::string's <) is the order of the comparison above, so that a list
+// sorted by many comparisons turns each name into a key once.
+std::string localizedCaseInsensitiveSortKey(std::string_view text);
+
+// Sorts stably by the comparison above of each element's `name(element)`, making each key once.
+template <typename T, typename Name>
+void stableSortByLocalizedName(std::vector<T>& elements, Name name) {
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(elements.size());
+    for (std::size_t index = 0; index < elements.size(); ++index)
+        keys.emplace_back(localizedCaseInsensitiveSortKey(name(elements[index])), index);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<T> sorted;
+    sorted.reserve(elements.size());
+    for (const auto& key : keys) sorted.push_back(std::move(elements[key.second]));
+    elements = std::move(sorted);
+}
 
 // Strict weak order for sorting with the comparison above.
 struct LocalizedCaseInsensitiveLess {

@@ -58,6 +58,8 @@ std::string uppercased(std::string_view text) {
 }
 
 std::string nfc(std::string_view text) {
+    // ASCII text is already composed.
+    if (isASCII(text)) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return encoded(decoded(text));

@@ -1,5 +1,7 @@
 #include "platform/volumes/MountTable.h"
 
+#include <sys/sysmacros.h>
+
 #include <charconv>
 
 #include "platform/foundation/FileIO.h"
@@ -23,9 +25,21 @@ bool isNumber(std::string_view text) {
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
-bool isDeviceNumber(std::string_view text) {
+std::optional<unsigned int> parsedNumber(std::string_view text) {
+    unsigned int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// "MAJOR:MINOR"
+std::optional<dev_t> parsedDevice(std::string_view text) {
     const auto colon = text.find(':');
-    return colon != std::string_view::npos && isNumber(text.substr(0, colon)) && isNumber(text.substr(colon + 1));
+    if (colon == std::string_view::npos) return std::nullopt;
+    const auto major = parsedNumber(text.substr(0, colon));
+    const auto minor = parsedNumber(text.substr(colon + 1));
+    if (!major || !minor) return std::nullopt;
+    return makedev(*major, *minor);
 }
 
 bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
@@ -60,7 +74,8 @@ std::optional<MountEntry> parsedLine(std::string_view line) {
     std::size_t separator = 6;
     while (separator < parts.size() && parts[separator] != "-") ++separator;
     if (separator + 3 >= parts.size()) return std::nullopt;
-    if (!isNumber(parts[0]) || !isNumber(parts[1]) || !isDeviceNumber(parts[2])) return std::nullopt;
+    const auto device = parsedDevice(parts[2]);
+    if (!isNumber(parts[0]) || !isNumber(parts[1]) || !device) return std::nullopt;
     auto root = unescaped(parts[3]);
     auto mountPoint = unescaped(parts[4]);
     auto source = unescaped(parts[separator + 2]);
@@ -73,6 +88,7 @@ std::optional<MountEntry> parsedLine(std::string_view line) {
         .fileSystemType = std::string(type),
         .source = *std::move(source),
         .isReadOnly = hasReadOnlyOption(parts[5]) || hasReadOnlyOption(parts[separator + 3]),
+        .device = *device,
     };
 }
 

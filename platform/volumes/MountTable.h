@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@ struct MountEntry {
     std::string fileSystemType;  // "ext4", "nfs4", "fuse.sshfs", ...
     std::string source;          // "/dev/sda1", "server:/export", ...
     bool isReadOnly = false;     // "ro" among the mount's or the file system's options
+    dev_t device = 0;            // the file system's device number, as stat reports it for its files
 
     friend bool operator==(const MountEntry&, const MountEntry&) = default;
 };

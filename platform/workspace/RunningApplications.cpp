@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 
 #include "platform/foundation/BundleReader.h"
@@ -23,10 +24,15 @@ std::optional<int> processNumber(const std::string& name) {
     return value;
 }
 
+// Leaves errno set when the link cannot be read.
 std::optional<std::string> linkTarget(const std::string& path) {
     std::string buffer(4096, '\0');
     const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return std::nullopt;
+    if (length < 0) return std::nullopt;
+    if (length == 0 || static_cast<std::size_t>(length) >= buffer.size()) {
+        errno = ENAMETOOLONG;
+        return std::nullopt;
+    }
     buffer.resize(static_cast<std::size_t>(length));
     return buffer;
 }
@@ -59,6 +65,9 @@ std::optional<std::string> scriptPath(const std::string& processFolder) {
 std::optional<std::string> bundleOfProcess(const std::string& processFolder) {
     if (const auto executable = linkTarget(processFolder + "/exe")) {
         if (auto bundle = enclosingApplicationBundle(*executable)) return bundle;
+    } else if (errno == ENOENT) {
+        // No executable at all: a kernel thread, a zombie or a process gone; none has a command line.
+        return std::nullopt;
     }
     if (const auto script = scriptPath(processFolder)) return enclosingApplicationBundle(*script);
     return std::nullopt;
@@ -68,7 +77,8 @@ std::optional<std::string> bundleOfProcess(const std::string& processFolder) {
 
 std::optional<std::string> enclosingApplicationBundle(const std::string& path) {
     std::string candidate = paths::standardized(path);
-    while (paths::pathComponents(candidate).size() >= 2) {
+    // Each step drops one component of the standardised path; the root alone is never a bundle.
+    for (std::size_t components = paths::pathComponents(candidate).size(); components >= 2; --components) {
         if (text::lowercased(paths::pathExtension(candidate)) == "app") return candidate;
         candidate = paths::deletingLastPathComponent(candidate);
     }

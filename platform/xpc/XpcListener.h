@@ -35,10 +35,11 @@ public:
     };
     struct Limits {
         std::size_t maxConnections = 8;
-        // The wait for a request's first byte, then for the rest of its frame.
+        // The wait for a request's first byte.
         std::chrono::milliseconds requestWait{10'000};
         std::chrono::milliseconds replyWait{10'000};
         std::size_t maxConnectionsPerUser = 2;
+        // Once a request's first byte has come, the wait for the rest of its frame.
         std::chrono::milliseconds frameWait{2'000};
         // A request with more items is malformed.
         std::size_t maxItems = 1024;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "platform/xpc/UnixSocket.h"
 #include "testing/ChildProcess.h"
 #include "testing/FileFlagsFixtures.h"
+#include "testing/TemporaryFolder.h"
 #include "tests/helper/PrivateRoot.h"
 #include "tests/helper/RootFixtures.h"
 
@@ -346,9 +348,9 @@ TEST(HelperEndToEnd, OneUserHoldingHalfFramesCannotKeepOthersWaiting) {
     }));
 }
 
-// Starts the built helper in a child (as `user` unless it is root) and returns its exit status and
-// what it wrote to standard error.
-std::pair<int, std::string> startHelper(uid_t uid, gid_t gid) {
+// Starts `program` in a child (as `user` unless it is root) and returns its exit status and what it
+// wrote to standard error; status 92 when that user cannot reach the program.
+std::pair<int, std::string> startHelper(const std::string& program, uid_t uid, gid_t gid) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return {-1, "pipe failed"};
     UniqueFd readEnd(fds[0]);
@@ -358,9 +360,9 @@ std::pair<int, std::string> startHelper(uid_t uid, gid_t gid) {
         if (uid != 0 && !dropPrivilegesTo(uid, gid)) return 90;
         ::unsetenv("LISTEN_PID");
         ::unsetenv("LISTEN_FDS");
-        char* const argv[] = {const_cast<char*>(CORVANTA_HELPER_EXECUTABLE), nullptr};
-        ::execv(CORVANTA_HELPER_EXECUTABLE, argv);
-        return 91;
+        char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        ::execv(program.c_str(), argv);
+        return errno == EACCES ? 92 : 91;
     });
     writeEnd.reset();
     std::string printed;
@@ -372,8 +374,18 @@ std::pair<int, std::string> startHelper(uid_t uid, gid_t gid) {
 
 TEST(HelperStart, RefusesWithOneLineOnStandardErrorAndStatusOne) {
     if (::geteuid() != 0) GTEST_SKIP() << "starting the helper as another user needs root to switch users";
-    EXPECT_EQ(startHelper(tester.uid, tester.gid), std::make_pair(1, std::string("Corvanta helper must run as root.\n")));
-    EXPECT_EQ(startHelper(0, 0),
+    // The build tree may lie where other users cannot go (root's home), so the user starts a copy.
+    TemporaryFolder reachable;
+    const std::string copy = reachable.path() + "/com.dwo.corvanta.helper";
+    std::error_code error;
+    std::filesystem::copy_file(CORVANTA_HELPER_EXECUTABLE, copy, error);
+    ASSERT_FALSE(error) << error.message();
+    ASSERT_EQ(::chmod(reachable.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(copy.c_str(), 0755), 0);
+    const auto asUser = startHelper(copy, tester.uid, tester.gid);
+    if (asUser.first == 92) GTEST_SKIP() << "another user cannot reach the temporary folder " << reachable.path();
+    EXPECT_EQ(asUser, std::make_pair(1, std::string("Corvanta helper must run as root.\n")));
+    EXPECT_EQ(startHelper(CORVANTA_HELPER_EXECUTABLE, 0, 0),
               std::make_pair(1, std::string("Corvanta helper: no socket was handed over; refusing to start.\n")));
 }
 

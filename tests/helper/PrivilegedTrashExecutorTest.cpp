@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/foundation/FileFlags.h"
 #include "testing/FileFlagsFixtures.h"
+#include "tests/helper/PausedChild.h"
 #include "tests/helper/PrivateRoot.h"
 #include "tests/helper/RootFixtures.h"
 
@@ -63,6 +65,34 @@ TEST(PrivilegedTrashExecutor, CreatesAMissingTrashPrivateToTheCaller) {
                                 outcome(moveToTrash("/Applications/B.app", rootHomed.uid, rootHomed.gid)),
                                 modeAndOwner("/Users/roothomed/.Trash")};
                         });
+}
+
+TEST(PrivilegedTrashExecutor, GivesTheNewTrashThroughTheFolderItOpenedNeverByName) {
+    const auto run = runInPrivateRoot([] {
+        const std::string decoy = std::string(tester.home) + "/decoy";
+        makeFolderOwned(decoy, 0);
+        makeFileOwned(decoy + "/letter", 0);
+        const std::string opened = runPausedAfterSyscall(
+            SYS_mkdirat,
+            [] {
+                const auto opened = openCallerTrash(tester.uid, tester.gid);
+                return opened ? "opened " + opened.value().path : "error: " + opened.error().message;
+            },
+            [&] {
+                // Right after the Trash was made, the caller puts a root-owned folder in its place.
+                runAs(tester.uid, tester.gid, [&] {
+                    ::rename(trash.c_str(), (std::string(tester.home) + "/made").c_str());
+                    ::rename(decoy.c_str(), trash.c_str());
+                    return std::string();
+                });
+            });
+        if (opened.rfind("skip: ", 0) == 0) return std::vector<std::string>{opened};
+        return std::vector<std::string>{opened, modeAndOwner(trash), modeAndOwner(trash + "/letter")};
+    });
+    if (run.skipReason) GTEST_SKIP() << *run.skipReason;
+    if (!run.lines.empty() && run.lines.front().rfind("skip: ", 0) == 0) GTEST_SKIP() << run.lines.front();
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"error: Your Trash folder is not owned by you; refusing for safety.",
+                                                   "0755 0", "0644 0"}));
 }
 
 TEST(PrivilegedTrashExecutor, NumbersTheNameWhileItIsTaken) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     // What registering answers; a readiness also moves the status to the one it maps from.
     Result<HelperReadiness, LoginItemError> registerAnswer = HelperReadiness::ready;
     Result<Done, LoginItemError> unregisterAnswer = Done{};
+    // Where a refused registration leaves the status; absent: where it was.
+    std::optional<LoginItemStatus> statusAfterRefusal;
     int registerCalls = 0;
     int unregisterCalls = 0;
 
@@ -29,6 +32,7 @@ public:
     Result<HelperReadiness, LoginItemError> registerService() override {
         ++registerCalls;
         if (registerAnswer.ok()) currentStatus = statusFor(registerAnswer.value());
+        else if (statusAfterRefusal) currentStatus = *statusAfterRefusal;
         return registerAnswer;
     }
     Result<Done, LoginItemError> unregisterService() override {

@@ -4,7 +4,10 @@ namespace corvanta {
 
 Date ManualExecutor::startDate() { return Date(std::chrono::seconds(1767603600)); }
 
-void ManualExecutor::post(std::function<void()> work) { main_.push_back(std::move(work)); }
+void ManualExecutor::post(std::function<void()> work) {
+    const std::lock_guard lock(mainMutex_);
+    main_.push_back(std::move(work));
+}
 
 void ManualExecutor::postAfter(std::chrono::nanoseconds delay, std::function<void()> work) {
     delayed_.emplace(std::make_pair(elapsed_ + delay, sequence_++), std::move(work));
@@ -24,11 +27,20 @@ bool ManualExecutor::runNextDetached() {
 }
 
 bool ManualExecutor::runNextOnMain() {
-    if (main_.empty()) return false;
-    auto work = std::move(main_.front());
-    main_.pop_front();
+    std::function<void()> work;
+    {
+        const std::lock_guard lock(mainMutex_);
+        if (main_.empty()) return false;
+        work = std::move(main_.front());
+        main_.pop_front();
+    }
     work();
     return true;
+}
+
+std::size_t ManualExecutor::waitingOnMain() const {
+    const std::lock_guard lock(mainMutex_);
+    return main_.size();
 }
 
 void ManualExecutor::runUntilIdle() {

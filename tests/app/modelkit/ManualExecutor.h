@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@ namespace corvanta {
 
 // An executor that runs nothing by itself: the test runs queued work on its own thread, in the
 // order it chooses, and moves a virtual clock forward to fire delayed work exactly on time.
+// `post` may be called from any thread (as a watcher's thread does); everything else from the test's.
 class ManualExecutor final : public Executor {
 public:
     // The virtual clock starts at this instant (2026-01-05 09:00:00 UTC).
@@ -40,7 +42,7 @@ public:
     void advance(std::chrono::nanoseconds duration);
 
     std::size_t waitingDetached() const { return detached_.size(); }
-    std::size_t waitingOnMain() const { return main_.size(); }
+    std::size_t waitingOnMain() const;
     std::size_t waitingDelayed() const { return delayed_.size(); }
     // The delay after which the next delayed work fires, from now.
     std::optional<std::chrono::nanoseconds> nextDelay() const;
@@ -50,6 +52,7 @@ public:
 private:
     std::chrono::nanoseconds elapsed_{0};
     std::uint64_t sequence_ = 0;
+    mutable std::mutex mainMutex_;
     std::deque<std::function<void()>> main_;
     std::deque<std::function<void()>> detached_;
     std::map<std::pair<std::chrono::nanoseconds, std::uint64_t>, std::function<void()>> delayed_;

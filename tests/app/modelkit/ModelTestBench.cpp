@@ -1,5 +1,8 @@
 #include "tests/app/modelkit/ModelTestBench.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 
 #include "kit/analysis/AppDiscoveryService.h"
@@ -36,6 +39,8 @@ ModelEnvironment ModelTestBench::environment() const {
         analyzer->analysed.push_back(application);
         return analyzer->analyze(application);
     };
+    environment.homeFolder = home.path();
+    environment.trashRoots = [home = home.path()] { return TrashLocator::discoverRoots(home, {}, ::getuid()); };
     environment.volumeEvents = volumeEvents;
     environment.makeTrashSentinel = [watchers = trashWatchers](const FileURL& trashURL, TrashWatching::Report report) {
         auto watcher = std::make_unique<FakeTrashWatcher>(trashURL, std::move(report));
@@ -44,6 +49,7 @@ ModelEnvironment ModelTestBench::environment() const {
     };
     environment.now = [executor = executor] { return executor->now(); };
     environment.hooks = hooks;
+    environment.passwordFree = passwordFree;
     return environment;
 }
 
@@ -64,6 +70,17 @@ AppModel::Dependencies ModelTestBench::dependencies() const {
         .leftoverCheckStore = LeftoverCheckStore(FileURL::file(folder + "/leftover-check.json")),
         .leftoverCheckNotifier = notifier,
     };
+}
+
+ModelEnvironment::PasswordFreeServices ModelTestBench::defaultPasswordFreeServices() {
+    return {.fullDiskAccessProbe = [] { return true; },
+            .helperVersion = []() -> Result<std::string, PrivilegedRemovalError> { return std::string("4"); },
+            .macOSMajorVersion = std::nullopt,
+            .applicationBundlePath = "/Applications/Corvanta.app",
+            .relaunchPath = "/Applications/Corvanta.app/Contents/MacOS/Corvanta",
+            .processID = 4321,
+            .startDetached = [](const std::vector<std::string>&) -> Result<Done, Errno> { return fail(Errno{ENOENT}); },
+            .terminateApplication = [] {}};
 }
 
 std::unique_ptr<AppModel> ModelTestBench::makeModel() const {

@@ -54,6 +54,8 @@ public:
     // Every watcher the model made, in order.
     std::shared_ptr<std::vector<FakeTrashWatcher*>> trashWatchers = std::make_shared<std::vector<FakeTrashWatcher*>>();
     ModelEnvironment::FlowHooks hooks;
+    // Full Disk Access granted; a helper that answers the current version; nothing started.
+    ModelEnvironment::PasswordFreeServices passwordFree = defaultPasswordFreeServices();
 
     // "<home>/Library/Application Support/Corvanta", where the stores keep their files.
     std::string supportFolder() const;
@@ -62,6 +64,8 @@ public:
     ModelEnvironment environment() const;
     AppModel::Dependencies dependencies() const;
     std::unique_ptr<AppModel> makeModel() const;
+
+    static ModelEnvironment::PasswordFreeServices defaultPasswordFreeServices();
 };
 
 // An application record at `path` (a bundle need not exist there).

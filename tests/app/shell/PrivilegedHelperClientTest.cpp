@@ -10,8 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/xpc/XpcListener.h"
 #include "platform/foundation/FileURL.h"
+#include "platform/foundation/Json.h"
+#include "platform/xpc/XpcListener.h"
 #include "testing/TemporaryFolder.h"
 
 namespace corvanta {
@@ -152,6 +153,29 @@ TEST_F(PrivilegedHelperClientTest, AnAnswerThatIsNotAListOfResultsIsADecodingErr
         ASSERT_FALSE(moved) << body;
         EXPECT_TRUE(std::holds_alternative<HelperReplyDecodingError>(moved.error())) << body;
     }
+}
+
+TEST_F(PrivilegedHelperClientTest, AnItemThatIsNotUtf8FailsOnItsOwnAndIsNeverSent) {
+    FakeHelper helper([](const XpcRequest& request) -> std::optional<std::string> {
+        std::vector<CVMoveResult> results;
+        for (const auto& item : request.items) results.push_back(CVMoveResult::failure(item, "Seen."));
+        return Json(results).dump();
+    });
+    const std::string sentence = "The name is not valid UTF-8, so it cannot be sent to the privileged helper.";
+    const std::string broken = "Caf\xE9.app";
+    const auto moved = helper.connection().call(Operation::moveAppBundlesToTrash, {"/Applications/" + broken, "ok"});
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved.value(), (std::vector<CVMoveResult>{CVMoveResult::failure("ok", "Seen."),
+                                                        CVMoveResult::failure("/Applications/" + broken, sentence)}));
+    // A receipt identifier answers for both of its files; with nothing sendable the helper is not asked.
+    const auto receipts = helper.connection().call(Operation::moveReceiptsToTrash, {"com.\xFF"});
+    ASSERT_TRUE(receipts);
+    EXPECT_EQ(receipts.value(), (std::vector<CVMoveResult>{
+                                    CVMoveResult::failure("/var/db/receipts/com.\xFF.bom", sentence),
+                                    CVMoveResult::failure("/var/db/receipts/com.\xFF.plist", sentence)}));
+    EXPECT_EQ(helper.connection().call(Operation::deleteTrashItems, {"\xC0\x80"}, true).value(),
+              std::vector<CVMoveResult>{CVMoveResult::failure("\xC0\x80", sentence)});
+    EXPECT_EQ(helper.requests(), (std::vector<XpcRequest>{{"moveAppBundlesToTrash:withReply:", {"ok"}, false}}));
 }
 
 TEST(HelperXPCClient, ListOperationsCanBeReplaced) {

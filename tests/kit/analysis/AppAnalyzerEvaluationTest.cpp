@@ -34,6 +34,7 @@ protected:
 
 TEST_F(EvaluationTest, ACacheNamedForTheAppIsSafeToRemoveAtEightyTwoAndInUseWhileItRuns) {
     const std::string cache = home.folder("Library/Caches/com.example.App");
+    home.file("Library/Caches/com.example.App/Cache.db", 1 << 20);
     const auto finding = evaluate(cache, homeLocation("Caches"));
     ASSERT_TRUE(finding);
     EXPECT_EQ(texts(finding->evidence),
@@ -44,7 +45,9 @@ TEST_F(EvaluationTest, ACacheNamedForTheAppIsSafeToRemoveAtEightyTwoAndInUseWhil
     EXPECT_EQ(finding->kind, FindingKind::cache);
     EXPECT_FALSE(finding->isProtectedLocation);
     EXPECT_EQ(finding->diskIdentity, DiskIdentity::current(FileURL::directory(cache)));
-    EXPECT_TRUE(finding->byteCount && finding->modifiedAt);
+    // A folder reports no size of its own (never the 4 KB of its own block).
+    EXPECT_FALSE(finding->byteCount);
+    EXPECT_TRUE(finding->modifiedAt);
 
     const auto whileRunning = evaluate(cache, homeLocation("Caches"), true);
     ASSERT_TRUE(whileRunning);

@@ -357,6 +357,21 @@ TEST_F(AppAnalyzerTest, RunningMeansTheSameBundleOrWithoutABundleTheSameIdentifi
     EXPECT_FALSE(analyzer.isRunning(AppIdentity{"Nameless", {}, {}, {}, {}, {}, {}}, appURL));
 }
 
+TEST_F(AppAnalyzerTest, AnApplicationOpenedThroughALinkedFolderIsRunning) {
+    buildApp();
+    const std::string linked = folder.path() + "/Linked Applications";
+    ASSERT_EQ(::symlink(home.path("Applications").c_str(), linked.c_str()), 0);
+    const FileURL throughLink = FileURL::directory(linked + "/Sample.app");
+    analyzer.runningApplications = [&] { return std::vector<RunningApplication>{{1, appURL, std::nullopt}}; };
+    EXPECT_TRUE(analyzer.isRunning(identity, throughLink));
+    analyzer.runningApplications = [&] { return std::vector<RunningApplication>{{1, throughLink, std::nullopt}}; };
+    EXPECT_TRUE(analyzer.isRunning(identity, appURL));
+    analyzer.runningApplications = [&] {
+        return std::vector<RunningApplication>{{1, FileURL::directory(linked), std::nullopt}};
+    };
+    EXPECT_FALSE(analyzer.isRunning(identity, throughLink));
+}
+
 TEST(AppAnalyzerVendorTest, VendorPrefixesAreTheFirstTwoLabels) {
     EXPECT_EQ(AppAnalyzer::vendorPrefixes("com.Example.App.helper", std::nullopt), (std::set<std::string>{"com.example"}));
     EXPECT_EQ(AppAnalyzer::vendorPrefixes("com..example.app", "ORG.x.y"),
@@ -394,6 +409,21 @@ protected:
     std::vector<std::string> inspected;
     ScopedEnvironment homeVariable{"HOME", home.home()};
 };
+
+TEST_F(ShortFormTest, TheSameBundleReachedTwiceIsNotItsOwnTwin) {
+    const InstalledApplication sample = signedApp("Applications/Sample.app", "com.example.App", "ABCDE12345", {});
+    ASSERT_EQ(::symlink(home.path("Applications").c_str(), home.path("Linked").c_str()), 0);
+    InstalledApplication throughLink = sample;
+    throughLink.url = FileURL::directory(home.path("Linked/Sample.app"));
+    InstalledApplication doubleSlash = sample;
+    doubleSlash.url = FileURL::directory(home.path("Applications") + "//Sample.app");
+    home.folder("Library/Caches/com.example.App");
+
+    const auto result = analyzer.analyze(sample, {sample, throughLink, doubleSlash});
+    const FileFinding* own = findingAt(result, homePath("Library/Caches/com.example.App"));
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->confidence, FindingConfidence::safeToRemove);
+}
 
 TEST_F(ShortFormTest, BuildsTheIdentityAndHoldsAnItemThatAVendorPeerSharesAtReview) {
     InstalledApplication sample =

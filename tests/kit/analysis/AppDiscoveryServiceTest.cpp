@@ -60,6 +60,14 @@ TEST_F(AppDiscoveryServiceTest, FindsBundlesUpToThreeLevelsDownSortedByNameOnce)
                                                "Volume/Applications/tool.app", "Applications/Zeta.app"}));
 }
 
+TEST_F(AppDiscoveryServiceTest, ABundleReachedThroughALinkedRootIsListedOnce) {
+    bundle("Applications/Sample.app", "Sample");
+    home.symlink("Linked Applications", path("Applications"));
+    EXPECT_EQ(discoveredPaths({"Applications", "Linked Applications"}), std::vector<std::string>{"Applications/Sample.app"});
+    EXPECT_EQ(discoveredPaths({"Linked Applications", "Applications"}),
+              std::vector<std::string>{"Linked Applications/Sample.app"});
+}
+
 TEST_F(AppDiscoveryServiceTest, SearchesTheHomeApplicationsFolderByDefault) {
     bundle("home/Applications/Demo Tool.app", "Demo Tool");
     const ScopedEnvironment home("HOME", path("home"));
@@ -120,10 +128,11 @@ using VolumeFacts = AppDiscoveryService::VolumeFacts;
 
 VolumeFacts externalVolume(const std::string& path, const std::string& name) {
     return VolumeFacts{.url = FileURL::directory(path), .name = name, .isBrowsable = true, .isLocal = true,
-                       .isReadOnly = false, .isBootableOS = false, .hasApplicationsSubfolder = false};
+                       .isReadOnly = false, .isBootableOS = false, .hasApplicationsSubfolder = false,
+                       .isExternal = true};
 }
 
-TEST(AppDiscoveryVolumesTest, OnlyWritableLocalNonSystemVolumesUnderVolumesQualify) {
+TEST(AppDiscoveryVolumesTest, OnlyWritableLocalNonSystemExternalVolumesQualify) {
     std::vector<VolumeFacts> volumes = {
         externalVolume("/Volumes/Data", "Data"),
         externalVolume("/Volumes/Backups", "Backups of TimeMachine"),
@@ -134,15 +143,18 @@ TEST(AppDiscoveryVolumesTest, OnlyWritableLocalNonSystemVolumesUnderVolumesQuali
         externalVolume("/Volumes/Image", "Image"),
         externalVolume("/", "Macintosh HD"),
         externalVolume("/Volumes/Hidden", "Hidden"),
-        externalVolume("/VolumesX/Other", "Other"),
+        externalVolume("/home", "home"),
+        externalVolume("/media/user/Stick", "Stick"),
     };
     volumes[4].isLocal = false;
     volumes[5].isBootableOS = true;
     volumes[6].isReadOnly = true;
+    volumes[7].isExternal = false;
     volumes[8].isBrowsable = false;
+    volumes[9].isExternal = false;
     std::vector<std::string> names;
     for (const auto& volume : AppDiscoveryService::qualifyingExternalVolumes(volumes)) names.push_back(volume.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Data", "Com.Apple.Stuff"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Data", "Com.Apple.Stuff", "Stick"}));
 }
 
 TEST(AppDiscoveryVolumesTest, ExternalRootsAreTheVolumeAndItsApplicationsFolder) {
@@ -164,14 +176,14 @@ TEST(AppDiscoveryVolumesTest, FactsComeFromTheVolumeAndWhatItHolds) {
     ASSERT_TRUE(createDirectories(folder.path() + "/Stick"));
     const std::vector<MountedVolume> mounted = {
         {FileURL::directory(folder.path() + "/Mac"), "Macintosh HD", true, true, false},
-        {FileURL::directory(folder.path() + "/Stick"), std::nullopt, false, false, true},
+        {FileURL::directory(folder.path() + "/Stick"), std::nullopt, false, false, true, true},
     };
     const auto facts = AppDiscoveryService::mountedVolumeFacts(mounted);
     ASSERT_EQ(facts.size(), 2u);
     EXPECT_EQ(facts[0], (VolumeFacts{FileURL::directory(folder.path() + "/Mac"), "Macintosh HD", true, true, false,
                                      true, true}));
     EXPECT_EQ(facts[1], (VolumeFacts{FileURL::directory(folder.path() + "/Stick"), "Stick", false, false, true,
-                                     false, false}));
+                                     false, false, true}));
 }
 
 }  // namespace

@@ -155,7 +155,19 @@ TEST(BackgroundItemsStoreNames, LoginScopeComesFromTheProvider) {
     EXPECT_EQ(LoginScopeIdentity::scopeFrom([] { return lowerCase(userScope); }), userScope);
     EXPECT_EQ(LoginScopeIdentity::scopeFrom([] { return std::string("not a uuid"); }), std::nullopt);
     EXPECT_EQ(LoginScopeIdentity::scopeFrom([] { return std::nullopt; }), std::nullopt);
-    EXPECT_EQ(LoginScopeIdentity::currentUserScopeUUID(), std::nullopt);  // no directory service here
+    EXPECT_EQ(LoginScopeIdentity::currentUserScopeUUID(), LoginScopeIdentity::userGuid(::getuid()));
+}
+
+// Without an identity of its own the current user's scope could never be read outside tests.
+TEST(BackgroundItemsStoreNames, EachUserHasAStableScopeOfTheirOwn) {
+    const std::string first = LoginScopeIdentity::userGuid(501);
+    EXPECT_TRUE(isUuidString(first));
+    EXPECT_EQ(first, canonicalUuidString(first));
+    EXPECT_EQ(first[14], '5');  // name-based: nothing random, nothing stored
+    EXPECT_EQ(LoginScopeIdentity::userGuid(501), first);
+    EXPECT_NE(LoginScopeIdentity::userGuid(502), first);
+    EXPECT_EQ(LoginScopeIdentity::scopeFrom(LoginScopeIdentity::directoryServiceGuid),
+              LoginScopeIdentity::userGuid(::getuid()));
 }
 
 TEST_F(BackgroundItemsStoreTest, MissingAndEmptyFoldersHaveNoStore) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -41,6 +42,21 @@ TEST(CommandRunnerTest, FailedToolGivesNothingFromRunAndTrimmedTextWithStatus) {
 
 TEST(CommandRunnerTest, RunKeepsStandardOutputUntrimmedAndDropsStandardError) {
     EXPECT_EQ(CommandRunner().run(kShell, {"-c", "echo ' out '; echo err >&2"}), " out \n");
+}
+
+// Standard input of this process is a pipe with an answer waiting: a tool must not get it.
+TEST(CommandRunnerTest, ToolsReadNothingFromStandardInput) {
+    std::array<int, 2> ends{-1, -1};
+    ASSERT_EQ(::pipe(ends.data()), 0);
+    UniqueFd readEnd(ends[0]);
+    UniqueFd writeEnd(ends[1]);
+    ASSERT_EQ(::write(writeEnd.get(), "yes\n", 4), 4);
+    UniqueFd savedInput(::dup(STDIN_FILENO));
+    ASSERT_TRUE(savedInput);
+    ASSERT_EQ(::dup2(readEnd.get(), STDIN_FILENO), STDIN_FILENO);
+    const auto output = CommandRunner().run(kShell, {"-c", "if read answer; then echo \"read $answer\"; else echo none; fi"});
+    ASSERT_EQ(::dup2(savedInput.get(), STDIN_FILENO), STDIN_FILENO);
+    EXPECT_EQ(output, "none\n");
 }
 
 TEST(CommandRunnerTest, OutputThatIsNotUtf8ReadsAsNothing) {

@@ -44,7 +44,9 @@ TEST(DevArtifactInspectorTest, FindsEntriesInsideAndWholeFoldersAndSkipsEscaping
     EXPECT_EQ(first.evidence[1].kind, EvidenceKind::noInstalledOwner);
     EXPECT_EQ(first.evidence[1].explanation,
               "Developer artifact. Remove only what you no longer use; nothing here is required for your apps to run.");
-    EXPECT_TRUE(first.byteCount && first.modifiedAt && first.diskIdentity);
+    // A folder reports no size of its own, whatever it holds.
+    EXPECT_FALSE(first.byteCount);
+    EXPECT_TRUE(first.modifiedAt && first.diskIdentity);
     EXPECT_TRUE(DevArtifactInspector().scan(FileURL::directory(elsewhere.path())).empty());
 }
 

@@ -90,7 +90,7 @@ TEST_F(AppTrashMutatorTest, RowsGoToTheFilesTheCallersFunctionOrAreRefused) {
                        {"refused", {false, std::nullopt}},
                        {"explained", {false, "The helper is not installed."}}};
     };
-    const DeleteReport report = AppTrashMutator::deleteItems(rows, false, privileged, roots);
+    const DeleteReport report = AppTrashMutator::deleteItems(rows, false, privileged, roots, trash);
 
     EXPECT_EQ(calls, (std::vector<std::vector<std::string>>{{"System Tool.app", "refused", "explained", "unanswered"}}));
     const std::vector<ItemOutcome> expected = {
@@ -114,7 +114,7 @@ TEST_F(AppTrashMutatorTest, RowsGoToTheFilesTheCallersFunctionOrAreRefused) {
 }
 
 TEST_F(AppTrashMutatorTest, WithoutAPrivilegedFunctionRootOwnedHomeRowsAreBlocked) {
-    const auto report = AppTrashMutator::deleteItems({row(trash, "System Tool.app", 1, true)}, true, nullptr, roots);
+    const auto report = AppTrashMutator::deleteItems({row(trash, "System Tool.app", 1, true)}, true, nullptr, roots, trash);
     EXPECT_EQ(report.outcomes,
               std::vector<ItemOutcome>{ItemOutcome::blocked(trash + "/System Tool.app", BlockerKind::systemImmutable())});
     EXPECT_FALSE(report.fullySucceeded());
@@ -126,9 +126,38 @@ TEST_F(AppTrashMutatorTest, OnlyRootOwnedRowsOfTheHomeTrashNeedThePrivilegedStep
     EXPECT_TRUE(AppTrashMutator::isInHomeTrash(homeRow, roots));
     EXPECT_FALSE(AppTrashMutator::isInHomeTrash(volumeRow, roots));
     EXPECT_FALSE(AppTrashMutator::isInHomeTrash(row(documents, "c"), roots));
-    EXPECT_TRUE(AppTrashMutator::needsPrivilegedStep({volumeRow, homeRow}, roots));
-    EXPECT_FALSE(AppTrashMutator::needsPrivilegedStep({volumeRow, row(trash, "d")}, roots));
-    EXPECT_FALSE(AppTrashMutator::needsPrivilegedStep({homeRow}, {}));
+    EXPECT_TRUE(AppTrashMutator::needsPrivilegedStep({volumeRow, homeRow}, roots, trash));
+    EXPECT_FALSE(AppTrashMutator::needsPrivilegedStep({volumeRow, row(trash, "d")}, roots, trash));
+    EXPECT_FALSE(AppTrashMutator::needsPrivilegedStep({homeRow}, {}, trash));
+}
+
+TEST_F(AppTrashMutatorTest, NoNameGoesToAHelperThatActsInAnotherTrash) {
+    // The helper finds the home folder in the user database; this home Trash is not the one it would use.
+    const std::string elsewhere = base + "/recorded/.Trash";
+    const auto rows = std::vector<LeftoverRow>{row(trash, "System Tool.app", 1, true), row(trash, "mine.txt")};
+    writeFile(trash + "/mine.txt", "x");
+    std::vector<std::vector<std::string>> calls;
+    const auto privileged = [&](const std::vector<std::string>& names) {
+        calls.push_back(names);
+        return Answers{{"System Tool.app", {true, std::nullopt}}};
+    };
+    const auto reclaim = [&](const std::vector<std::string>& names) {
+        calls.push_back(names);
+        return std::set<std::string>(names.begin(), names.end());
+    };
+    for (const std::optional<std::string>& helperTrash : {std::optional<std::string>(elsewhere),
+                                                           std::optional<std::string>()}) {
+        EXPECT_FALSE(AppTrashMutator::needsPrivilegedStep(rows, roots, helperTrash));
+        EXPECT_EQ(AppTrashMutator::putBack({rows[0]}, {}, reclaim, roots, helperTrash).front().second,
+                  RestoreOutcome::failed("it is system-owned and on another drive"));
+        EXPECT_EQ(AppTrashMutator::deleteItems(rows, false, privileged, roots, helperTrash).outcomes,
+                  (std::vector<ItemOutcome>{
+                      ItemOutcome::failed(trash + "/System Tool.app", 0,
+                                          "System-owned items on another drive can't be removed here."),
+                      ItemOutcome::deleted(trash + "/mine.txt", 100)}));
+        writeFile(trash + "/mine.txt", "x");
+    }
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(AppTrashMutatorTest, TheUsersTrashFoldersAreFoundWhenNoneAreGiven) {
@@ -194,7 +223,7 @@ TEST_F(AppTrashMutatorTest, RootOwnedRowsGoBackOnlyAfterTheHelperReclaimedThem) 
     const auto outcomes = AppTrashMutator::putBack(
         {row(trash, "Tool.app", 1, true), row(trash, "Kept.app", 1, true), row(volumeTrash, "Driver.kext", 1, true),
          row(documents, "elsewhere.txt")},
-        {}, reclaim, roots);
+        {}, reclaim, roots, trash);
     EXPECT_EQ(calls, (std::vector<std::vector<std::string>>{{"Tool.app", "Kept.app"}}));
     const std::vector<NamedRestoreOutcome> expected = {
         {"Tool.app", RestoreOutcome::restored(documents + "/Tool.app", RestoreStrategy::rename, "Tool.app")},
@@ -206,7 +235,7 @@ TEST_F(AppTrashMutatorTest, RootOwnedRowsGoBackOnlyAfterTheHelperReclaimedThem) 
     EXPECT_TRUE(BulkRestoreSummary::restoredAnApplication(outcomes));
     EXPECT_EQ(BulkRestoreSummary::single(outcomes[1].second, "Kept.app"), "Couldn't put back 'Kept.app': system-owned.");
 
-    const auto unreclaimed = AppTrashMutator::putBack({row(trash, "Kept.app", 1, true)}, {}, nullptr, roots);
+    const auto unreclaimed = AppTrashMutator::putBack({row(trash, "Kept.app", 1, true)}, {}, nullptr, roots, trash);
     EXPECT_EQ(unreclaimed.front().second, RestoreOutcome::failed("system-owned"));
 }
 

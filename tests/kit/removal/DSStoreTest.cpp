@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <fstream>
 #include <random>
 
+#include "platform/foundation/UniqueFd.h"
 #include "testing/DSStoreWriter.h"
+#include "testing/TemporaryFolder.h"
 
 namespace corvanta {
 namespace {
@@ -92,6 +97,33 @@ TEST(DSStoreParse, ReadsTreesOfOneAndSeveralLevelsInWalkOrder) {
             EXPECT_EQ(parsed.value(), sample.read) << count << " records, " << perNode << " per node";
         }
     }
+}
+
+// Reads the file through a window much smaller than it, as the Trash scan does.
+Result<std::vector<DSRecord>, DSStoreError> walkFile(const std::string& path, std::uint64_t claimedSize) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    std::vector<DSRecord> records;
+    const auto walked =
+        DSStore::walk(DSBytes(fd.get(), claimedSize), [&](DSRecord&& record) { records.push_back(std::move(record)); });
+    if (!walked) return fail(walked.error());
+    return records;
+}
+
+TEST(DSStoreWalk, AFileReadAWindowAtATimeGivesWhatItsBytesGive) {
+    const TemporaryFolder folder;
+    const std::string path = folder.path() + "/.DS_Store";
+    const Sample sample = mixedRecords(3000);
+    const std::string bytes = Writer::write(sample.written, 20);
+    ASSERT_GT(bytes.size(), 4 * DSBytes::windowBytes);
+    std::ofstream(path, std::ios::binary) << bytes;
+
+    const auto walked = walkFile(path, bytes.size());
+    ASSERT_TRUE(walked);
+    EXPECT_EQ(walked.value(), sample.read);
+    // A file shortened after its size was taken fails as a truncated one does.
+    const auto shortened = walkFile(path, bytes.size() + 4096);
+    ASSERT_FALSE(shortened);
+    EXPECT_EQ(shortened.error(), DSStoreError::truncated());
 }
 
 TEST(DSStoreParse, InnerNodesGiveEachChildsRecordsBeforeTheirOwn) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,12 +19,23 @@ namespace {
 
 constexpr char trashPath[] = "/Users/me/.Trash";
 
-// Paths that exist, standing in for the disk.
+// What stands at each path, standing in for the disk: folders, each with a number of its own, and links.
 struct FakeDisk {
-    std::set<std::string> paths;
-    bool exists(const FileURL& url) const { return paths.count(url.path) != 0; }
+    std::map<std::string, DiskIdentity> items;
+    std::uint64_t made = 0;
+    void folder(const std::string& path) { items[path] = {1, ++made, S_IFDIR}; }
+    void link(const std::string& path) { items[path] = {1, ++made, S_IFLNK}; }
+    bool exists(const FileURL& url) const { return items.count(url.path) != 0; }
+    std::optional<DiskIdentity> identity(const FileURL& url) const {
+        const auto found = items.find(url.path);
+        if (found == items.end()) return std::nullopt;
+        return found->second;
+    }
     void move(const std::string& source, const std::string& destination) {
-        if (paths.erase(source) != 0) paths.insert(destination);
+        auto node = items.extract(source);
+        if (!node) return;
+        node.key() = destination;
+        items.insert(std::move(node));
     }
 };
 
@@ -49,11 +61,12 @@ protected:
                                           if (found != candidates.end()) return found->second;
                                           return ElevationCandidate{url.path, disk.exists(url), false, false};
                                       },
-                                  .fileExists = [this](const FileURL& url) { return disk.exists(url); }};
+                                  .fileExists = [this](const FileURL& url) { return disk.exists(url); },
+                                  .identityOf = [this](const FileURL& url) { return disk.identity(url); }};
     }
     // A bundle owned by someone else, at its own resolved path.
     FileURL bundle(const std::string& path) {
-        disk.paths.insert(path);
+        disk.folder(path);
         return FileURL::directory(path);
     }
     FakeDisk disk;
@@ -86,7 +99,7 @@ TEST_F(ElevatedTrashMoverTest, OneCommandMovesEveryEligibleBundleUnderFreeNames)
     const FileURL foo = bundle("/Applications/Foo.app");
     const FileURL otherFoo = bundle("/Applications/Utilities/Foo.app");
     const FileURL nested = bundle("/Applications/Games/Baz.app");
-    disk.paths.insert(std::string(trashPath) + "/Foo.app");
+    disk.folder(std::string(trashPath) + "/Foo.app");
     runner.outcome = [this] {
         disk.move("/Applications/Bob's \"Best\" Tool.app", "/Users/me/.Trash/Bob's \"Best\" Tool.app");
         disk.move("/Applications/Foo.app", "/Users/me/.Trash/Foo 2.app");
@@ -97,13 +110,14 @@ TEST_F(ElevatedTrashMoverTest, OneCommandMovesEveryEligibleBundleUnderFreeNames)
     const auto operations = mover().moveToTrash({quoted, nested, foo, otherFoo});
 
     ASSERT_EQ(runner.commands.size(), 1u);
+    const auto step = [](const std::string& source, const std::string& destination) {
+        return "/bin/mv -n -T -- " + source + " " + destination + " && test ! -e " + source + " && test ! -L " + source +
+               " && /bin/chown -R -P --from=0 -- " + ids() + " " + destination;
+    };
     EXPECT_EQ(runner.commands[0],
-              "/bin/mv -n -- '/Applications/Bob'\\''s \"Best\" Tool.app' '/Users/me/.Trash/Bob'\\''s \"Best\" Tool.app' && "
-              "/bin/chown -R -- " + ids() + " '/Users/me/.Trash/Bob'\\''s \"Best\" Tool.app' && "
-              "/bin/mv -n -- '/Applications/Foo.app' '/Users/me/.Trash/Foo 2.app' && "
-              "/bin/chown -R -- " + ids() + " '/Users/me/.Trash/Foo 2.app' && "
-              "/bin/mv -n -- '/Applications/Utilities/Foo.app' '/Users/me/.Trash/Foo 3.app' && "
-              "/bin/chown -R -- " + ids() + " '/Users/me/.Trash/Foo 3.app'");
+              step("'/Applications/Bob'\\''s \"Best\" Tool.app'", "'/Users/me/.Trash/Bob'\\''s \"Best\" Tool.app'") +
+                  " && " + step("'/Applications/Foo.app'", "'/Users/me/.Trash/Foo 2.app'") + " && " +
+                  step("'/Applications/Utilities/Foo.app'", "'/Users/me/.Trash/Foo 3.app'"));
     ASSERT_EQ(operations.size(), 4u);
     EXPECT_TRUE(operations[0].succeeded);
     EXPECT_EQ(operations[0].trashedURL->path, "/Users/me/.Trash/Bob's \"Best\" Tool.app");
@@ -172,10 +186,29 @@ TEST_F(ElevatedTrashMoverTest, ARepeatedItemIsMovedOnceAndReportedForEachMention
     };
     const auto operations = mover().moveToTrash({foo, foo});
     ASSERT_EQ(operations.size(), 2u);
-    EXPECT_EQ(std::count(runner.commands[0].begin(), runner.commands[0].end(), '&'), 2);  // one move, one chown
+    EXPECT_EQ(runner.commands[0].find("&& /bin/mv"), std::string::npos) << "one move";
     EXPECT_TRUE(operations[0].succeeded);
     EXPECT_TRUE(operations[1].succeeded);
     EXPECT_NE(operations[0].id, operations[1].id);
+}
+
+TEST_F(ElevatedTrashMoverTest, ANameThatIsNotTheMovedBundleAfterwardsIsNoSuccess) {
+    const FileURL linked = bundle("/Applications/Linked.app");
+    const FileURL replaced = bundle("/Applications/Replaced.app");
+    runner.outcome = [this] {
+        // The bundle went elsewhere, and a link or another folder stands at the chosen name.
+        disk.move("/Applications/Linked.app", "/etc/Linked.app");
+        disk.link("/Users/me/.Trash/Linked.app");
+        disk.move("/Applications/Replaced.app", "/etc/Replaced.app");
+        disk.folder("/Users/me/.Trash/Replaced.app");
+        return Result<Done, PrivilegedRemovalError>(Done{});
+    };
+    const auto operations = mover().moveToTrash({linked, replaced});
+    ASSERT_EQ(operations.size(), 2u);
+    for (const auto& operation : operations) {
+        EXPECT_FALSE(operation.succeeded);
+        EXPECT_EQ(operation.errorDescription, ElevatedTrashMover::notMovedSentence);
+    }
 }
 
 // The command text as the shell reads it: awkward names arrive intact and nothing is overwritten.
@@ -197,7 +230,7 @@ TEST(ElevatedTrashCommandShellTest, AwkwardNamesSurviveTheShell) {
         "/bin/sh", {"-c", "cd " + ElevatedTrashCommand::shellQuote(folder.path()) + " && " +
                               ElevatedTrashCommand::command(moves, ::geteuid(), ::getegid())});
 
-    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.status, 0) << "the last move was skipped: " << result.output;
     for (const auto& name : names) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(itemExists(FileURL::file(folder.path() + "/.Trash/" + name + "/Contents/Info.plist")));

@@ -45,9 +45,12 @@ TEST(ElevatedTrashCommandTest, QuotesEveryPathAndChainsEachStep) {
         {{"/Applications/Bob's.app", "/Users/me/.Trash/Bob's.app"}, {"/Applications/B.app", "/Users/me/.Trash/B 2.app"}},
         501, 20);
     EXPECT_EQ(line,
-              "/bin/mv -n -- '/Applications/Bob'\\''s.app' '/Users/me/.Trash/Bob'\\''s.app' && /bin/chown -R -- 501:20 "
-              "'/Users/me/.Trash/Bob'\\''s.app' && /bin/mv -n -- '/Applications/B.app' '/Users/me/.Trash/B 2.app' && "
-              "/bin/chown -R -- 501:20 '/Users/me/.Trash/B 2.app'");
+              "/bin/mv -n -T -- '/Applications/Bob'\\''s.app' '/Users/me/.Trash/Bob'\\''s.app' && "
+              "test ! -e '/Applications/Bob'\\''s.app' && test ! -L '/Applications/Bob'\\''s.app' && "
+              "/bin/chown -R -P --from=0 -- 501:20 '/Users/me/.Trash/Bob'\\''s.app' && "
+              "/bin/mv -n -T -- '/Applications/B.app' '/Users/me/.Trash/B 2.app' && "
+              "test ! -e '/Applications/B.app' && test ! -L '/Applications/B.app' && "
+              "/bin/chown -R -P --from=0 -- 501:20 '/Users/me/.Trash/B 2.app'");
 }
 
 TEST(ElevatedTrashCommandTest, AppleScriptLiteralEscapesBackslashFirst) {

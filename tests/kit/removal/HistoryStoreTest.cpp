@@ -133,6 +133,18 @@ TEST_F(HistoryStoreTest, LoadsNewestFirstAndAppendPutsTheRecordFirstUntilTheNext
     EXPECT_EQ(idsOf(HistoryStore(historyURL()).records()), (std::vector<std::string>{idC, idB, idA}));
 }
 
+TEST_F(HistoryStoreTest, DatesBeyondTheClocksRangeLoadSaturated) {
+    std::string text = Json(std::vector<UninstallRecord>{record(idA, at(1000)), record(idB, at(2000))}).dump();
+    text = std::regex_replace(text, std::regex("1970-01-01T00:16:40Z"), "9999-12-31T23:59:59Z");
+    text = std::regex_replace(text, std::regex("1970-01-01T00:33:20Z"), "0001-01-01T00:00:00Z");
+    fixture::writeFile(historyPath(), text);
+
+    const HistoryStore store(historyURL());
+    ASSERT_EQ(idsOf(store.records()), (std::vector<std::string>{idA, idB}));
+    EXPECT_GT(store.records()[0].createdAt, *parseISO8601("2261-01-01T00:00:00Z"));
+    EXPECT_LT(store.records()[1].createdAt, *parseISO8601("1679-01-01T00:00:00Z"));
+}
+
 TEST_F(HistoryStoreTest, ChangesThatMatchNothingDoNotTouchTheFile) {
     writeHistory({record(idA, at(1000))});
     HistoryStore store(historyURL());

@@ -55,6 +55,19 @@ TEST_F(LeftoverCheckStoreTest, UnreadableStatesLoadFresh) {
     EXPECT_EQ(store.load(), (LeftoverCheckState{7, dateFromReferenceSeconds(0), std::vector<std::string>{}}));
 }
 
+TEST_F(LeftoverCheckStoreTest, DatesBeyondTheClocksRangeLoadSaturated) {
+    write(R"({"schemaVersion":1,"lastCheckedAt":1e300})");
+    EXPECT_EQ(store.load().lastCheckedAt, dateFromReferenceSeconds(9.3e9));
+    write(R"({"schemaVersion":1,"lastCheckedAt":-1e20})");
+    EXPECT_EQ(store.load().lastCheckedAt, dateFromReferenceSeconds(-1e300));
+}
+
+TEST_F(LeftoverCheckStoreTest, KeysThatAreNotUtf8AreSkippedAndTheRestSaved) {
+    const Date now = dateFromReferenceSeconds(800'000'000);
+    ASSERT_TRUE(store.save(LeftoverCheckState{1, now, std::vector<std::string>{"/a", "/Caf\xE9", "/b"}}));
+    EXPECT_EQ(store.load(), (LeftoverCheckState{1, now, std::vector<std::string>{"/a", "/b"}}));
+}
+
 TEST_F(LeftoverCheckStoreTest, FailedSaveAnswersFalse) {
     write("{}");
     const LeftoverCheckStore blocked{FileURL::file(store.storeURL().path + "/inside.json")};  // parent is a file

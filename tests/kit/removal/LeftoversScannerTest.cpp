@@ -210,6 +210,23 @@ TEST_F(LeftoversScan, AMalformedDSStoreOnlyLosesItsOrigins) {
     EXPECT_EQ(state.result.rows[0].originalLocation, std::nullopt);
 }
 
+TEST_F(LeftoversScan, ADSStoreLargerThanSixteenMebibytesStillGivesItsOrigins) {
+    writeFile(homeTrash() + "/a.txt", 10);
+    // Padding that no node refers to makes the file large without more records.
+    DSStoreBuilder builder;
+    const auto records = DSStoreWriter::putBack("a.txt", "Users/u/Documents/", "a.txt");
+    std::string entries;
+    for (const auto& record : records) entries += DSStoreWriter::encode(record);
+    const auto leaf = builder.addBlock(DSStoreBuilder::node(0, static_cast<std::uint32_t>(records.size()), entries));
+    builder.addBlock(std::string(9 * 1024 * 1024, '\0'));
+    builder.addTableOfContentsEntry("DSDB", builder.addBlock(DSStoreBuilder::treeHeader(leaf, 0, 2, 1)));
+    std::ofstream(homeTrash() + "/.DS_Store", std::ios::binary) << builder.build();
+
+    const auto putBack = LeftoversScanner::loadPutBack(homeTrash(), "/");
+    ASSERT_EQ(putBack.size(), 1u);
+    EXPECT_EQ(putBack.at("a.txt").originalParent, "/Users/u/Documents");
+}
+
 TEST_F(LeftoversScan, AFifoInPlaceOfTheDSStoreDoesNotBlockTheScan) {
     writeFile(homeTrash() + "/a.txt", 10);
     ASSERT_EQ(::mkfifo((homeTrash() + "/.DS_Store").c_str(), 0644), 0);

@@ -28,6 +28,18 @@ TEST(PutBackStoreResolve, CombinesParentAndFormerName) {
     EXPECT_EQ(PutBackStore::resolve(records, "/"), expected);
 }
 
+TEST(PutBackStoreResolve, ACollectorOfParentsAloneGivesTheSameParents) {
+    const std::vector<DSRecord> records = {
+        text("report 2.pdf", "ptbL", "Users/u/Downloads/"), text("report 2.pdf", "ptbN", "report.pdf"),
+        text("notes.txt", "ptbL", "Users/u/Old/"),          text("notes.txt", "ptbL", "Users/u/Documents/"),
+        text("only-name", "ptbN", "x"),
+    };
+    PutBackCollector collector(PutBackCollector::Keeping::parentsOnly);
+    for (const auto& record : records) collector.add(DSRecord(record));
+    EXPECT_EQ(collector.takeParents("/"),
+              (PutBackParentMap{{"notes.txt", "/Users/u/Documents"}, {"report 2.pdf", "/Users/u/Downloads"}}));
+}
+
 TEST(PutBackStoreResolve, PlacesExternalItemsOnTheirVolume) {
     const auto map = PutBackStore::resolve({text("a.jpg", "ptbL", "Photos/")}, "/Volumes/Disk");
     EXPECT_EQ(map.at("a.jpg").originalParent, "/Volumes/Disk/Photos");

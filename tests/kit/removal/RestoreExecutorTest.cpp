@@ -1,10 +1,15 @@
 #include "kit/removal/RestoreExecutor.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/mount.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include "platform/foundation/FileFlags.h"
 #include "testing/ChildProcess.h"
@@ -213,6 +218,29 @@ TEST_F(RestoreExecutorTest, LinksInsideTheOriginalFolderMustNotLeadIntoSystemFol
         EXPECT_EQ(restore("item", parent), RestoreOutcome::rejected(RestoreRejection::destinationUntrusted));
     }
     EXPECT_TRUE(exists(trash + "/item"));
+}
+
+// Another process keeps swapping the original folder with a link to elsewhere; whenever the put back
+// goes ahead, the item must land in the folder that was checked, never in the link's target.
+TEST_F(RestoreExecutorTest, AFolderSwappedForALinkNeverSendsTheItemIntoTheLinkTarget) {
+    const std::string original = documents + "/Project";
+    const std::string link = documents + "/Project link";
+    const std::string elsewhere = base + "/elsewhere";
+    makeFolder(original);
+    makeFolder(elsewhere);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), link.c_str()), 0);
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        while (!stop) ::renameat2(AT_FDCWD, original.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+    });
+    for (int round = 0; round < 2000 && entriesOf(elsewhere).empty(); ++round) {
+        const std::string name = "notes " + std::to_string(round) + ".txt";
+        writeFile(trash + "/" + name, "n");
+        restore(name, original);
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(entriesOf(elsewhere), std::set<std::string>{});
 }
 
 TEST_F(RestoreExecutorTest, AFolderThatIsNotWritableIsRefused) {

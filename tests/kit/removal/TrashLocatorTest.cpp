@@ -59,6 +59,14 @@ TEST_F(TrashLocatorRoots, ResolvesTheHomeTrashThroughLinks) {
     EXPECT_EQ(roots[0].path, *TrashLocator::resolvedRealPath(home() + "/.Trash"));
 }
 
+TEST_F(TrashLocatorRoots, AHomeTrashThatIsALinkIsNoTrash) {
+    const std::string elsewhere = folder.path() + "/elsewhere";
+    fs::create_directories(elsewhere);
+    fs::remove(home() + "/.Trash");
+    fs::create_directory_symlink(elsewhere, home() + "/.Trash");
+    EXPECT_TRUE(TrashLocator::discoverRoots(home(), {volumeWithTrash("Volume", testUser)}, testUser).empty());
+}
+
 TEST_F(TrashLocatorRoots, LeavesOutVolumeTrashesThatAreNotTheUsersOwnFolder) {
     const std::string otherOwner = volumeWithTrash("OtherOwner", testUser + 1);
 

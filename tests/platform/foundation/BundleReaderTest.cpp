@@ -40,6 +40,14 @@ TEST_F(BundleReaderTest, ReadsApplicationsInEitherFormat) {
     EXPECT_EQ(binary->bundlePath, folder.path() + "/Binary.app");
 }
 
+TEST_F(BundleReaderTest, ReadsOldStyleInfoPlists) {
+    write("Old.app/Contents/Info.plist", "{\n  CFBundleIdentifier = com.example.old;\n  CFBundleShortVersionString = \"3.0\";\n}\n");
+    const auto old = BundleReader::read(folder.path() + "/Old.app");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->bundleIdentifier(), "com.example.old");
+    EXPECT_EQ(old->string("CFBundleShortVersionString"), "3.0");
+}
+
 TEST_F(BundleReaderTest, ReadsFrameworkLayouts) {
     write("Flat.framework/Resources/Info.plist", xmlPropertyList(info("com.example.flat")));
     write("Deep.framework/Versions/A/Resources/Info.plist", xmlPropertyList(info("com.example.deep")));

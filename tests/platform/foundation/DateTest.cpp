@@ -21,6 +21,16 @@ TEST(DateCodecs, OutOfRangeSecondsSaturateInsteadOfOverflowing) {
     EXPECT_EQ(dateFromReferenceSeconds(std::numeric_limits<double>::quiet_NaN()), dateFromReferenceSeconds(0));
 }
 
+TEST(DateCodecs, ISO8601YearsOutsideTheClockSaturate) {
+    const auto late = parseISO8601("9999-12-31T23:59:59Z");
+    const auto early = parseISO8601("0001-01-01T00:00:00.5+01:00");
+    ASSERT_TRUE(late && early);
+    EXPECT_EQ(*late, dateFromReferenceSeconds(1e300));
+    EXPECT_EQ(*early, dateFromReferenceSeconds(-1e300));
+    EXPECT_EQ(formatISO8601(*parseISO8601("2261-01-01T00:00:00Z")), "2261-01-01T00:00:00Z");
+    EXPECT_EQ(formatISO8601(*parseISO8601("1679-01-01T00:00:00Z")), "1679-01-01T00:00:00Z");
+}
+
 TEST(DateCodecs, ISO8601WritesWholeSecondsAndReadsOffsets) {
     const auto date = parseISO8601("2026-12-16T08:15:30.75Z");
     ASSERT_TRUE(date);

@@ -1,5 +1,6 @@
 #include "platform/foundation/TrashCan.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/ChildProcess.h"
 #include "testing/TemporaryFolder.h"
 
 namespace corvanta {
@@ -80,6 +82,62 @@ TEST(MoveItemToTrashTest, RefusesATrashThatIsALinkOrForeign) {
     EXPECT_EQ(moved.error().code, EPERM);
 }
 
+// A second file system as an ordinary user would meet it: a volume root owned by root, ".Trashes"
+// made by the system (01333), the user's own folder inside it still to be created.
+TEST(MoveItemToTrashTest, AnOrdinaryUserTrashesIntoTheVolumeTrashOfAnExternalVolumeOnly) {
+    const uid_t user = 65534;
+    TemporaryFolder folder;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    const std::string home = folder.path() + "/home";
+    const std::string volume = folder.path() + "/volume";
+    ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(home.c_str(), user, user), 0);
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+
+    const int status = runInPrivateMountNamespace([&] {
+        if (::mount("tmpfs", volume.c_str(), "tmpfs", 0, "mode=0755") != 0) return childCannotSetUp;
+        const std::string work = volume + "/Work";
+        if (::mkdir((volume + "/.Trashes").c_str(), 0) != 0 || ::chmod((volume + "/.Trashes").c_str(), 01333) != 0 ||
+            ::mkdir(work.c_str(), 0755) != 0 || ::chown(work.c_str(), user, user) != 0)
+            return childCannotSetUp;
+        if (!dropPrivilegesTo(user, user)) return childCannotSetUp;
+        writeText(work + "/Notes.txt", "mine");
+
+        // Not one of the external volumes: no Trash, and the item stays.
+        const auto refused = moveItemToTrash(work + "/Notes.txt", home, user, {});
+        if (refused || refused.error().code != EXDEV || readText(work + "/Notes.txt") != "mine") return 1;
+
+        const auto moved = moveItemToTrash(work + "/Notes.txt", home, user, {volume});
+        if (!moved) return 10 + moved.error().code;
+        const std::string expected = volume + "/.Trashes/" + std::to_string(user) + "/Notes.txt";
+        if (moved.value() != expected || readText(expected) != "mine") return 2;
+        struct stat info {};
+        if (::stat((volume + "/.Trashes/" + std::to_string(user)).c_str(), &info) != 0 || info.st_uid != user ||
+            (info.st_mode & 07777) != 0700)
+            return 3;
+        return 0;
+    });
+    if (status == childCannotSetUp) GTEST_SKIP() << "cannot mount a file system or drop privileges here";
+    EXPECT_EQ(status, 0);
+}
+
+TEST(MoveItemToTrashTest, MakesTheVolumeTrashesFolderOpenToEveryUser) {
+    TemporaryFolder folder;
+    const std::string volume = folder.path() + "/volume";
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    const int status = runInPrivateMountNamespace([&] {
+        if (::mount("tmpfs", volume.c_str(), "tmpfs", 0, "mode=0755") != 0) return childCannotSetUp;
+        ::umask(022);
+        writeText(volume + "/item", "x");
+        if (!moveItemToTrash(volume + "/item", folder.path(), ::getuid(), {volume})) return 1;
+        struct stat info {};
+        if (::stat((volume + "/.Trashes").c_str(), &info) != 0 || (info.st_mode & 07777) != 01333) return 2;
+        return 0;
+    });
+    if (status == childCannotSetUp) GTEST_SKIP() << "cannot mount a file system here";
+    EXPECT_EQ(status, 0);
+}
+
 TEST(MoveItemToTrashTest, MissingItemFails) {
     TemporaryFolder home;
     EXPECT_EQ(moveItemToTrash(home.path() + "/gone", home.path(), ::getuid()).error().code, ENOENT);
@@ -93,25 +151,33 @@ TEST(MoveItemTest, RefusesAnExistingDestination) {
     EXPECT_EQ(readText(folder.path() + "/b"), "b");
 }
 
-TEST(MoveItemTest, CopiesAcrossVolumesThenRemovesTheSource) {
+TEST(MoveItemTest, LeavesTheItemUntouchedAcrossFileSystems) {
     struct stat shm {};
     struct stat tmp {};
     if (::stat("/dev/shm", &shm) != 0 || ::stat("/tmp", &tmp) != 0 || shm.st_dev == tmp.st_dev)
-        GTEST_SKIP() << "needs /dev/shm on another volume than /tmp";
+        GTEST_SKIP() << "needs /dev/shm on another file system than /tmp";
     ScopedEnvironment onShm("TMPDIR", "/dev/shm");
     TemporaryFolder source;
     ScopedEnvironment onTmp("TMPDIR", "/tmp");
     TemporaryFolder destination;
     ASSERT_EQ(::mkdir((source.path() + "/Foo.app").c_str(), 0755), 0);
     writeText(source.path() + "/Foo.app/file", "payload");
-    ASSERT_EQ(::symlink("file", (source.path() + "/Foo.app/link").c_str()), 0);
 
-    ASSERT_TRUE(moveItem(source.path() + "/Foo.app", destination.path() + "/Foo.app"));
-    EXPECT_TRUE(source.entries().empty());
-    EXPECT_EQ(readText(destination.path() + "/Foo.app/file"), "payload");
-    struct stat info {};
-    ASSERT_EQ(::lstat((destination.path() + "/Foo.app/link").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    const auto moved = moveItem(source.path() + "/Foo.app", destination.path() + "/Foo.app");
+    ASSERT_FALSE(moved);
+    EXPECT_EQ(moved.error().code, EXDEV);
+    EXPECT_EQ(readText(source.path() + "/Foo.app/file"), "payload");
+    EXPECT_TRUE(destination.entries().empty());
+}
+
+TEST(MoveItemTest, RefusesADestinationFolderThatIsALink) {
+    TemporaryFolder home;
+    TemporaryFolder elsewhere;
+    ASSERT_EQ(::symlink(elsewhere.path().c_str(), (home.path() + "/.Trash").c_str()), 0);
+    writeText(home.path() + "/item", "x");
+    EXPECT_FALSE(moveItem(home.path() + "/item", home.path() + "/.Trash/item"));
+    EXPECT_EQ(readText(home.path() + "/item"), "x");
+    EXPECT_TRUE(elsewhere.entries().empty());
 }
 
 }  // namespace

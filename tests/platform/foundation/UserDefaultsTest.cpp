@@ -1,13 +1,16 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "platform/foundation/DirectoryListing.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/plist/PropertyList.h"
+#include "testing/RawBinaryPlist.h"
 #include "testing/TemporaryFolder.h"
 
 namespace corvanta {
@@ -117,7 +120,29 @@ TEST_F(PlistFileUserDefaultsTest, ReadsAnXmlPlistWrittenByOthers) {
     EXPECT_TRUE(PlistFileUserDefaults(path()).boolForKey("Flag"));
 }
 
-TEST_F(PlistFileUserDefaultsTest, UnreadableFilesReadAsEmptyAndAreReplacedByTheNextChange) {
+TEST_F(PlistFileUserDefaultsTest, AChangeKeepsEveryOtherValueExactlyAsStored) {
+    ASSERT_TRUE(createDirectories(preferencesFolder(), 0700));
+    // Dates far from 2001 and with fractions libplist's 32-bit date calls cannot carry.
+    const std::string early = rawDate(-2'500'000'000.123456789);
+    const std::string late = rawDate(5'000'000'000.1);
+    const std::string recent = rawDate(700'000'000.000001);
+    ASSERT_TRUE(writeFileAtomically(path(), rawBinaryPlist({rawDictionary({{1, 2}, {3, 4}, {5, 6}}), rawAsciiString("Early"),
+                                                           early, rawAsciiString("Late"), late, rawAsciiString("Recent"), recent})));
+    PlistFileUserDefaults defaults(path());
+    ASSERT_TRUE(defaults.setBool("Flag", true));
+    ASSERT_TRUE(defaults.removeObject("Late"));
+
+    const std::string bytes = readFile(path(), 1 << 20).value();
+    EXPECT_NE(bytes.find(early), std::string::npos);
+    EXPECT_NE(bytes.find(recent), std::string::npos);
+    EXPECT_EQ(bytes.find(late), std::string::npos);
+    const PlistValue stored = parsePropertyList(bytes, 1 << 20).value();
+    EXPECT_EQ(stored.dictionary()->size(), 3u);
+    EXPECT_EQ(stored.find("Flag")->boolean(), true);
+    EXPECT_EQ(formatISO8601(*stored.find("Early")->date()), "1921-10-12T19:33:19Z");
+}
+
+TEST_F(PlistFileUserDefaultsTest, UnreadableFilesReadAsEmptyAndAreSetAsideBeforeTheNextChange) {
     ASSERT_TRUE(createDirectories(preferencesFolder(), 0700));
     const std::string unreadable[] = {
         "not a plist",
@@ -131,7 +156,15 @@ TEST_F(PlistFileUserDefaultsTest, UnreadableFilesReadAsEmptyAndAreReplacedByTheN
         PlistFileUserDefaults defaults(path());
         EXPECT_EQ(defaults.object("Flag"), std::nullopt);
         ASSERT_TRUE(defaults.setBool("Flag", true));
-        EXPECT_TRUE(PlistFileUserDefaults(path()).boolForKey("Flag"));
+        EXPECT_EQ(readPropertyListFile(path(), 1 << 20).value(), PlistValue(PlistValue::Dictionary{{"Flag", true}}));
+
+        std::vector<std::string> kept;
+        for (const auto& name : visibleEntries(preferencesFolder())) {
+            if (name.starts_with("com.dwo.corvanta.plist.unreadable-")) kept.push_back(name);
+        }
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(readFile(preferencesFolder() + "/" + kept.back(), 8u << 20).value(), bytes);
+        for (const auto& name : kept) ASSERT_EQ(::unlink((preferencesFolder() + "/" + name).c_str()), 0);
     }
 }
 

@@ -86,6 +86,31 @@ TEST(PropertyList, ReadsWhatThePlatformWrites) {
     EXPECT_EQ(root.stringFor("Count"), nullptr);
 }
 
+TEST(PropertyList, DatesKeepEveryMicrosecondFarFromTheReferenceDate) {
+    const Date reference = dateFromReferenceSeconds(0);
+    const std::pair<double, Date> cases[] = {
+        {-2'500'000'000.25, reference - 2'500'000'000s - 250ms},  // 1921
+        {3'000'000'000.123457, reference + 3'000'000'000s + 123457us},  // 2096
+        {86400.999999, reference + 86400s + 999999us},
+        {-1.5, reference - 1500ms},
+        {-0.000001, reference - 1us},
+    };
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(stored);
+        EXPECT_EQ(parsePropertyList(rawBinaryPlist({rawDate(stored)}), cap).value().date(), expected);
+        EXPECT_EQ(parsePropertyList(binaryPropertyList(expected), cap).value().date(), expected);
+    }
+    const auto early = *parseISO8601("1850-06-01T00:00:00Z");
+    const auto late = *parseISO8601("2150-06-01T12:30:00Z");
+    const PlistValue xmlDates = PlistValue::Array{early, late};
+    EXPECT_EQ(parsePropertyList(xmlPropertyList(xmlDates), cap).value(), xmlDates);
+}
+
+TEST(PropertyList, DatesBeyondTheClocksRangeSaturate) {
+    EXPECT_EQ(parsePropertyList(rawBinaryPlist({rawDate(1e11)}), cap).value().date(), dateFromReferenceSeconds(1e300));
+    EXPECT_EQ(parsePropertyList(rawBinaryPlist({rawDate(-1e11)}), cap).value().date(), dateFromReferenceSeconds(-1e300));
+}
+
 TEST(PropertyList, AccessorsAnswerOnlyForTheirKind) {
     const PlistValue text("x");
     EXPECT_EQ(text.kind(), PlistValue::Kind::string);

@@ -24,6 +24,20 @@ TEST(LocalizedComparison, TheCLocaleSortsLikeTheRootCollation) {
     EXPECT_EQ(names, (std::vector<std::string>{"alpha", "Äpfel", "beta", "Beta", "zebra", "Zoo"}));
 }
 
+TEST(LocalizedComparison, SortKeysOrderAsTheComparisonDoes) {
+    const std::vector<std::string> names = {"alpha", "ALPHA", "Beta", "résumé", "resume", "Cafe\u0301", "CAFÉ",
+                                            "Äpfel", "zebra", "Zoo", "10 items", "9 items", "日本語", "Ωmega", "",
+                                            "_under", "a\xff"};
+    for (const auto& a : names) {
+        for (const auto& b : names) {
+            const auto compared = localizedCaseInsensitiveCompare(a, b);
+            const int keys = localizedCaseInsensitiveSortKey(a).compare(localizedCaseInsensitiveSortKey(b));
+            EXPECT_EQ(compared < 0, keys < 0) << a << " / " << b;
+            EXPECT_EQ(compared == 0, keys == 0) << a << " / " << b;
+        }
+    }
+}
+
 TEST(LocalizedComparison, FollowsTheLocalesRules) {
     EXPECT_EQ(localizedCaseInsensitiveCompare("ä", "z", "de"), std::weak_ordering::less);
     EXPECT_EQ(localizedCaseInsensitiveCompare("ä", "z", "sv"), std::weak_ordering::greater);

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,10 +20,10 @@ TEST(MountTableTest, ReadsEntriesWithOptionalFieldsAndEscapes) {
         "100 22 0:55 / /Volumes/Share rw - nfs4 server:/export\\134x rw,vers=4.2\n";
     const auto entries = parseMountInfo(text);
     ASSERT_EQ(entries.size(), 4u);
-    EXPECT_EQ(entries[0], (MountEntry{"/", "/", "ext4", "/dev/nvme0n1p2", false}));
-    EXPECT_EQ(entries[1], (MountEntry{"/", "/Volumes/My Disk\tx", "exfat", "/dev/sdb1", false}));
-    EXPECT_EQ(entries[2], (MountEntry{"/sub", "/Volumes/Photos", "ext4", "/dev/sdc1", true}));
-    EXPECT_EQ(entries[3], (MountEntry{"/", "/Volumes/Share", "nfs4", "server:/export\\x", false}));
+    EXPECT_EQ(entries[0], (MountEntry{"/", "/", "ext4", "/dev/nvme0n1p2", false, makedev(259, 2)}));
+    EXPECT_EQ(entries[1], (MountEntry{"/", "/Volumes/My Disk\tx", "exfat", "/dev/sdb1", false, makedev(8, 17)}));
+    EXPECT_EQ(entries[2], (MountEntry{"/sub", "/Volumes/Photos", "ext4", "/dev/sdc1", true, makedev(8, 33)}));
+    EXPECT_EQ(entries[3], (MountEntry{"/", "/Volumes/Share", "nfs4", "server:/export\\x", false, makedev(0, 55)}));
 }
 
 TEST(MountTableTest, ReadOnlyComesFromEitherOptionList) {
@@ -41,6 +44,7 @@ TEST(MountTableTest, SkipsMalformedLinesAndKeepsTheRest) {
              "5 1 8:1 / /Volumes/Short rw - ext4 /dev/sda1",
              "x 1 8:1 / /Volumes/BadId rw - ext4 /dev/sda1 rw",
              "5 1 81 / /Volumes/BadDevice rw - ext4 /dev/sda1 rw",
+             "5 1 8:99999999999 / /Volumes/HugeDevice rw - ext4 /dev/sda1 rw",
              "5 1 8:1 / relative/point rw - ext4 /dev/sda1 rw",
              "5 1 8:1 / /Volumes/Nul\\000 rw - ext4 /dev/sda1 rw",
              "5 1 8:1 / /Volumes/Wide\\777 rw - ext4 /dev/sda1 rw",
@@ -95,16 +99,43 @@ TEST(MountedVolumesTest, HidesSystemMountsAndDescribesTheRest) {
         "10 1 7:0 / /Volumes/Image ro - hfsplus /dev/loop0 ro\n"
         "11 1 0:50 / /tmp rw - tmpfs tmpfs rw\n"
         "12 7 8:49 / /Volumes/Data rw - ext4 /dev/sdd1 rw\n");
-    const auto volumes = visibleVolumes(table);
+    const auto volumes = visibleVolumes(table, std::nullopt);
     std::vector<std::string> paths;
     for (const auto& volume : volumes) paths.push_back(volume.url.path);
     EXPECT_EQ(paths, (std::vector<std::string>{"/", "/Volumes/Share", "/Volumes/Bound", "/Volumes/Image", "/tmp",
                                                "/Volumes/Data"}));
-    EXPECT_EQ(volumes[0], (MountedVolume{FileURL::directory("/"), std::nullopt, true, true, false}));
+    EXPECT_EQ(volumes[0], (MountedVolume{FileURL::directory("/"), std::nullopt, true, true, false, false}));
     EXPECT_FALSE(volumes[1].isLocal);
     EXPECT_FALSE(volumes[2].isBrowsable);
     EXPECT_TRUE(volumes[3].isReadOnly);
     EXPECT_TRUE(volumes[5].url.isDirectory);
+}
+
+TEST(MountedVolumesTest, ExternalVolumesAreRealFileSystemsOtherThanStartupAndHome) {
+    const auto table = parseMountInfo(
+        "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+        "2 1 8:2 / /home rw - ext4 /dev/sda2 rw\n"
+        "3 1 8:3 / /boot rw - ext4 /dev/sda3 rw\n"
+        "4 3 8:4 / /boot/efi rw - vfat /dev/sda4 rw\n"
+        "5 1 8:17 / /media/user/Stick rw - exfat /dev/sdb1 rw\n"
+        "6 1 8:33 / /run/media/user/Card rw - vfat /dev/sdc1 rw\n"
+        "7 1 0:60 / /mnt/Windows rw - fuseblk /dev/sdd1 rw\n"
+        "8 1 0:61 / /mnt/Remote rw - fuse.sshfs user@host: rw\n"
+        "9 1 0:62 / /mnt/Scratch rw - tmpfs tmpfs rw\n"
+        "10 1 0:63 / /mnt/Layers rw - overlay overlay rw\n"
+        "11 1 0:64 / /mnt/Share rw - nfs4 server:/export rw\n"
+        "12 1 8:2 / /srv/home-again rw - ext4 /dev/sda2 rw\n"
+        "13 1 8:1 / /mnt/root-again rw - ext4 /dev/sda1 rw\n");
+    std::vector<std::string> external;
+    for (const auto& volume : visibleVolumes(table, makedev(8, 2)))
+        if (volume.isExternal) external.push_back(volume.url.path);
+    EXPECT_EQ(external, (std::vector<std::string>{"/media/user/Stick", "/run/media/user/Card", "/mnt/Windows",
+                                                  "/mnt/Remote"}));
+
+    // Without a known home folder only the startup file system is left out.
+    std::size_t count = 0;
+    for (const auto& volume : visibleVolumes(table, std::nullopt)) count += volume.isExternal ? 1 : 0;
+    EXPECT_EQ(count, 6u);
 }
 
 }  // namespace

@@ -1,0 +1,195 @@
+#include "app/model/AdminRemovalAdvisory.h"
+#include "app/model/AppModel.h"
+#include "app/model/RelaunchScript.h"
+#include "shared/Identifiers.h"
+
+namespace corvanta {
+namespace {
+
+constexpr const char* setupFailedSentence =
+    "Password-free setup could not be completed. Keep Corvanta in your Applications folder and try again. You can "
+    "still remove protected items with your administrator password. (";
+constexpr const char* repairUnregisterFailedSentence =
+    "The helper could not be removed for repair. You can still remove protected items with your administrator "
+    "password. (";
+constexpr const char* notReinstalledSentence =
+    "The helper could not be reinstalled yet. Wait a moment, then choose Install Helper. You can still remove "
+    "protected items with your administrator password.";
+
+bool enabledOrAwaitingApproval(LoginItemStatus status) {
+    return status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval;
+}
+
+bool complete(const PasswordFreeSetup& setup) {
+    return setup.helper == HelperReadiness::ready && setup.helperResponds != false && setup.fullDiskAccess &&
+           !setup.reopenNeeded;
+}
+
+}  // namespace
+
+void AppModel::sampleFullDiskAccess() {
+    const bool granted = environment_.passwordFree.fullDiskAccessProbe();
+    if (!fullDiskAccessAtLaunch) fullDiskAccessAtLaunch = granted;
+    fullDiskAccessGranted.setIfChanged(granted);
+}
+
+void AppModel::samplePendingHelperReadiness() {
+    pendingHelperReadiness.set(readiness(helperManager().status()));
+    sampleFullDiskAccess();
+}
+
+void AppModel::refreshHelperReadiness() {
+    helperReadiness.setIfChanged(readiness(helperManager().status()));
+    sampleFullDiskAccess();
+    probeHelperIfNeeded();
+}
+
+void AppModel::probeHelperIfNeeded() {
+    if (helperReadiness() != HelperReadiness::ready) {
+        helperResponds.set(std::nullopt);
+        return;
+    }
+    if (helperResponds() || helperProbeInFlight) return;
+    helperProbeInFlight = true;
+    // Any version counts as an answer here; only a permanent delete demands the current one.
+    environment_.executor->runDetached(
+        TaskPriority::unspecified, [askVersion = environment_.passwordFree.helperVersion] { return askVersion().ok(); },
+        whileAlive([this](bool answered) {
+            helperProbeInFlight = false;
+            if (helperReadiness() == HelperReadiness::ready) helperResponds.set(answered);
+        }));
+}
+
+PasswordFreeSetup AppModel::passwordFreeSetup(HelperReadiness helper) const {
+    const auto& system = environment_.passwordFree;
+    return PasswordFreeSetup{
+        .helper = helper,
+        .fullDiskAccess = fullDiskAccessGranted(),
+        // An absent launch sample needs no reopen.
+        .reopenNeeded = fullDiskAccessGranted() && fullDiskAccessAtLaunch == false,
+        .helperResponds = helper == HelperReadiness::ready ? helperResponds() : std::nullopt,
+        .backgroundSectionName = backgroundSectionName(system.macOSMajorVersion),
+        .appFolderName = appFolderName(system.applicationBundlePath),
+    };
+}
+
+bool AppModel::pendingPasswordFreeReady() const {
+    return pendingHelperReadiness() == HelperReadiness::ready && helperResponds() != false &&
+           fullDiskAccessGranted() && !passwordFreeSetup(HelperReadiness::ready).reopenNeeded;
+}
+
+bool AppModel::selectionRequiresAdministrator() const { return selectionAdminCount() > 0; }
+
+int AppModel::selectionAdminCount() const {
+    int count = 0;
+    for (const FileFinding& finding : selectedFindings()) count += finding.requiresAdministrator() ? 1 : 0;
+    return count;
+}
+
+std::optional<std::string> AppModel::adminRemovalAdvisory() const {
+    if (!selectionRequiresAdministrator()) return std::nullopt;
+    return corvanta::adminRemovalAdvisory(selectionAdminCount(), pendingHelperReadiness(), pendingPasswordFreeReady());
+}
+
+bool AppModel::ensureHelperReadyForTrashAction(bool requireCurrentVersion) {
+    const LoginItemStatus status = helperManager().status();
+    if (status != LoginItemStatus::enabled) {
+        HelperReadiness found = HelperReadiness::needsApproval;
+        if (status != LoginItemStatus::requiresApproval) {
+            const auto registered = helperManager().registerService();
+            found = registered ? registered.value() : HelperReadiness::unavailable;
+        }
+        pendingHelperReadiness.set(found);
+        refreshHelperReadiness();
+        if (found == HelperReadiness::unavailable) return false;
+        if (found != HelperReadiness::ready) {
+            pendingHelperSetupInfo.set(true);
+            return false;
+        }
+    }
+    refreshHelperReadiness();
+    if (!complete(passwordFreeSetup(helperReadiness()))) {
+        pendingHelperSetupInfo.set(true);
+        return false;
+    }
+    if (!requireCurrentVersion) return true;
+    const auto version = environment_.passwordFree.helperVersion();
+    return version.ok() && version.value() == cvHelperVersion;
+}
+
+void AppModel::installPrivilegedHelper() {
+    helperSetupError.set(std::nullopt);
+    const LoginItemStatus status = helperManager().status();
+    HelperReadiness found = readiness(status);
+    if (!enabledOrAwaitingApproval(status)) {
+        const auto registered = helperManager().registerService();
+        if (!registered) {
+            if (helperManager().status() == LoginItemStatus::requiresApproval) {
+                pendingHelperReadiness.set(HelperReadiness::needsApproval);
+                pendingTrashConfirmation.set(false);
+                pendingHelperSetupInfo.set(true);
+            } else {
+                pendingHelperReadiness.set(HelperReadiness::unavailable);
+                helperSetupError.set(setupFailedSentence + registered.error().description + ")");
+            }
+            refreshHelperReadiness();
+            return;
+        }
+        found = registered.value();
+    }
+    pendingHelperReadiness.set(found);
+    pendingTrashConfirmation.set(false);
+    pendingHelperSetupInfo.set(true);
+    refreshHelperReadiness();
+}
+
+void AppModel::repairHelper() {
+    helperSetupError.set(std::nullopt);
+    if (const auto removed = helperManager().unregisterService(); !removed) {
+        helperSetupError.set(repairUnregisterFailedSentence + removed.error().description + ")");
+        return;
+    }
+    helperResponds.set(std::nullopt);
+    refreshHelperReadiness();
+    scheduleRepairRegistration(0);
+}
+
+// The service manager may still be tearing the old job down, so a refused registration is tried
+// again after a pause, up to repairRegistrationTries times in all.
+void AppModel::scheduleRepairRegistration(int attempt) {
+    environment_.executor->postAfter(repairRegistrationWait,
+                                     whileAlive([this, attempt] { tryRepairRegistration(attempt); }));
+}
+
+void AppModel::tryRepairRegistration(int attempt) {
+    if (enabledOrAwaitingApproval(helperManager().status())) return finishRepair();
+    const auto registered = helperManager().registerService();
+    if (registered) return finishRepair();
+    const LoginItemStatus after = helperManager().status();
+    const bool stillAbsent = after == LoginItemStatus::notRegistered || after == LoginItemStatus::notFound;
+    // Each try here asks for the administrator password: a dismissed prompt ends the repair.
+    if (stillAbsent && !registered.error().cancelled && attempt + 1 < repairRegistrationTries)
+        return scheduleRepairRegistration(attempt + 1);
+    finishRepair();
+}
+
+void AppModel::finishRepair() {
+    refreshHelperReadiness();
+    if (helperReadiness() == HelperReadiness::notInstalled) helperSetupError.set(notReinstalledSentence);
+}
+
+void AppModel::openHelperSetupInfo() {
+    helperSetupError.set(std::nullopt);
+    if (!helperProbeInFlight) helperResponds.set(std::nullopt);  // the next refresh probes again
+    refreshHelperReadiness();
+    pendingTrashConfirmation.set(false);
+    pendingHelperSetupInfo.set(true);
+}
+
+void AppModel::quitAndReopen() {
+    const auto& system = environment_.passwordFree;
+    // Started detached, so it outlives this process; when it cannot start, Corvanta keeps running.
+    if (system.startDetached(relaunchCommand(system.processID, system.relaunchPath))) system.terminateApplication();
+}
+
+}  // namespace corvanta

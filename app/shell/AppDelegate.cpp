@@ -1,0 +1,76 @@
+#include "app/shell/AppDelegate.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "app/shell/HandoffURL.h"
+#include "kit/removal/TrashLocator.h"
+
+namespace corvanta {
+namespace {
+
+std::string lowercasedASCII(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return text;
+}
+
+std::string currentFolder() {
+    char buffer[4096];
+    return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string("/");
+}
+
+std::optional<std::string> firstPath(std::string_view handoffURL) {
+    const auto items = HandoffURL::queryItems(handoffURL);
+    if (!items) return std::nullopt;
+    auto path = HandoffURL::firstValue(*items, "path");
+    if (!path || path->empty() || path->find('\0') != std::string::npos) return std::nullopt;
+    return path;
+}
+
+}  // namespace
+
+std::optional<FileURL> AppDelegate::applicationURL(std::string_view handoffURL) {
+    auto path = firstPath(handoffURL);
+    if (!path) return std::nullopt;
+    if (path->front() != '/') *path = paths::appendingPathComponent(currentFolder(), *path);
+    const bool namesFolder = path->back() == '/';
+    FileURL url = FileURL::fromPath(*path);
+    url.isDirectory = url.isDirectory || namesFolder;
+    if (lowercasedASCII(url.pathExtension()) != "app") return std::nullopt;
+    return url;
+}
+
+bool AppDelegate::isSentinelSource(std::string_view handoffURL, const std::string& userTrash) {
+    const auto items = HandoffURL::queryItems(handoffURL);
+    if (!items || HandoffURL::firstValue(*items, "source") != "sentinel") return false;
+    const auto path = firstPath(handoffURL);
+    if (!path || path->front() != '/') return false;
+    const auto resolved = TrashLocator::resolvedRealPath(*path);
+    const auto trash = TrashLocator::resolvedRealPath(userTrash);
+    return resolved && trash && paths::deletingLastPathComponent(*resolved) == *trash;
+}
+
+std::optional<FileURL> AppDelegate::firstApplication(const std::vector<std::string>& openedPaths) {
+    for (const auto& path : openedPaths) {
+        if (!path.empty() && path.front() == '/' && lowercasedASCII(paths::pathExtension(path)) == "app")
+            return FileURL::fromPath(path);
+    }
+    return std::nullopt;
+}
+
+std::optional<FileURL> AppDelegate::serviceChoice(const std::vector<std::string>& paths) {
+    if (const auto application = firstApplication(paths)) return application;
+    for (const auto& path : paths) {
+        if (!path.empty() && path.front() == '/') return FileURL::fromPath(path);
+    }
+    return std::nullopt;
+}
+
+bool AppDelegate::isPossibleOrphansRoute(const PlistValue::Dictionary& userInfo) {
+    const auto route = userInfo.find("cvRoute");
+    return route != userInfo.end() && route->second.string() != nullptr && *route->second.string() == "possibleOrphans";
+}
+
+}  // namespace corvanta

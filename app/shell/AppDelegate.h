@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/FileURL.h"
+#include "platform/plist/PlistValue.h"
+
+namespace corvanta {
+
+// Receives the requests that reach the running application from outside: hand-off URLs,
+// opened application bundles and notification clicks.
+class AppDelegate {
+public:
+    // The application named by a hand-off URL: the first "path" item, non-empty, whose last path
+    // component has the extension "app" in any case. A relative path is taken against the
+    // current folder; whether the bundle exists is left to the model.
+    static std::optional<FileURL> applicationURL(std::string_view handoffURL);
+
+    // True when the first "source" item is exactly "sentinel" and the first "path" item is an
+    // absolute path that, resolved, lies directly inside `userTrash`: the only requests the Trash
+    // agent sends. Any other sender asking for preselection gets a plain review.
+    static bool isSentinelSource(std::string_view handoffURL, const std::string& userTrash);
+
+    // Of the documents opened with the application, the first whose extension is "app" in any case.
+    static std::optional<FileURL> firstApplication(const std::vector<std::string>& openedPaths);
+
+    // What the file-manager action hands over: the first application among the paths, else the
+    // first path (the model refuses what is not an application). Nothing without any path.
+    static std::optional<FileURL> serviceChoice(const std::vector<std::string>& paths);
+    static constexpr const char* noApplicationChosen = "Select an application to uninstall.";
+
+    // A notification of the weekly check: its user information routes to Possible Orphans.
+    static bool isPossibleOrphansRoute(const PlistValue::Dictionary& userInfo);
+};
+
+}  // namespace corvanta

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "kit/analysis/CommandRunning.h"
+#include "kit/removal/PrivilegedShellRunning.h"
+
+namespace corvanta {
+
+// The administrator prompt. Here polkit asks for the password: pkexec runs /bin/sh -c with the
+// command as one argument, so the command text is never parsed by another shell first. Blocks
+// until the prompt is answered and the command has ended.
+class AppleScriptAdministratorRunner final : public PrivilegedShellRunning {
+public:
+    static constexpr const char* pkexecPath = "/usr/bin/pkexec";
+    static constexpr const char* failedSentence = "The administrator command failed.";
+    // pkexec's exit status when the user dismissed the prompt. 127 is pkexec's own refusal or
+    // error (not authorised, no agent), which is a failure, not a cancellation.
+    static constexpr int dismissedStatus = 126;
+
+    explicit AppleScriptAdministratorRunner(const CommandRunning& commands) : commands_(commands) {}
+
+    Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string& command) override;
+
+private:
+    const CommandRunning& commands_;
+};
+
+}  // namespace corvanta

@@ -1,0 +1,176 @@
+#include "app/shell/CorvantaApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "app/shell/AppDelegate.h"
+#include "app/shell/HelpLinks.h"
+#include "app/shell/LaunchRequests.h"
+#include "app/shell/ModelWait.h"
+#include "app/shell/UnavailableServices.h"
+#include "kit/removal/BackgroundServiceController.h"
+#include "platform/foundation/HomeFolder.h"
+
+namespace corvanta {
+namespace {
+
+std::unique_ptr<AppModel> makeModel(std::shared_ptr<Executor> executor, std::shared_ptr<UserDefaults> defaults) {
+    ModelEnvironment environment = ModelEnvironment::production(std::move(executor));
+    environment.defaults = std::move(defaults);
+    const CommandRunning& commands = *environment.commandRunner;
+
+    AppModel::Dependencies dependencies{RemovalRunner{TrashService{}, BackgroundServiceController(commands)}};
+    dependencies.elevatedMover = std::make_shared<UnavailableAdminMover>();
+    dependencies.helperMover = std::make_shared<UnavailableAdminMover>();
+    dependencies.receiptMover = std::make_shared<UnavailableAdminMover>();
+    dependencies.helperManager = std::make_shared<UnavailableLoginItem<HelperLifecycle>>();
+    dependencies.sentinelAgentManager = std::make_shared<UnavailableLoginItem<BackgroundAgentLifecycle>>();
+    dependencies.leftoverCheckJob = std::make_shared<UnavailableLoginItem<BackgroundAgentLifecycle>>();
+    dependencies.leftoverCheckNotifier = std::make_shared<UnavailableLeftoverCheckNotifier>();
+    dependencies.settleNanoseconds = 750'000'000;
+    dependencies.followUpNanoseconds = 20'000'000'000;
+    return std::make_unique<AppModel>(std::move(dependencies), std::move(environment));
+}
+
+void addHelpLink(QMenu* menu, const QString& title, const char* objectName, const std::optional<QUrl>& url) {
+    QAction* action = menu->addAction(title);
+    action->setObjectName(QString::fromLatin1(objectName));
+    action->setEnabled(url.has_value());
+    if (url) QObject::connect(action, &QAction::triggered, menu, [link = *url] { QDesktopServices::openUrl(link); });
+}
+
+}  // namespace
+
+CorvantaApp::CorvantaApp(std::shared_ptr<UserDefaults> defaults, Logger& logger)
+    : defaults_(std::move(defaults)),
+      logger_(logger),
+      executor_(std::make_shared<QtExecutor>()),
+      model_(makeModel(executor_, defaults_)),
+      bridge_(std::make_unique<ModelChangeBridge>(*model_)),
+      frame_(*defaults_, fit_),
+      updater_(std::make_unique<PackageManagedUpdater>(
+          [this](const std::string& text) { window_->statusBar()->showMessage(QString::fromStdString(text)); })),
+      spaceRepair_(windowServer_, logger),
+      window_(std::make_unique<MainWindow>()) {
+    QWidget* placeholder = makeMainWindowPlaceholder(QString::fromStdString(homeFolder()));
+    window_->setContentView(placeholder);
+    auto* status = placeholder->findChild<QLabel*>(QStringLiteral("mainWindowPlaceholderStatus"));
+    auto showStatus = [this, status] {
+        const auto selected = model_->selectedApplication();
+        const std::string reviewing = selected ? selected->name + ": " : std::string();
+        status->setText(QString::fromStdString(reviewing + model_->statusMessage()));
+    };
+    showStatus();
+    connect(bridge_.get(), &ModelChangeBridge::changed, status, showStatus);
+
+    window_->setMinimumContentHeight(fit_.minContentHeight());
+    connect(&fit_, &WindowFit::minContentHeightChanged, window_.get(), &MainWindow::setMinimumContentHeight);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) applicationBecameActive();
+    });
+    buildMenus();
+}
+
+CorvantaApp::~CorvantaApp() = default;
+
+void CorvantaApp::start() {
+    spaceRepair_.start();
+    window_->show();
+    QTimer::singleShot(0, this, [this] { runStartTask(); });
+}
+
+void CorvantaApp::buildMenus() {
+    QMenu* application = window_->menuBar()->addMenu(QStringLiteral("Corvanta"));
+    application->setObjectName(QStringLiteral("applicationMenu"));
+    QAction* settings = application->addAction(QStringLiteral("Settings…"));
+    settings->setObjectName(QStringLiteral("settingsCommand"));
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->setMenuRole(QAction::PreferencesRole);
+    connect(settings, &QAction::triggered, this, [this] { model_->showingSettings.set(true); });
+    application->addSeparator();
+    QAction* quit = application->addAction(QStringLiteral("Quit Corvanta"));
+    quit->setObjectName(QStringLiteral("quitCommand"));
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, qApp, &QApplication::quit);
+
+    QMenu* help = window_->menuBar()->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    addHelpLink(help, QStringLiteral("Corvanta Help"), "helpCorvantaHelp", HelpLinks::howItWorks());
+    addHelpLink(help, QStringLiteral("Safety and Recovery"), "helpSafetyAndRecovery", HelpLinks::safety());
+    help->addSeparator();
+    addHelpLink(help, QStringLiteral("Corvanta Website"), "helpCorvantaWebsite", HelpLinks::website());
+    // The support mail (with the file-manager action's state) is wired here when it lands.
+    QAction* support = help->addAction(QStringLiteral("Email Support…"));
+    support->setObjectName(QStringLiteral("helpEmailSupport"));
+}
+
+void CorvantaApp::runStartTask() {
+    // Reconciling the Trash agent and the weekly check with their switches, and sampling the
+    // helper's readiness, run here first once their flows land.
+    frame_.adopt(window_.get(), window_->contentSlot());
+}
+
+void CorvantaApp::applicationBecameActive() {
+    // Refreshing the helper's readiness and retrying a refused weekly-check registration run here
+    // once their flows land.
+}
+
+void CorvantaApp::handleRequests(const std::vector<std::string>& requests) {
+    for (const auto& url : handoffURLs(requests)) openURL(url);
+    const auto opened = openedPaths(requests);
+    if (!opened.empty()) openDocuments(opened);
+    // A later launch is the user asking for the application: it comes forward, as the platform
+    // brings it forward for an opened URL or document.
+    showMainWindow();
+}
+
+void CorvantaApp::openURL(const std::string& url) {
+    const auto application = AppDelegate::applicationURL(url);
+    if (!application) return;
+    model_->presentForReview(*application, AppDelegate::isSentinelSource(url, homeFolder() + "/.Trash"));
+}
+
+void CorvantaApp::openDocuments(const std::vector<std::string>& paths) {
+    const auto application = AppDelegate::firstApplication(paths);
+    if (!application) return;
+    whenModelReady([url = *application](AppModel& model) { model.presentForReview(url, false); });
+}
+
+std::optional<std::string> CorvantaApp::uninstallWithCorvanta(const std::vector<std::string>& paths) {
+    const auto chosen = AppDelegate::serviceChoice(paths);
+    if (!chosen) return std::string(AppDelegate::noApplicationChosen);
+    showMainWindow();
+    whenModelReady([this, url = *chosen](AppModel& model) {
+        model.presentForReview(url, false);
+        showMainWindow();
+    });
+    return std::nullopt;
+}
+
+void CorvantaApp::notificationClicked(const PlistValue::Dictionary& userInfo) {
+    if (!AppDelegate::isPossibleOrphansRoute(userInfo)) return;
+    whenModelReady([this](AppModel& model) {
+        // Opening Possible Orphans runs its scan through the orphan flow once it lands.
+        model.selectedSection.set(AppModel::Section::orphans);
+        showMainWindow();
+    });
+}
+
+void CorvantaApp::whenModelReady(std::function<void(AppModel&)> work) {
+    ModelWait::whenModelReady(*executor_, &AppModel::shared, std::move(work));
+}
+
+void CorvantaApp::showMainWindow() {
+    if (window_->isMinimized()) window_->showNormal();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+}  // namespace corvanta

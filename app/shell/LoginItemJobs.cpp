@@ -1,0 +1,83 @@
+#include "app/shell/LoginItemJobs.h"
+
+#include <cstdio>
+
+#include "platform/foundation/FileURL.h"
+#include "platform/xpc/HelperSocketPath.h"
+#include "shared/Identifiers.h"
+
+namespace corvanta::LoginItemJobs {
+namespace {
+
+std::string unitName(std::string_view label, std::string_view type) { return std::string(label) + "." + std::string(type); }
+
+std::string inBundle(const std::string& bundlePath, std::string_view relative) {
+    return bundlePath + "/" + std::string(relative);
+}
+
+}  // namespace
+
+std::string execArgument(const std::string& argument) {
+    std::string quoted = "\"";
+    for (char c : argument) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '"') {
+            quoted += '\\';
+            quoted += c;
+        } else if (c == '%' || c == '$') {  // specifier and variable marks are doubled
+            quoted += c;
+            quoted += c;
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            quoted += escaped;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+SystemdJob helper(const std::string& bundlePath) {
+    const std::string program = inBundle(bundlePath, "Contents/Library/LaunchServices/" + std::string(cvHelperIdentifier));
+    const std::string socket = unitName(cvHelperIdentifier, "socket");
+    return {.units = {{socket,
+                       "[Unit]\nDescription=Corvanta privileged helper socket\n\n"
+                       "[Socket]\nListenStream=" + std::string(helperSocketPath) +
+                           "\nSocketMode=0666\nDirectoryMode=0755\n\n"
+                           "[Install]\nWantedBy=sockets.target\n"},
+                      {unitName(cvHelperIdentifier, "service"),
+                       "[Unit]\nDescription=Corvanta privileged helper\nRequires=" + socket + "\nAfter=" + socket +
+                           "\n\n[Service]\nExecStart=" + execArgument(program) + "\n"}},
+            .switchUnit = socket,
+            .wantedBy = "sockets.target",
+            .program = program};
+}
+
+SystemdJob sentinel(const std::string& bundlePath) {
+    const std::string program = inBundle(bundlePath, "Contents/MacOS/" + std::string(cvSentinelIdentifier));
+    const std::string service = unitName(cvSentinelIdentifier, "service");
+    // Kept alive, as its launchd job is.
+    return {.units = {{service, "[Unit]\nDescription=Corvanta Trash sentinel\n\n[Service]\nExecStart=" +
+                                    execArgument(program) +
+                                    "\nRestart=always\nRestartSec=5\n\n[Install]\nWantedBy=default.target\n"}},
+            .switchUnit = service,
+            .wantedBy = "default.target",
+            .program = program};
+}
+
+SystemdJob leftoverCheck(const std::string& applicationExecutable) {
+    const std::string timer = unitName(cvLeftoverCheckIdentifier, "timer");
+    // The check skips a run that is not due, so a timer that catches up after a pause is harmless.
+    return {.units = {{unitName(cvLeftoverCheckIdentifier, "service"),
+                       "[Unit]\nDescription=Corvanta weekly leftover check\n\n[Service]\nType=oneshot\nExecStart=" +
+                           execArgument(applicationExecutable) + " --scheduled-leftover-check\n"},
+                      {timer,
+                       "[Unit]\nDescription=Corvanta weekly leftover check\n\n"
+                       "[Timer]\nOnCalendar=weekly\nPersistent=true\n\n[Install]\nWantedBy=timers.target\n"}},
+            .switchUnit = timer,
+            .wantedBy = "timers.target",
+            .program = applicationExecutable};
+}
+
+}  // namespace corvanta::LoginItemJobs

@@ -1,0 +1,47 @@
+#include "app/shell/MainWindowFit.h"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+namespace corvanta {
+
+int MainWindowFit::minContentHeight(int visibleHeight, int chrome) {
+    const int height = visibleHeight - (chrome > 0 ? chrome : assumedChrome);
+    return std::min(std::max(height, lowestContentHeight), highestContentHeight);
+}
+
+std::optional<QRect> MainWindowFit::cutToVisibleArea(const QRect& frame, const QRect& visibleArea) {
+    if (visibleArea.height() >= frame.height()) return std::nullopt;
+    return QRect(frame.x(), visibleArea.y(), frame.width(), visibleArea.height());
+}
+
+std::string MainWindowFit::descriptor(const QRect& frame, const QRect& visibleArea) {
+    std::string text;
+    for (const int number : {frame.x(), frame.y(), frame.width(), frame.height(), visibleArea.x(), visibleArea.y(),
+                             visibleArea.width(), visibleArea.height()}) {
+        if (!text.empty()) text += ' ';
+        text += std::to_string(number);
+    }
+    return text;
+}
+
+std::optional<QRect> MainWindowFit::frameFromDescriptor(std::string_view text) {
+    constexpr std::size_t maxNumbers = 8;
+    std::vector<int> numbers;
+    while (numbers.size() <= maxNumbers) {
+        const auto space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        int number = 0;
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
+        if (word.empty() || error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+        numbers.push_back(number);
+        if (space == std::string_view::npos) break;
+        text.remove_prefix(space + 1);
+    }
+    if (numbers.size() != 4 && numbers.size() != maxNumbers) return std::nullopt;
+    if (numbers[2] <= 0 || numbers[3] <= 0) return std::nullopt;
+    return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
+}
+
+}  // namespace corvanta

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QRect>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvanta {
+
+// The arithmetic of keeping the main window on its screen, apart from any window.
+namespace MainWindowFit {
+
+inline constexpr int lowestContentHeight = 400;
+inline constexpr int highestContentHeight = 640;
+// Title bar and toolbar until the window can be measured.
+inline constexpr int assumedChrome = 52;
+
+// The content's minimum height on a screen whose visible area is `visibleHeight` tall, for a
+// window whose chrome (frame height minus content height) is `chrome`; a chrome not yet
+// measured (zero or less) counts as assumedChrome.
+int minContentHeight(int visibleHeight, int chrome);
+
+// A frame taller than the visible area, cut to the visible area's height and top edge; left edge
+// and width stay. Nothing when the frame fits.
+std::optional<QRect> cutToVisibleArea(const QRect& frame, const QRect& visibleArea);
+
+// The saved text of a frame: "x y width height" of the frame, then of the visible area it was on.
+std::string descriptor(const QRect& frame, const QRect& visibleArea);
+// The frame of a saved text; nothing for text that is not four whole numbers (then the
+// optional screen part), or a frame without area.
+std::optional<QRect> frameFromDescriptor(std::string_view text);
+
+}  // namespace MainWindowFit
+}  // namespace corvanta

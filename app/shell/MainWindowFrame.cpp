@@ -1,0 +1,127 @@
+#include "app/shell/MainWindowFrame.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include "app/shell/MainWindowFit.h"
+
+namespace corvanta {
+namespace {
+
+QScreen* screenOf(const QWidget* window) {
+    QScreen* screen = window->screen();
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+// Sets the outer frame; Qt places a top-level window by its frame but sizes it by its client area.
+void setFrame(QWidget* window, const QRect& frame) {
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const int left = inner.left() - outer.left();
+    const int top = inner.top() - outer.top();
+    const int horizontal = outer.width() - inner.width();
+    const int vertical = outer.height() - inner.height();
+    window->setGeometry(frame.x() + left, frame.y() + top, frame.width() - horizontal, frame.height() - vertical);
+}
+
+void keepInsideVisibleArea(QWidget* window, const QRect& visibleArea) {
+    if (const auto cut = MainWindowFit::cutToVisibleArea(window->frameGeometry(), visibleArea)) setFrame(window, *cut);
+}
+
+}  // namespace
+
+WindowFit::WindowFit() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    minContentHeight_ = screen != nullptr
+                            ? MainWindowFit::minContentHeight(screen->availableGeometry().height(), 0)
+                            : MainWindowFit::highestContentHeight;
+}
+
+void WindowFit::setMinContentHeight(int height) {
+    if (height == minContentHeight_) return;
+    minContentHeight_ = height;
+    emit minContentHeightChanged(height);
+}
+
+MainWindowFrame::MainWindowFrame(UserDefaults& defaults, WindowFit& fit) : defaults_(defaults), fit_(fit) {}
+
+void MainWindowFrame::adopt(QWidget* window, QWidget* content) {
+    if (isTracking() || window == nullptr) return;
+    content_ = content;
+    track(window);
+}
+
+void MainWindowFrame::track(QWidget* window) {
+    if (const auto saved = defaults_.stringForKey(defaultsKey)) {
+        if (const auto frame = MainWindowFit::frameFromDescriptor(*saved)) setFrame(window, *frame);
+    }
+    if (const QScreen* screen = screenOf(window)) keepInsideVisibleArea(window, screen->availableGeometry());
+    save(window);
+    tracked_ = window;
+    refit(window);
+
+    window->installEventFilter(this);
+    auto refitTracked = [this] {
+        if (tracked_) refit(tracked_);
+    };
+    if (QWindow* handle = window->windowHandle())
+        connections_.push_back(connect(handle, &QWindow::screenChanged, this, refitTracked));
+    for (QScreen* screen : QGuiApplication::screens())
+        connections_.push_back(connect(screen, &QScreen::availableGeometryChanged, this, refitTracked));
+    connections_.push_back(connect(qApp, &QGuiApplication::screenAdded, this, refitTracked));
+    connections_.push_back(connect(qApp, &QGuiApplication::screenRemoved, this, refitTracked));
+    connections_.push_back(connect(window, &QObject::destroyed, this, [this] { stopKeeping(); }));
+}
+
+bool MainWindowFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != tracked_) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::Move:
+        save(window);
+        break;
+    case QEvent::Resize:
+        save(window);
+        refit(window);
+        break;
+    case QEvent::Close:
+        stopKeeping();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void MainWindowFrame::refit(QWidget* window) {
+    if (window->isFullScreen()) return;
+    const QScreen* screen = screenOf(window);
+    if (screen == nullptr) return;
+    const QRect visibleArea = screen->availableGeometry();
+    const int contentHeight = content_ ? content_->height() : window->height();
+    const int chrome = window->frameGeometry().height() - contentHeight;
+    fit_.setMinContentHeight(MainWindowFit::minContentHeight(visibleArea.height(), chrome));
+
+    QTimer::singleShot(0, window, [window, visibleArea] {
+        if (!window->isFullScreen()) keepInsideVisibleArea(window, visibleArea);
+    });
+}
+
+void MainWindowFrame::save(QWidget* window) {
+    if (window->isFullScreen()) return;
+    const QScreen* screen = screenOf(window);
+    const QRect visibleArea = screen != nullptr ? screen->availableGeometry() : QRect();
+    defaults_.set(defaultsKey, PlistValue(MainWindowFit::descriptor(window->frameGeometry(), visibleArea)));
+}
+
+void MainWindowFrame::stopKeeping() {
+    if (tracked_) tracked_->removeEventFilter(this);
+    for (const auto& connection : connections_) disconnect(connection);
+    connections_.clear();
+    tracked_ = nullptr;
+}
+
+}  // namespace corvanta

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/UserDefaults.h"
+
+namespace corvanta {
+
+// The minimum content height that fits the screen, which the window content follows.
+class WindowFit : public QObject {
+    Q_OBJECT
+public:
+    // Starts from the primary screen's visible height with the assumed chrome; 640 without a screen.
+    WindowFit();
+    int minContentHeight() const { return minContentHeight_; }
+    // Publishes a changed value; an unchanged one is not announced again.
+    void setMinContentHeight(int height);
+
+signals:
+    void minContentHeightChanged(int height);
+
+private:
+    int minContentHeight_;
+};
+
+// Keeps the main window in place of the platform's window restoration: restores its saved frame,
+// keeps it inside its screen's visible area, saves the frame after every move and resize (never
+// in full screen) and refits the content's minimum height. One window at a time, on the main thread.
+class MainWindowFrame : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::string_view defaultsKey = "Corvanta Main Window Frame";
+
+    // `defaults` and `fit` outlive this object.
+    MainWindowFrame(UserDefaults& defaults, WindowFit& fit);
+
+    // Starts keeping `window`, whose content area is `content`, unless a window is kept already.
+    // Keeping ends when the window closes.
+    void adopt(QWidget* window, QWidget* content);
+    bool isTracking() const { return !tracked_.isNull(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void track(QWidget* window);
+    void refit(QWidget* window);
+    void save(QWidget* window);
+    void stopKeeping();
+
+    UserDefaults& defaults_;
+    WindowFit& fit_;
+    QPointer<QWidget> tracked_;
+    QPointer<QWidget> content_;
+    std::vector<QMetaObject::Connection> connections_;
+};
+
+}  // namespace corvanta

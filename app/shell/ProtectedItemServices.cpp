@@ -1,0 +1,24 @@
+#include "app/shell/ProtectedItemServices.h"
+
+#include "app/shell/AdministratorPromptMover.h"
+#include "app/shell/HelperTrashMover.h"
+#include "app/shell/LoginItemManager.h"
+#include "app/shell/ReceiptHelperMover.h"
+
+namespace corvanta {
+
+void addProtectedItemServices(AppModel::Dependencies& dependencies, ModelEnvironment& environment,
+                              std::function<void()> terminateApplication) {
+    dependencies.elevatedMover = std::make_shared<AdministratorPromptMover>(environment.commandRunner);
+    auto helperMover = std::make_shared<HelperTrashMover>();
+    helperMover->reachabilityProbe = &HelperTrashMover::liveReachabilityProbe;
+    dependencies.helperMover = std::move(helperMover);
+    dependencies.receiptMover = std::make_shared<ReceiptHelperMover>();
+    dependencies.helperManager = PrivilegedHelperManager::shared();
+    dependencies.sentinelAgentManager = SentinelAgentManager::shared();
+    dependencies.leftoverCheckJob = SentinelAgentManager::leftoverCheck();
+    environment.passwordFree.helperVersion = &HelperXPCClient::helperVersion;
+    environment.passwordFree.terminateApplication = std::move(terminateApplication);
+}
+
+}  // namespace corvanta

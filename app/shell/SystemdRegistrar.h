@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/model/LoginItemLifecycle.h"
+#include "kit/analysis/CommandRunning.h"
+#include "kit/removal/PrivilegedShellRunning.h"
+
+namespace corvanta {
+
+struct SystemdUnitFile {
+    std::string name;  // "com.dwo.corvanta.sentinel.service"
+    std::string contents;
+    friend bool operator==(const SystemdUnitFile&, const SystemdUnitFile&) = default;
+};
+
+// One job of the application as unit files: it is switched on by a link to `switchUnit` in the
+// ".wants" folder of `wantedBy`, as `systemctl enable` makes it.
+struct SystemdJob {
+    std::vector<SystemdUnitFile> units;
+    std::string switchUnit;
+    std::string wantedBy;
+    std::string program;  // the executable the job starts; the job cannot be registered without it
+};
+
+// The service manager's registration of one job, kept in unit files: all unit files present and
+// linked is enabled; present but not linked (switched off with `systemctl disable`) awaits the
+// user's approval; absent is not registered, or not found when the job's program is missing.
+// Without a running systemd the status is unknown and nothing can be registered.
+// systemctl is told of every change, best effort: its failures are ignored.
+class SystemdRegistrar {
+public:
+    // A user unit: written directly, systemctl --user.
+    static SystemdRegistrar userJob(SystemdJob job, std::string unitFolder, const CommandRunning& commands);
+    // A system unit: written by one shell command through the administrator prompt, which also
+    // runs systemctl.
+    static SystemdRegistrar systemJob(SystemdJob job, std::string unitFolder, PrivilegedShellRunning& administrator);
+
+    // The folder of the user's own units: $XDG_CONFIG_HOME/systemd/user, else ~/.config/systemd/user.
+    static std::string userUnitFolder();
+    static constexpr const char* systemUnitFolder = "/etc/systemd/system";
+
+    LoginItemStatus status() const;
+    Result<Done, LoginItemError> registerJob() const;
+    // Stops the job and removes its files; nothing to remove is no error.
+    Result<Done, LoginItemError> unregisterJob() const;
+
+    // The command the administrator prompt runs for a system job; shown to tests.
+    std::string installCommand() const;
+    std::string removeCommand() const;
+
+    const SystemdJob& job() const { return job_; }
+
+    // Answers whether systemd manages this system; replaceable for tests.
+    std::function<bool()> serviceManagerRunning = &systemdIsRunning;
+    std::string systemctlPath = "/bin/systemctl";
+
+    // systemd's own test: its runtime folder exists.
+    static bool systemdIsRunning();
+
+private:
+    SystemdRegistrar(SystemdJob job, std::string unitFolder, const CommandRunning* commands,
+                     PrivilegedShellRunning* administrator);
+
+    std::string unitPath(const std::string& name) const;
+    std::string wantsLinkPath() const;
+    Result<Done, LoginItemError> writeUserUnits() const;
+    Result<Done, LoginItemError> removeUserUnits() const;
+    Result<Done, LoginItemError> runAsAdministrator(const std::string& command) const;
+    void systemctl(std::vector<std::string> arguments) const;
+
+    SystemdJob job_;
+    std::string unitFolder_;
+    const CommandRunning* commands_;          // user jobs
+    PrivilegedShellRunning* administrator_;  // system jobs
+};
+
+}  // namespace corvanta

@@ -1,0 +1,63 @@
+#include <unistd.h>
+
+#include <QApplication>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/shell/CorvantaApp.h"
+#include "app/shell/CorvantaLauncher.h"
+#include "app/shell/LaunchRequests.h"
+#include "app/shell/ScheduledLeftoverCheck.h"
+#include "app/shell/SingleInstance.h"
+#include "shared/Identifiers.h"
+
+extern char** environ;
+
+namespace corvanta {
+namespace {
+
+std::string currentFolder() {
+    char buffer[4096];
+    return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string("/");
+}
+
+int runApplication(int argc, char** argv, std::shared_ptr<UserDefaults> defaults) {
+    const auto requests = launchRequests(std::vector<std::string>(argv, argv + argc), currentFolder());
+    std::optional<SingleInstance::Listening> listening;
+    std::string socketPath;
+    if (auto folder = SingleInstance::socketFolder()) {
+        socketPath = SingleInstance::socketPath(folder.value());
+        auto claimed = SingleInstance::claim(folder.value(), requests);
+        if (claimed && std::holds_alternative<SingleInstance::HandedOff>(claimed.value())) return 0;
+        if (claimed) listening = std::move(std::get<SingleInstance::Listening>(claimed.value()));
+    }
+    if (!listening) std::fprintf(stderr, "Corvanta: cannot reach or become the running instance; running alone\n");
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvanta"));
+    QApplication::setOrganizationDomain(QStringLiteral("dwo.software"));
+    QApplication::setDesktopFileName(QStringLiteral("com.dwo.corvanta"));
+    SyslogLogger logger{std::string(cvAppBundleIdentifier)};
+    CorvantaApp corvanta(defaults, logger);
+    std::unique_ptr<InstanceListener> listener;
+    if (listening) {
+        listener = std::make_unique<InstanceListener>(
+            std::move(listening->socket), socketPath,
+            [&corvanta](const std::vector<std::string>& received) { corvanta.handleRequests(received); });
+    }
+    corvanta.start();
+    if (!requests.empty()) corvanta.handleRequests(requests);
+    return QApplication::exec();
+}
+
+}  // namespace
+}  // namespace corvanta
+
+int main(int argc, char** argv) {
+    using namespace corvanta;
+    auto defaults = std::make_shared<PlistFileUserDefaults>(PlistFileUserDefaults::preferencesPath(cvAppBundleIdentifier));
+    return CorvantaLauncher::launch(std::vector<std::string>(argv, argv + argc), CorvantaLauncher::environmentOf(environ),
+                                    *defaults, {[] { runScheduledLeftoverCheck(); },
+                                                [&] { return runApplication(argc, argv, defaults); }});
+}

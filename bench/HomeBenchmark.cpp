@@ -1,0 +1,340 @@
+// Times the analysis of one application, the orphan scan and application discovery as the
+// application calls them, on generated homes of about 25,000, 100,000 and 400,000 entries, each
+// beside a plain walk of the same folders in the same run. Prints each ratio with its goal, the
+// peak memory of one run of each operation in a child process, and a digest of each operation's
+// output so that runs of two builds can be compared.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bench/RatioReporter.h"
+#include "kit/analysis/AppAnalyzer.h"
+#include "kit/analysis/AppDiscoveryService.h"
+#include "kit/analysis/OrphanScanner.h"
+#include "testing/EngineOutputText.h"
+#include "testing/GeneratedMacHome.h"
+#include "testing/TemporaryFolder.h"
+
+namespace corvanta {
+namespace {
+
+struct HomeSize {
+    const char* label;
+    std::size_t entries;
+};
+constexpr std::array<HomeSize, 3> homeSizes{{{"25k", 25'000}, {"100k", 100'000}, {"400k", 400'000}}};
+
+constexpr double analysisGoal = 1.3;
+constexpr double orphanGoal = 1.5;
+constexpr double discoveryGoal = 1.5;
+constexpr double memoryGoalMegabytes = 100;
+constexpr const char* peakChildFlag = "--peak-child";
+
+// The operations on a home, with its applications as discovery finds them.
+class Home {
+public:
+    Home(std::string home, std::string samplePath) : home_(std::move(home)) {
+        use();
+        installed_ = discover();
+        for (const auto& application : installed_)
+            if (application.url.path == samplePath) sample_ = application;
+    }
+
+    const std::string& path() const { return home_; }
+    const std::vector<InstalledApplication>& installed() const { return installed_; }
+    std::string library() const { return home_ + "/Library"; }
+    std::string applications() const { return home_ + "/Applications"; }
+
+    // The operations read the home folder from the environment, as the application does.
+    void use() const { ::setenv("HOME", home_.c_str(), 1); }
+
+    AnalysisSnapshot analyze() const { return analyzer_.analyze(sample_, installed_); }
+
+    std::vector<OrphanGroup> scanOrphans() const {
+        // One application whose Library items the generator left behind, as the history recalls it.
+        const std::vector<AppIdentity> removed{{"Vendor1 App2", "com.vendor1.app2", std::nullopt, std::nullopt, {},
+                                                std::nullopt, std::nullopt}};
+        return OrphanScanner{}.scan(installed_, removed, {}).groups;
+    }
+
+    std::vector<InstalledApplication> discover() const {
+        return AppDiscoveryService({FileURL::directory(applications())}).discover();
+    }
+
+    std::vector<AppAnalyzer::SearchLocation> searchLocations() const {
+        return analyzer_.searchLocations(FileURL::directory(library()), FileURL::directory("/Library"));
+    }
+
+private:
+    std::string home_;
+    AppAnalyzer analyzer_;
+    std::vector<InstalledApplication> installed_;
+    InstalledApplication sample_;
+};
+
+// A generated home, removed when dropped.
+class World {
+public:
+    explicit World(std::size_t entries)
+        : generated_(generateMacHome(folder_.path(), GeneratedHomeShape::ofAbout(entries))),
+          home_(generated_.home, generated_.sampleApplicationPath) {}
+
+    const GeneratedHome& generated() const { return generated_; }
+    const Home& home() const { return home_; }
+
+private:
+    TemporaryFolder folder_;
+    GeneratedHome generated_;
+    Home home_;
+};
+
+// Generated on first use, so that a filtered run makes only the homes it needs.
+const World& world(std::size_t size) {
+    static std::map<std::size_t, std::unique_ptr<World>> worlds;
+    auto& slot = worlds[size];
+    if (!slot) slot = std::make_unique<World>(homeSizes[size].entries);
+    slot->home().use();
+    return *slot;
+}
+
+// Lists the folder, lstats every visible entry by its path and descends into folders while above
+// the depth limit.
+std::uint64_t lstatWalk(const std::string& folder, int depth, int maxDepth) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return 0;
+    std::uint64_t entries = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) continue;
+        ++entries;
+        if (depth < maxDepth && S_ISDIR(info.st_mode)) entries += lstatWalk(path, depth + 1, maxDepth);
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+// The same folders listed, with the entry types the listing gives and no lstat.
+std::uint64_t listingWalk(const std::string& folder, int depth, int maxDepth) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return 0;
+    std::uint64_t entries = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        ++entries;
+        if (depth < maxDepth && entry->d_type == DT_DIR)
+            entries += listingWalk(folder + "/" + entry->d_name, depth + 1, maxDepth);
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+std::uint64_t walkSearchLocations(const Home& w, bool withLstat) {
+    std::uint64_t entries = 0;
+    for (const auto& location : w.searchLocations())
+        entries += withLstat ? lstatWalk(location.url.path, 1, location.maxDepth)
+                             : listingWalk(location.url.path, 1, location.maxDepth);
+    return entries;
+}
+
+// The places inside a bundle where the orphan scan looks for embedded bundles, and those bundles in turn.
+std::uint64_t walkEmbeddedSites(const std::string& bundle, int depth) {
+    std::uint64_t entries = 0;
+    for (const char* site : {"Contents", "Contents/XPCServices", "Contents/PlugIns", "Contents/Frameworks",
+                             "Contents/Library/LaunchServices", "Contents/Library/SystemExtensions",
+                             "Contents/Library/LoginItems"}) {
+        const std::string folder = bundle + "/" + site;
+        entries += lstatWalk(folder, 1, 1);
+        if (depth == 4) continue;
+        DIR* dir = ::opendir(folder.c_str());
+        if (dir == nullptr) continue;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name.ends_with(".app") || name.ends_with(".appex") || name.ends_with(".xpc"))
+                entries += walkEmbeddedSites(folder + "/" + entry->d_name, depth + 1);
+        }
+        ::closedir(dir);
+    }
+    return entries;
+}
+
+// The folders the orphan scan lists: the top level of each Library root, and the embedded-bundle
+// places of each installed application.
+std::uint64_t walkOrphanFolders(const Home& w) {
+    std::uint64_t entries = 0;
+    for (const char* folder : {"Caches", "Preferences", "Containers", "Saved Application State", "HTTPStorages",
+                               "WebKit", "Logs", "LaunchAgents", "Logs/DiagnosticReports",
+                               "Application Support/CrashReporter"})
+        entries += lstatWalk(w.library() + "/" + folder, 1, 1);
+    for (const auto& application : w.installed()) entries += walkEmbeddedSites(application.url.path, 0);
+    return entries;
+}
+
+std::size_t readWhole(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char buffer[65536];
+    std::size_t total = 0;
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) total += static_cast<std::size_t>(n);
+    ::close(fd);
+    return total;
+}
+
+// Discovery's folders to three levels, bundles not entered, and each bundle's Info.plist read.
+std::uint64_t walkApplications(const std::string& folder, int level) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return 0;
+    std::uint64_t entries = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+        ++entries;
+        if (std::string_view(entry->d_name).ends_with(".app")) entries += readWhole(path + "/Contents/Info.plist") > 0;
+        else if (level + 1 < 3) entries += walkApplications(path, level + 1);
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+using Operation = std::function<std::size_t(const Home&)>;
+
+void registerPair(const std::string& name, const std::string& baseline, std::size_t size, const Operation& measured,
+                  const Operation& walk) {
+    for (const auto& [benchmarkName, operation] : {std::pair{name, measured}, std::pair{baseline, walk}}) {
+        benchmark::RegisterBenchmark((benchmarkName + "/" + homeSizes[size].label).c_str(),
+                                     [size, operation](benchmark::State& state) {
+                                         const World& w = world(size);
+                                         std::size_t count = 0;
+                                         for (auto _ : state) {
+                                             count = operation(w.home());
+                                             benchmark::DoNotOptimize(count);
+                                         }
+                                         state.counters["items"] = static_cast<double>(count);
+                                         state.counters["homeEntries"] = static_cast<double>(w.generated().entries);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0);
+    }
+}
+
+struct Measured {
+    std::string name;
+    Operation run;
+    std::function<std::string(const Home&)> output;  // the output's text, for the digest
+};
+
+const std::vector<Measured>& measuredOperations() {
+    static const std::vector<Measured> operations{
+        {"Analysis", [](const Home& w) { return w.analyze().findings.size(); },
+         [](const Home& w) { return EngineOutputText{w.path()}.analysis(w.analyze()); }},
+        {"OrphanScan", [](const Home& w) { return w.scanOrphans().size(); },
+         [](const Home& w) { return EngineOutputText{w.path()}.orphanGroups(w.scanOrphans()); }},
+        {"Discovery", [](const Home& w) { return w.discover().size(); },
+         [](const Home& w) { return EngineOutputText{w.path()}.applications(w.discover()); }},
+    };
+    return operations;
+}
+
+void registerBenchmarks() {
+    const auto& operations = measuredOperations();
+    for (std::size_t size = 0; size < homeSizes.size(); ++size) {
+        registerPair("Analysis", "AnalysisLstatWalk", size, operations[0].run,
+                     [](const Home& w) { return walkSearchLocations(w, true); });
+        benchmark::RegisterBenchmark((std::string("AnalysisListingWalk/") + homeSizes[size].label).c_str(),
+                                     [size](benchmark::State& state) {
+                                         const Home& w = world(size).home();
+                                         for (auto _ : state) benchmark::DoNotOptimize(walkSearchLocations(w, false));
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0);
+        registerPair("OrphanScan", "OrphanWalk", size, operations[1].run, walkOrphanFolders);
+        registerPair("Discovery", "DiscoveryWalk", size, operations[2].run,
+                     [](const Home& w) { return walkApplications(w.applications(), 0); });
+    }
+}
+
+// The peak resident memory, in megabytes, of a fresh process of this program that runs the
+// operation once on the home (see main); negative on failure.
+double peakMegabytes(const std::string& operation, const World& w) {
+    const std::vector<std::string> arguments{"HomeBenchmark", peakChildFlag, operation, w.generated().home,
+                                             w.generated().sampleApplicationPath};
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        std::vector<char*> argv;
+        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv("/proc/self/exe", argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// In the child: runs one operation on an existing home.
+int runPeakChild(const std::string& operation, const std::string& home, const std::string& samplePath) {
+    const Home h(home, samplePath);
+    for (const auto& measured : measuredOperations())
+        if (measured.name == operation) {
+            measured.run(h);
+            return 0;
+        }
+    return 2;
+}
+
+void printSummary(const RatioReporter& reporter) {
+    for (std::size_t size = 0; size < homeSizes.size(); ++size) {
+        const std::string label = std::string("/") + homeSizes[size].label;
+        reporter.printRatio("Analysis" + label, "AnalysisLstatWalk" + label, analysisGoal);
+        reporter.printRatio("Analysis" + label, "AnalysisListingWalk" + label);
+        reporter.printRatio("OrphanScan" + label, "OrphanWalk" + label, orphanGoal);
+        reporter.printRatio("Discovery" + label, "DiscoveryWalk" + label, discoveryGoal);
+    }
+    for (std::size_t size = 0; size < homeSizes.size(); ++size) {
+        for (const auto& operation : measuredOperations()) {
+            const std::string name = operation.name + "/" + homeSizes[size].label;
+            if (!reporter.ran(name)) continue;
+            const World& w = world(size);
+            std::printf("peak memory of %s: %.1f MB (goal: under %.0f MB)\n", name.c_str(),
+                        peakMegabytes(operation.name, w), memoryGoalMegabytes);
+            std::printf("digest of %s: %016llx\n", name.c_str(),
+                        static_cast<unsigned long long>(EngineOutputText::digest(operation.output(w.home()))));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corvanta
+
+int main(int argc, char** argv) {
+    // Line by line, so that the figures show before the generated trees are removed at exit.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc == 5 && std::string_view(argv[1]) == corvanta::peakChildFlag)
+        return corvanta::runPeakChild(argv[2], argv[3], argv[4]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    corvanta::registerBenchmarks();
+    corvanta::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    corvanta::printSummary(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

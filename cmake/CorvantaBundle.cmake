@@ -1,0 +1,39 @@
+# The bundle-shaped tree Corvanta.app/Contents/... in the build folder, so that every
+# bundle-relative path has a meaning, and the install rules for a Linux system.
+include(GNUInstallDirs)
+
+set(bundle_contents "${PROJECT_BINARY_DIR}/Corvanta.app/Contents")
+set(bundle_sources "${PROJECT_SOURCE_DIR}/app/shell/bundle")
+set(linux_sources "${PROJECT_SOURCE_DIR}/app/shell/linux")
+
+configure_file("${bundle_sources}/Info.plist.in" "${bundle_contents}/Info.plist" @ONLY)
+configure_file("${bundle_sources}/com.dwo.corvanta.helper.plist"
+  "${bundle_contents}/Library/LaunchDaemons/com.dwo.corvanta.helper.plist" COPYONLY)
+foreach(agent com.dwo.corvanta.sentinel com.dwo.corvanta.leftovercheck)
+  configure_file("${bundle_sources}/${agent}.plist" "${bundle_contents}/Library/LaunchAgents/${agent}.plist" COPYONLY)
+endforeach()
+configure_file("${linux_sources}/com.dwo.corvanta.svg" "${bundle_contents}/Resources/Corvanta.svg" COPYONLY)
+set(CORVANTA_DESKTOP_EXEC "${bundle_contents}/MacOS/Corvanta")
+configure_file("${linux_sources}/com.dwo.corvanta.desktop.in" "${bundle_contents}/Resources/com.dwo.corvanta.desktop" @ONLY)
+
+# Executables built elsewhere are copied into their places; pieces whose targets do not exist yet are left out.
+set(bundle_commands
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${bundle_contents}/Library/LaunchServices"
+  COMMAND "${CMAKE_COMMAND}" -E copy_if_different "$<TARGET_FILE:com.dwo.corvanta.helper>"
+          "${bundle_contents}/Library/LaunchServices/com.dwo.corvanta.helper")
+set(bundle_depends Corvanta com.dwo.corvanta.helper)
+if(TARGET com.dwo.corvanta.sentinel)
+  list(APPEND bundle_commands COMMAND "${CMAKE_COMMAND}" -E copy_if_different
+       "$<TARGET_FILE:com.dwo.corvanta.sentinel>" "${bundle_contents}/MacOS/com.dwo.corvanta.sentinel")
+  list(APPEND bundle_depends com.dwo.corvanta.sentinel)
+endif()
+add_custom_target(CorvantaBundle ALL ${bundle_commands} DEPENDS ${bundle_depends} VERBATIM)
+
+set(installed_bundle "${CMAKE_INSTALL_FULL_LIBDIR}/corvanta/Corvanta.app")
+install(DIRECTORY "${PROJECT_BINARY_DIR}/Corvanta.app" DESTINATION "${CMAKE_INSTALL_LIBDIR}/corvanta"
+  USE_SOURCE_PERMISSIONS PATTERN "com.dwo.corvanta.desktop" EXCLUDE)
+set(CORVANTA_DESKTOP_EXEC "${installed_bundle}/Contents/MacOS/Corvanta")
+configure_file("${linux_sources}/com.dwo.corvanta.desktop.in" "${PROJECT_BINARY_DIR}/install/com.dwo.corvanta.desktop" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/install/com.dwo.corvanta.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${linux_sources}/com.dwo.corvanta.svg"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvanta {
+
+// Random access to the bytes of a .DS_Store: held in memory, or read from an open file one window
+// at a time, so that a file of any size is parsed in bounded memory. Not safe to share between
+// threads (the file window is a cache).
+class DSBytes {
+public:
+    // Bytes read a window at a time; a single view of the file never holds more than this.
+    static constexpr std::size_t windowBytes = 32 * 1024;
+    static constexpr std::size_t largestView = 16 * 1024 * 1024;
+
+    // Over bytes that the caller keeps alive.
+    explicit DSBytes(std::string_view bytes) : bytes_(bytes), size_(bytes.size()) {}
+    // Over the first `size` bytes of the open file `fd`, which the caller keeps open.
+    DSBytes(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+
+    std::uint64_t size() const { return size_; }
+    // `count` bytes at `offset`, valid until the next call. None when they do not all lie within
+    // size(), or the file cannot give them (read failure, shortened meanwhile, larger than largestView).
+    std::optional<std::string_view> view(std::uint64_t offset, std::size_t count) const;
+
+private:
+    std::optional<std::string_view> fileView(std::uint64_t offset, std::size_t count) const;
+
+    std::string_view bytes_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    mutable std::string window_;
+    mutable std::uint64_t windowStart_ = 0;
+};
+
+}  // namespace corvanta

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/foundation/FileIO.h"
+
+namespace corvanta {
+
+// Starts argv[0] with the given arguments (no PATH search) in a session of its own with
+// standard input from /dev/null, and does not wait for it: it outlives the caller.
+Result<Done, Errno> startDetached(const std::vector<std::string>& argv);
+
+}  // namespace corvanta

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include "app/model/RelaunchScript.h"
+#include "tests/app/modelkit/ModelTestBench.h"
+
+namespace corvanta {
+namespace {
+
+using namespace std::chrono_literals;
+using R = HelperReadiness;
+using Status = LoginItemStatus;
+using VersionAnswer = Result<std::string, PrivilegedRemovalError>;
+
+FileFinding protectedFinding(const std::string& id) {
+    FileFinding made;
+    made.id = id;
+    made.url = FileURL::directory("/Applications/" + id + ".app");
+    made.kind = FindingKind::application;
+    made.confidence = FindingConfidence::safeToRemove;
+    made.evidence.push_back({"E-" + id, EvidenceKind::requiresAdministrator, "Owned by root.", 0});
+    return made;
+}
+
+class AppModelPasswordFreeTest : public ::testing::Test {
+protected:
+    void makeModel() {
+        bench.passwordFree.fullDiskAccessProbe = [granted = fullDiskAccess] { return *granted; };
+        bench.passwordFree.helperVersion = [answer = versionAnswer, asked = versionRequests] {
+            ++*asked;
+            return *answer;
+        };
+        model = bench.makeModel();
+        bench.executor->runUntilIdle();
+    }
+
+    // Selects `count` protected items in a snapshot of their own.
+    void selectProtectedItems(int count) {
+        AnalysisSnapshot snapshot;
+        std::set<std::string> ids;
+        for (int i = 0; i < count; ++i) {
+            snapshot.findings.push_back(protectedFinding("Item" + std::to_string(i)));
+            ids.insert("Item" + std::to_string(i));
+        }
+        model->snapshot.set(snapshot);
+        model->selectedFindingIDs.set(ids);
+    }
+
+    ModelTestBench bench;
+    std::shared_ptr<bool> fullDiskAccess = std::make_shared<bool>(true);
+    std::shared_ptr<VersionAnswer> versionAnswer = std::make_shared<VersionAnswer>(std::string("4"));
+    std::shared_ptr<int> versionRequests = std::make_shared<int>(0);
+    std::unique_ptr<AppModel> model;
+};
+
+TEST_F(AppModelPasswordFreeTest, FullDiskAccessGrantedWhileRunningNeedsAReopen) {
+    *fullDiskAccess = false;
+    bench.helperManager->currentStatus = Status::enabled;
+    makeModel();
+    model->refreshHelperReadiness();
+    bench.executor->runUntilIdle();
+    model->samplePendingHelperReadiness();
+    EXPECT_EQ(model->fullDiskAccessAtLaunch, false);
+    EXPECT_FALSE(model->pendingPasswordFreeReady());
+
+    *fullDiskAccess = true;
+    model->samplePendingHelperReadiness();
+    EXPECT_TRUE(model->fullDiskAccessGranted());
+    EXPECT_EQ(model->fullDiskAccessAtLaunch, false) << "only the first sample of a run counts";
+    EXPECT_TRUE(model->passwordFreeSetup(R::ready).reopenNeeded);
+    EXPECT_FALSE(model->pendingPasswordFreeReady());
+    EXPECT_EQ(model->passwordFreeSetup(R::ready).currentStep(), PasswordFreeStep::reopen);
+}
+
+TEST_F(AppModelPasswordFreeTest, FullDiskAccessHeldAtLaunchWithAnAnsweringHelperIsReady) {
+    bench.helperManager->currentStatus = Status::enabled;
+    makeModel();
+    model->refreshHelperReadiness();
+    bench.executor->runUntilIdle();
+    model->samplePendingHelperReadiness();
+
+    EXPECT_EQ(model->helperResponds(), true);
+    EXPECT_TRUE(model->pendingPasswordFreeReady());
+    const PasswordFreeSetup setup = model->passwordFreeSetup(model->helperReadiness());
+    EXPECT_FALSE(setup.reopenNeeded);
+    EXPECT_EQ(setup.currentStep(), std::nullopt);
+    EXPECT_EQ(setup.appFolderName, "Applications");
+    EXPECT_EQ(setup.backgroundSectionName, std::nullopt);
+    EXPECT_EQ(model->passwordFreeSetup(R::needsApproval).helperResponds, std::nullopt);
+}
+
+TEST_F(AppModelPasswordFreeTest, ProbeRunsOneAtATimeAndAFailureAddsTheRepairStep) {
+    bench.helperManager->currentStatus = Status::enabled;
+    *versionAnswer = fail(PrivilegedRemovalError::helperIndeterminate("The privileged helper timed out."));
+    makeModel();
+
+    model->refreshHelperReadiness();
+    model->refreshHelperReadiness();
+    EXPECT_TRUE(model->helperProbeInFlight);
+    EXPECT_EQ(bench.executor->waitingDetached(), 1U);
+    EXPECT_EQ(bench.executor->detachedPriorities().back(), TaskPriority::unspecified);
+    bench.executor->runUntilIdle();
+    EXPECT_FALSE(model->helperProbeInFlight);
+    EXPECT_EQ(model->helperResponds(), false);
+
+    model->refreshHelperReadiness();  // answered once: no new probe
+    EXPECT_EQ(bench.executor->waitingDetached(), 0U);
+    EXPECT_EQ(*versionRequests, 1);
+
+    model->samplePendingHelperReadiness();
+    EXPECT_FALSE(model->pendingPasswordFreeReady());
+    EXPECT_EQ(model->passwordFreeSetup(R::ready).currentStep(), PasswordFreeStep::repair);
+    selectProtectedItems(1);
+    EXPECT_EQ(model->adminRemovalAdvisory(),
+              "1 protected item needs administrator rights. Password-free removal is not finished: Corvanta needs Full "
+              "Disk Access. Finish setup to remove protected items without a password, or continue to use your "
+              "password this time. Items stay recoverable in the Trash.");
+}
+
+TEST_F(AppModelPasswordFreeTest, AProbeAnswerIsDroppedWhenTheHelperIsNoLongerReady) {
+    bench.helperManager->currentStatus = Status::enabled;
+    makeModel();
+    model->refreshHelperReadiness();
+    bench.helperManager->currentStatus = Status::requiresApproval;
+    model->refreshHelperReadiness();
+    bench.executor->runUntilIdle();
+    EXPECT_EQ(model->helperResponds(), std::nullopt);
+    EXPECT_FALSE(model->helperProbeInFlight);
+}
+
+TEST_F(AppModelPasswordFreeTest, AdvisoryFollowsTheSelectionAndTheSampledReadiness) {
+    bench.helperManager->currentStatus = Status::notRegistered;
+    makeModel();
+    EXPECT_EQ(model->adminRemovalAdvisory(), std::nullopt);
+
+    selectProtectedItems(2);
+    model->samplePendingHelperReadiness();
+    EXPECT_EQ(model->selectionAdminCount(), 2);
+    EXPECT_EQ(model->adminRemovalAdvisory(),
+              "2 protected items need administrator rights. Set up a one-time approval so future protected removals "
+              "need no password, or continue to use your password this time. Items stay recoverable in the Trash.");
+
+    bench.helperManager->currentStatus = Status::unknown;
+    selectProtectedItems(1);
+    model->samplePendingHelperReadiness();
+    EXPECT_EQ(model->adminRemovalAdvisory(),
+              "1 protected item needs administrator rights. macOS will ask for your administrator password to move "
+              "it. It stays recoverable in the Trash.");
+}
+
+TEST_F(AppModelPasswordFreeTest, ReadinessBeforeATrashAction) {
+    struct ReadyCase {
+        const char* name;
+        Status status;
+        Result<R, LoginItemError> registerAnswer;
+        bool fullDiskAccess;
+        VersionAnswer version;
+        bool requireCurrentVersion;
+        bool expected;
+        bool dialog;
+        int registerCalls;
+    };
+    const LoginItemError refused{"Denied."};
+    const ReadyCase cases[] = {
+        {"awaiting approval", Status::requiresApproval, R::ready, true, std::string("4"), false, false, true, 0},
+        {"registered, awaiting approval", Status::notRegistered, R::needsApproval, true, std::string("4"), false, false,
+         true, 1},
+        {"registration refused", Status::notRegistered, fail(refused), true, std::string("4"), false, false, false, 1},
+        {"registered and ready", Status::notRegistered, R::ready, true, std::string("4"), false, true, false, 1},
+        {"ready without Full Disk Access", Status::enabled, R::ready, false, std::string("4"), false, false, true, 0},
+        {"current version", Status::enabled, R::ready, true, std::string("4"), true, true, false, 0},
+        {"another version", Status::enabled, R::ready, true, std::string("3"), true, false, false, 0},
+        {"no version answer", Status::enabled, R::ready, true,
+         fail(PrivilegedRemovalError::helperUnreachable("No helper.")), true, false, false, 0},
+        {"version not required", Status::enabled, R::ready, true,
+         fail(PrivilegedRemovalError::helperUnreachable("No helper.")), false, true, false, 0},
+    };
+    for (const ReadyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        bench.helperManager->currentStatus = c.status;
+        bench.helperManager->registerAnswer = c.registerAnswer;
+        bench.helperManager->registerCalls = 0;
+        *fullDiskAccess = c.fullDiskAccess;
+        *versionAnswer = c.version;
+        makeModel();
+
+        EXPECT_EQ(model->ensureHelperReadyForTrashAction(c.requireCurrentVersion), c.expected);
+        EXPECT_EQ(model->pendingHelperSetupInfo(), c.dialog);
+        EXPECT_EQ(bench.helperManager->registerCalls, c.registerCalls);
+    }
+}
+
+TEST_F(AppModelPasswordFreeTest, InstallShowsTheSetupOrSaysWhyNot) {
+    makeModel();
+    model->pendingTrashConfirmation.set(true);
+    model->installPrivilegedHelper();
+    EXPECT_EQ(model->pendingHelperReadiness(), R::ready);
+    EXPECT_TRUE(model->pendingHelperSetupInfo());
+    EXPECT_FALSE(model->pendingTrashConfirmation());
+    EXPECT_EQ(model->helperReadiness(), R::ready);
+
+    bench.helperManager->currentStatus = Status::notRegistered;
+    bench.helperManager->registerAnswer = fail(LoginItemError{"The administrator prompt was cancelled.", true});
+    makeModel();
+    model->installPrivilegedHelper();
+    EXPECT_EQ(model->pendingHelperReadiness(), R::unavailable);
+    EXPECT_FALSE(model->pendingHelperSetupInfo());
+    EXPECT_EQ(model->helperSetupError(),
+              "Password-free setup could not be completed. Keep Corvanta in your Applications folder and try again. "
+              "You can still remove protected items with your administrator password. (The administrator prompt was "
+              "cancelled.)");
+
+    bench.helperManager->statusAfterRefusal = Status::requiresApproval;
+    makeModel();
+    model->installPrivilegedHelper();
+    EXPECT_EQ(model->pendingHelperReadiness(), R::needsApproval);
+    EXPECT_TRUE(model->pendingHelperSetupInfo());
+    EXPECT_EQ(model->helperSetupError(), std::nullopt);
+}
+
+TEST_F(AppModelPasswordFreeTest, RepairGivesUpAfterSixteenRegistrationsHalfASecondApart) {
+    bench.helperManager->currentStatus = Status::enabled;
+    bench.helperManager->registerAnswer = fail(LoginItemError{"Not yet."});
+    makeModel();
+    model->helperResponds.set(false);
+
+    model->repairHelper();
+    EXPECT_EQ(bench.helperManager->unregisterCalls, 1);
+    EXPECT_EQ(model->helperResponds(), std::nullopt);
+    EXPECT_EQ(model->helperReadiness(), R::notInstalled);
+    for (int tries = 1; tries <= AppModel::repairRegistrationTries; ++tries) {
+        EXPECT_EQ(bench.executor->nextDelay(), 500ms);
+        bench.executor->advance(500ms);
+        EXPECT_EQ(bench.helperManager->registerCalls, tries);
+    }
+    EXPECT_EQ(bench.executor->waitingDelayed(), 0U);
+    EXPECT_EQ(bench.executor->elapsed(), 8s);
+    EXPECT_EQ(model->helperSetupError(),
+              "The helper could not be reinstalled yet. Wait a moment, then choose Install Helper. You can still "
+              "remove protected items with your administrator password.");
+}
+
+TEST_F(AppModelPasswordFreeTest, RepairEndsEarly) {
+    struct RepairCase {
+        const char* name;
+        Result<Done, LoginItemError> unregisterAnswer;
+        Result<R, LoginItemError> registerAnswer;
+        int registerCalls;
+        std::optional<std::string> error;
+    };
+    const RepairCase cases[] = {
+        {"registered at once", Done{}, R::ready, 1, std::nullopt},
+        // Every try asks for the administrator password here: a dismissed prompt is an answer.
+        {"prompt dismissed", Done{}, fail(LoginItemError{"The administrator prompt was cancelled.", true}), 1,
+         "The helper could not be reinstalled yet. Wait a moment, then choose Install Helper. You can still remove "
+         "protected items with your administrator password."},
+        {"unregistration refused", fail(LoginItemError{"Denied."}), R::ready, 0,
+         "The helper could not be removed for repair. You can still remove protected items with your administrator "
+         "password. (Denied.)"},
+    };
+    for (const RepairCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        bench.helperManager->currentStatus = Status::enabled;
+        bench.helperManager->unregisterAnswer = c.unregisterAnswer;
+        bench.helperManager->registerAnswer = c.registerAnswer;
+        bench.helperManager->registerCalls = 0;
+        makeModel();
+        model->repairHelper();
+        bench.executor->advance(10s);
+        EXPECT_EQ(bench.helperManager->registerCalls, c.registerCalls);
+        EXPECT_EQ(model->helperSetupError(), c.error);
+    }
+}
+
+TEST_F(AppModelPasswordFreeTest, RepairLoopEndsWithTheModel) {
+    bench.helperManager->currentStatus = Status::enabled;
+    bench.helperManager->registerAnswer = fail(LoginItemError{"Not yet."});
+    makeModel();
+    model->repairHelper();
+    model.reset();
+    bench.executor->advance(10s);
+    EXPECT_EQ(bench.helperManager->registerCalls, 0);
+}
+
+TEST_F(AppModelPasswordFreeTest, OpeningTheSetupProbesAgain) {
+    bench.helperManager->currentStatus = Status::enabled;
+    makeModel();
+    model->helperResponds.set(false);
+    model->pendingTrashConfirmation.set(true);
+    model->helperSetupError.set("Old.");
+
+    model->openHelperSetupInfo();
+    EXPECT_EQ(model->helperSetupError(), std::nullopt);
+    EXPECT_TRUE(model->helperProbeInFlight);
+    EXPECT_FALSE(model->pendingTrashConfirmation());
+    EXPECT_TRUE(model->pendingHelperSetupInfo());
+    bench.executor->runUntilIdle();
+    EXPECT_EQ(model->helperResponds(), true);
+}
+
+TEST_F(AppModelPasswordFreeTest, QuitAndReopenStartsTheScriptThenQuits) {
+    std::vector<std::vector<std::string>> started;
+    int terminations = 0;
+    bool startSucceeds = false;
+    bench.passwordFree.startDetached = [&](const std::vector<std::string>& argv) -> Result<Done, Errno> {
+        started.push_back(argv);
+        if (!startSucceeds) return fail(Errno{ENOENT});
+        return Done{};
+    };
+    bench.passwordFree.terminateApplication = [&] { ++terminations; };
+    makeModel();
+
+    model->quitAndReopen();
+    EXPECT_EQ(terminations, 0) << "Corvanta keeps running when the script cannot start";
+    startSucceeds = true;
+    model->quitAndReopen();
+    EXPECT_EQ(terminations, 1);
+    ASSERT_EQ(started.size(), 2U);
+    EXPECT_EQ(started[1], relaunchCommand(4321, "/Applications/Corvanta.app/Contents/MacOS/Corvanta"));
+}
+
+}  // namespace
+}  // namespace corvanta

@@ -1,0 +1,103 @@
+#include "app/shell/CorvantaApp.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include "testing/CapturingLogger.h"
+#include "testing/MacHomeBuilder.h"
+#include "testing/TemporaryFolder.h"
+
+namespace corvanta {
+namespace {
+
+// The application on a small fixture home: one installed application and one in the Trash.
+class CorvantaAppTest : public ::testing::Test {
+protected:
+    CorvantaAppTest() : builder_(home_.path()), homeVariable_("HOME", home_.path()) {
+        builder_.standardFolders();
+        installed_ = builder_.app("Applications/Tool.app").identifier("com.example.tool").name("Tool").build();
+        trashed_ = builder_.app(".Trash/Gone.app").identifier("com.example.gone").name("Gone").build();
+        app_ = std::make_unique<CorvantaApp>(defaults_, logger_);
+    }
+
+    QMenu* menu(const char* name) const {
+        return app_->window().menuBar()->findChild<QMenu*>(QString::fromLatin1(name));
+    }
+    template <typename Condition>
+    bool serveUntil(Condition done) {
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            if (done()) return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return false;
+    }
+    std::optional<std::string> selectedPath() const {
+        const auto& selected = app_->model().selectedApplicationID();
+        return selected ? std::optional(selected->path) : std::nullopt;
+    }
+
+    TemporaryFolder home_;
+    MacHomeBuilder builder_;
+    ScopedEnvironment homeVariable_;
+    std::string installed_, trashed_;
+    std::shared_ptr<InMemoryUserDefaults> defaults_ = std::make_shared<InMemoryUserDefaults>();
+    CapturingLogger logger_;
+    std::unique_ptr<CorvantaApp> app_;
+};
+
+TEST_F(CorvantaAppTest, TheHelpMenuHoldsItsFourItemsWithoutShortcuts) {
+    QStringList items;
+    for (QAction* action : menu("helpMenu")->actions()) {
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
+    }
+    EXPECT_EQ(items, (QStringList{"Corvanta Help", "Safety and Recovery", "-", "Corvanta Website", "Email Support…"}));
+}
+
+TEST_F(CorvantaAppTest, SettingsCommandOpensTheSettings) {
+    QAction* settings = menu("applicationMenu")->findChild<QAction*>(QStringLiteral("settingsCommand"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->trigger();
+    EXPECT_TRUE(app_->model().showingSettings());
+    int settingsItems = 0;
+    for (QAction* action : menu("applicationMenu")->actions()) settingsItems += action->text().startsWith("Settings");
+    EXPECT_EQ(settingsItems, 1);
+}
+
+TEST_F(CorvantaAppTest, TheWindowContentKeepsItsMinimumSize) {
+    app_->start();
+    QWidget* content = app_->window().contentSlot();
+    EXPECT_EQ(content->minimumWidth(), 980);
+    EXPECT_GE(content->minimumHeight(), 400);
+    EXPECT_LE(content->minimumHeight(), 640);
+}
+
+TEST_F(CorvantaAppTest, HandOffRequestsReachTheReview) {
+    app_->start();
+    ASSERT_TRUE(serveUntil([&] { return !app_->model().applications().empty(); }));
+
+    app_->handleRequests({"corvanta://uninstall?path=" + trashed_ + "&source=sentinel"});
+    EXPECT_EQ(selectedPath(), trashed_);
+
+    app_->handleRequests({"CORVANTA://uninstall?path=" + installed_, "corvanta://uninstall?path=" + installed_ + "s"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(selectedPath(), trashed_);
+
+    app_->handleRequests({"/docs/readme.txt", installed_});
+    ASSERT_TRUE(serveUntil([&] { return selectedPath() == installed_; }));
+}
+
+TEST_F(CorvantaAppTest, TheFileManagerActionWithoutPathsIsRefused) {
+    EXPECT_EQ(app_->uninstallWithCorvanta({}), std::optional<std::string>("Select an application to uninstall."));
+    EXPECT_EQ(app_->uninstallWithCorvanta({installed_}), std::nullopt);
+    ASSERT_TRUE(serveUntil([&] { return selectedPath() == installed_; }));
+}
+
+}  // namespace
+}  // namespace corvanta

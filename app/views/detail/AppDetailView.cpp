@@ -43,6 +43,8 @@ AppDetailView::AppDetailView(AppModel& model, ModelChangeBridge& bridge, Install
     refresh();
 }
 
+AppDetailView::~AppDetailView() { delete transparency_; }
+
 QWidget* AppDetailView::buildHeader() {
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);

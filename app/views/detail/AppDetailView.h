@@ -22,6 +22,8 @@ class AppDetailView : public QWidget {
 public:
     AppDetailView(AppModel& model, ModelChangeBridge& bridge, InstalledApplication app,
                   FindingsView::ModelFlows flows = {}, QWidget* parent = nullptr);
+    // Closes a sheet it opened: the sheet lives on the window, which may outlast this pane.
+    ~AppDetailView() override;
 
     bool isShowingTransparency() const { return transparency_ != nullptr; }
     void showTransparency();

@@ -116,7 +116,7 @@ void FindingsView::refresh() {
 void FindingsView::moveToTrash() {
     if (model_.selectedFindings().empty()) return;
     model_.helperSetupError.set(std::nullopt);
-    if (flows_.samplePendingHelperReadiness) flows_.samplePendingHelperReadiness();
+    model_.samplePendingHelperReadiness();
     model_.pendingTrashConfirmation.set(true);
 }
 

@@ -22,12 +22,11 @@ class ModelChangeBridge;
 class FindingsView : public QWidget {
     Q_OBJECT
 public:
-    // The reset-to-defaults and helper-readiness flows of the model, passed in by the host until the
-    // model offers them itself. Without them Reset… stays hidden and no readiness is sampled.
+    // The model's reset-to-defaults flow, passed in by the host until the model offers it itself.
+    // Without it Reset… stays hidden.
     struct ModelFlows {
         std::function<bool()> showsResetToDefaultsControl;
         std::function<void()> requestResetToDefaults;
-        std::function<void()> samplePendingHelperReadiness;
     };
 
     FindingsView(AppModel& model, ModelChangeBridge& bridge, AnalysisSnapshot snapshot,

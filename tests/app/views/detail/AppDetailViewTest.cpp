@@ -1,4 +1,5 @@
 #include "app/shell/ModelChangeBridge.h"
+#include "app/views/design/ElidingLabel.h"
 #include "app/views/detail/AppDetailView.h"
 #include "app/views/detail/TransparencySheet.h"
 #include "app/views/findings/FindingRow.h"
@@ -268,6 +269,21 @@ TEST_F(AppDetailViewTest, OnlyThisApplicationsAnalysisIsListed) {
               "  corvanta::TintedLabel \"Corvanta does not offer removal analysis for apps protected by macOS.\"\n");
 }
 
+TEST_F(AppDetailViewTest, ALongPathStaysOnOneLineElidedInTheMiddle) {
+    const auto deep = fixtureApplication("Deep", "/Applications/" + std::string(30, 'a') + "/" + std::string(60, 'b') +
+                                                     "/Deep Editor.app");
+    AppDetailView view(*model, *bridge, deep);
+    view.resize(700, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto* path = view.findChild<ElidingLabel*>("appDetail.path");
+    EXPECT_EQ(path->text().toStdString(), deep.url.path);
+    EXPECT_TRUE(path->shownText().startsWith("/Applications/"));
+    EXPECT_TRUE(path->shownText().endsWith("Deep Editor.app"));
+    EXPECT_TRUE(path->shownText().contains(QChar(0x2026)));
+    EXPECT_EQ(path->height(), path->sizeHint().height());
+}
+
 TEST_F(AppDetailViewTest, TheInformationButtonOpensTheSheetAndDoneClosesIt) {
     auto view = showDetail(editor);
     const std::string before = uiDump(*view).toStdString();
@@ -279,6 +295,18 @@ TEST_F(AppDetailViewTest, TheInformationButtonOpensTheSheetAndDoneClosesIt) {
     EXPECT_FALSE(view->isShowingTransparency());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(uiDump(*view).toStdString(), before);
+}
+
+TEST_F(AppDetailViewTest, AnOpenSheetGoesWithThePane) {
+    QWidget window;
+    window.resize(1000, 800);
+    auto* pane = new AppDetailView(*model, *bridge, editor, {}, &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    pane->showTransparency();
+    ASSERT_NE(window.findChild<TransparencySheet*>(), nullptr);
+    delete pane;  // another application selected: the pane goes, the window stays
+    EXPECT_EQ(window.findChild<TransparencySheet*>(), nullptr);
 }
 
 }  // namespace

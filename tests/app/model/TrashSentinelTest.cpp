@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
 #include "tests/app/modelkit/ManualExecutor.h"
+#include "testing/BundleBuilder.h"
 #include "testing/TemporaryFolder.h"
 
 namespace corvanta {
@@ -71,6 +73,26 @@ TEST_F(TrashSentinelTest, ReportsNewBundleAfterQuietAndNeverOneAlreadyThere) {
     EXPECT_FALSE(items[0].bundleIdentifier.has_value());
     EXPECT_TRUE(items[0].isDirectory);
     EXPECT_EQ(items[0].movedAt, ManualExecutor::startDate() + 400ms);
+}
+
+TEST_F(TrashSentinelTest, BurstWaitsForQuietAndReadsIdentifier) {
+    auto sentinel = makeSentinel();
+    sentinel->start();
+
+    std::filesystem::create_directories(trash() + "/First.app");
+    waitForChangeNotice();
+    executor->advance(300ms);
+    BundleBuilder(trash() + "/Tool.app").identifier("com.example.Tool").build();
+    waitForChangeNotice();
+    executor->advance(399ms);
+    EXPECT_TRUE(reports().empty());
+    executor->advance(1ms);
+
+    std::vector<TrashedItem> items = reports();
+    std::ranges::sort(items, {}, [](const TrashedItem& item) { return item.currentTrashURL.path; });
+    ASSERT_EQ(items.size(), 2U);
+    EXPECT_EQ(items[0].currentTrashURL.lastPathComponent(), "First.app");
+    EXPECT_EQ(items[1].bundleIdentifier, "com.example.Tool");
 }
 
 TEST_F(TrashSentinelTest, LinkNamedLikeBundleIsNotReported) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "app/model/MountTableVolumeEvents.h"
+#include "app/model/TrashSentinel.h"
 
 #include "kit/analysis/AppAnalyzer.h"
 #include "kit/analysis/AppDiscoveryService.h"
@@ -32,6 +33,10 @@ ModelEnvironment ModelEnvironment::production(std::shared_ptr<Executor> executor
     environment.trashRoots = [] { return TrashLocator::discoverRoots(); };
     environment.volumeEvents = std::make_shared<MountTableVolumeEvents>(environment.executor);
     environment.now = [] { return std::chrono::system_clock::now(); };
+    environment.makeTrashSentinel = [executor = environment.executor, now = environment.now](
+                                        const FileURL& trashURL, TrashWatching::Report onNewApp) {
+        return std::unique_ptr<TrashWatching>(std::make_unique<TrashSentinel>(trashURL, std::move(onNewApp), executor, now));
+    };
     const std::string executable = ApplicationLocation::executablePath();
     environment.passwordFree.fullDiskAccessProbe = [] { return true; };
     environment.passwordFree.applicationBundlePath = ApplicationLocation::bundlePath(executable);

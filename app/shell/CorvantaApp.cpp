@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/shell/AppDelegate.h"
+#include "app/shell/BuildSettings.h"
 #include "app/shell/HelpLinks.h"
 #include "app/shell/LaunchRequests.h"
 #include "app/shell/ModelWait.h"
@@ -52,7 +53,8 @@ CorvantaApp::CorvantaApp(std::shared_ptr<UserDefaults> defaults, Logger& logger)
       updater_(std::make_unique<PackageManagedUpdater>(
           [this](const std::string& text) { window_->statusBar()->showMessage(QString::fromStdString(text)); })),
       spaceRepair_(windowServer_, logger),
-      window_(std::make_unique<MainWindow>()) {
+      window_(std::make_unique<MainWindow>()),
+      supportMail_(SupportContact{cvSupportAddress}, SupportMail::Environment::current(), commands_, window_.get()) {
     QWidget* placeholder = makeMainWindowPlaceholder(QString::fromStdString(homeFolder()));
     window_->setContentView(placeholder);
     auto* status = placeholder->findChild<QLabel*>(QStringLiteral("mainWindowPlaceholderStatus"));
@@ -101,9 +103,10 @@ void CorvantaApp::buildMenus() {
     addHelpLink(help, QStringLiteral("Safety and Recovery"), "helpSafetyAndRecovery", HelpLinks::safety());
     help->addSeparator();
     addHelpLink(help, QStringLiteral("Corvanta Website"), "helpCorvantaWebsite", HelpLinks::website());
-    // The support mail (with the file-manager action's state) is wired here when it lands.
     QAction* support = help->addAction(QStringLiteral("Email Support…"));
     support->setObjectName(QStringLiteral("helpEmailSupport"));
+    // The file-manager action's state is not read yet, so the mail says "unknown" for it.
+    connect(support, &QAction::triggered, this, [this] { supportMail_.contactSupport(*model_, std::nullopt); });
 }
 
 void CorvantaApp::runStartTask() {

@@ -13,7 +13,9 @@
 #include "app/shell/MainWindowFrame.h"
 #include "app/shell/ModelChangeBridge.h"
 #include "app/shell/QtExecutor.h"
+#include "app/shell/SupportMail.h"
 #include "app/shell/WindowSpaceObserver.h"
+#include "kit/analysis/CommandRunner.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/logging/Logger.h"
 
@@ -68,6 +70,8 @@ private:
     OnScreenWindowServer windowServer_;
     WindowSpaceObserver spaceRepair_;
     std::unique_ptr<MainWindow> window_;
+    CommandRunner commands_;
+    SupportMail supportMail_;
 };
 
 }  // namespace corvanta

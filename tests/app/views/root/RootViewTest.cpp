@@ -1,0 +1,225 @@
+#include "app/views/root/RootView.h"
+
+#include "app/views/design/CVButton.h"
+#include "app/views/root/WindowBridges.h"
+#include "app/views/sidebar/SidebarSearchField.h"
+#include "app/views/sidebar/SidebarView.h"
+#include "testing/BundleBuilder.h"
+#include "tests/app/kit/MainWindowGallery.h"
+#include "tests/app/kit/UiDump.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace corvanta {
+namespace {
+
+using Section = AppModel::Section;
+using Layer = OverlayHost::Layer;
+
+// A dialog stand-in that closes on Escape.
+class ClosingLayer : public QWidget {
+public:
+    explicit ClosingLayer(std::function<void()> close) : close_(std::move(close)) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape) close_();
+    }
+
+private:
+    std::function<void()> close_;
+};
+
+class RootViewTest : public ::testing::Test {
+protected:
+    std::unique_ptr<RootView> show(RootView::Flows flows = {}) {
+        auto view = std::make_unique<RootView>(*mw.model, *mw.bridge, std::move(flows));
+        view->resize(1180, 760);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return view;
+    }
+
+    void settle() {
+        mw.bench.executor->runUntilIdle();
+        QApplication::processEvents();
+    }
+
+    static QStringList sidebarApplications(const QWidget& view) {
+        QStringList names;
+        for (const QWidget* row : view.findChildren<QWidget*>()) {
+            if (row->objectName().startsWith("sidebar.app.") && row->isVisibleTo(&view)) names << row->objectName();
+        }
+        return names;
+    }
+
+    static void drop(RootView& view, const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &enter);
+        EXPECT_TRUE(view.findChild<QWidget*>("root.dropHighlight")->isVisible());
+        QDropEvent dropped(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &dropped);
+        EXPECT_FALSE(view.findChild<QWidget*>("root.dropHighlight")->isVisible());
+    }
+
+    MainWindowBench mw;
+};
+
+TEST_F(RootViewTest, WindowShowsToolbarSidebarEmptyStateAndStatusBar) {
+    auto view = show();
+    EXPECT_EQ(uiDump(*view).toStdString(), "");
+}
+
+TEST_F(RootViewTest, TypingFiltersTheSidebarThroughTheModelAndCodeUpdatesTheFieldWithoutEcho) {
+    auto view = show();
+    EXPECT_EQ(sidebarApplications(*view).size(), 12);
+    QLineEdit* field = view->findChild<QLineEdit*>("sidebar.search");
+    QTest::keyClicks(field, "editor");
+    settle();
+    EXPECT_EQ(mw.model->searchText(), "editor");
+    EXPECT_EQ(sidebarApplications(*view), (QStringList{"sidebar.app.Quill.app", "sidebar.app.Text Editor.app"}));
+    EXPECT_TRUE(view->findChild<QWidget*>("sidebar.search.clear")->isVisible());
+
+    int writes = 0;
+    auto counting = mw.model->observeWillChange([&] { ++writes; });
+    mw.model->searchText.set("lum");
+    settle();
+    EXPECT_EQ(field->text(), "lum");
+    EXPECT_EQ(writes, 1);  // the model's own write; the field wrote nothing back
+    EXPECT_EQ(sidebarApplications(*view), QStringList{"sidebar.app.Lumen.app"});
+
+    QTest::mouseClick(view->findChild<QWidget*>("sidebar.search.clear"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(mw.model->searchText(), "");
+    EXPECT_FALSE(view->findChild<QWidget*>("sidebar.search.clear")->isVisible());
+    EXPECT_EQ(sidebarApplications(*view).size(), 12);
+}
+
+TEST_F(RootViewTest, ADropReviewsTheFirstLocalFileOnly) {
+    const std::string dropped = mw.bench.home.path() + "/Dropped.app";
+    BundleBuilder(dropped).identifier("com.example.dropped").name("Dropped").build();
+    auto view = show();
+
+    drop(*view, {QUrl("https://example.com/Dropped.app"), QUrl::fromLocalFile(QString::fromStdString(dropped))});
+    settle();
+    EXPECT_EQ(mw.model->selectedApplicationID(), std::nullopt);
+
+    drop(*view, {QUrl::fromLocalFile(QString::fromStdString(dropped)), QUrl::fromLocalFile("/Applications/Lumen.app")});
+    settle();
+    ASSERT_TRUE(mw.model->selectedApplicationID().has_value());
+    EXPECT_EQ(mw.model->selectedApplicationID()->path, dropped);
+    EXPECT_NE(view->findChild<QWidget*>("appDetail"), nullptr);
+    EXPECT_EQ(view->findChild<QWidget*>("root.emptyState"), nullptr);
+
+    drop(*view, {QUrl::fromLocalFile(QString::fromStdString(mw.bench.home.path()))});
+    settle();
+    EXPECT_EQ(mw.model->statusMessage(), "That isn't an application bundle.");
+}
+
+TEST_F(RootViewTest, EscapeClosesOnlyTheTopModelLayer) {
+    RootView::Flows flows;
+    for (const Layer layer : {Layer::trashConfirmation, Layer::helperSetup}) {
+        flows.layers[layer] = [](std::function<void()> close) { return new ClosingLayer(std::move(close)); };
+    }
+    auto view = show(std::move(flows));
+    mw.model->pendingTrashConfirmation.set(true);
+    mw.model->pendingHelperSetupInfo.set(true);
+    settle();
+    EXPECT_EQ(view->overlays().topLayer(), view->overlays().layer(Layer::helperSetup));
+    QTest::keyClick(view->findChild<QLineEdit*>("sidebar.search"), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(mw.model->pendingHelperSetupInfo());
+    EXPECT_TRUE(mw.model->pendingTrashConfirmation());
+    EXPECT_EQ(view->overlays().topLayer(), view->overlays().layer(Layer::trashConfirmation));
+}
+
+TEST_F(RootViewTest, TheSafetySheetClosesWithEscapeAndClearsItsFlag) {
+    auto view = show();
+    mw.model->showingSafetyInfo.set(true);
+    settle();
+    ASSERT_TRUE(view->overlays().isOpen(Layer::transparency));
+    QTest::keyClick(view->findChild<QLineEdit*>("sidebar.search"), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(mw.model->showingSafetyInfo());
+    EXPECT_FALSE(view->overlays().isOpen(Layer::transparency));
+}
+
+TEST_F(RootViewTest, TheSetupTickExistsOnlyWhileTheSetupDialogIsPending) {
+    auto view = show();
+    EXPECT_EQ(view->helperSetupTick(), nullptr);
+    mw.model->pendingHelperSetupInfo.set(true);
+    settle();
+    ASSERT_NE(view->helperSetupTick(), nullptr);
+    EXPECT_EQ(view->helperSetupTick()->interval(), 1000);
+    EXPECT_TRUE(view->helperSetupTick()->isActive());
+    mw.model->pendingHelperSetupInfo.set(false);
+    settle();
+    EXPECT_EQ(view->helperSetupTick(), nullptr);
+}
+
+TEST_F(RootViewTest, RescanAndSettingsFollowTheSectionAndTheModel) {
+    auto view = show();
+    auto* rescan = view->findChild<CVButton*>("toolbar.rescan");
+    mw.model->selectedSection.set(Section::history);
+    settle();
+    EXPECT_FALSE(rescan->isEnabled());
+    EXPECT_EQ(rescan->toolTip(), "Rescan the current view.");
+    EXPECT_NE(view->findChild<QWidget*>("root.placeholder.history"), nullptr);
+    mw.model->selectedSection.set(Section::applications);
+    mw.model->isWorking.set(true);
+    settle();
+    EXPECT_FALSE(rescan->isEnabled());
+    mw.model->isWorking.set(false);
+    settle();
+    const int discoveries = mw.bench.discovery->calls;
+    QTest::mouseClick(rescan, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(mw.bench.discovery->calls, discoveries + 1);
+    QTest::mouseClick(view->findChild<CVButton*>("toolbar.settings"), Qt::LeftButton);
+    QTest::mouseClick(view->findChild<CVButton*>("toolbar.settings"), Qt::LeftButton);
+    EXPECT_TRUE(mw.model->showingSettings());
+}
+
+TEST_F(RootViewTest, TheSidebarKeepsItsWidthUnlessTheUserDragsIt) {
+    auto view = show();
+    settle();
+    QSplitter& split = view->split();
+    EXPECT_EQ(split.sizes().first(), RootView::sidebarIdealWidth);
+    view->resize(1400, 760);
+    settle();
+    EXPECT_EQ(split.sizes().first(), RootView::sidebarIdealWidth);
+    split.setSizes({240, split.sizes()[1] + 20});
+    view->resize(1300, 760);
+    settle();
+    EXPECT_EQ(split.sizes().first(), RootView::sidebarIdealWidth);
+
+    QSplitterHandle* handle = split.handle(1);
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(0, 10));
+    const QPointF to(25, 10);
+    QMouseEvent drag(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &drag);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, to.toPoint());
+    settle();
+    const int dragged = split.sizes().first();
+    EXPECT_GT(dragged, RootView::sidebarIdealWidth);
+    EXPECT_EQ(view->sidebarWidth().heldWidth(), dragged);
+    view->resize(1200, 760);
+    settle();
+    EXPECT_EQ(split.sizes().first(), dragged);
+    EXPECT_EQ(view->windowTitle(), "");
+}
+
+}  // namespace
+}  // namespace corvanta

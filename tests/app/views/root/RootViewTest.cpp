@@ -2,12 +2,14 @@
 
 #include "app/views/design/CVButton.h"
 #include "app/views/root/WindowBridges.h"
+#include "app/views/sidebar/SidebarRow.h"
 #include "app/views/sidebar/SidebarSearchField.h"
 #include "app/views/sidebar/SidebarView.h"
 #include "testing/BundleBuilder.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/kit/UiDump.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -90,6 +92,7 @@ TEST_F(RootViewTest, TypingFiltersTheSidebarThroughTheModelAndCodeUpdatesTheFiel
     settle();
     EXPECT_EQ(mw.model->searchText(), "editor");
     EXPECT_EQ(sidebarApplications(*view), (QStringList{"sidebar.app.Quill.app", "sidebar.app.Text Editor.app"}));
+    EXPECT_EQ(view->sidebar().icons().lookups(), 12);  // the rebuilt rows asked the provider's cache
     EXPECT_TRUE(view->findChild<QWidget*>("sidebar.search.clear")->isVisible());
 
     int writes = 0;
@@ -105,6 +108,31 @@ TEST_F(RootViewTest, TypingFiltersTheSidebarThroughTheModelAndCodeUpdatesTheFiel
     EXPECT_EQ(mw.model->searchText(), "");
     EXPECT_FALSE(view->findChild<QWidget*>("sidebar.search.clear")->isVisible());
     EXPECT_EQ(sidebarApplications(*view).size(), 12);
+}
+
+TEST_F(RootViewTest, RowsAreButtonsThatShowTheSelectedStateAndOneIsHighlighted) {
+    auto view = show();
+    auto* lumen = view->findChild<SidebarRow*>("sidebar.app.Lumen.app");
+    auto* trash = view->findChild<SidebarRow*>("sidebar.tool.trash");
+    QTest::mouseClick(lumen, Qt::LeftButton, {}, QPoint(lumen->width() - 4, lumen->height() / 2));
+    settle();
+    EXPECT_EQ(mw.model->selectedApplicationID()->path, "/Applications/Lumen.app");
+    EXPECT_NE(view->findChild<QWidget*>("appDetail"), nullptr);
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(lumen);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role(), QAccessible::Button);
+    EXPECT_EQ(row->text(QAccessible::Name), "Lumen");
+    EXPECT_TRUE(row->state().selected);
+
+    QTest::mouseClick(trash, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(mw.model->selectedSection(), Section::leftovers);
+    EXPECT_FALSE(row->state().selected);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(trash)->state().selected);
+    int highlighted = 0;
+    for (const SidebarRow* each : view->findChildren<SidebarRow*>()) highlighted += each->isSelected() ? 1 : 0;
+    EXPECT_EQ(highlighted, 1);
+    EXPECT_NE(view->findChild<QWidget*>("root.placeholder.trash"), nullptr);
 }
 
 TEST_F(RootViewTest, ADropReviewsTheFirstLocalFileOnly) {

@@ -54,6 +54,8 @@ protected:
 
     void settle() {
         mw.bench.executor->runUntilIdle();
+        // Twice: the bridge's change signal is posted, and rows it adds are shown in a later turn.
+        QApplication::processEvents();
         QApplication::processEvents();
     }
 
@@ -81,7 +83,121 @@ protected:
 
 TEST_F(RootViewTest, WindowShowsToolbarSidebarEmptyStateAndStatusBar) {
     auto view = show();
-    EXPECT_EQ(uiDump(*view).toStdString(), "");
+    mw.model->selectedApplicationID.set(std::nullopt);
+    settle();
+    EXPECT_EQ(uiDump(*view).toStdString(),
+              "corvanta::RootView #rootView\n"
+              "  QWidget #toolbar\n"
+              "    QWidget #toolbar.wordmark\n"
+              "      corvanta::AppIconView\n"
+              "      corvanta::TintedLabel \"Corvanta\"\n"
+              "    QWidget #toolbar.actions\n"
+              "      corvanta::CVButton #toolbar.rescan \"Rescan\" symbol=arrow.clockwise tooltip=\"Rescan the applications installed on this Mac.\"\n"
+              "      corvanta::CVButton #toolbar.settings \"Settings\" symbol=gearshape.fill tooltip=\"Settings - Finder right-click, removing apps without extra password prompts, leftover watching, developer files, and updates.\"\n"
+              "  QSplitter #root.split\n"
+              "    QWidget #root.detail\n"
+              "      QWidget #root.emptyState tooltip=\"Drag any application onto this window to analyze what it installed - nothing is deleted without your review.\"\n"
+              "        corvanta::SymbolLabel symbol=shippingbox\n"
+              "        corvanta::TintedLabel \"Select an Application\"\n"
+              "        corvanta::TintedLabel \"Choose an app from the sidebar, or drag any app onto this window to uninstall it.\"\n"
+              "    corvanta::SidebarView #sidebar\n"
+              "      corvanta::SidebarSearchField #sidebar.searchBox\n"
+              "        corvanta::SymbolLabel symbol=magnifyingglass\n"
+              "        QLineEdit #sidebar.search\n"
+              "      QScrollArea #sidebar.scroll\n"
+              "        QWidget #qt_scrollarea_viewport\n"
+              "          QWidget #sidebar.list\n"
+              "            corvanta::TintedLabel #sidebar.header.tools \"Tools\"\n"
+              "            corvanta::SidebarRow #sidebar.tool.bulk \"Bulk Uninstall\" tooltip=\"Uninstall several apps in one pass, reviewing each app's files before it is moved to the Trash. No app is removed without your explicit per-app confirmation.\"\n"
+              "              QWidget\n"
+              "                QWidget\n"
+              "                  corvanta::SymbolLabel symbol=square.stack.3d.up\n"
+              "                corvanta::TintedLabel \"Bulk Uninstall\"\n"
+              "            corvanta::SidebarRow #sidebar.tool.orphans \"Possible Orphans\" tooltip=\"Find files left behind by apps that are no longer installed. Nothing is selected for you; every result needs your review.\"\n"
+              "              QWidget\n"
+              "                QWidget\n"
+              "                  corvanta::SymbolLabel symbol=questionmark.folder\n"
+              "                corvanta::TintedLabel \"Possible Orphans\"\n"
+              "            corvanta::SidebarRow #sidebar.tool.trash \"Manage Trash\" tooltip=\"Manage everything in your Trash. Items the system owns (from admin installs or uninstalls) are marked System-owned - macOS won't let you empty or restore those without a password. Nothing changes until you choose.\"\n"
+              "              QWidget\n"
+              "                QWidget\n"
+              "                  corvanta::SymbolLabel symbol=trash\n"
+              "                corvanta::TintedLabel \"Manage Trash\"\n"
+              "            corvanta::SidebarRow #sidebar.tool.history \"Uninstall History\" tooltip=\"Review what Corvanta moved to Trash, what failed, and what remained afterward.\"\n"
+              "              QWidget\n"
+              "                QWidget\n"
+              "                  corvanta::SymbolLabel symbol=clock.arrow.circlepath\n"
+              "                corvanta::TintedLabel \"Uninstall History\"\n"
+              "            corvanta::TintedLabel #sidebar.header.applications \"Applications\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Archive Utility Pro.app \"Archive Utility Pro\" tooltip=\"Archive Utility Pro\\ncom.example.archiver\\n/Applications/Archive Utility Pro.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Archive Utility Pro\"\n"
+              "                corvanta::TintedLabel \"4.2\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Bluebird.app \"Bluebird\" tooltip=\"Bluebird\\ncom.example.bluebird\\n/Applications/Bluebird.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Bluebird\"\n"
+              "                corvanta::TintedLabel \"2.0.1\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Canvas Studio.app \"Canvas Studio\" tooltip=\"Canvas Studio\\ncom.example.canvas\\n/Applications/Canvas Studio.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Canvas Studio\"\n"
+              "                corvanta::TintedLabel \"11.3\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Drafts Folder.app \"Drafts Folder\" tooltip=\"Drafts Folder\\nNo bundle identifier\\n/Applications/Drafts Folder.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Drafts Folder\"\n"
+              "                corvanta::TintedLabel \"1.0\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Inkwell.app \"Inkwell\" tooltip=\"Inkwell\\ncom.example.inkwell\\n/Applications/Inkwell.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Inkwell\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Lumen.app \"Lumen\" tooltip=\"Lumen\\ncom.example.lumen\\n/Applications/Lumen.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Lumen\"\n"
+              "                corvanta::TintedLabel \"3.14\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Metronome.app \"Metronome\" tooltip=\"Metronome\\ncom.example.metronome\\n/Applications/Metronome.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Metronome\"\n"
+              "                corvanta::TintedLabel \"0.9\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Quill.app \"Quill\" tooltip=\"Quill\\ncom.example.codeeditor\\n/Applications/Quill.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Quill\"\n"
+              "                corvanta::TintedLabel \"7.1\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Sketchbook.app \"Sketchbook\" tooltip=\"Sketchbook\\ncom.example.sketchbook\\n/Applications/Sketchbook.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Sketchbook\"\n"
+              "                corvanta::TintedLabel \"5.5\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Text Editor.app \"Text Editor\" tooltip=\"Text Editor\\ncom.example.texteditor\\n/Applications/Text Editor.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Text Editor\"\n"
+              "                corvanta::TintedLabel \"1.8\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Voyager.app \"Voyager\" tooltip=\"Voyager\\ncom.example.voyager\\n/Applications/Voyager.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Voyager\"\n"
+              "                corvanta::TintedLabel \"12.0\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Zephyr Mail.app \"Zephyr Mail\" tooltip=\"Zephyr Mail\\ncom.example.zephyr\\n/Applications/Zephyr Mail.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Zephyr Mail\"\n"
+              "                corvanta::TintedLabel \"2024.1\"\n"
+              "        QWidget #qt_scrollarea_vcontainer\n"
+              "          QScrollBar\n"
+              "    QSplitterHandle #qt_splithandle_root.detail\n"
+              "  QWidget #root.divider\n"
+              "  corvanta::StatusBar #statusBar\n"
+              "    corvanta::ElidingLabel #statusBar.message \"Found 12 applications.\" tooltip=\"Found 12 applications.\"\n"
+              "    QAbstractButton #statusBar.howItDecides \"How it decides\" tooltip=\"How Corvanta decides what's safe to remove.\"\n"
+              "      corvanta::SymbolLabel symbol=info.circle\n"
+              "      corvanta::TintedLabel \"How it decides\"\n"
+              "    corvanta::TintedLabel #statusBar.trashOnly \"Trash only • no automatic deletion\" tooltip=\"Corvanta only moves explicitly selected items to the macOS Trash.\"\n");
 }
 
 TEST_F(RootViewTest, TypingFiltersTheSidebarThroughTheModelAndCodeUpdatesTheFieldWithoutEcho) {
@@ -139,10 +255,13 @@ TEST_F(RootViewTest, ADropReviewsTheFirstLocalFileOnly) {
     const std::string dropped = mw.bench.home.path() + "/Dropped.app";
     BundleBuilder(dropped).identifier("com.example.dropped").name("Dropped").build();
     auto view = show();
+    const auto selectedBefore = mw.model->selectedApplicationID();
+    const auto statusBefore = mw.model->statusMessage();
 
     drop(*view, {QUrl("https://example.com/Dropped.app"), QUrl::fromLocalFile(QString::fromStdString(dropped))});
     settle();
-    EXPECT_EQ(mw.model->selectedApplicationID(), std::nullopt);
+    EXPECT_EQ(mw.model->selectedApplicationID(), selectedBefore);
+    EXPECT_EQ(mw.model->statusMessage(), statusBefore);
 
     drop(*view, {QUrl::fromLocalFile(QString::fromStdString(dropped)), QUrl::fromLocalFile("/Applications/Lumen.app")});
     settle();

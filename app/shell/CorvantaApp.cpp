@@ -1,9 +1,10 @@
 #include "app/shell/CorvantaApp.h"
 
+#include "app/views/root/RootView.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
-#include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -55,16 +56,9 @@ CorvantaApp::CorvantaApp(std::shared_ptr<UserDefaults> defaults, Logger& logger)
       spaceRepair_(windowServer_, logger),
       window_(std::make_unique<MainWindow>()),
       supportMail_(SupportContact{cvSupportAddress}, SupportMail::Environment::current(), commands_, window_.get()) {
-    QWidget* placeholder = makeMainWindowPlaceholder(QString::fromStdString(homeFolder()));
-    window_->setContentView(placeholder);
-    auto* status = placeholder->findChild<QLabel*>(QStringLiteral("mainWindowPlaceholderStatus"));
-    auto showStatus = [this, status] {
-        const auto selected = model_->selectedApplication();
-        const std::string reviewing = selected ? selected->name + ": " : std::string();
-        status->setText(QString::fromStdString(reviewing + model_->statusMessage()));
-    };
-    showStatus();
-    connect(bridge_.get(), &ModelChangeBridge::changed, status, showStatus);
+    RootView::Flows flows;
+    flows.findings.samplePendingHelperReadiness = [this] { model_->samplePendingHelperReadiness(); };
+    window_->setContentView(new RootView(*model_, *bridge_, std::move(flows)));
 
     window_->setMinimumContentHeight(fit_.minContentHeight());
     connect(&fit_, &WindowFit::minContentHeightChanged, window_.get(), &MainWindow::setMinimumContentHeight);

@@ -1,9 +1,7 @@
 #include "app/shell/MainWindow.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/views/design/TextStyles.h"
 
 namespace corvanta {
 
@@ -25,26 +23,5 @@ void MainWindow::setContentView(QWidget* view) {
 }
 
 void MainWindow::setMinimumContentHeight(int height) { slot_->setMinimumHeight(height); }
-
-QWidget* makeMainWindowPlaceholder(const QString& homeFolder) {
-    auto* placeholder = new QWidget;
-    placeholder->setObjectName(QStringLiteral("mainWindowPlaceholder"));
-    auto* layout = new QVBoxLayout(placeholder);
-    layout->addStretch();
-    auto* title = new QLabel(QStringLiteral("Corvanta"), placeholder);
-    title->setFont(textFont(TextStyle::largeTitle));
-    auto* detail = new QLabel(QStringLiteral("Home folder: %1").arg(homeFolder), placeholder);
-    detail->setObjectName(QStringLiteral("mainWindowPlaceholderHome"));
-    detail->setFont(textFont(TextStyle::body));
-    auto* status = new QLabel(placeholder);
-    status->setObjectName(QStringLiteral("mainWindowPlaceholderStatus"));
-    status->setFont(textFont(TextStyle::callout));
-    for (QLabel* label : {title, detail, status}) {
-        label->setAlignment(Qt::AlignCenter);
-        layout->addWidget(label);
-    }
-    layout->addStretch();
-    return placeholder;
-}
 
 }  // namespace corvanta

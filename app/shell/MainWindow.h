@@ -6,7 +6,7 @@
 namespace corvanta {
 
 // The one main window. Its content area is a slot: the window's views are put in with
-// setContentView; until then a placeholder shows. The slot carries the content's minimum size.
+// setContentView. The slot carries the content's minimum size.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -25,9 +25,5 @@ private:
     QWidget* slot_;
     QPointer<QWidget> contentView_;
 };
-
-// What the main window shows until its views exist; its label "mainWindowPlaceholderStatus" is
-// for the selected application and the model's status line.
-QWidget* makeMainWindowPlaceholder(const QString& homeFolder);
 
 }  // namespace corvanta

@@ -1,6 +1,7 @@
 #include "tests/app/kit/DetailGallery.h"
 #include "tests/app/kit/FindingsGallery.h"
 #include "tests/app/kit/Gallery.h"
+#include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/kit/Rendering.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ const Page pages[] = {
     {"findings", corvanta::buildFindingsGallery, corvanta::enterFindingsGalleryStates},
     {"detail", corvanta::buildDetailGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"detail-sheet", corvanta::buildDetailGallery, corvanta::openDetailGallerySheet},
+    {"main-window", corvanta::buildMainWindowGallery, [](QWidget&) { QApplication::processEvents(); }},
 };
 
 }  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+namespace corvanta {
+
+// The in-window layers over the main window's content, stacked in this order (a later one lies above
+// an earlier one). Each layer covers the host and follows its size. While any layer is open, Escape
+// and Return anywhere in the window go only to the top-most layer.
+class OverlayHost : public QObject {
+    Q_OBJECT
+public:
+    enum class Layer {
+        notice,
+        trashConfirmation,
+        resetConfirmation,
+        putBackConfirmation,
+        deleteConfirmation,
+        neutralizeConfirmation,
+        forceEmptyConfirmation,
+        homebrewReconcileConfirmation,
+        helperSetup,
+        onboarding,
+        transparency,
+        settings,
+    };
+    static constexpr int layerCount = int(Layer::settings) + 1;
+    // Takes a key (Qt::Key) that reached the layer; empty: the key event is sent to the layer widget.
+    using KeyHandler = std::function<void(int key)>;
+
+    explicit OverlayHost(QWidget* host);
+
+    // Opens `widget` as the layer (the host takes it over and deletes what the layer held);
+    // nullptr closes the layer.
+    void setLayer(Layer layer, QWidget* widget, KeyHandler onKey = {});
+    QWidget* layer(Layer layer) const { return slots_[std::size_t(layer)].widget; }
+    bool isOpen(Layer layer) const { return this->layer(layer) != nullptr; }
+    // The open layer nearest the user, if any.
+    QWidget* topLayer() const;
+    // Puts the open layers back above everything else on the host, in their order.
+    void restack();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Slot {
+        QPointer<QWidget> widget;
+        KeyHandler onKey;
+    };
+    const Slot* topSlot() const;
+    bool routesKeysOf(QObject* receiver) const;
+
+    QWidget* host_;
+    std::array<Slot, layerCount> slots_{};
+};
+
+}  // namespace corvanta

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/model/AppModel.h"
+#include "app/views/root/OverlayHost.h"
+
+#include <vector>
+
+namespace corvanta {
+
+struct ModelLayer {
+    OverlayHost::Layer layer;
+    bool open;
+};
+
+// The layers the model's flags drive, in stacking order, each with whether its flag asks for it:
+// the eight dialogs, the transparency sheet and the settings popover.
+std::vector<ModelLayer> modelLayers(const AppModel& model);
+
+// Clears the flag that shows a model-driven layer.
+void closeModelLayer(AppModel& model, OverlayHost::Layer layer);
+
+}  // namespace corvanta

@@ -1,0 +1,299 @@
+#include "app/views/root/RootView.h"
+
+#include "app/shell/ModelChangeBridge.h"
+#include "app/views/design/CVButton.h"
+#include "app/views/design/CVColors.h"
+#include "app/views/design/SheetLayer.h"
+#include "app/views/design/SymbolLabel.h"
+#include "app/views/design/SystemColors.h"
+#include "app/views/design/TextStyles.h"
+#include "app/views/detail/AppDetailView.h"
+#include "app/views/detail/AppIconView.h"
+#include "app/views/detail/TransparencySheet.h"
+#include "app/views/root/DropHighlight.h"
+#include "app/views/root/RootLayers.h"
+#include "app/views/root/StatusBar.h"
+#include "app/views/root/WindowBridges.h"
+#include "app/views/sidebar/SidebarView.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPainter>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace corvanta {
+
+namespace {
+
+using Section = AppModel::Section;
+using Layer = OverlayHost::Layer;
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+QWidget* divider() {
+    auto* line = new QWidget;
+    line->setObjectName(QStringLiteral("root.divider"));
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, CV::hairline().resolved(appearanceFor(qApp->palette())));
+    line->setPalette(palette);
+    return line;
+}
+
+}  // namespace
+
+RootView::RootView(AppModel& model, ModelChangeBridge& bridge, Flows flows, QWidget* parent)
+    : QWidget(parent), model_(model), bridge_(bridge), flows_(std::move(flows)), overlays_(this) {
+    setObjectName(QStringLiteral("rootView"));
+    setAcceptDrops(true);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildToolbar());
+
+    sidebar_ = new SidebarView(model_, bridge_, flows_.sidebar);
+    sidebar_->setMinimumWidth(sidebarMinimumWidth);
+    sidebar_->setMaximumWidth(sidebarMaximumWidth);
+    auto* detailPane = new QWidget;
+    detailPane->setObjectName(QStringLiteral("root.detail"));
+    detailPane->setMinimumWidth(detailMinimumWidth);
+    detailColumn_ = new QVBoxLayout(detailPane);
+    detailColumn_->setContentsMargins(0, 0, 0, 0);
+    split_ = new QSplitter(Qt::Horizontal);
+    split_->setObjectName(QStringLiteral("root.split"));
+    split_->setChildrenCollapsible(false);
+    split_->setHandleWidth(1);
+    split_->addWidget(sidebar_);
+    split_->addWidget(detailPane);
+    split_->setStretchFactor(0, 0);
+    split_->setStretchFactor(1, 1);
+    split_->setSizes({sidebarIdealWidth, 10'000});
+    widthKeeper_ = new SidebarWidthKeeper(split_, sidebarIdealWidth);
+    column->addWidget(split_, 1);
+    column->addWidget(divider());
+    column->addWidget(new StatusBar(model_, bridge_));
+
+    dropHighlight_ = new DropHighlight(this);
+    connect(&bridge_, &ModelChangeBridge::changed, this, &RootView::refresh);
+    refresh();
+}
+
+QWidget* RootView::buildToolbar() {
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("toolbar"));
+    bar->setFixedHeight(52);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 0, 14, 0);
+
+    auto* wordmark = new QWidget;
+    wordmark->setObjectName(QStringLiteral("toolbar.wordmark"));
+    wordmark->setAccessibleName(QStringLiteral("Corvanta"));
+    auto* mark = new QHBoxLayout(wordmark);
+    mark->setContentsMargins(0, 0, 0, 0);
+    mark->setSpacing(7);
+    mark->addWidget(new AppIconView(22));
+    mark->addWidget(plainLabel(QStringLiteral("Corvanta"), systemFont(14, QFont::DemiBold), SystemColors::primaryLabel()));
+    row->addWidget(wordmark);
+    row->addStretch(1);
+
+    auto* actions = new QWidget;
+    actions->setObjectName(QStringLiteral("toolbar.actions"));
+    actions->setAccessibleName(QStringLiteral("Title bar actions"));
+    auto* buttons = new QHBoxLayout(actions);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(10);
+    rescan_ = new CVButton({QStringLiteral("Rescan"), "arrow.clockwise", true}, CVAccentIconButtonStyle(26));
+    rescan_->setObjectName(QStringLiteral("toolbar.rescan"));
+    rescan_->setAccessibleName(QStringLiteral("Rescan"));
+    connect(rescan_, &QAbstractButton::clicked, this, &RootView::rescan);
+    buttons->addWidget(rescan_);
+    auto* settings = new CVButton({QStringLiteral("Settings"), "gearshape.fill", true}, CVAccentIconButtonStyle(26));
+    settings->setObjectName(QStringLiteral("toolbar.settings"));
+    settings->setAccessibleName(QStringLiteral("Settings"));
+    settings->setToolTip(QString::fromUtf8(RootText::settingsButtonHelp));
+    connect(settings, &QAbstractButton::clicked, this, [this] { model_.showingSettings.setIfChanged(true); });
+    buttons->addWidget(settings);
+    row->addWidget(actions);
+    return bar;
+}
+
+std::optional<RootText::Rescan> RootView::currentRescan() const {
+    return RootText::currentRescan(model_.selectedSection());
+}
+
+void RootView::rescan() {
+    const auto rescan = currentRescan();
+    model_.dismissResultNotices();
+    if (!rescan) return;
+    const auto run = [](const std::function<void()>& flow) {
+        if (flow) flow();
+    };
+    switch (rescan->action) {
+        case RootText::RescanAction::loadApplications: model_.loadApplications(); break;
+        case RootText::RescanAction::scanOrphans: run(flows_.sidebar.scanOrphans); break;
+        case RootText::RescanAction::scanDevArtifacts: run(flows_.sidebar.scanDevArtifacts); break;
+        case RootText::RescanAction::scanLeftovers: run(flows_.sidebar.scanLeftovers); break;
+    }
+}
+
+bool RootView::handleDrop(const QList<QUrl>& urls) {
+    if (urls.isEmpty()) return false;
+    if (const auto url = RootText::droppedApplicationURL(urls)) {
+        model_.presentForReview(FileURL::fromPath(url->toLocalFile().toStdString()), false);
+    }
+    return true;
+}
+
+void RootView::refresh() {
+    const auto rescan = currentRescan();
+    rescan_->setEnabled(RootText::rescanEnabled(rescan, model_.isWorking()));
+    rescan_->setToolTip(qs(RootText::rescanHelp(rescan)));
+    refreshDetail();
+    refreshLayers();
+    refreshHelperSetupTick();
+}
+
+void RootView::refreshDetail() {
+    const auto selected = model_.selectedApplication();
+    const Section section = model_.selectedSection();
+    std::pair<Section, std::optional<FileURL>> key{section, std::nullopt};
+    if (section == Section::applications && selected) key.second = selected->url;
+    if (shownDetail_ == key) return;
+    shownDetail_ = key;
+    if (detail_ != nullptr) {
+        detail_->hide();
+        detail_->deleteLater();
+    }
+    if (section != Section::applications) {
+        detail_ = buildPlaceholder(section);
+    } else if (selected) {
+        detail_ = new AppDetailView(model_, bridge_, *selected, flows_.findings);
+    } else {
+        detail_ = buildEmptyState();
+    }
+    detailColumn_->addWidget(detail_);
+}
+
+QWidget* RootView::buildEmptyState() const {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("root.emptyState"));
+    box->setToolTip(QString::fromUtf8(RootText::emptyHelp));
+    auto* column = new QVBoxLayout(box);
+    column->setSpacing(8);
+    column->addStretch(1);
+    auto* symbol = new SymbolLabel(RootText::emptySymbol, systemFont(36));
+    symbol->setTint(SystemColors::secondaryLabel());
+    column->addWidget(symbol, 0, Qt::AlignHCenter);
+    column->addWidget(plainLabel(QString::fromUtf8(RootText::emptyTitle), textFont(TextStyle::title2, QFont::Bold),
+                                 SystemColors::primaryLabel()),
+                      0, Qt::AlignHCenter);
+    auto* description = plainLabel(QString::fromUtf8(RootText::emptyDescription), textFont(TextStyle::body),
+                                   SystemColors::secondaryLabel());
+    description->setWordWrap(true);
+    description->setAlignment(Qt::AlignHCenter);
+    description->setMaximumWidth(420);
+    column->addWidget(description, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return box;
+}
+
+QWidget* RootView::buildPlaceholder(Section section) const {
+    auto* box = new QWidget;
+    box->setObjectName(qs("root.placeholder." + RootText::sectionKey(section)));
+    auto* column = new QVBoxLayout(box);
+    column->addStretch(1);
+    column->addWidget(plainLabel(qs(RootText::sectionTitle(section)), textFont(TextStyle::title2, QFont::Bold),
+                                 SystemColors::secondaryLabel()),
+                      0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return box;
+}
+
+void RootView::refreshLayers() {
+    for (const auto& [layer, open] : modelLayers(model_)) {
+        if (!open) {
+            overlays_.setLayer(layer, nullptr);
+            continue;
+        }
+        if (overlays_.isOpen(layer)) continue;
+        const auto close = [this, layer] { closeModelLayer(model_, layer); };
+        if (layer == Layer::transparency) {
+            auto* sheet = new TransparencySheet(TransparencyContent::current(), close);
+            overlays_.setLayer(layer, new SheetLayer(this, sheet), [close](int key) {
+                if (key == Qt::Key_Escape) close();
+            });
+        } else if (const auto factory = flows_.layers.find(layer); factory != flows_.layers.end()) {
+            overlays_.setLayer(layer, factory->second(close));
+        }
+    }
+    if (dropHighlight_->isVisible()) dropHighlight_->raise();
+    overlays_.restack();
+}
+
+void RootView::refreshHelperSetupTick() {
+    if (!model_.pendingHelperSetupInfo()) {
+        delete helperSetupTick_;
+        return;
+    }
+    if (helperSetupTick_) return;
+    helperSetupTick_ = new QTimer(this);
+    helperSetupTick_->setObjectName(QStringLiteral("root.helperSetupTick"));
+    helperSetupTick_->setInterval(1000);
+    connect(helperSetupTick_, &QTimer::timeout, this, [this] { model_.samplePendingHelperReadiness(); });
+    helperSetupTick_->start();
+}
+
+void RootView::presentOnboardingOnce() {
+    if (onboardingChecked_) return;
+    onboardingChecked_ = true;
+    const auto factory = flows_.layers.find(Layer::onboarding);
+    const auto& defaults = model_.environment().defaults;
+    if (factory == flows_.layers.end() || !defaults || defaults->boolForKey(RootText::onboardedKey)) return;
+    // Any way the sheet goes away counts as having seen it.
+    auto* sheet = factory->second([this] { overlays_.setLayer(Layer::onboarding, nullptr); });
+    connect(sheet, &QObject::destroyed, this, [defaults] { defaults->setBool(RootText::onboardedKey, true); });
+    overlays_.setLayer(Layer::onboarding, sheet);
+}
+
+void RootView::setDropTargeted(bool targeted) {
+    dropHighlight_->setVisible(targeted);
+    if (targeted) {
+        dropHighlight_->raise();
+        overlays_.restack();
+    }
+}
+
+void RootView::dragEnterEvent(QDragEnterEvent* event) {
+    if (!event->mimeData()->hasUrls()) return;
+    event->acceptProposedAction();
+    setDropTargeted(true);
+}
+
+void RootView::dragLeaveEvent(QDragLeaveEvent*) { setDropTargeted(false); }
+
+void RootView::dropEvent(QDropEvent* event) {
+    setDropTargeted(false);
+    if (handleDrop(event->mimeData()->urls())) event->acceptProposedAction();
+}
+
+void RootView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    dropHighlight_->setGeometry(rect().adjusted(6, 6, -6, -6));
+}
+
+void RootView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    disableWindowTabbing(window());
+    presentOnboardingOnce();
+}
+
+void RootView::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), CV::canvas().resolved(appearanceFor(palette())));
+}
+
+}  // namespace corvanta

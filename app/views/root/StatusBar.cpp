@@ -1,0 +1,97 @@
+#include "app/views/root/StatusBar.h"
+
+#include "app/shell/ModelChangeBridge.h"
+#include "app/views/design/CVColors.h"
+#include "app/views/design/ElidingLabel.h"
+#include "app/views/design/Materials.h"
+#include "app/views/design/SheetLayer.h"
+#include "app/views/design/SymbolLabel.h"
+#include "app/views/design/SystemColors.h"
+#include "app/views/design/TextStyles.h"
+#include "app/views/detail/TransparencySheet.h"
+#include "app/views/root/BusyIndicator.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace corvanta {
+
+namespace {
+
+// A plain button of a symbol and a caption, both secondary.
+class CaptionLinkButton : public QAbstractButton {
+public:
+    CaptionLinkButton(const char* title, const char* symbol, QWidget* parent = nullptr) : QAbstractButton(parent) {
+        setText(QString::fromUtf8(title));
+        setCursor(Qt::PointingHandCursor);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        const QFont font = textFont(TextStyle::caption);
+        auto* icon = new SymbolLabel(symbol, font);
+        icon->setTint(SystemColors::secondaryLabel());
+        auto* label = plainLabel(text(), font, SystemColors::secondaryLabel());
+        for (QWidget* part : {static_cast<QWidget*>(icon), static_cast<QWidget*>(label)}) {
+            part->setAttribute(Qt::WA_TransparentForMouseEvents);
+            row->addWidget(part);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+}  // namespace
+
+StatusBar::StatusBar(AppModel& model, ModelChangeBridge& bridge, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      busy_(new BusyIndicator(this)),
+      message_(new ElidingLabel({}, textFont(TextStyle::caption), SystemColors::secondaryLabel(), Qt::ElideRight)) {
+    setObjectName(QStringLiteral("statusBar"));
+    setFixedHeight(height);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(padding, 0, padding, 0);
+    row->setSpacing(8);
+    busy_->setObjectName(QStringLiteral("statusBar.progress"));
+    row->addWidget(busy_);
+    message_->setObjectName(QStringLiteral("statusBar.message"));
+    row->addWidget(message_, 1);
+
+    auto* howItDecides = new CaptionLinkButton(StatusBarText::howItDecides, "info.circle", this);
+    howItDecides->setObjectName(QStringLiteral("statusBar.howItDecides"));
+    howItDecides->setToolTip(QString::fromUtf8(StatusBarText::howItDecidesHelp));
+    connect(howItDecides, &QAbstractButton::clicked, this, &StatusBar::showSafety);
+    row->addWidget(howItDecides);
+
+    auto* trashOnly = plainLabel(QString::fromUtf8(StatusBarText::trashOnly), textFont(TextStyle::caption),
+                                 SystemColors::tertiaryLabel());
+    trashOnly->setObjectName(QStringLiteral("statusBar.trashOnly"));
+    trashOnly->setToolTip(QString::fromUtf8(StatusBarText::trashOnlyHelp));
+    row->addWidget(trashOnly);
+
+    connect(&bridge, &ModelChangeBridge::changed, this, &StatusBar::refresh);
+    refresh();
+}
+
+void StatusBar::refresh() {
+    busy_->setVisible(model_.isWorking());
+    const QString message = QString::fromStdString(model_.statusMessage());
+    message_->setText(message);
+    message_->setToolTip(message);
+}
+
+void StatusBar::showSafety() {
+    if (safety_ != nullptr) return;
+    auto* sheet = new TransparencySheet(TransparencyContent::current(), [this] {
+        if (safety_ != nullptr) safety_->dismiss();
+    });
+    safety_ = new SheetLayer(window(), sheet, [this] { safety_ = nullptr; });
+}
+
+void StatusBar::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), materialColor(Material::bar, appearanceFor(palette())));
+}
+
+}  // namespace corvanta

@@ -1,0 +1,58 @@
+#include "tests/app/kit/MainWindowGallery.h"
+
+#include <QVBoxLayout>
+
+namespace corvanta {
+
+namespace {
+
+InstalledApplication application(const char* name, const char* bundleIdentifier, const char* version) {
+    auto app = fixtureApplication(name, std::string("/Applications/") + name + ".app",
+                                  bundleIdentifier != nullptr ? std::optional<std::string>(bundleIdentifier)
+                                                              : std::nullopt);
+    if (version != nullptr) app.version = version;
+    return app;
+}
+
+class MainWindowGalleryPage : public QWidget {
+public:
+    MainWindowGalleryPage() {
+        setFixedSize(1180, 760);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new RootView(*bench_.model, *bench_.bridge));
+    }
+
+private:
+    MainWindowBench bench_;
+};
+
+}  // namespace
+
+std::vector<InstalledApplication> twelveApplications() {
+    return {
+        application("Archive Utility Pro", "com.example.archiver", "4.2"),
+        application("Bluebird", "com.example.bluebird", "2.0.1"),
+        application("Canvas Studio", "com.example.canvas", "11.3"),
+        application("Drafts Folder", nullptr, "1.0"),
+        application("Inkwell", "com.example.inkwell", nullptr),
+        application("Lumen", "com.example.lumen", "3.14"),
+        application("Metronome", "com.example.metronome", "0.9"),
+        application("Quill", "com.example.codeeditor", "7.1"),
+        application("Sketchbook", "com.example.sketchbook", "5.5"),
+        application("Text Editor", "com.example.texteditor", "1.8"),
+        application("Voyager", "com.example.voyager", "12.0"),
+        application("Zephyr Mail", "com.example.zephyr", "2024.1"),
+    };
+}
+
+MainWindowBench::MainWindowBench() {
+    bench.discovery->applications = twelveApplications();
+    model = bench.makeModel();
+    bench.executor->runUntilIdle();
+    bridge = std::make_unique<ModelChangeBridge>(*model);
+}
+
+std::unique_ptr<QWidget> buildMainWindowGallery() { return std::make_unique<MainWindowGalleryPage>(); }
+
+}  // namespace corvanta

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/model/AppModel.h"
+#include "app/shell/ModelChangeBridge.h"
+#include "app/views/root/RootView.h"
+#include "tests/app/modelkit/ModelTestBench.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace corvanta {
+
+// Twelve installed applications: versions known and not, one without a bundle identifier, and two
+// that match "editor" (one by name, one only by bundle identifier).
+std::vector<InstalledApplication> twelveApplications();
+
+// A headless model over the twelve applications, discovered, with its change bridge.
+struct MainWindowBench {
+    MainWindowBench();
+
+    ModelTestBench bench;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<ModelChangeBridge> bridge;
+};
+
+// The whole main window content (1180 × 760) over the twelve applications.
+std::unique_ptr<QWidget> buildMainWindowGallery();
+
+}  // namespace corvanta

@@ -1,0 +1,372 @@
+#include "app/views/root/RootView.h"
+
+#include "app/views/design/CVButton.h"
+#include "app/views/root/WindowBridges.h"
+#include "app/views/sidebar/SidebarRow.h"
+#include "app/views/sidebar/SidebarSearchField.h"
+#include "app/views/sidebar/SidebarView.h"
+#include "testing/BundleBuilder.h"
+#include "tests/app/kit/MainWindowGallery.h"
+#include "tests/app/kit/UiDump.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace corvanta {
+namespace {
+
+using Section = AppModel::Section;
+using Layer = OverlayHost::Layer;
+
+// A dialog stand-in that closes on Escape.
+class ClosingLayer : public QWidget {
+public:
+    explicit ClosingLayer(std::function<void()> close) : close_(std::move(close)) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape) close_();
+    }
+
+private:
+    std::function<void()> close_;
+};
+
+class RootViewTest : public ::testing::Test {
+protected:
+    std::unique_ptr<RootView> show(RootView::Flows flows = {}) {
+        auto view = std::make_unique<RootView>(*mw.model, *mw.bridge, std::move(flows));
+        view->resize(1180, 760);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return view;
+    }
+
+    void settle() {
+        mw.bench.executor->runUntilIdle();
+        // Twice: the bridge's change signal is posted, and rows it adds are shown in a later turn.
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
+    static QStringList sidebarApplications(const QWidget& view) {
+        QStringList names;
+        for (const QWidget* row : view.findChildren<QWidget*>()) {
+            if (row->objectName().startsWith("sidebar.app.") && row->isVisibleTo(&view)) names << row->objectName();
+        }
+        return names;
+    }
+
+    static void drop(RootView& view, const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &enter);
+        EXPECT_TRUE(view.findChild<QWidget*>("root.dropHighlight")->isVisible());
+        QDropEvent dropped(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &dropped);
+        EXPECT_FALSE(view.findChild<QWidget*>("root.dropHighlight")->isVisible());
+    }
+
+    MainWindowBench mw;
+};
+
+TEST_F(RootViewTest, WindowShowsToolbarSidebarEmptyStateAndStatusBar) {
+    auto view = show();
+    mw.model->selectedApplicationID.set(std::nullopt);
+    settle();
+    EXPECT_EQ(uiDump(*view).toStdString(),
+              "corvanta::RootView #rootView\n"
+              "  QWidget #toolbar\n"
+              "    QWidget #toolbar.wordmark\n"
+              "      corvanta::AppIconView\n"
+              "      corvanta::TintedLabel \"Corvanta\"\n"
+              "    QWidget #toolbar.actions\n"
+              "      corvanta::CVButton #toolbar.rescan \"Rescan\" symbol=arrow.clockwise tooltip=\"Rescan the applications installed on this Mac.\"\n"
+              "      corvanta::CVButton #toolbar.settings \"Settings\" symbol=gearshape.fill tooltip=\"Settings - Finder right-click, removing apps without extra password prompts, leftover watching, developer files, and updates.\"\n"
+              "  QSplitter #root.split\n"
+              "    QWidget #root.detail\n"
+              "      QWidget #root.emptyState tooltip=\"Drag any application onto this window to analyze what it installed - nothing is deleted without your review.\"\n"
+              "        corvanta::SymbolLabel symbol=shippingbox\n"
+              "        corvanta::TintedLabel \"Select an Application\"\n"
+              "        corvanta::TintedLabel \"Choose an app from the sidebar, or drag any app onto this window to uninstall it.\"\n"
+              "    corvanta::SidebarView #sidebar\n"
+              "      corvanta::SidebarSearchField #sidebar.searchBox\n"
+              "        corvanta::SymbolLabel symbol=magnifyingglass\n"
+              "        QLineEdit #sidebar.search\n"
+              "      QScrollArea #sidebar.scroll\n"
+              "        QWidget #qt_scrollarea_viewport\n"
+              "          QWidget #sidebar.list\n"
+              "            corvanta::TintedLabel #sidebar.header.tools \"Tools\"\n"
+              "            corvanta::SidebarRow #sidebar.tool.bulk \"Bulk Uninstall\" tooltip=\"Uninstall several apps in one pass, reviewing each app's files before it is moved to the Trash. No app is removed without your explicit per-app confirmation.\"\n"
+              "              QWidget\n"
+              "                QWidget\n"
+              "                  corvanta::SymbolLabel symbol=square.stack.3d.up\n"
+              "                corvanta::TintedLabel \"Bulk Uninstall\"\n"
+              "            corvanta::SidebarRow #sidebar.tool.orphans \"Possible Orphans\" tooltip=\"Find files left behind by apps that are no longer installed. Nothing is selected for you; every result needs your review.\"\n"
+              "              QWidget\n"
+              "                QWidget\n"
+              "                  corvanta::SymbolLabel symbol=questionmark.folder\n"
+              "                corvanta::TintedLabel \"Possible Orphans\"\n"
+              "            corvanta::SidebarRow #sidebar.tool.trash \"Manage Trash\" tooltip=\"Manage everything in your Trash. Items the system owns (from admin installs or uninstalls) are marked System-owned - macOS won't let you empty or restore those without a password. Nothing changes until you choose.\"\n"
+              "              QWidget\n"
+              "                QWidget\n"
+              "                  corvanta::SymbolLabel symbol=trash\n"
+              "                corvanta::TintedLabel \"Manage Trash\"\n"
+              "            corvanta::SidebarRow #sidebar.tool.history \"Uninstall History\" tooltip=\"Review what Corvanta moved to Trash, what failed, and what remained afterward.\"\n"
+              "              QWidget\n"
+              "                QWidget\n"
+              "                  corvanta::SymbolLabel symbol=clock.arrow.circlepath\n"
+              "                corvanta::TintedLabel \"Uninstall History\"\n"
+              "            corvanta::TintedLabel #sidebar.header.applications \"Applications\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Archive Utility Pro.app \"Archive Utility Pro\" tooltip=\"Archive Utility Pro\\ncom.example.archiver\\n/Applications/Archive Utility Pro.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Archive Utility Pro\"\n"
+              "                corvanta::TintedLabel \"4.2\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Bluebird.app \"Bluebird\" tooltip=\"Bluebird\\ncom.example.bluebird\\n/Applications/Bluebird.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Bluebird\"\n"
+              "                corvanta::TintedLabel \"2.0.1\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Canvas Studio.app \"Canvas Studio\" tooltip=\"Canvas Studio\\ncom.example.canvas\\n/Applications/Canvas Studio.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Canvas Studio\"\n"
+              "                corvanta::TintedLabel \"11.3\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Drafts Folder.app \"Drafts Folder\" tooltip=\"Drafts Folder\\nNo bundle identifier\\n/Applications/Drafts Folder.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Drafts Folder\"\n"
+              "                corvanta::TintedLabel \"1.0\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Inkwell.app \"Inkwell\" tooltip=\"Inkwell\\ncom.example.inkwell\\n/Applications/Inkwell.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Inkwell\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Lumen.app \"Lumen\" tooltip=\"Lumen\\ncom.example.lumen\\n/Applications/Lumen.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Lumen\"\n"
+              "                corvanta::TintedLabel \"3.14\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Metronome.app \"Metronome\" tooltip=\"Metronome\\ncom.example.metronome\\n/Applications/Metronome.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Metronome\"\n"
+              "                corvanta::TintedLabel \"0.9\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Quill.app \"Quill\" tooltip=\"Quill\\ncom.example.codeeditor\\n/Applications/Quill.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Quill\"\n"
+              "                corvanta::TintedLabel \"7.1\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Sketchbook.app \"Sketchbook\" tooltip=\"Sketchbook\\ncom.example.sketchbook\\n/Applications/Sketchbook.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Sketchbook\"\n"
+              "                corvanta::TintedLabel \"5.5\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Text Editor.app \"Text Editor\" tooltip=\"Text Editor\\ncom.example.texteditor\\n/Applications/Text Editor.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Text Editor\"\n"
+              "                corvanta::TintedLabel \"1.8\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Voyager.app \"Voyager\" tooltip=\"Voyager\\ncom.example.voyager\\n/Applications/Voyager.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Voyager\"\n"
+              "                corvanta::TintedLabel \"12.0\"\n"
+              "            corvanta::SidebarRow #sidebar.app.Zephyr Mail.app \"Zephyr Mail\" tooltip=\"Zephyr Mail\\ncom.example.zephyr\\n/Applications/Zephyr Mail.app\"\n"
+              "              QWidget\n"
+              "                QLabel #sidebar.appIcon\n"
+              "                corvanta::TintedLabel \"Zephyr Mail\"\n"
+              "                corvanta::TintedLabel \"2024.1\"\n"
+              "        QWidget #qt_scrollarea_vcontainer\n"
+              "          QScrollBar\n"
+              "    QSplitterHandle #qt_splithandle_root.detail\n"
+              "  QWidget #root.divider\n"
+              "  corvanta::StatusBar #statusBar\n"
+              "    corvanta::ElidingLabel #statusBar.message \"Found 12 applications.\" tooltip=\"Found 12 applications.\"\n"
+              "    QAbstractButton #statusBar.howItDecides \"How it decides\" tooltip=\"How Corvanta decides what's safe to remove.\"\n"
+              "      corvanta::SymbolLabel symbol=info.circle\n"
+              "      corvanta::TintedLabel \"How it decides\"\n"
+              "    corvanta::TintedLabel #statusBar.trashOnly \"Trash only • no automatic deletion\" tooltip=\"Corvanta only moves explicitly selected items to the macOS Trash.\"\n");
+}
+
+TEST_F(RootViewTest, TypingFiltersTheSidebarThroughTheModelAndCodeUpdatesTheFieldWithoutEcho) {
+    auto view = show();
+    EXPECT_EQ(sidebarApplications(*view).size(), 12);
+    QLineEdit* field = view->findChild<QLineEdit*>("sidebar.search");
+    QTest::keyClicks(field, "editor");
+    settle();
+    EXPECT_EQ(mw.model->searchText(), "editor");
+    EXPECT_EQ(sidebarApplications(*view), (QStringList{"sidebar.app.Quill.app", "sidebar.app.Text Editor.app"}));
+    EXPECT_EQ(view->sidebar().icons().lookups(), 12);  // the rebuilt rows asked the provider's cache
+    EXPECT_TRUE(view->findChild<QWidget*>("sidebar.search.clear")->isVisible());
+
+    int writes = 0;
+    auto counting = mw.model->observeWillChange([&] { ++writes; });
+    mw.model->searchText.set("lum");
+    settle();
+    EXPECT_EQ(field->text(), "lum");
+    EXPECT_EQ(writes, 1);  // the model's own write; the field wrote nothing back
+    EXPECT_EQ(sidebarApplications(*view), QStringList{"sidebar.app.Lumen.app"});
+
+    QTest::mouseClick(view->findChild<QWidget*>("sidebar.search.clear"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(mw.model->searchText(), "");
+    EXPECT_FALSE(view->findChild<QWidget*>("sidebar.search.clear")->isVisible());
+    EXPECT_EQ(sidebarApplications(*view).size(), 12);
+}
+
+TEST_F(RootViewTest, RowsAreButtonsThatShowTheSelectedStateAndOneIsHighlighted) {
+    auto view = show();
+    auto* lumen = view->findChild<SidebarRow*>("sidebar.app.Lumen.app");
+    auto* trash = view->findChild<SidebarRow*>("sidebar.tool.trash");
+    QTest::mouseClick(lumen, Qt::LeftButton, {}, QPoint(lumen->width() - 4, lumen->height() / 2));
+    settle();
+    EXPECT_EQ(mw.model->selectedApplicationID()->path, "/Applications/Lumen.app");
+    EXPECT_NE(view->findChild<QWidget*>("appDetail"), nullptr);
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(lumen);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role(), QAccessible::Button);
+    EXPECT_EQ(row->text(QAccessible::Name), "Lumen");
+    EXPECT_TRUE(row->state().selected);
+
+    QTest::mouseClick(trash, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(mw.model->selectedSection(), Section::leftovers);
+    EXPECT_FALSE(row->state().selected);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(trash)->state().selected);
+    int highlighted = 0;
+    for (const SidebarRow* each : view->findChildren<SidebarRow*>()) highlighted += each->isSelected() ? 1 : 0;
+    EXPECT_EQ(highlighted, 1);
+    EXPECT_NE(view->findChild<QWidget*>("root.placeholder.trash"), nullptr);
+}
+
+TEST_F(RootViewTest, ADropReviewsTheFirstLocalFileOnly) {
+    const std::string dropped = mw.bench.home.path() + "/Dropped.app";
+    BundleBuilder(dropped).identifier("com.example.dropped").name("Dropped").build();
+    auto view = show();
+    const auto selectedBefore = mw.model->selectedApplicationID();
+    const auto statusBefore = mw.model->statusMessage();
+
+    drop(*view, {QUrl("https://example.com/Dropped.app"), QUrl::fromLocalFile(QString::fromStdString(dropped))});
+    settle();
+    EXPECT_EQ(mw.model->selectedApplicationID(), selectedBefore);
+    EXPECT_EQ(mw.model->statusMessage(), statusBefore);
+
+    drop(*view, {QUrl::fromLocalFile(QString::fromStdString(dropped)), QUrl::fromLocalFile("/Applications/Lumen.app")});
+    settle();
+    ASSERT_TRUE(mw.model->selectedApplicationID().has_value());
+    EXPECT_EQ(mw.model->selectedApplicationID()->path, dropped);
+    EXPECT_NE(view->findChild<QWidget*>("appDetail"), nullptr);
+    EXPECT_EQ(view->findChild<QWidget*>("root.emptyState"), nullptr);
+
+    drop(*view, {QUrl::fromLocalFile(QString::fromStdString(mw.bench.home.path()))});
+    settle();
+    EXPECT_EQ(mw.model->statusMessage(), "That isn't an application bundle.");
+}
+
+TEST_F(RootViewTest, EscapeClosesOnlyTheTopModelLayer) {
+    RootView::Flows flows;
+    for (const Layer layer : {Layer::trashConfirmation, Layer::helperSetup}) {
+        flows.layers[layer] = [](std::function<void()> close) { return new ClosingLayer(std::move(close)); };
+    }
+    auto view = show(std::move(flows));
+    mw.model->pendingTrashConfirmation.set(true);
+    mw.model->pendingHelperSetupInfo.set(true);
+    settle();
+    EXPECT_EQ(view->overlays().topLayer(), view->overlays().layer(Layer::helperSetup));
+    QTest::keyClick(view->findChild<QLineEdit*>("sidebar.search"), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(mw.model->pendingHelperSetupInfo());
+    EXPECT_TRUE(mw.model->pendingTrashConfirmation());
+    EXPECT_EQ(view->overlays().topLayer(), view->overlays().layer(Layer::trashConfirmation));
+}
+
+TEST_F(RootViewTest, TheSafetySheetClosesWithEscapeAndClearsItsFlag) {
+    auto view = show();
+    mw.model->showingSafetyInfo.set(true);
+    settle();
+    ASSERT_TRUE(view->overlays().isOpen(Layer::transparency));
+    QTest::keyClick(view->findChild<QLineEdit*>("sidebar.search"), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(mw.model->showingSafetyInfo());
+    EXPECT_FALSE(view->overlays().isOpen(Layer::transparency));
+}
+
+TEST_F(RootViewTest, TheSetupTickExistsOnlyWhileTheSetupDialogIsPending) {
+    auto view = show();
+    EXPECT_EQ(view->helperSetupTick(), nullptr);
+    mw.model->pendingHelperSetupInfo.set(true);
+    settle();
+    ASSERT_NE(view->helperSetupTick(), nullptr);
+    EXPECT_EQ(view->helperSetupTick()->interval(), 1000);
+    EXPECT_TRUE(view->helperSetupTick()->isActive());
+    mw.model->pendingHelperSetupInfo.set(false);
+    settle();
+    EXPECT_EQ(view->helperSetupTick(), nullptr);
+}
+
+TEST_F(RootViewTest, RescanAndSettingsFollowTheSectionAndTheModel) {
+    auto view = show();
+    auto* rescan = view->findChild<CVButton*>("toolbar.rescan");
+    mw.model->selectedSection.set(Section::history);
+    settle();
+    EXPECT_FALSE(rescan->isEnabled());
+    EXPECT_EQ(rescan->toolTip(), "Rescan the current view.");
+    EXPECT_NE(view->findChild<QWidget*>("root.placeholder.history"), nullptr);
+    mw.model->selectedSection.set(Section::applications);
+    mw.model->isWorking.set(true);
+    settle();
+    EXPECT_FALSE(rescan->isEnabled());
+    mw.model->isWorking.set(false);
+    settle();
+    const int discoveries = mw.bench.discovery->calls;
+    QTest::mouseClick(rescan, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(mw.bench.discovery->calls, discoveries + 1);
+    QTest::mouseClick(view->findChild<CVButton*>("toolbar.settings"), Qt::LeftButton);
+    QTest::mouseClick(view->findChild<CVButton*>("toolbar.settings"), Qt::LeftButton);
+    EXPECT_TRUE(mw.model->showingSettings());
+}
+
+TEST_F(RootViewTest, TheSidebarKeepsItsWidthUnlessTheUserDragsIt) {
+    auto view = show();
+    settle();
+    QSplitter& split = view->split();
+    EXPECT_EQ(split.sizes().first(), RootView::sidebarIdealWidth);
+    view->resize(1400, 760);
+    settle();
+    EXPECT_EQ(split.sizes().first(), RootView::sidebarIdealWidth);
+    split.setSizes({240, split.sizes()[1] + 20});
+    view->resize(1300, 760);
+    settle();
+    EXPECT_EQ(split.sizes().first(), RootView::sidebarIdealWidth);
+
+    QSplitterHandle* handle = split.handle(1);
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(0, 10));
+    const QPointF to(25, 10);
+    QMouseEvent drag(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &drag);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, to.toPoint());
+    settle();
+    const int dragged = split.sizes().first();
+    EXPECT_GT(dragged, RootView::sidebarIdealWidth);
+    EXPECT_EQ(view->sidebarWidth().heldWidth(), dragged);
+    view->resize(1200, 760);
+    settle();
+    EXPECT_EQ(split.sizes().first(), dragged);
+    EXPECT_EQ(view->windowTitle(), "");
+}
+
+}  // namespace
+}  // namespace corvanta

@@ -57,7 +57,6 @@ CorvantaApp::CorvantaApp(std::shared_ptr<UserDefaults> defaults, Logger& logger)
       window_(std::make_unique<MainWindow>()),
       supportMail_(SupportContact{cvSupportAddress}, SupportMail::Environment::current(), commands_, window_.get()) {
     RootView::Flows flows;
-    flows.findings.samplePendingHelperReadiness = [this] { model_->samplePendingHelperReadiness(); };
     window_->setContentView(new RootView(*model_, *bridge_, std::move(flows)));
 
     window_->setMinimumContentHeight(fit_.minContentHeight());

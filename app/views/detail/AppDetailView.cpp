@@ -100,7 +100,9 @@ QWidget* AppDetailView::buildEmptyState() const {
     auto* description = plainLabel(qs(state.description), textFont(TextStyle::body), SystemColors::secondaryLabel());
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignHCenter);
-    description->setMaximumWidth(420);
+    // A centred item gets no height-for-width from its layout, so the wrapped height is fixed here.
+    description->setFixedWidth(420);
+    description->setMinimumHeight(description->heightForWidth(420));
     column->addWidget(description, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return box;

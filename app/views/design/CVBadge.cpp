@@ -1,5 +1,6 @@
 #include "app/views/design/CVBadge.h"
 
+#include "app/views/design/RoundedEdge.h"
 #include "app/views/design/SymbolLabel.h"
 #include "app/views/design/TextStyles.h"
 #include "platform/symbols/qt/SymbolFont.h"
@@ -57,11 +58,7 @@ void CVBadge::paintEvent(QPaintEvent*) {
     QPainterPath capsule;
     capsule.addRoundedRect(bounds, radius, radius);
     painter.fillPath(capsule, filled_ ? tint : withOpacity(tint, 0.14));
-    if (!filled_) {
-        QPainterPath edge;
-        edge.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-        painter.strokePath(edge, QPen(withOpacity(tint, 0.30), 1));
-    }
+    if (!filled_) strokeRoundedEdge(painter, bounds, radius, withOpacity(tint, 0.30));
     painter.setPen(filled_ ? QColor(Qt::white) : tint);
     QRectF inner = bounds.adjusted(horizontalPadding, 0, -horizontalPadding, 0);
     if (!systemImage_.empty()) {

@@ -2,6 +2,7 @@
 
 #include "app/views/design/CVColors.h"
 #include "app/views/design/Materials.h"
+#include "app/views/design/RoundedEdge.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -34,9 +35,7 @@ void CVBand::paintEvent(QPaintEvent*) {
     painter.setClipPath(shape);
     painter.fillPath(shape, materialColor(Material::thin, appearance));
     if (kind_ == Kind::warning) painter.fillRect(QRectF(0, 0, barWidth, bounds.height()), CV::accent());
-    QPainterPath edge;
-    edge.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
-    painter.strokePath(edge, QPen(CV::hairline().resolved(appearance), 1));
+    strokeRoundedEdge(painter, bounds, cornerRadius, CV::hairline().resolved(appearance));
 }
 
 }  // namespace corvanta

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "app/views/design/RoundedEdge.h"
+
 namespace corvanta {
 
 CVCard::CVCard(qreal padding, qreal radius, Material material, QWidget* content, QWidget* parent)
@@ -25,9 +27,7 @@ void CVCard::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(bounds, radius_, radius_);
     painter.fillPath(shape, materialColor(material_, appearance));
-    QPainterPath edge;
-    edge.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius_ - 0.5, radius_ - 0.5);
-    painter.strokePath(edge, QPen(CV::hairline().resolved(appearance), 1));
+    strokeRoundedEdge(painter, bounds, radius_, CV::hairline().resolved(appearance));
 }
 
 }  // namespace corvanta

@@ -1,6 +1,7 @@
 #include "app/views/design/MetricChip.h"
 
 #include "app/views/design/CVColors.h"
+#include "app/views/design/RoundedEdge.h"
 #include "app/views/design/SymbolLabel.h"
 #include "app/views/design/SystemColors.h"
 #include "app/views/design/TextStyles.h"
@@ -65,9 +66,7 @@ void MetricChip::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
     painter.fillPath(shape, CV::surfaceRaised().resolved(appearance));
-    QPainterPath edge;
-    edge.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
-    painter.strokePath(edge, QPen(CV::hairline().resolved(appearance), 1));
+    strokeRoundedEdge(painter, bounds, cornerRadius, CV::hairline().resolved(appearance));
 
     painter.setPen(SystemColors::secondaryLabel().resolved(appearance));
     const QFont symbol = symbolFontFor(chipFont());

@@ -1,0 +1,14 @@
+#include "app/views/design/RoundedEdge.h"
+
+#include <QPainterPath>
+#include <QPen>
+
+namespace corvanta {
+
+void strokeRoundedEdge(QPainter& painter, const QRectF& bounds, qreal radius, const QColor& color) {
+    QPainterPath edge;
+    edge.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    painter.strokePath(edge, QPen(color, 1));
+}
+
+}  // namespace corvanta

@@ -258,6 +258,44 @@ public:
     std::string bulkProgressText() const;
     void showBulkStatus();
 
+    // Trash manager: scanning every Trash folder, the status lines and putting items back. The
+    // put-back dialog shows putBackConfirmationMessage(); its buttons call confirmPutBack() and
+    // cancelPutBack().
+    void scanLeftovers();
+    void showLeftoversStatus();
+    void showHistoryStatus();
+    // Keeps the rows that know where they came from and opens the dialog when any is left.
+    void requestPutBack(const std::vector<LeftoverRow>& rows);
+    std::string putBackConfirmationMessage() const;
+    void confirmPutBack();
+    void cancelPutBack();
+
+    // Trash manager: permanent delete and Force Empty of locked items. requestDelete() opens the
+    // delete dialog, which shows deleteConfirmationMessage(); the result card's Force Empty
+    // button calls requestForceEmpty(), its close button dismissDeleteResult().
+    void requestDelete(const std::vector<LeftoverRow>& rows);
+    std::string deleteConfirmationMessage() const;
+    void dismissDeleteConfirmation();
+    void confirmDelete();
+    void requestForceEmpty();
+    void dismissDeleteResult();
+    void confirmForceEmpty();
+
+    // Turning off a leftover background item (its finding row's "Turn Off & Clean Up").
+    void requestNeutralizeBackgroundItem(const FileFinding& finding);
+    std::string neutralizeConfirmationMessage() const;
+    void cancelNeutralizeBackgroundItem();
+    void confirmNeutralizeBackgroundItem();
+
+    // Reset to defaults: move only an application's settings and support files to the Trash.
+    std::vector<FileFinding> resetToDefaultsTargets() const;
+    bool canResetToDefaults() const;
+    bool showsResetToDefaultsControl() const;
+    std::string resetConfirmationMessage() const;
+    void requestResetToDefaults();
+    void cancelResetToDefaults();
+    void confirmResetToDefaults();
+
     // Services and constants, set once by the initialiser.
     const SentinelSharedStore& sentinelSharedStore() const { return sentinelSharedStore_; }
     BackgroundAgentLifecycle& leftoverCheckJob() const { return *leftoverCheckJob_; }
@@ -305,6 +343,13 @@ private:
     void bulkConfirmedAndAdvance();
     void advanceBulkToCurrentApp();
     void applyBulkSelectionForCurrentApp();
+
+    HistoryOriginMap historyPutBackOrigins() const;
+    void executePutBack(std::vector<LeftoverRow> rows);
+    void executeDelete(std::vector<LeftoverRow> rows, bool force);
+    void finishDelete(const std::vector<LeftoverRow>& rows, bool force, DeleteReport report);
+    void finishNeutralize(const std::string& label, std::optional<BackgroundItemNeutralizeOutcome> outcome);
+    void removeBackgroundItemRow(const std::string& label);
 
     // Wraps main-thread work so that it does nothing once the model is gone.
     template <typename Work>

@@ -11,15 +11,18 @@
 #include "app/model/TrashWatching.h"
 #include "app/model/VolumeEvents.h"
 #include "kit/analysis/AnalysisSnapshot.h"
+#include "kit/analysis/BackgroundItemsLoadResult.h"
 #include "kit/analysis/CommandRunning.h"
 #include "kit/analysis/DevArtifactInspector.h"
 #include "kit/analysis/InstalledApplication.h"
 #include "kit/analysis/OrphanScanner.h"
+#include "kit/removal/BackgroundItemNeutralizer.h"
 #include "kit/removal/TrashLocator.h"
 #include "kit/removal/PrivilegedRemovalError.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/UserDefaults.h"
+#include "shared/CVMoveResult.h"
 
 namespace corvanta {
 
@@ -38,11 +41,10 @@ struct ModelEnvironment {
     using ReanalyzeStep = std::function<AnalysisSnapshot(const AppIdentity& identity, const FileURL& appURL,
                                                          const std::vector<InstalledApplication>& peers)>;
 
-    // Flows that other parts of the model provide; construction and the volume events call them
+    // Flows that other parts of the model provide; construction and other flows call them
     // through these points until those flows exist. An empty one does nothing.
     struct FlowHooks {
         std::function<void(AppModel&)> startTrashSentinel;
-        std::function<void(AppModel&)> scanLeftovers;
         std::function<void(AppModel&)> scanOrphans;
         std::function<void(AppModel&)> runLeftoverCheckIfDue;
     };
@@ -79,6 +81,20 @@ struct ModelEnvironment {
         std::function<void()> terminateApplication;
     };
     PasswordFreeServices passwordFree{};
+
+    // What the Trash manager and turning off background items ask of the system; they run
+    // detached. The application sets the two helper calls (each blocks up to the helper's wait;
+    // nothing: the call failed); the others have their production values.
+    struct TrashServices {
+        std::function<std::optional<std::vector<CVMoveResult>>(const std::vector<std::string>& names)>
+            reclaimTrashItems;
+        std::function<std::optional<std::vector<CVMoveResult>>(const std::vector<std::string>& names, bool force)>
+            deleteTrashItems;
+        std::optional<std::string> helperTrash;  // the Trash folder the helper acts in, when any
+        std::function<BackgroundItemsLoadResult()> loadBackgroundItems;  // the user's background-item records
+        BackgroundItemNeutralizer::LeftoverRemover trashBackgroundItemLeftovers;
+    };
+    TrashServices trash{};
 
     // The application's services, with work run by `executor`: the preference file of
     // "com.dwo.corvanta", child processes, discovery of the standard folders, the default

@@ -20,6 +20,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/logging/Logger.h"
 
 namespace corvanta {
 
@@ -37,10 +38,7 @@ struct ModelEnvironment {
     // Flows that other parts of the model provide; construction and the volume events call them
     // through these points until those flows exist. An empty one does nothing.
     struct FlowHooks {
-        std::function<void(AppModel&)> startTrashSentinel;
         std::function<void(AppModel&)> scanLeftovers;
-        std::function<void(AppModel&)> scanOrphans;
-        std::function<void(AppModel&)> runLeftoverCheckIfDue;
     };
 
     std::shared_ptr<Executor> executor;
@@ -59,6 +57,8 @@ struct ModelEnvironment {
     TrashWatcherFactory makeTrashSentinel;
     std::function<Date()> now;
     FlowHooks hooks{};
+    // The weekly check's log lines (category "leftover-check").
+    std::shared_ptr<Logger> logger;
 
     // What password-free readiness asks of the system. The application sets helperVersion (the
     // helper client's version request, blocking up to 10 s) and terminateApplication; the others
@@ -77,8 +77,8 @@ struct ModelEnvironment {
 
     // The application's services, with work run by `executor`: the preference file of
     // "com.dwo.corvanta", child processes, discovery of the standard folders, the default
-    // analyzer, the home folder and Trash folders of this user, the mount table's volume events
-    // and the system clock.
+    // analyzer, the home folder and Trash folders of this user, the mount table's volume events,
+    // the system clock and syslog.
     static ModelEnvironment production(std::shared_ptr<Executor> executor);
 };
 

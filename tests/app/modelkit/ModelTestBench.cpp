@@ -49,6 +49,7 @@ ModelEnvironment ModelTestBench::environment() const {
     };
     environment.now = [executor = executor] { return executor->now(); };
     environment.hooks = hooks;
+    environment.logger = logger;
     environment.passwordFree = passwordFree;
     return environment;
 }

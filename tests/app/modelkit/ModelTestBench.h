@@ -7,6 +7,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/ModelEnvironment.h"
+#include "testing/CapturingLogger.h"
 #include "testing/FakeCommandRunner.h"
 #include "testing/TemporaryFolder.h"
 #include "tests/app/modelkit/FakeServices.h"
@@ -54,6 +55,7 @@ public:
     // Every watcher the model made, in order; each pointer is valid while the model holds that watcher.
     std::shared_ptr<std::vector<FakeTrashWatcher*>> trashWatchers = std::make_shared<std::vector<FakeTrashWatcher*>>();
     ModelEnvironment::FlowHooks hooks;
+    std::shared_ptr<CapturingLogger> logger = std::make_shared<CapturingLogger>();
     // Full Disk Access granted; a helper that answers the current version; nothing started.
     ModelEnvironment::PasswordFreeServices passwordFree = defaultPasswordFreeServices();
 

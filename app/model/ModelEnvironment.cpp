@@ -44,6 +44,7 @@ ModelEnvironment ModelEnvironment::production(std::shared_ptr<Executor> executor
                                         const FileURL& trashURL, TrashWatching::Report onNewApp) {
         return std::unique_ptr<TrashWatching>(std::make_unique<TrashSentinel>(trashURL, std::move(onNewApp), executor, now));
     };
+    environment.logger = std::make_shared<SyslogLogger>(std::string(cvAppBundleIdentifier));
     const std::string executable = ApplicationLocation::executablePath();
     environment.passwordFree.fullDiskAccessProbe = [] { return true; };
     environment.passwordFree.applicationBundlePath = ApplicationLocation::bundlePath(executable);

@@ -227,10 +227,11 @@ public:
     std::string trashConfirmationMessage() const;
     void confirmTrash();
     // Starts one removal and returns; the record, outcome and offers follow on the main thread.
-    void executeRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot, std::string statusVerb);
+    void executeRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
+                        std::string statusVerb);
     // What remains of a snapshot that is no application's once `removedURLs` were submitted.
-    static AnalysisSnapshot filteredPostRemovalSnapshot(const AnalysisSnapshot& pre, const std::set<FileURL>& removedURLs,
-                                                        Date now);
+    static AnalysisSnapshot filteredPostRemovalSnapshot(const AnalysisSnapshot& pre,
+                                                        const std::set<FileURL>& removedURLs, Date now);
     static constexpr std::size_t selfMoveRingCap = 32;
     static constexpr std::size_t followUpHandleCap = 64;
 

@@ -60,6 +60,9 @@ CorvantaApp::CorvantaApp(std::shared_ptr<UserDefaults> defaults, Logger& logger)
       supportMail_(SupportContact{cvSupportAddress}, SupportMail::Environment::current(), commands_, window_.get()) {
     notifier_->onClick = [this](const PlistValue::Dictionary& userInfo) { notificationClicked(userInfo); };
     RootView::Flows flows;
+    flows.sidebar.scanLeftovers = [this] { model_->scanLeftovers(); };
+    flows.sidebar.showLeftoversStatus = [this] { model_->showLeftoversStatus(); };
+    flows.sidebar.showHistoryStatus = [this] { model_->showHistoryStatus(); };
     window_->setContentView(new RootView(*model_, *bridge_, std::move(flows)));
 
     window_->setMinimumContentHeight(fit_.minContentHeight());

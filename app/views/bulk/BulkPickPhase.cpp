@@ -28,8 +28,8 @@ CVButton* button(const char* title, const char* objectName, const char* help, Bu
 
 }  // namespace
 
-BulkPickPhase::BulkPickPhase(AppModel& model, ModelChangeBridge& bridge, BulkFlows flows, QWidget* parent)
-    : QWidget(parent), model_(model), flows_(std::move(flows)) {
+BulkPickPhase::BulkPickPhase(AppModel& model, ModelChangeBridge& bridge, QWidget* parent)
+    : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("bulk.pick"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -128,9 +128,8 @@ void BulkPickPhase::rebuildRows() {
     rows_.clear();
     while (QLayoutItem* item = list_->takeAt(0)) delete item;
     for (const auto& app : shownCandidates_) {
-        auto* row = new BulkPickRow(app, icons_.icon(app.url), false, [this, url = app.url] {
-            if (flows_.toggleBulkApp) flows_.toggleBulkApp(url);
-        });
+        auto* row = new BulkPickRow(app, icons_.icon(app.url), false,
+                                    [this, url = app.url] { model_.toggleBulkApp(url); });
         list_->addWidget(row);
         rows_.push_back(row);
     }
@@ -139,7 +138,7 @@ void BulkPickPhase::rebuildRows() {
 
 void BulkPickPhase::startReview() {
     const auto& ticked = model_.bulkSelectedAppIDs();
-    if (flows_.startBulkReview) flows_.startBulkReview(std::vector<FileURL>(ticked.begin(), ticked.end()));
+    model_.startBulkReview(std::vector<FileURL>(ticked.begin(), ticked.end()));
 }
 
 }  // namespace corvanta

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/model/AppModel.h"
-#include "app/views/bulk/BulkFlows.h"
 #include "app/views/sidebar/AppIconProvider.h"
 
 #include <QWidget>
@@ -23,7 +22,7 @@ class TintedLabel;
 class BulkPickPhase : public QWidget {
     Q_OBJECT
 public:
-    BulkPickPhase(AppModel& model, ModelChangeBridge& bridge, BulkFlows flows, QWidget* parent = nullptr);
+    BulkPickPhase(AppModel& model, ModelChangeBridge& bridge, QWidget* parent = nullptr);
 
     const std::vector<BulkPickRow*>& rows() const { return rows_; }
 
@@ -35,7 +34,6 @@ private:
     void startReview();
 
     AppModel& model_;
-    BulkFlows flows_;
     AppIconProvider icons_{28};
     CVButton* selectAll_ = nullptr;
     CVButton* clear_ = nullptr;

@@ -19,15 +19,11 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-void run(const std::function<void()>& flow) {
-    if (flow) flow();
-}
-
 }  // namespace
 
-BulkReviewPhase::BulkReviewPhase(AppModel& model, ModelChangeBridge& bridge, BulkFlows bulk,
-                                 FindingsView::ModelFlows findings, QWidget* parent)
-    : QWidget(parent), model_(model), flows_(std::move(bulk)),
+BulkReviewPhase::BulkReviewPhase(AppModel& model, ModelChangeBridge& bridge, FindingsView::ModelFlows findings,
+                                 QWidget* parent)
+    : QWidget(parent), model_(model),
       content_(new FindingsPaneContent(model, bridge, {"bulk.analysis", {}}, true, std::move(findings))) {
     setObjectName(QStringLiteral("bulk.reviewPhase"));
     auto* column = new QVBoxLayout(this);
@@ -71,13 +67,13 @@ QWidget* BulkReviewPhase::buildBar() {
     skip_ = new CVButton({BulkText::skip, BulkText::skipSymbol, false}, CVSecondaryButtonStyle());
     skip_->setObjectName(QStringLiteral("bulk.skip"));
     connect(skip_, &QAbstractButton::clicked, this, [this] {
-        run(flows_.stashCurrentBulkSelection);
-        run(flows_.bulkAdvance);
+        model_.stashCurrentBulkSelection();
+        model_.bulkAdvance();
     });
     row->addWidget(skip_);
     end_ = new CVButton({qs(BulkText::endTitle(std::nullopt)), BulkText::endSymbol, false}, CVSecondaryButtonStyle());
     end_->setObjectName(QStringLiteral("bulk.end"));
-    connect(end_, &QAbstractButton::clicked, this, [this] { run(flows_.finishBulk); });
+    connect(end_, &QAbstractButton::clicked, this, [this] { model_.finishBulk(); });
     row->addWidget(end_);
     return bar;
 }
@@ -91,7 +87,7 @@ void BulkReviewPhase::refresh() {
         shownIcon_ = iconURL;
         icon_->setPixmap(icons_.icon(iconURL));
     }
-    progress_->setText(qs(flows_.bulkProgressText ? flows_.bulkProgressText() : std::string()));
+    progress_->setText(qs(model_.bulkProgressText()));
     name_->setText(qs(name));
     const auto chip = BulkText::removedChip(queue);
     removed_->setContent(qs(chip.value_or("")), CV::okWord(), {});

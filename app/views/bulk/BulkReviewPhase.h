@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/model/AppModel.h"
-#include "app/views/bulk/BulkFlows.h"
 #include "app/views/findings/FindingsView.h"
 #include "app/views/sidebar/AppIconProvider.h"
 
@@ -23,7 +22,7 @@ class TintedLabel;
 class BulkReviewPhase : public QWidget {
     Q_OBJECT
 public:
-    BulkReviewPhase(AppModel& model, ModelChangeBridge& bridge, BulkFlows bulk, FindingsView::ModelFlows findings = {},
+    BulkReviewPhase(AppModel& model, ModelChangeBridge& bridge, FindingsView::ModelFlows findings = {},
                     QWidget* parent = nullptr);
 
     FindingsPaneContent& content() const { return *content_; }
@@ -33,7 +32,6 @@ private:
     void refresh();
 
     AppModel& model_;
-    BulkFlows flows_;
     AppIconProvider icons_{32};
     QLabel* icon_ = nullptr;
     TintedLabel* progress_ = nullptr;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/model/AppModel.h"
-#include "app/views/bulk/BulkFlows.h"
 #include "app/views/findings/FindingsView.h"
 
 #include <QWidget>
@@ -15,8 +14,8 @@ class ModelChangeBridge;
 class BulkUninstallView : public QWidget {
     Q_OBJECT
 public:
-    BulkUninstallView(AppModel& model, ModelChangeBridge& bridge, BulkFlows bulk,
-                      FindingsView::ModelFlows findings = {}, QWidget* parent = nullptr);
+    BulkUninstallView(AppModel& model, ModelChangeBridge& bridge, FindingsView::ModelFlows findings = {},
+                      QWidget* parent = nullptr);
 
     QWidget* phase() const { return phase_; }
 
@@ -28,7 +27,6 @@ private:
 
     AppModel& model_;
     ModelChangeBridge& bridge_;
-    BulkFlows bulk_;
     FindingsView::ModelFlows findings_;
     QWidget* phase_ = nullptr;
     bool showsReview_ = false;

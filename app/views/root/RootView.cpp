@@ -177,7 +177,7 @@ void RootView::refreshDetail() {
     } else if (section == Section::developer) {
         detail_ = new DeveloperFilesView(model_, bridge_, flows_.findings);
     } else if (section == Section::bulk) {
-        detail_ = new BulkUninstallView(model_, bridge_, flows_.bulk, flows_.findings);
+        detail_ = new BulkUninstallView(model_, bridge_, flows_.findings);
     } else if (section != Section::applications) {
         detail_ = buildPlaceholder(section);
     } else if (selected) {

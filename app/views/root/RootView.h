@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/model/AppModel.h"
-#include "app/views/bulk/BulkFlows.h"
 #include "app/views/findings/FindingsView.h"
 #include "app/views/root/OverlayHost.h"
 #include "app/views/root/RootText.h"
@@ -44,7 +43,6 @@ public:
     struct Flows {
         SidebarFlows sidebar;  // also the Rescan actions of the tool sections
         FindingsView::ModelFlows findings;
-        BulkFlows bulk;
         // Layers that other views provide: the notice, the dialogs, onboarding and settings.
         std::map<OverlayHost::Layer, LayerFactory> layers;
     };

@@ -48,16 +48,6 @@ private:
     QWidget* pane_;
 };
 
-BulkFlows galleryBulkFlows(AppModel& model) {
-    BulkFlows flows;
-    flows.bulkProgressText = [&model] {
-        const auto& queue = model.bulkQueue();
-        return queue ? "Reviewing app " + std::to_string(queue->index + 1) + " of " + std::to_string(queue->appIDs.size())
-                     : std::string();
-    };
-    return flows;
-}
-
 AnalysisSnapshot pseudoSnapshot(const char* appPath, const char* name, std::vector<FileFinding> findings) {
     AnalysisSnapshot snapshot;
     snapshot.id = std::string(name) + "-gallery";
@@ -95,9 +85,7 @@ std::unique_ptr<QWidget> buildBulkPickGallery() {
             const auto apps = model.applications();
             model.bulkSelectedAppIDs.set({apps[0].url, apps[2].url});
         },
-        [](AppModel& model, ModelChangeBridge& bridge) {
-            return new BulkUninstallView(model, bridge, galleryBulkFlows(model));
-        });
+        [](AppModel& model, ModelChangeBridge& bridge) { return new BulkUninstallView(model, bridge); });
 }
 
 std::unique_ptr<QWidget> buildBulkReviewGallery() {
@@ -113,9 +101,7 @@ std::unique_ptr<QWidget> buildBulkReviewGallery() {
             snapshot.appURL = apps[1].url;
             model.snapshot.set(snapshot);
         },
-        [](AppModel& model, ModelChangeBridge& bridge) {
-            return new BulkUninstallView(model, bridge, galleryBulkFlows(model));
-        });
+        [](AppModel& model, ModelChangeBridge& bridge) { return new BulkUninstallView(model, bridge); });
 }
 
 std::unique_ptr<QWidget> buildOrphansGallery() {

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -25,29 +26,8 @@ protected:
         bridge = std::make_unique<ModelChangeBridge>(*model);
     }
 
-    // Stands in for the model's pass: records the calls, ticks as the model does.
-    BulkFlows recordingFlows() {
-        BulkFlows flows;
-        flows.toggleBulkApp = [this](const FileURL& url) {
-            calls.push_back("toggle " + url.lastPathComponent());
-            model->bulkSelectedAppIDs.modify([&url](std::set<FileURL>& ticked) {
-                if (ticked.erase(url) == 0) ticked.insert(url);
-            });
-        };
-        flows.startBulkReview = [this](const std::vector<FileURL>& urls) {
-            std::string call = "start";
-            for (const auto& url : urls) call += " " + url.lastPathComponent();
-            calls.push_back(call);
-        };
-        flows.stashCurrentBulkSelection = [this] { calls.push_back("stash"); };
-        flows.bulkAdvance = [this] { calls.push_back("advance"); };
-        flows.finishBulk = [this] { calls.push_back("finish"); };
-        flows.bulkProgressText = [] { return std::string("Reviewing app 2 of 3"); };
-        return flows;
-    }
-
     std::unique_ptr<BulkUninstallView> show() {
-        auto view = std::make_unique<BulkUninstallView>(*model, *bridge, recordingFlows());
+        auto view = std::make_unique<BulkUninstallView>(*model, *bridge);
         view->resize(900, 700);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -85,7 +65,6 @@ protected:
                                                      "com.apple.finder");
     std::unique_ptr<AppModel> model;
     std::unique_ptr<ModelChangeBridge> bridge;
-    std::vector<std::string> calls;
 };
 
 const std::string untickedHelp(const char* name) {
@@ -136,8 +115,6 @@ TEST_F(BulkUninstallViewTest, ThePickListOffersEveryNonSystemAppAndItsControlsFo
     EXPECT_FALSE(child(*view, "bulk.review")->isEnabled());
     model->isWorking.set(false);
     settle();
-    click(child(*view, "bulk.review"));
-    EXPECT_EQ(calls, (std::vector<std::string>{"start Alpha.app Beta.app Gamma.app"}));
 
     click(child(*view, "bulk.clear"));
     EXPECT_TRUE(model->bulkSelectedAppIDs().empty());
@@ -159,10 +136,8 @@ TEST_F(BulkUninstallViewTest, APickRowTogglesOncePerClickWhereverItIsClicked) {
                                  Target{"name", child(*row, "bulk.row.name")},
                                  Target{"identifier", child(*row, "bulk.row.identifier")}, Target{"row", row}}) {
         SCOPED_TRACE(target.name);
-        const std::size_t before = calls.size();
         click(target.widget);
         ticked = !ticked;
-        EXPECT_EQ(calls.size(), before + 1);
         EXPECT_EQ(model->bulkSelectedAppIDs().contains(gamma.url), ticked);
         EXPECT_EQ(row->isChecked(), ticked);
         EXPECT_EQ(tick.isChecked(), ticked);
@@ -174,7 +149,7 @@ TEST_F(BulkUninstallViewTest, APickRowTogglesOncePerClickWhereverItIsClicked) {
     EXPECT_EQ(child<QAbstractButton>(*view, "bulk.review")->text(), "Review 1 App");
 }
 
-TEST_F(BulkUninstallViewTest, TheReviewBarSaysWhereThePassStandsAndListsOnlyTheCurrentAppsAnalysis) {
+TEST_F(BulkUninstallViewTest, TheReviewBarFollowsThePassAndListsOnlyTheCurrentAppsAnalysis) {
     auto view = show();
     model->selectedApplicationID.set(beta.url);
     model->bulkQueue.set(BulkQueue{.appIDs = {alpha.url, beta.url, gamma.url}, .index = 1});
@@ -206,9 +181,6 @@ TEST_F(BulkUninstallViewTest, TheReviewBarSaysWhereThePassStandsAndListsOnlyTheC
               "corvanta::CVBadge #bulk.removed \"1 removed\" tooltip=\"Apps you have already confirmed and moved to the "
               "Trash in this bulk pass.\"\n");
 
-    click(child(*view, "bulk.skip"));
-    click(child(*view, "bulk.end"));
-    EXPECT_EQ(calls, (std::vector<std::string>{"stash", "advance", "finish"}));
     model->isWorking.set(true);
     settle();
     EXPECT_FALSE(child(*view, "bulk.skip")->isEnabled());
@@ -226,6 +198,55 @@ TEST_F(BulkUninstallViewTest, TheReviewBarSaysWhereThePassStandsAndListsOnlyTheC
     model->bulkQueue.set(std::nullopt);
     settle();
     EXPECT_NE(view->findChild<QWidget*>("bulk.pick"), nullptr);
+}
+
+TEST_F(BulkUninstallViewTest, ABulkPassOfTwoPickedAppsWithSkipThenFinish) {
+    auto snapshot = testing::detailFixtureSnapshot(false);
+    snapshot.appURL = alpha.url;
+    bench.analyzer->snapshots[alpha.url.path] = snapshot;
+    auto view = show();
+    click(child(*view, "bulk.row.Alpha.app"));
+    click(child(*view, "bulk.row.Gamma.app"));
+    EXPECT_EQ(dumpOf(*view, "bulk.count"), "corvanta::TintedLabel #bulk.count \"2 selected\"\n");
+    click(child(*view, "bulk.review"));
+
+    const std::string cancelHelp =
+        "Stop the bulk pass now. The current and remaining apps stay installed; already-removed apps are unaffected.";
+    const auto bar = [](const char* progress, const char* name, const char* end, const std::string& endHelp) {
+        return std::string("QWidget #bulk.bar tooltip=\"Review this app's files, then use “Move Selected to Trash…” "
+                           "below to remove it and advance. Skip leaves it installed; Cancel Bulk ends the pass.\"\n"
+                           "  QLabel #bulk.icon\n"
+                           "  corvanta::TintedLabel #bulk.progress \"") + progress + "\"\n"
+               "  corvanta::TintedLabel #bulk.appName \"" + name + "\"\n"
+               "  corvanta::CVButton #bulk.skip \"Skip\" symbol=arrow.uturn.forward tooltip=\"Leave " + name +
+               " installed and move to the next app. Nothing is removed.\"\n"
+               "  corvanta::CVButton #bulk.end \"" + end + "\" symbol=xmark tooltip=\"" + endHelp + "\"\n";
+    };
+    // While the analysis runs the list waits for it and the pass cannot move on.
+    EXPECT_EQ(child(*view, "bulk.analysis.progress")->findChild<QLabel*>()->text(), "Analyzing Alpha…");
+    EXPECT_FALSE(child(*view, "bulk.skip")->isEnabled());
+    settle();
+    EXPECT_EQ(dumpOf(*view, "bulk.bar"), bar("Reviewing app 1 of 2", "Alpha", "Cancel Bulk", cancelHelp));
+    auto* findings = view->findChild<FindingsView*>();
+    ASSERT_NE(findings, nullptr);
+    EXPECT_EQ(findings->snapshot().appURL, alpha.url);
+    EXPECT_FALSE(model->selectedFindingIDs().empty());  // the recommended findings come ticked
+
+    click(child(*view, "bulk.skip"));
+    EXPECT_EQ(child(*view, "bulk.analysis.progress")->findChild<QLabel*>()->text(), "Analyzing Gamma…");
+    settle();
+    EXPECT_EQ(dumpOf(*view, "bulk.bar"),
+              bar("Reviewing app 2 of 2", "Gamma", "Finish",
+                  "End the bulk pass. Any app not yet confirmed stays installed."));
+    ASSERT_NE(view->findChild<FindingsView*>(), nullptr);
+    EXPECT_EQ(view->findChild<FindingsView*>()->snapshot().appURL, gamma.url);
+
+    click(child(*view, "bulk.end"));
+    settle();
+    EXPECT_FALSE(model->bulkQueue().has_value());
+    EXPECT_EQ(model->selectedSection(), AppModel::Section::applications);
+    EXPECT_EQ(dumpOf(*view, "bulk.count"), "corvanta::TintedLabel #bulk.count \"0 selected\"\n");
+    EXPECT_EQ(child<QAbstractButton>(*view, "bulk.review")->text(), "Review 0 Apps");
 }
 
 }  // namespace

@@ -173,19 +173,24 @@ void RootView::refreshDetail() {
         detail_->deleteLater();
     }
     if (section == Section::orphans) {
-        detail_ = new OrphansView(model_, bridge_, flows_.findings);
+        detail_ = new OrphansView(model_, bridge_, findingsFlows());
     } else if (section == Section::developer) {
-        detail_ = new DeveloperFilesView(model_, bridge_, flows_.findings);
+        detail_ = new DeveloperFilesView(model_, bridge_, findingsFlows());
     } else if (section == Section::bulk) {
-        detail_ = new BulkUninstallView(model_, bridge_, flows_.findings);
+        detail_ = new BulkUninstallView(model_, bridge_, findingsFlows());
     } else if (section != Section::applications) {
         detail_ = buildPlaceholder(section);
     } else if (selected) {
-        detail_ = new AppDetailView(model_, bridge_, *selected, flows_.findings);
+        detail_ = new AppDetailView(model_, bridge_, *selected, findingsFlows());
     } else {
         detail_ = buildEmptyState();
     }
     detailColumn_->addWidget(detail_);
+}
+
+FindingsView::ModelFlows RootView::findingsFlows() const {
+    return {.showsResetToDefaultsControl = [this] { return model_.showsResetToDefaultsControl(); },
+            .requestResetToDefaults = [this] { model_.requestResetToDefaults(); }};
 }
 
 QWidget* RootView::buildEmptyState() const {

@@ -42,7 +42,6 @@ public:
 
     struct Flows {
         SidebarFlows sidebar;  // also the Rescan actions of the tool sections
-        FindingsView::ModelFlows findings;
         // Layers that other views provide: the notice, the dialogs, onboarding and settings.
         std::map<OverlayHost::Layer, LayerFactory> layers;
     };
@@ -73,6 +72,7 @@ protected:
 private:
     QWidget* buildToolbar();
     QWidget* buildEmptyState() const;
+    FindingsView::ModelFlows findingsFlows() const;
     QWidget* buildPlaceholder(AppModel::Section section) const;
     void refresh();
     void refreshDetail();

@@ -58,7 +58,9 @@ FileFinding leftover(const std::string& name, FindingConfidence confidence, Find
 class OrphansViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        model = bench.makeModel();
+        auto dependencies = bench.dependencies();
+        dependencies.orphanScan = [this](const auto&, const auto&, const auto&) { return scanAnswer; };
+        model = std::make_unique<AppModel>(std::move(dependencies), bench.environment());
         bench.executor->runUntilIdle();
         bridge = std::make_unique<ModelChangeBridge>(*model);
         host.resize(900, 700);
@@ -92,7 +94,18 @@ protected:
         return points;
     }
 
+    // Runs the model's possible-orphans scan with the Possible Orphans pane shown.
+    void scan(std::vector<FileFinding> findings) {
+        scanAnswer.groups.clear();
+        if (!findings.empty()) scanAnswer.groups.push_back({"com.example.gone", std::move(findings)});
+        model->selectedSection.set(AppModel::Section::orphans);
+        model->scanOrphans();
+        bench.executor->runUntilIdle();
+        settle();
+    }
+
     ModelTestBench bench;
+    OrphanScanResult scanAnswer;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<ModelChangeBridge> bridge;
     QWidget host;
@@ -100,6 +113,7 @@ protected:
 };
 
 TEST_F(OrphansViewTest, WithNothingFoundThePaneSaysSoAndTheGuidanceHasNoPoints) {
+    scan({});
     EXPECT_EQ(dumpOf("orphans.header"),
               "QWidget #orphans.header\n"
               "  corvanta::TintedLabel #orphans.title \"Possible Orphans\"\n"
@@ -148,8 +162,7 @@ TEST_F(OrphansViewTest, TheGuidanceBulletsAreThePointsThatHoldForTheFindingsOnSc
     ASSERT_NE(openGuidance(), nullptr);
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
-        model->snapshot.set(orphanSnapshot(each.findings));
-        settle();
+        scan(each.findings);
         EXPECT_EQ(shownPoints(), each.points);
         EXPECT_NE(view->findChild<FindingsView*>(), nullptr);
     }

@@ -63,6 +63,10 @@ CorvantaApp::CorvantaApp(std::shared_ptr<UserDefaults> defaults, Logger& logger)
     flows.sidebar.scanLeftovers = [this] { model_->scanLeftovers(); };
     flows.sidebar.showLeftoversStatus = [this] { model_->showLeftoversStatus(); };
     flows.sidebar.showHistoryStatus = [this] { model_->showHistoryStatus(); };
+    flows.sidebar.showBulkStatus = [this] { model_->showBulkStatus(); };
+    flows.sidebar.scanOrphans = [this] { model_->scanOrphans(); };
+    flows.sidebar.showOrphanResults = [this] { model_->showOrphanResults(); };
+    flows.sidebar.scanDevArtifacts = [this] { model_->scanDevArtifacts(); };
     window_->setContentView(new RootView(*model_, *bridge_, std::move(flows)));
 
     window_->setMinimumContentHeight(fit_.minContentHeight());

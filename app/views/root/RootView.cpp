@@ -1,6 +1,7 @@
 #include "app/views/root/RootView.h"
 
 #include "app/shell/ModelChangeBridge.h"
+#include "app/views/bulk/BulkUninstallView.h"
 #include "app/views/design/CVButton.h"
 #include "app/views/design/CVColors.h"
 #include "app/views/design/SheetLayer.h"
@@ -10,6 +11,8 @@
 #include "app/views/detail/AppDetailView.h"
 #include "app/views/detail/AppIconView.h"
 #include "app/views/detail/TransparencySheet.h"
+#include "app/views/developer/DeveloperFilesView.h"
+#include "app/views/orphans/OrphansView.h"
 #include "app/views/root/DropHighlight.h"
 #include "app/views/root/RootLayers.h"
 #include "app/views/root/StatusBar.h"
@@ -169,7 +172,13 @@ void RootView::refreshDetail() {
         detail_->hide();
         detail_->deleteLater();
     }
-    if (section != Section::applications) {
+    if (section == Section::orphans) {
+        detail_ = new OrphansView(model_, bridge_, findingsFlows());
+    } else if (section == Section::developer) {
+        detail_ = new DeveloperFilesView(model_, bridge_, findingsFlows());
+    } else if (section == Section::bulk) {
+        detail_ = new BulkUninstallView(model_, bridge_, findingsFlows());
+    } else if (section != Section::applications) {
         detail_ = buildPlaceholder(section);
     } else if (selected) {
         detail_ = new AppDetailView(model_, bridge_, *selected, findingsFlows());

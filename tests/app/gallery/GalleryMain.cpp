@@ -3,6 +3,7 @@
 #include "tests/app/kit/Gallery.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/kit/Rendering.h"
+#include "tests/app/kit/ToolPanesGallery.h"
 
 #include <QApplication>
 
@@ -25,6 +26,10 @@ const Page pages[] = {
     {"detail-sheet", corvanta::buildDetailGallery, corvanta::openDetailGallerySheet},
     {"main-window", corvanta::buildMainWindowGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"main-window-analysed", corvanta::buildAnalysedMainWindowGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"bulk-pick", corvanta::buildBulkPickGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"bulk-review", corvanta::buildBulkReviewGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"orphans", corvanta::buildOrphansGallery, corvanta::openOrphansGalleryGuidance},
+    {"developer-files", corvanta::buildDeveloperFilesGallery, [](QWidget&) { QApplication::processEvents(); }},
 };
 
 }  // namespace

@@ -48,7 +48,12 @@ void runCheck(int argc, char** argv, std::shared_ptr<const UserDefaults> default
         .defaults = std::move(defaults),
         .removedIdentities = removedIdentities(),
         .notifier = notifier,
-        .discover = [] { return AppDiscoveryService().discover(); },
+        .discover =
+            [] {
+                return AppDiscoveryService()
+                    .includingOwnBundle(ApplicationLocation::bundlePath(ApplicationLocation::executablePath()))
+                    .discover();
+            },
     };
     QTimer::singleShot(0, &application, [&] {
         LeftoverCheckRunner::runIfDue(std::move(inputs), *executor, [&](LeftoverCheckRunner::Result result) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialogs/DialogFlows.h"
 #include "app/model/AppModel.h"
 #include "app/views/findings/FindingsView.h"
 #include "app/views/root/OverlayHost.h"
@@ -45,6 +46,8 @@ public:
         FindingsView::ModelFlows findings;
         // Layers that other views provide: the notice, the dialogs, onboarding and settings.
         std::map<OverlayHost::Layer, LayerFactory> layers;
+        // What the built-in dialogs and notice cards call; a layer without a factory shows them.
+        DialogFlows dialogs;
     };
 
     RootView(AppModel& model, ModelChangeBridge& bridge, Flows flows = {}, QWidget* parent = nullptr);
@@ -77,6 +80,7 @@ private:
     void refresh();
     void refreshDetail();
     void refreshLayers();
+    void refreshNotice();
     void refreshHelperSetupTick();
     void setDropTargeted(bool targeted);
     void presentOnboardingOnce();

@@ -1,4 +1,5 @@
 #include "tests/app/kit/DetailGallery.h"
+#include "tests/app/kit/DialogsGallery.h"
 #include "tests/app/kit/FindingsGallery.h"
 #include "tests/app/kit/Gallery.h"
 #include "tests/app/kit/MainWindowGallery.h"
@@ -24,6 +25,8 @@ const Page pages[] = {
     {"detail", corvanta::buildDetailGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"detail-sheet", corvanta::buildDetailGallery, corvanta::openDetailGallerySheet},
     {"main-window", corvanta::buildMainWindowGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"dialogs", corvanta::buildDialogsGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"cards", corvanta::buildCardsGallery, [](QWidget&) { QApplication::processEvents(); }},
 };
 
 }  // namespace

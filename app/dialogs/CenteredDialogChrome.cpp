@@ -89,7 +89,10 @@ void CenteredDialogChrome::mouseReleaseEvent(QMouseEvent* event) {
 void CenteredDialogChrome::resizeEvent(QResizeEvent*) { placeCard(); }
 
 void CenteredDialogChrome::placeCard() {
-    const int width = std::max(0, std::min(cardMaximumWidth, this->width() - 2 * outerPadding));
+    // Text wraps to the card; a row that cannot shrink (buttons side by side) widens it instead of
+    // being clipped, as far as the window allows.
+    const int available = std::max(0, this->width() - 2 * outerPadding);
+    const int width = std::min(available, std::max(cardMaximumWidth, card_->minimumSizeHint().width()));
     const int height = card_->hasHeightForWidth() ? card_->heightForWidth(width) : card_->sizeHint().height();
     const int top = std::max(outerPadding, (this->height() - height) / 2);
     const QRect geometry((this->width() - width) / 2, top, width, height);

@@ -11,7 +11,8 @@ class QVBoxLayout;
 namespace corvanta {
 
 // The frame of every dialog and card: a dimming scrim over the whole layer that takes every click,
-// and a centred card that stacks the content rows. A click on the scrim runs `onScrimTap` (when
+// and a centred card that stacks the content rows, at most `cardMaximumWidth` wide unless a row
+// cannot shrink to that. A click on the scrim runs `onScrimTap` (when
 // given). Escape presses the card's enabled button marked with the cancel shortcut, Return the one
 // marked with the default shortcut; a key without such a button does nothing.
 class CenteredDialogChrome : public QWidget {

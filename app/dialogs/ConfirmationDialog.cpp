@@ -22,10 +22,8 @@ QWidget* largeRemovalWarning(const std::string& text) {
     const QFont font = textFont(TextStyle::callout, QFont::DemiBold);
     auto* mark = new SymbolLabel("exclamationmark.triangle.fill", font);
     mark->setTint(CV::warnWord());
-    row->addStretch(1);
     row->addWidget(mark, 0, Qt::AlignTop);
     row->addWidget(wrappingLabel(text, font, CV::warnWord(), Qt::AlignHCenter), 1);
-    row->addStretch(1);
     return box;
 }
 

@@ -63,9 +63,10 @@ QWidget* failureList(const std::vector<RemovalFailureLine>& failures) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setFixedHeight(failureScrollHeight);
+    scroll->setWidget(list);
+    // Setting the widget turns its fill on; the card's material shows through instead.
     scroll->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);
-    scroll->setWidget(list);
     return scroll;
 }
 

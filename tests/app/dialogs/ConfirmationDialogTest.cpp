@@ -62,8 +62,13 @@ TEST_F(ConfirmationDialogTest, TrashDialogInThePasswordCaseWithASetupError) {
               "    corvanta::CVButton #dialog.trash.confirm \"Use Password\" tooltip=\"Move everything to the Trash now, "
               "using your administrator password for the protected items this time.\"\n");
 
+    // The three buttons keep their full titles: the card widens rather than clip them.
+    auto* setUp = button(*dialog, "dialog.trash.setup");
+    EXPECT_EQ(setUp->width(), setUp->sizeHint().width());
+    EXPECT_LE(dialog->card().width(), dialog->width() - 2 * CenteredDialogChrome::outerPadding);
+
     // The set-up button hands over to the setup dialog without moving anything.
-    button(*dialog, "dialog.trash.setup")->click();
+    setUp->click();
     EXPECT_FALSE(mw.model->pendingTrashConfirmation());
     EXPECT_TRUE(mw.model->pendingHelperSetupInfo());
     EXPECT_EQ(recorder.count("confirmTrash"), 0);

@@ -17,7 +17,7 @@
 namespace corvanta {
 namespace {
 
-constexpr int cellWidth = 520;
+constexpr int cellWidth = 600;
 constexpr int cellHeight = 700;
 constexpr int columns = 4;
 

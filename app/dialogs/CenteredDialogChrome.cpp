@@ -63,14 +63,21 @@ bool CenteredDialogChrome::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool CenteredDialogChrome::pressShortcut(int key) const {
+    QAbstractButton* button = shortcutButton(key);
+    if (button != nullptr) button->click();
+    return button != nullptr;
+}
+
 void CenteredDialogChrome::keyPressEvent(QKeyEvent* event) {
     const int key = normalisedKey(event->key());
     if (key != Qt::Key_Escape && key != Qt::Key_Return) {
         QWidget::keyPressEvent(event);
         return;
     }
+    // A dialog takes both keys even without a button for them, so they never act beneath it.
     event->accept();
-    if (QAbstractButton* button = shortcutButton(key)) button->click();
+    pressShortcut(key);
 }
 
 void CenteredDialogChrome::mousePressEvent(QMouseEvent* event) {

@@ -35,6 +35,8 @@ public:
 
     // The button that `key` (Qt::Key_Escape, Qt::Key_Return) presses now, if any.
     QAbstractButton* shortcutButton(int key) const;
+    // Presses that button; false when the key is neither or no button carries it.
+    bool pressShortcut(int key) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,7 +5,6 @@
 #include "app/model/AppModel.h"
 #include "app/shell/ModelChangeBridge.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 
 namespace corvanta {
@@ -137,8 +136,10 @@ void NoticeOverlay::refresh() {
 }
 
 void NoticeOverlay::keyPressEvent(QKeyEvent* event) {
-    if (card_) {
-        QApplication::sendEvent(card_, event);
+    const int key = event->key();
+    if (card_ && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        card_->pressShortcut(key);
         return;
     }
     QWidget::keyPressEvent(event);

@@ -226,6 +226,42 @@ public:
     static constexpr int repairRegistrationTries = 16;
     static constexpr std::chrono::milliseconds repairRegistrationWait{500};
 
+    // Removal: the Move-to-Trash dialog, the moves, the record, the outcome and the follow-up.
+    std::string trashConfirmationMessage() const;
+    void confirmTrash();
+    // Starts one removal and returns; the record, outcome and offers follow on the main thread.
+    void executeRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot, std::string statusVerb);
+    // What remains of a snapshot that is no application's once `removedURLs` were submitted.
+    static AnalysisSnapshot filteredPostRemovalSnapshot(const AnalysisSnapshot& pre, const std::set<FileURL>& removedURLs,
+                                                        Date now);
+    static constexpr std::size_t selfMoveRingCap = 32;
+    static constexpr std::size_t followUpHandleCap = 64;
+
+    // Post-removal follow-up and reanalysis; neither touches the published state.
+    void reanalyze(const AppIdentity& identity, const FileURL& appURL, std::function<void(AnalysisSnapshot)> then);
+    // Stores a fresh analysis as the record's follow-up unless the bundle is back; `finished` runs
+    // once it is done.
+    void runPostRemovalFollowUp(const std::string& recordID, const AppIdentity& identity, const FileURL& appURL,
+                                std::function<void()> finished = nullptr);
+
+    // Homebrew reconcile after a removal of a cask's application.
+    static std::optional<std::string> homebrewReconcileToken(const FileURL& appURL,
+                                                             const std::vector<TrashOperation>& operations,
+                                                             const std::optional<std::string>& caskToken);
+    std::string homebrewReconcileConfirmationMessage() const;
+    void requestHomebrewReconcile();
+    void confirmHomebrewReconcile();
+
+    // Bulk uninstall pass: one application after another through the ordinary removal.
+    void toggleBulkApp(const FileURL& url);
+    void startBulkReview(const std::vector<FileURL>& urls);
+    void bulkAdvance();  // Skip, after stashCurrentBulkSelection()
+    void finishBulk();
+    void stashCurrentBulkSelection();
+    static std::set<std::string> bulkRecommendedSelection(const AnalysisSnapshot& snapshot);
+    std::string bulkProgressText() const;
+    void showBulkStatus();
+
     // Services and constants, set once by the initialiser.
     const SentinelSharedStore& sentinelSharedStore() const { return sentinelSharedStore_; }
     BackgroundAgentLifecycle& leftoverCheckJob() const { return *leftoverCheckJob_; }
@@ -263,6 +299,16 @@ private:
     void scheduleRepairRegistration(int attempt);
     void tryRepairRegistration(int attempt);
     void finishRepair();
+    void performRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
+                        std::function<void(UninstallRecord)> then);
+    void finishRemoval(UninstallRecord record, const std::vector<FileFinding>& findings,
+                       const AnalysisSnapshot& preRemovalSnapshot);
+    void scheduleFollowUp(const std::string& recordID, const AnalysisSnapshot& preRemovalSnapshot);
+    std::vector<TrashOperation> moveProtectedItems(const std::vector<FileFinding>& others,
+                                                   const std::vector<FileFinding>& receipts);
+    void bulkConfirmedAndAdvance();
+    void advanceBulkToCurrentApp();
+    void applyBulkSelectionForCurrentApp();
 
     // Wraps main-thread work so that it does nothing once the model is gone.
     template <typename Work>

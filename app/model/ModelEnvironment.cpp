@@ -24,10 +24,14 @@ ModelEnvironment ModelEnvironment::production(std::shared_ptr<Executor> executor
     environment.commandRunner = runner;
     environment.discover = [] { return AppDiscoveryService().discover(); };
     environment.makeApplication = &AppDiscoveryService::makeApplication;
-    environment.analyze = [analyzer = std::make_shared<const AppAnalyzer>(runner)](
-                              const InstalledApplication& application,
-                              const std::vector<InstalledApplication>& coInstalled) {
+    const auto analyzer = std::make_shared<const AppAnalyzer>(runner);
+    environment.analyze = [analyzer](const InstalledApplication& application,
+                                     const std::vector<InstalledApplication>& coInstalled) {
         return analyzer->analyze(application, coInstalled);
+    };
+    environment.reanalyze = [analyzer](const AppIdentity& identity, const FileURL& appURL,
+                                       const std::vector<InstalledApplication>& peers) {
+        return analyzer->analyze(identity, appURL, {}, analyzer->signatureEnrichedPeers(identity, peers));
     };
     environment.homeFolder = corvanta::homeFolder();
     environment.trashRoots = [] { return TrashLocator::discoverRoots(); };

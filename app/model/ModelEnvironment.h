@@ -27,12 +27,16 @@ class AppModel;
 
 // Every service of the model besides the ones its initialiser takes: where work runs, the settings,
 // the system's tools, discovery and analysis, the scanners, volume events and the clock. The steps
-// that run detached (discover, makeApplication, analyze) must be safe to call from any thread.
+// that run detached (discover, makeApplication, analyze, reanalyze) must be safe to call from any thread.
 struct ModelEnvironment {
     using DiscoverStep = std::function<std::vector<InstalledApplication>()>;
     using MakeApplicationStep = std::function<InstalledApplication(const FileURL& bundleURL)>;
     using AnalyzeStep = std::function<AnalysisSnapshot(const InstalledApplication& application,
                                                        const std::vector<InstalledApplication>& coInstalled)>;
+    // A fresh analysis under an identity taken earlier, so that it works once the bundle is gone;
+    // `peers` are the other installed applications.
+    using ReanalyzeStep = std::function<AnalysisSnapshot(const AppIdentity& identity, const FileURL& appURL,
+                                                         const std::vector<InstalledApplication>& peers)>;
 
     // Flows that other parts of the model provide; construction and the volume events call them
     // through these points until those flows exist. An empty one does nothing.
@@ -50,6 +54,7 @@ struct ModelEnvironment {
     DiscoverStep discover;
     MakeApplicationStep makeApplication;
     AnalyzeStep analyze;
+    ReanalyzeStep reanalyze;
     OrphanScanner orphanScanner{};
     DevArtifactInspector devArtifactInspector{};
     std::string homeFolder;  // the user's home folder

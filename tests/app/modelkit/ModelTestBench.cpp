@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "kit/analysis/AppDiscoveryService.h"
+#include "kit/removal/FileManagerTrashMover.h"
 
 namespace corvanta {
 
@@ -15,6 +16,15 @@ AnalysisSnapshot FakeAnalyzer::analyze(const InstalledApplication& application) 
     snapshot.id = "SNAPSHOT-" + application.name;
     snapshot.appURL = application.url;
     snapshot.identity = application.basicIdentity();
+    return snapshot;
+}
+
+AnalysisSnapshot FakeAnalyzer::reanalyze(const AppIdentity& identity, const FileURL& appURL) const {
+    if (auto found = snapshots.find(appURL.path); found != snapshots.end()) return found->second;
+    AnalysisSnapshot snapshot;
+    snapshot.id = "REANALYSIS-" + identity.name;
+    snapshot.appURL = appURL;
+    snapshot.identity = identity;
     return snapshot;
 }
 
@@ -39,6 +49,11 @@ ModelEnvironment ModelTestBench::environment() const {
         analyzer->analysed.push_back(application);
         return analyzer->analyze(application);
     };
+    environment.reanalyze = [analyzer = analyzer](const AppIdentity& identity, const FileURL& appURL,
+                                                  const std::vector<InstalledApplication>& peers) {
+        analyzer->reanalysisPeers.push_back(peers);
+        return analyzer->reanalyze(identity, appURL);
+    };
     environment.homeFolder = home.path();
     environment.trashRoots = [home = home.path()] { return TrashLocator::discoverRoots(home, {}, ::getuid()); };
     environment.volumeEvents = volumeEvents;
@@ -55,6 +70,7 @@ ModelEnvironment ModelTestBench::environment() const {
 
 AppModel::Dependencies ModelTestBench::dependencies() const {
     TrashService trashService;
+    trashService.mover = std::make_shared<FileManagerTrashMover>(home.path(), ::getuid());
     trashService.trashDirectory = FileURL::directory(trashFolder());
     const std::string folder = supportFolder();
     return AppModel::Dependencies{

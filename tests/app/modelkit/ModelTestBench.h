@@ -21,12 +21,14 @@ struct FakeDiscovery {
 };
 
 // An analyzer that answers the snapshot the test stored for an application's path, or a snapshot
-// without findings; records each analysed application.
+// without findings; records each analysed application and the peers of each reanalysis.
 struct FakeAnalyzer {
     std::map<std::string, AnalysisSnapshot> snapshots;
     std::vector<InstalledApplication> analysed;
+    std::vector<std::vector<InstalledApplication>> reanalysisPeers;
 
     AnalysisSnapshot analyze(const InstalledApplication& application) const;
+    AnalysisSnapshot reanalyze(const AppIdentity& identity, const FileURL& appURL) const;
 };
 
 // Everything a model needs to run headless: a temporary home holding the stores, in-memory user

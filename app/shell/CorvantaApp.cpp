@@ -1,5 +1,6 @@
 #include "app/shell/CorvantaApp.h"
 
+#include "app/dialogs/ModelDialogFlows.h"
 #include "app/views/root/RootView.h"
 
 #include <QAction>
@@ -57,6 +58,7 @@ CorvantaApp::CorvantaApp(std::shared_ptr<UserDefaults> defaults, Logger& logger)
       window_(std::make_unique<MainWindow>()),
       supportMail_(SupportContact{cvSupportAddress}, SupportMail::Environment::current(), commands_, window_.get()) {
     RootView::Flows flows;
+    flows.dialogs = modelDialogFlows(*model_);
     window_->setContentView(new RootView(*model_, *bridge_, std::move(flows)));
 
     window_->setMinimumContentHeight(fit_.minContentHeight());

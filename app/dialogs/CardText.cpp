@@ -82,19 +82,17 @@ SummaryCardContent putBack(const PutBackResult& result) {
     SummaryCardContent content;
     content.key = "putBack";
     content.message = BulkRestoreSummary::message(result.outcomes);
-    for (const auto& [name, outcome] : result.outcomes) {
-        if (!BulkRestoreSummary::isRestored(outcome)) content.detailLines.push_back(BulkRestoreSummary::single(outcome, name));
-    }
-    content.mark = outcomeMark(content.detailLines.empty(), MarkTint::review);
+    content.detailLines = result.failureLines();
+    content.mark = outcomeMark(int(result.outcomes.size()) - result.restored() == 0, MarkTint::review);
     content.buttons = {doneButton()};
     return content;
 }
 
-SummaryCardContent deleteItems(const DeleteResult& result, const std::string& deleteMessage, bool keptLockedRows) {
+SummaryCardContent deleteItems(const DeleteResult& result, bool keptLockedRows) {
     SummaryCardContent content;
     content.key = "delete";
     content.mark = outcomeMark(result.report.blockedCount() + result.report.failedCount() == 0, MarkTint::review);
-    content.message = deleteMessage;
+    content.message = result.message();
     if (result.report.blockerBreakdown().locked > 0 && keptLockedRows) {
         content.buttons.push_back({DialogAction::forceEmpty, "Force Empty",
                                    "Clear the lock on the locked items and permanently remove them. This cannot be "

@@ -92,8 +92,8 @@ struct SummaryCardContent {
 namespace SummaryCardText {
 
 SummaryCardContent putBack(const PutBackResult& result);
-// `deleteMessage` is the result's sentence; `keptLockedRows` whether rows are kept for a forced empty.
-SummaryCardContent deleteItems(const DeleteResult& result, const std::string& deleteMessage, bool keptLockedRows);
+// `keptLockedRows`: rows are kept for a forced empty.
+SummaryCardContent deleteItems(const DeleteResult& result, bool keptLockedRows);
 SummaryCardContent neutralize(const BackgroundItemNeutralizeOutcome& outcome);
 
 }  // namespace SummaryCardText

@@ -23,23 +23,17 @@ ConfirmationDialogContent confirmationContent(ConfirmationKind kind, const AppMo
 
 namespace {
 
-void cancel(ConfirmationKind kind, AppModel& model, const DialogFlows& flows) {
+void cancel(ConfirmationKind kind, AppModel& model) {
     switch (kind) {
         case ConfirmationKind::trash:
             // The selection stays as it is.
             model.pendingTrashConfirmation.set(false);
             model.helperSetupError.set(std::nullopt);
             return;
-        case ConfirmationKind::reset: run(flows.cancelResetToDefaults); return;
-        case ConfirmationKind::putBack:
-            model.pendingPutBackConfirmation.set(false);
-            model.pendingPutBackRows.clear();
-            return;
-        case ConfirmationKind::deleteItems: run(flows.dismissDeleteConfirmation); return;
-        case ConfirmationKind::neutralize:
-            model.pendingNeutralizeConfirmation.set(false);
-            model.pendingNeutralizeFinding.set(std::nullopt);
-            return;
+        case ConfirmationKind::reset: model.cancelResetToDefaults(); return;
+        case ConfirmationKind::putBack: model.cancelPutBack(); return;
+        case ConfirmationKind::deleteItems: model.dismissDeleteConfirmation(); return;
+        case ConfirmationKind::neutralize: model.cancelNeutralizeBackgroundItem(); return;
         // The locked rows stay for a later Force Empty.
         case ConfirmationKind::forceEmpty: model.pendingForceEmptyConfirmation.set(false); return;
         // The offer stays, so its card comes back.
@@ -63,7 +57,7 @@ void confirm(ConfirmationKind kind, const DialogFlows& flows) {
 
 void performConfirmationAction(ConfirmationKind kind, DialogAction action, AppModel& model, const DialogFlows& flows) {
     switch (action) {
-        case DialogAction::cancel: cancel(kind, model, flows); return;
+        case DialogAction::cancel: cancel(kind, model); return;
         case DialogAction::confirm: confirm(kind, flows); return;
         case DialogAction::openHelperSetup: model.openHelperSetupInfo(); return;
         default: return;

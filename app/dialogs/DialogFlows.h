@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/model/DeleteResult.h"
 #include "kit/analysis/AnalysisSnapshot.h"
 #include "kit/analysis/FileFinding.h"
 
@@ -11,8 +10,9 @@
 namespace corvanta {
 
 // What the dialogs and cards ask of the model and the system beyond its published state: the
-// composed confirmation messages, the confirming operations and the System Settings panes. An empty
-// entry reads as an empty text or does nothing.
+// composed confirmation messages, the operations that act (remove, delete, put back, turn off, run
+// Homebrew, review) and the System Settings panes. An empty entry reads as an empty text or does
+// nothing.
 struct DialogFlows {
     std::function<std::string()> trashConfirmationMessage;
     std::function<std::string()> resetConfirmationMessage;
@@ -22,10 +22,8 @@ struct DialogFlows {
     std::function<std::string()> homebrewReconcileConfirmationMessage;
 
     std::function<void()> confirmTrash;
-    std::function<void()> cancelResetToDefaults;
     std::function<void()> confirmResetToDefaults;
     std::function<void()> confirmPutBack;
-    std::function<void()> dismissDeleteConfirmation;
     std::function<void()> confirmDelete;
     std::function<void()> confirmNeutralizeBackgroundItem;
     std::function<void()> confirmForceEmpty;
@@ -36,7 +34,6 @@ struct DialogFlows {
         executeRemoval;
     std::function<void()> acceptSentinelOffer;
     std::function<void()> requestHomebrewReconcile;
-    std::function<std::string(const DeleteResult&)> deleteResultMessage;
 
     std::function<void()> openFullDiskAccessSettings;
     std::function<void()> openLoginItems;

@@ -29,11 +29,8 @@ void NoticeOverlay::dismiss(CVNotice notice) {
             model_.lastRemovalSnapshot.reset();
             return;
         case CVNotice::putBackResult: model_.putBackResult.set(std::nullopt); return;
-        case CVNotice::deleteResult:
-            // The rows kept for a forced empty go with the card, so a later Force Empty cannot use them.
-            model_.deleteResult.set(std::nullopt);
-            model_.pendingForceEmptyRows.clear();
-            return;
+        // The rows kept for a forced empty go with the card, so a later Force Empty cannot use them.
+        case CVNotice::deleteResult: model_.dismissDeleteResult(); return;
         case CVNotice::backgroundItemResult: model_.neutralizeResult.set(std::nullopt); return;
         case CVNotice::sentinel: model_.sentinelOffer.set(std::nullopt); return;
         case CVNotice::homebrewOffer:
@@ -52,13 +49,6 @@ void NoticeOverlay::retryRemoval() {
     flows_.executeRemoval(findings, snapshot, retryStatus);
 }
 
-void NoticeOverlay::forceEmpty() {
-    // The rows may have gone since the card was drawn.
-    if (model_.pendingForceEmptyRows.empty()) return;
-    model_.deleteResult.set(std::nullopt);
-    model_.pendingForceEmptyConfirmation.set(true);
-}
-
 CenteredDialogChrome* NoticeOverlay::buildCard(CVNotice notice) {
     const auto dismiss = [this, notice] { this->dismiss(notice); };
     switch (notice) {
@@ -68,13 +58,10 @@ CenteredDialogChrome* NoticeOverlay::buildCard(CVNotice notice) {
                 {dismiss, [this] { retryRemoval(); }, flows_.openFullDiskAccessSettings});
         case CVNotice::putBackResult:
             return new SummaryResultCard(SummaryCardText::putBack(*model_.putBackResult()), {dismiss, {}});
-        case CVNotice::deleteResult: {
-            const DeleteResult& result = *model_.deleteResult();
-            const std::string message = flows_.deleteResultMessage ? flows_.deleteResultMessage(result) : "";
+        case CVNotice::deleteResult:
             return new SummaryResultCard(
-                SummaryCardText::deleteItems(result, message, !model_.pendingForceEmptyRows.empty()),
-                {dismiss, [this] { forceEmpty(); }});
-        }
+                SummaryCardText::deleteItems(*model_.deleteResult(), !model_.pendingForceEmptyRows.empty()),
+                {dismiss, [this] { model_.requestForceEmpty(); }});
         case CVNotice::backgroundItemResult:
             return new SummaryResultCard(SummaryCardText::neutralize(*model_.neutralizeResult()), {dismiss, {}});
         case CVNotice::sentinel:
@@ -100,9 +87,8 @@ bool NoticeOverlay::updateCard(CVNotice notice) {
             card->setContent(SummaryCardText::neutralize(*model_.neutralizeResult()));
         }
         if (notice == CVNotice::deleteResult) {
-            const DeleteResult& result = *model_.deleteResult();
-            const std::string message = flows_.deleteResultMessage ? flows_.deleteResultMessage(result) : "";
-            card->setContent(SummaryCardText::deleteItems(result, message, !model_.pendingForceEmptyRows.empty()));
+            card->setContent(
+                SummaryCardText::deleteItems(*model_.deleteResult(), !model_.pendingForceEmptyRows.empty()));
         }
         return true;
     }

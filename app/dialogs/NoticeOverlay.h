@@ -28,7 +28,6 @@ public:
     // The card's actions, as its buttons run them.
     void dismiss(CVNotice notice);
     void retryRemoval();
-    void forceEmpty();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -102,9 +102,7 @@ void AppModel::finishBulk() {
     bulkSelectedAppIDs.set({});
     selectedSection.set(Section::applications);
     loadApplications();
-    if (leftovers().kind != LeftoversScanState::Kind::notScanned && environment_.hooks.scanLeftovers) {
-        environment_.hooks.scanLeftovers(*this);
-    }
+    if (leftovers().kind != LeftoversScanState::Kind::notScanned) scanLeftovers();
 }
 
 std::string AppModel::bulkProgressText() const {

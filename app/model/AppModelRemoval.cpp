@@ -218,8 +218,8 @@ void AppModel::finishRemoval(UninstallRecord record, const std::vector<FileFindi
 
     loadApplications();
     if (!bulkQueue() && RemovalTrashRefresh::movedItemsToTrash(record.operations) &&
-        leftovers().kind != LeftoversScanState::Kind::notScanned && environment_.hooks.scanLeftovers) {
-        environment_.hooks.scanLeftovers(*this);
+        leftovers().kind != LeftoversScanState::Kind::notScanned) {
+        scanLeftovers();
     }
 
     auto completion = std::move(onRemovalComplete);

@@ -11,15 +11,19 @@
 #include "app/model/TrashWatching.h"
 #include "app/model/VolumeEvents.h"
 #include "kit/analysis/AnalysisSnapshot.h"
+#include "kit/analysis/BackgroundItemsLoadResult.h"
 #include "kit/analysis/CommandRunning.h"
 #include "kit/analysis/DevArtifactInspector.h"
 #include "kit/analysis/InstalledApplication.h"
 #include "kit/analysis/OrphanScanner.h"
+#include "kit/removal/BackgroundItemNeutralizer.h"
 #include "kit/removal/TrashLocator.h"
 #include "kit/removal/PrivilegedRemovalError.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/UserDefaults.h"
+#include "shared/CVMoveResult.h"
+#include "platform/logging/Logger.h"
 
 namespace corvanta {
 
@@ -38,15 +42,6 @@ struct ModelEnvironment {
     using ReanalyzeStep = std::function<AnalysisSnapshot(const AppIdentity& identity, const FileURL& appURL,
                                                          const std::vector<InstalledApplication>& peers)>;
 
-    // Flows that other parts of the model provide; construction and the volume events call them
-    // through these points until those flows exist. An empty one does nothing.
-    struct FlowHooks {
-        std::function<void(AppModel&)> startTrashSentinel;
-        std::function<void(AppModel&)> scanLeftovers;
-        std::function<void(AppModel&)> scanOrphans;
-        std::function<void(AppModel&)> runLeftoverCheckIfDue;
-    };
-
     std::shared_ptr<Executor> executor;
     std::shared_ptr<UserDefaults> defaults;           // the standard user defaults
     std::shared_ptr<const CommandRunning> commandRunner;  // launchctl and brew
@@ -63,7 +58,8 @@ struct ModelEnvironment {
     std::shared_ptr<VolumeEvents> volumeEvents;  // absent: no volume events
     TrashWatcherFactory makeTrashSentinel;
     std::function<Date()> now;
-    FlowHooks hooks{};
+    // The weekly check's log lines (category "leftover-check").
+    std::shared_ptr<Logger> logger;
 
     // What password-free readiness asks of the system. The application sets helperVersion (the
     // helper client's version request, blocking up to 10 s) and terminateApplication; the others
@@ -80,10 +76,24 @@ struct ModelEnvironment {
     };
     PasswordFreeServices passwordFree{};
 
+    // What the Trash manager and turning off background items ask of the system; they run
+    // detached. The application sets the two helper calls (each blocks up to the helper's wait;
+    // nothing: the call failed); the others have their production values.
+    struct TrashServices {
+        std::function<std::optional<std::vector<CVMoveResult>>(const std::vector<std::string>& names)>
+            reclaimTrashItems;
+        std::function<std::optional<std::vector<CVMoveResult>>(const std::vector<std::string>& names, bool force)>
+            deleteTrashItems;
+        std::optional<std::string> helperTrash;  // the Trash folder the helper acts in, when any
+        std::function<BackgroundItemsLoadResult()> loadBackgroundItems;  // the user's background-item records
+        BackgroundItemNeutralizer::LeftoverRemover trashBackgroundItemLeftovers;
+    };
+    TrashServices trash{};
+
     // The application's services, with work run by `executor`: the preference file of
     // "com.dwo.corvanta", child processes, discovery of the standard folders, the default
-    // analyzer, the home folder and Trash folders of this user, the mount table's volume events
-    // and the system clock.
+    // analyzer, the home folder and Trash folders of this user, the mount table's volume events,
+    // the system clock and syslog.
     static ModelEnvironment production(std::shared_ptr<Executor> executor);
 };
 

@@ -1,6 +1,7 @@
 #include "app/views/root/RootView.h"
 
 #include "app/dialogs/DialogLayers.h"
+#include "app/dialogs/ModelDialogFlows.h"
 #include "app/dialogs/NoticeOverlay.h"
 #include "app/shell/ModelChangeBridge.h"
 #include "app/views/design/CVButton.h"
@@ -52,6 +53,7 @@ QWidget* divider() {
 RootView::RootView(AppModel& model, ModelChangeBridge& bridge, Flows flows, QWidget* parent)
     : QWidget(parent), model_(model), bridge_(bridge), flows_(std::move(flows)), overlays_(this) {
     setObjectName(QStringLiteral("rootView"));
+    if (!flows_.dialogs) flows_.dialogs = modelDialogFlows(model_);
     setAcceptDrops(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -175,11 +177,16 @@ void RootView::refreshDetail() {
     if (section != Section::applications) {
         detail_ = buildPlaceholder(section);
     } else if (selected) {
-        detail_ = new AppDetailView(model_, bridge_, *selected, flows_.findings);
+        detail_ = new AppDetailView(model_, bridge_, *selected, findingsFlows());
     } else {
         detail_ = buildEmptyState();
     }
     detailColumn_->addWidget(detail_);
+}
+
+FindingsView::ModelFlows RootView::findingsFlows() const {
+    return {.showsResetToDefaultsControl = [this] { return model_.showsResetToDefaultsControl(); },
+            .requestResetToDefaults = [this] { model_.requestResetToDefaults(); }};
 }
 
 QWidget* RootView::buildEmptyState() const {
@@ -232,7 +239,7 @@ void RootView::refreshLayers() {
             });
         } else if (const auto factory = flows_.layers.find(layer); factory != flows_.layers.end()) {
             overlays_.setLayer(layer, factory->second(close));
-        } else if (auto* dialog = buildDialogLayer(layer, model_, bridge_, flows_.dialogs, helperSetupTick_)) {
+        } else if (auto* dialog = buildDialogLayer(layer, model_, bridge_, *flows_.dialogs, helperSetupTick_)) {
             overlays_.setLayer(layer, dialog);
         }
     }
@@ -251,7 +258,7 @@ void RootView::refreshNotice() {
     if (const auto factory = flows_.layers.find(Layer::notice); factory != flows_.layers.end()) {
         overlays_.setLayer(Layer::notice, factory->second([] {}));
     } else {
-        overlays_.setLayer(Layer::notice, new NoticeOverlay(model_, bridge_, flows_.dialogs));
+        overlays_.setLayer(Layer::notice, new NoticeOverlay(model_, bridge_, *flows_.dialogs));
     }
 }
 

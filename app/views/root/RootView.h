@@ -43,11 +43,11 @@ public:
 
     struct Flows {
         SidebarFlows sidebar;  // also the Rescan actions of the tool sections
-        FindingsView::ModelFlows findings;
         // Layers that other views provide: the notice, the dialogs, onboarding and settings.
         std::map<OverlayHost::Layer, LayerFactory> layers;
-        // What the built-in dialogs and notice cards call; a layer without a factory shows them.
-        DialogFlows dialogs;
+        // What the built-in dialogs and notice cards call (absent: the model's own operations); a
+        // layer without a factory shows them.
+        std::optional<DialogFlows> dialogs;
     };
 
     RootView(AppModel& model, ModelChangeBridge& bridge, Flows flows = {}, QWidget* parent = nullptr);
@@ -76,6 +76,7 @@ protected:
 private:
     QWidget* buildToolbar();
     QWidget* buildEmptyState() const;
+    FindingsView::ModelFlows findingsFlows() const;
     QWidget* buildPlaceholder(AppModel::Section section) const;
     void refresh();
     void refreshDetail();

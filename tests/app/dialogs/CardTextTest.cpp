@@ -121,7 +121,8 @@ TEST(CardTextTest, DeleteCardOffersForceEmptyOnlyForKeptLockedItems) {
         {blocked(BlockerKind::userLocked()), false, false, false},
     };
     for (const Case& c : cases) {
-        const auto content = SummaryCardText::deleteItems(c.result, "message", c.keptRows);
+        const auto content = SummaryCardText::deleteItems(c.result, c.keptRows);
+        EXPECT_EQ(content.message, c.result.message());
         EXPECT_EQ(content.mark.tint, c.succeeded ? MarkTint::green : MarkTint::review);
         EXPECT_EQ(content.buttons.size(), c.forceEmpty ? 2u : 1u);
         EXPECT_EQ(content.buttons.back().title, "Done");

@@ -113,17 +113,15 @@ TEST_F(ConfirmationDialogTest, ReturnConfirmsExceptOnPermanentDeletionsAndEscape
         ConfirmationKind kind;
         Published<bool>* flag;
         const char* confirm;  // the flow Return calls, or nullptr
-        const char* cancelFlow;
     };
     const Case cases[] = {
-        {ConfirmationKind::trash, &mw.model->pendingTrashConfirmation, "confirmTrash", nullptr},
-        {ConfirmationKind::reset, &mw.model->pendingResetConfirmation, "confirmResetToDefaults", "cancelResetToDefaults"},
-        {ConfirmationKind::putBack, &mw.model->pendingPutBackConfirmation, "confirmPutBack", nullptr},
-        {ConfirmationKind::deleteItems, &mw.model->pendingDeleteConfirmation, nullptr, "dismissDeleteConfirmation"},
-        {ConfirmationKind::neutralize, &mw.model->pendingNeutralizeConfirmation, "confirmNeutralizeBackgroundItem",
-         nullptr},
-        {ConfirmationKind::forceEmpty, &mw.model->pendingForceEmptyConfirmation, nullptr, nullptr},
-        {ConfirmationKind::homebrew, &mw.model->pendingHomebrewReconcileConfirm, "confirmHomebrewReconcile", nullptr},
+        {ConfirmationKind::trash, &mw.model->pendingTrashConfirmation, "confirmTrash"},
+        {ConfirmationKind::reset, &mw.model->pendingResetConfirmation, "confirmResetToDefaults"},
+        {ConfirmationKind::putBack, &mw.model->pendingPutBackConfirmation, "confirmPutBack"},
+        {ConfirmationKind::deleteItems, &mw.model->pendingDeleteConfirmation, nullptr},
+        {ConfirmationKind::neutralize, &mw.model->pendingNeutralizeConfirmation, "confirmNeutralizeBackgroundItem"},
+        {ConfirmationKind::forceEmpty, &mw.model->pendingForceEmptyConfirmation, nullptr},
+        {ConfirmationKind::homebrew, &mw.model->pendingHomebrewReconcileConfirm, "confirmHomebrewReconcile"},
     };
     for (const Case& c : cases) {
         c.flag->set(true);
@@ -136,12 +134,7 @@ TEST_F(ConfirmationDialogTest, ReturnConfirmsExceptOnPermanentDeletionsAndEscape
             EXPECT_EQ(*recorder.calls, before) << dialog->objectName().toStdString();
         }
         QTest::keyClick(dialog.get(), Qt::Key_Escape);
-        if (c.cancelFlow != nullptr) {
-            EXPECT_EQ(recorder.count(c.cancelFlow), 1) << c.cancelFlow;
-        } else {
-            EXPECT_FALSE((*c.flag)()) << dialog->objectName().toStdString();
-        }
-        c.flag->set(false);
+        EXPECT_FALSE((*c.flag)()) << dialog->objectName().toStdString();
     }
 }
 

@@ -51,8 +51,8 @@ TEST_F(DialogLayersTest, KeysReachTheTopDialogWhereverTheFocusIs) {
     type(Qt::Key_Return);
     EXPECT_EQ(recorder.count("confirmDelete"), 0);
     type(Qt::Key_Escape);
-    EXPECT_EQ(recorder.count("dismissDeleteConfirmation"), 1);
-    mw.model->pendingDeleteConfirmation.set(false);
+    EXPECT_FALSE(mw.model->pendingDeleteConfirmation());
+    EXPECT_EQ(mw.model->deletePreview(), std::nullopt);
     settle();
     EXPECT_EQ(view->overlays().topLayer()->objectName(), "dialog.putBack");
     type(Qt::Key_Return);

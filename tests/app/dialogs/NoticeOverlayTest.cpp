@@ -140,7 +140,7 @@ TEST_F(NoticeOverlayTest, ForceEmptyHandsOverAndDoneForgetsTheKeptRows) {
               "QWidget #dialogChrome.card\n"
               "  QWidget #card.delete.header\n"
               "    corvanta::SymbolLabel symbol=exclamationmark.triangle.fill\n"
-              "    corvanta::TintedLabel #card.delete.message \"Deleted 1 item and freed 12 KB. Kept 2: 2 locked.\"\n"
+              "    corvanta::TintedLabel #card.delete.message \"Deleted 1 item and freed 12 KB. Kept 1: 1 locked.\"\n"
               "  QWidget #card.delete.buttons\n"
               "    corvanta::CVButton #card.delete.forceEmpty \"Force Empty\" symbol=lock.open tooltip=\"Clear the lock "
               "on the locked items and permanently remove them. This cannot be undone.\"\n"

@@ -18,10 +18,8 @@ RecordingDialogFlows::RecordingDialogFlows() {
     flows.neutralizeConfirmationMessage = [] { return std::string("This stops \"Agent\" from running at login."); };
     flows.homebrewReconcileConfirmationMessage = [] { return std::string("Editor is already uninstalled."); };
     flows.confirmTrash = counter("confirmTrash");
-    flows.cancelResetToDefaults = counter("cancelResetToDefaults");
     flows.confirmResetToDefaults = counter("confirmResetToDefaults");
     flows.confirmPutBack = counter("confirmPutBack");
-    flows.dismissDeleteConfirmation = counter("dismissDeleteConfirmation");
     flows.confirmDelete = counter("confirmDelete");
     flows.confirmNeutralizeBackgroundItem = counter("confirmNeutralizeBackgroundItem");
     flows.confirmForceEmpty = counter("confirmForceEmpty");
@@ -30,9 +28,6 @@ RecordingDialogFlows::RecordingDialogFlows() {
                                            const std::string&) { ++(*calls)["executeRemoval"]; };
     flows.acceptSentinelOffer = counter("acceptSentinelOffer");
     flows.requestHomebrewReconcile = counter("requestHomebrewReconcile");
-    flows.deleteResultMessage = [](const DeleteResult&) {
-        return std::string("Deleted 1 item and freed 12 KB. Kept 2: 2 locked.");
-    };
     flows.openFullDiskAccessSettings = counter("openFullDiskAccessSettings");
     flows.openLoginItems = counter("openLoginItems");
 }

@@ -109,7 +109,7 @@ std::unique_ptr<QWidget> buildCardsGallery() {
     page->add(new SummaryResultCard(SummaryCardText::putBack(putBack), {}));
     DeleteReport report{.outcomes = {ItemOutcome::deleted("/t/a", 12'000), ItemOutcome::blocked("/t/b", BlockerKind::userLocked())}};
     page->add(new SummaryResultCard(
-        SummaryCardText::deleteItems({report, 2}, "Deleted 1 item and freed 12 KB. Kept 1: 1 locked.", true), {}));
+        SummaryCardText::deleteItems({report, 2}, true), {}));
     BackgroundItemNeutralizeOutcome turnedOff;
     turnedOff.label = "com.example.agent";
     turnedOff.wasRunning = turnedOff.stopped = turnedOff.disabled = true;

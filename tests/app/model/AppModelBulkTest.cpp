@@ -55,11 +55,10 @@ TEST_F(AppModelBulkTest, APassOverNothingInstalledDoesNothing) {
 }
 
 TEST_F(AppModelBulkTest, SkippingEveryApplicationReviewsThemInNameOrderThenFinishes) {
-    int trashScans = 0;
-    bench.hooks.scanLeftovers = [&](AppModel&) { ++trashScans; };
     model = bench.makeModel();
     bench.executor->runUntilIdle();
     model->leftovers.set(LeftoversScanState::accessDenied());
+    const int trashScansBefore = *bench.trashScans;
     for (const auto& url : {gamma.url, beta.url, alpha.url}) model->toggleBulkApp(url);
     const int discoveriesBefore = bench.discovery->calls;
 
@@ -86,15 +85,14 @@ TEST_F(AppModelBulkTest, SkippingEveryApplicationReviewsThemInNameOrderThenFinis
     EXPECT_EQ(model->bulkProgressText(), "");
     bench.executor->runUntilIdle();
     EXPECT_EQ(bench.discovery->calls, discoveriesBefore + 1);
-    EXPECT_EQ(trashScans, 1);
+    EXPECT_EQ(*bench.trashScans, trashScansBefore + 1);
 }
 
 TEST_F(AppModelBulkTest, AConfirmedRemovalMarksTheApplicationAndMovesOnWithoutOfferOrTrashRescan) {
-    int trashScans = 0;
-    bench.hooks.scanLeftovers = [&](AppModel&) { ++trashScans; };
     model = bench.makeModel();
     bench.executor->runUntilIdle();
     model->leftovers.set(LeftoversScanState::accessDenied());
+    const int trashScansBefore = *bench.trashScans;
     // A root-owned bundle that the prompt fake moves, so that outside a pass both would follow.
     FileFinding bundle = finding("alpha-bundle", FindingConfidence::review, true);
     bundle.url = alpha.url;
@@ -115,7 +113,7 @@ TEST_F(AppModelBulkTest, AConfirmedRemovalMarksTheApplicationAndMovesOnWithoutOf
     EXPECT_EQ(model->selectedApplicationID(), beta.url);
     EXPECT_EQ(model->selectedFindingIDs(), std::set<std::string>{"Beta-safe"});
     EXPECT_FALSE(model->homebrewReconcileOffer().has_value());
-    EXPECT_EQ(trashScans, 0);
+    EXPECT_EQ(*bench.trashScans, trashScansBefore);
     EXPECT_EQ(bench.elevatedMover->batches, std::vector<std::vector<FileURL>>{{alpha.url}});
 }
 

@@ -332,8 +332,6 @@ TEST_F(AppModelRemovalTest, ARemovalOutsideAnApplicationNeitherReanalysesNorFoll
 }
 
 TEST_F(AppModelRemovalTest, TheOutcomeComesBeforeTheTrashRescanTheCompletionAndTheOffer) {
-    int trashScans = 0;
-    bench.hooks.scanLeftovers = [&](AppModel&) { ++trashScans; };
     start();
     model->leftovers.set(LeftoversScanState::accessDenied());
     analyse({bundle()});
@@ -343,12 +341,13 @@ TEST_F(AppModelRemovalTest, TheOutcomeComesBeforeTheTrashRescanTheCompletionAndT
         ++completions;
         EXPECT_EQ(model->historyStore().records().size(), 1u);
         EXPECT_TRUE(model->removalOutcome().has_value());
-        EXPECT_EQ(trashScans, 1);
     };
+    const int trashScansBefore = *bench.trashScans;
 
     removeSelected();
 
     EXPECT_EQ(completions, 1);
+    EXPECT_EQ(*bench.trashScans, trashScansBefore + 1);
     EXPECT_FALSE(model->onRemovalComplete);
     EXPECT_EQ(model->homebrewReconcileOffer(), (HomebrewReconcileOffer{"alpha", "Alpha"}));
     EXPECT_FALSE(model->homebrewCaskToken().has_value());

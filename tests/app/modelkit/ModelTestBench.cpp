@@ -55,7 +55,10 @@ ModelEnvironment ModelTestBench::environment() const {
         return analyzer->reanalyze(identity, appURL);
     };
     environment.homeFolder = home.path();
-    environment.trashRoots = [home = home.path()] { return TrashLocator::discoverRoots(home, {}, ::getuid()); };
+    environment.trashRoots = [home = home.path(), scans = trashScans] {
+        ++*scans;
+        return TrashLocator::discoverRoots(home, {}, ::getuid());
+    };
     environment.volumeEvents = volumeEvents;
     environment.makeTrashSentinel = [watchers = trashWatchers](const FileURL& trashURL, TrashWatching::Report report) {
         auto watcher = std::make_unique<FakeTrashWatcher>(trashURL, std::move(report));
@@ -63,7 +66,21 @@ ModelEnvironment ModelTestBench::environment() const {
         return std::unique_ptr<TrashWatching>(std::move(watcher));
     };
     environment.now = [executor = executor] { return executor->now(); };
-    environment.hooks = hooks;
+    environment.trash.reclaimTrashItems = [helper = trashHelper](const std::vector<std::string>& names) {
+        helper->reclaimCalls.push_back(names);
+        return helper->reclaimAnswer;
+    };
+    environment.trash.deleteTrashItems = [helper = trashHelper](const std::vector<std::string>& names, bool force) {
+        helper->deleteCalls.emplace_back(names, force);
+        return helper->deleteAnswer;
+    };
+    environment.trash.helperTrash = TrashLocator::resolvedRealPath(trashFolder());
+    environment.trash.loadBackgroundItems = [items = backgroundItems] { return *items; };
+    environment.trash.trashBackgroundItemLeftovers = [labels = trashedLeftoverLabels](const std::string& label) {
+        labels->push_back(label);
+        return std::vector<std::string>{};
+    };
+    environment.logger = logger;
     environment.passwordFree = passwordFree;
     return environment;
 }

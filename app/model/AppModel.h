@@ -11,6 +11,7 @@
 
 #include "app/model/AdminRequiredRemoving.h"
 #include "app/model/BulkQueue.h"
+#include "app/model/CVNotice.h"
 #include "app/model/ChangeAnnouncer.h"
 #include "app/model/DeleteResult.h"
 #include "app/model/HelperReadiness.h"
@@ -219,6 +220,9 @@ public:
     void quitAndReopen();
     void sampleFullDiskAccess();
     void probeHelperIfNeeded();
+
+    // Notices: the result or offer card shown now; none while a dialog or the settings popover is open.
+    std::optional<CVNotice> activeNotice() const;
 
     static constexpr int repairRegistrationTries = 16;
     static constexpr std::chrono::milliseconds repairRegistrationWait{500};

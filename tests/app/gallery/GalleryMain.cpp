@@ -1,4 +1,5 @@
 #include "tests/app/kit/DetailGallery.h"
+#include "tests/app/kit/DialogsGallery.h"
 #include "tests/app/kit/FindingsGallery.h"
 #include "tests/app/kit/Gallery.h"
 #include "tests/app/kit/MainWindowGallery.h"
@@ -30,6 +31,8 @@ const Page pages[] = {
     {"bulk-review", corvanta::buildBulkReviewGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"orphans", corvanta::buildOrphansGallery, corvanta::openOrphansGalleryGuidance},
     {"developer-files", corvanta::buildDeveloperFilesGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"dialogs", corvanta::buildDialogsGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"cards", corvanta::buildCardsGallery, [](QWidget&) { QApplication::processEvents(); }},
 };
 
 }  // namespace

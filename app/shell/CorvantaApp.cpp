@@ -18,6 +18,7 @@
 #include "app/shell/UnavailableServices.h"
 #include "kit/removal/BackgroundServiceController.h"
 #include "platform/foundation/HomeFolder.h"
+#include "shared/Identifiers.h"
 
 namespace corvanta {
 namespace {
@@ -57,6 +58,13 @@ CorvantaApp::CorvantaApp(std::shared_ptr<UserDefaults> defaults, Logger& logger)
       window_(std::make_unique<MainWindow>()),
       supportMail_(SupportContact{cvSupportAddress}, SupportMail::Environment::current(), commands_, window_.get()) {
     RootView::Flows flows;
+    flows.settings.bundleIdentifier = std::string(cvAppBundleIdentifier);
+    flows.settings.openURL = [](const std::string& url) {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    };
+    flows.settings.checkForUpdates = [this] { updater_.checkForUpdates(); };
+    flows.settings.reportBug = [this](std::optional<bool> finder) { supportMail_.reportBug(*model_, finder); };
+    flows.settings.contactSupport = [this](std::optional<bool> finder) { supportMail_.contactSupport(*model_, finder); };
     window_->setContentView(new RootView(*model_, *bridge_, std::move(flows)));
 
     window_->setMinimumContentHeight(fit_.minContentHeight());

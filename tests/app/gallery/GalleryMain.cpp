@@ -3,6 +3,7 @@
 #include "tests/app/kit/Gallery.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/kit/Rendering.h"
+#include "tests/app/kit/SettingsGallery.h"
 
 #include <QApplication>
 
@@ -24,6 +25,8 @@ const Page pages[] = {
     {"detail", corvanta::buildDetailGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"detail-sheet", corvanta::buildDetailGallery, corvanta::openDetailGallerySheet},
     {"main-window", corvanta::buildMainWindowGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"settings", corvanta::buildSettingsGallery, corvanta::settleSettingsGallery},
+    {"onboarding", corvanta::buildOnboardingGallery, corvanta::settleSettingsGallery},
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace corvanta {
@@ -136,6 +137,8 @@ QWidget* SettingsPopover::buildSections() {
     column->addWidget(buildFooter());
     column->addWidget(new HairlineDivider);
     column->addWidget(buildSupportSection());
+    // Any height beyond what the rows ask for stays below them.
+    column->addStretch(1);
     return block;
 }
 
@@ -450,8 +453,9 @@ int SettingsPopover::sectionsHeightLimit() const {
 
 void SettingsPopover::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Text is measured again once the style has polished every part.
+    // Text is measured again once the style has polished and laid out every part.
     fitSections();
+    QTimer::singleShot(0, this, &SettingsPopover::fitSections);
 }
 
 bool SettingsPopover::sectionsScroll() const { return sectionsBox_->scrolls(); }

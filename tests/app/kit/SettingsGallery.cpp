@@ -43,8 +43,8 @@ std::unique_ptr<QWidget> buildSettingsGallery() {
 std::unique_ptr<QWidget> buildOnboardingGallery() { return std::make_unique<SettingsGalleryPage>(true, false); }
 
 void settleSettingsGallery(QWidget&) {
-    QApplication::processEvents();
-    QApplication::processEvents();
+    // The model's change signal, the layers it opens and the layouts they settle come in later turns.
+    for (int turn = 0; turn < 6; ++turn) QApplication::processEvents();
 }
 
 }  // namespace corvanta

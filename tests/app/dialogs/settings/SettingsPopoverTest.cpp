@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -399,6 +400,9 @@ TEST_F(SettingsPopoverTest, SectionsScrollOnlyWhenTallerThanTheirLimit) {
             EXPECT_TRUE(uiDump(*popover).contains("    QScrollArea #settings.scroll\n"));
             EXPECT_EQ(scroll->height(), cap);
             EXPECT_EQ(scroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);  // opens at the top
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(),
+                      popover->findChild<QWidget*>("settings.sections")->height() - scroll->viewport()->height());
         }
     }
 }

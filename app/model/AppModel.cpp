@@ -44,7 +44,7 @@ AppModel::AppModel(Dependencies dependencies, ModelEnvironment environment)
 
     loadApplications();
 
-    if (environment_.hooks.startTrashSentinel) environment_.hooks.startTrashSentinel(*this);
+    startTrashSentinel();
 
     if (environment_.volumeEvents) {
         cancellables.push_back(environment_.volumeEvents->subscribe(whileAlive([this] { volumesChanged(); })));
@@ -69,7 +69,7 @@ bool AppModel::readLeftoverCheckSwitch() const { return LeftoverCheckPreference:
 
 void AppModel::volumesChanged() {
     if (isWorking() || leftovers().kind == LeftoversScanState::Kind::notScanned) return;
-    if (environment_.hooks.scanLeftovers) environment_.hooks.scanLeftovers(*this);
+    scanLeftovers();
 }
 
 }  // namespace corvanta

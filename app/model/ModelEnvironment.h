@@ -11,15 +11,19 @@
 #include "app/model/TrashWatching.h"
 #include "app/model/VolumeEvents.h"
 #include "kit/analysis/AnalysisSnapshot.h"
+#include "kit/analysis/BackgroundItemsLoadResult.h"
 #include "kit/analysis/CommandRunning.h"
 #include "kit/analysis/DevArtifactInspector.h"
 #include "kit/analysis/InstalledApplication.h"
 #include "kit/analysis/OrphanScanner.h"
+#include "kit/removal/BackgroundItemNeutralizer.h"
 #include "kit/removal/TrashLocator.h"
 #include "kit/removal/PrivilegedRemovalError.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/UserDefaults.h"
+#include "shared/CVMoveResult.h"
+#include "platform/logging/Logger.h"
 
 namespace corvanta {
 
@@ -27,21 +31,16 @@ class AppModel;
 
 // Every service of the model besides the ones its initialiser takes: where work runs, the settings,
 // the system's tools, discovery and analysis, the scanners, volume events and the clock. The steps
-// that run detached (discover, makeApplication, analyze) must be safe to call from any thread.
+// that run detached (discover, makeApplication, analyze, reanalyze) must be safe to call from any thread.
 struct ModelEnvironment {
     using DiscoverStep = std::function<std::vector<InstalledApplication>()>;
     using MakeApplicationStep = std::function<InstalledApplication(const FileURL& bundleURL)>;
     using AnalyzeStep = std::function<AnalysisSnapshot(const InstalledApplication& application,
                                                        const std::vector<InstalledApplication>& coInstalled)>;
-
-    // Flows that other parts of the model provide; construction and the volume events call them
-    // through these points until those flows exist. An empty one does nothing.
-    struct FlowHooks {
-        std::function<void(AppModel&)> startTrashSentinel;
-        std::function<void(AppModel&)> scanLeftovers;
-        std::function<void(AppModel&)> scanOrphans;
-        std::function<void(AppModel&)> runLeftoverCheckIfDue;
-    };
+    // A fresh analysis under an identity taken earlier, so that it works once the bundle is gone;
+    // `peers` are the other installed applications.
+    using ReanalyzeStep = std::function<AnalysisSnapshot(const AppIdentity& identity, const FileURL& appURL,
+                                                         const std::vector<InstalledApplication>& peers)>;
 
     std::shared_ptr<Executor> executor;
     std::shared_ptr<UserDefaults> defaults;           // the standard user defaults
@@ -50,6 +49,7 @@ struct ModelEnvironment {
     DiscoverStep discover;
     MakeApplicationStep makeApplication;
     AnalyzeStep analyze;
+    ReanalyzeStep reanalyze;
     OrphanScanner orphanScanner{};
     DevArtifactInspector devArtifactInspector{};
     std::string homeFolder;  // the user's home folder
@@ -58,7 +58,8 @@ struct ModelEnvironment {
     std::shared_ptr<VolumeEvents> volumeEvents;  // absent: no volume events
     TrashWatcherFactory makeTrashSentinel;
     std::function<Date()> now;
-    FlowHooks hooks{};
+    // The weekly check's log lines (category "leftover-check").
+    std::shared_ptr<Logger> logger;
 
     // What password-free readiness asks of the system. The application sets helperVersion (the
     // helper client's version request, blocking up to 10 s) and terminateApplication; the others
@@ -75,10 +76,24 @@ struct ModelEnvironment {
     };
     PasswordFreeServices passwordFree{};
 
+    // What the Trash manager and turning off background items ask of the system; they run
+    // detached. The application sets the two helper calls (each blocks up to the helper's wait;
+    // nothing: the call failed); the others have their production values.
+    struct TrashServices {
+        std::function<std::optional<std::vector<CVMoveResult>>(const std::vector<std::string>& names)>
+            reclaimTrashItems;
+        std::function<std::optional<std::vector<CVMoveResult>>(const std::vector<std::string>& names, bool force)>
+            deleteTrashItems;
+        std::optional<std::string> helperTrash;  // the Trash folder the helper acts in, when any
+        std::function<BackgroundItemsLoadResult()> loadBackgroundItems;  // the user's background-item records
+        BackgroundItemNeutralizer::LeftoverRemover trashBackgroundItemLeftovers;
+    };
+    TrashServices trash{};
+
     // The application's services, with work run by `executor`: the preference file of
     // "com.dwo.corvanta", child processes, discovery of the standard folders, the default
-    // analyzer, the home folder and Trash folders of this user, the mount table's volume events
-    // and the system clock.
+    // analyzer, the home folder and Trash folders of this user, the mount table's volume events,
+    // the system clock and syslog.
     static ModelEnvironment production(std::shared_ptr<Executor> executor);
 };
 

@@ -13,20 +13,10 @@ struct FinderRightClickFlows {
     std::function<void()> openSystemSettings;
 };
 
-// What the settings popover and the onboarding call besides the model's published state. An empty
+// The shell's services that the settings popover and the onboarding call besides the model. An empty
 // function does nothing (the check for updates: its button is hidden).
 struct SettingsFlows {
     FinderRightClickFlows finderRightClick;
-
-    // The model's switches and status refreshes.
-    std::function<void(bool)> setSentinelEnabled;
-    std::function<void(bool)> setAgentEnabled;
-    std::function<void(bool)> setLeftoverCheckEnabled;
-    std::function<void(bool)> setShowDeveloperFiles;
-    std::function<void()> refreshLeftoverCheckNotificationStatus;
-    std::function<void()> refreshBackgroundItemStatus;
-
-    // The shell's services.
     std::function<void()> openLoginItems;
     std::function<void(const std::string& url)> openURL;
     std::optional<std::string> bundleIdentifier;

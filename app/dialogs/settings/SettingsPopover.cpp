@@ -211,9 +211,7 @@ QWidget* SettingsPopover::buildWatchingSection() {
         QStringLiteral("When you drag an app to the Trash, offer to review and remove its leftover files. Off by "
                        "default; it only ever offers a review and never deletes anything on its own."),
         watch_));
-    bindToggle(*watch_, [this] { return model_.sentinelEnabled(); }, [this](bool on) {
-        if (flows_.setSentinelEnabled) flows_.setSentinelEnabled(on);
-    });
+    bindToggle(*watch_, [this] { return model_.sentinelEnabled(); }, [this](bool on) { model_.setSentinelEnabled(on); });
 
     watchWhileClosedRow_ = named(new WrappingCheckBox(QStringLiteral("Watch for leftovers while Corvanta is closed"),
                                                       watchWhileClosed_),
@@ -224,9 +222,7 @@ QWidget* SettingsPopover::buildWatchingSection() {
         "General \u25B8 Login Items & Extensions) that only ever opens a review; it never deletes anything on its "
         "own. Requires \u201CWatch for leftovers\u201D above."));
     watchWhileClosedRow_->setContentsMargins(28, 0, 0, 0);
-    bindToggle(*watchWhileClosed_, [this] { return model_.agentEnabled(); }, [this](bool on) {
-        if (flows_.setAgentEnabled) flows_.setAgentEnabled(on);
-    });
+    bindToggle(*watchWhileClosed_, [this] { return model_.agentEnabled(); }, [this](bool on) { model_.setAgentEnabled(on); });
     column->addWidget(watchWhileClosedRow_);
 
     agentNote_ = loginItemsNote("settings.agentNote",
@@ -239,9 +235,7 @@ QWidget* SettingsPopover::buildWatchingSection() {
                               QStringLiteral("Once a week, get notified about leftovers from removed apps."),
                               QString::fromUtf8(leftoverCheckHelp), leftoverCheck_);
     check->setContentsMargins(0, 4, 0, 0);
-    bindToggle(*leftoverCheck_, [this] { return model_.leftoverCheckEnabled(); }, [this](bool on) {
-        if (flows_.setLeftoverCheckEnabled) flows_.setLeftoverCheckEnabled(on);
-    });
+    bindToggle(*leftoverCheck_, [this] { return model_.leftoverCheckEnabled(); }, [this](bool on) { model_.setLeftoverCheckEnabled(on); });
     column->addWidget(check);
 
     leftoverCheckNote_ = loginItemsNote("settings.leftoverCheckNote",
@@ -279,9 +273,7 @@ QWidget* SettingsPopover::buildAdvancedSection() {
         QStringLiteral("Show an advanced section for finding regenerable developer build artifacts. Everything found "
                        "stays at Review."),
         developerFiles_));
-    bindToggle(*developerFiles_, [this] { return model_.showDeveloperFiles(); }, [this](bool on) {
-        if (flows_.setShowDeveloperFiles) flows_.setShowDeveloperFiles(on);
-    });
+    bindToggle(*developerFiles_, [this] { return model_.showDeveloperFiles(); }, [this](bool on) { model_.setShowDeveloperFiles(on); });
     return section;
 }
 
@@ -379,16 +371,17 @@ void SettingsPopover::refreshWhenOpened() {
     refreshFinder();
     if (!model_.helperProbeInFlight) model_.helperResponds.set(std::nullopt);
     model_.refreshHelperReadiness();
-    if (model_.leftoverCheckEnabled() && flows_.refreshLeftoverCheckNotificationStatus)
-        flows_.refreshLeftoverCheckNotificationStatus();
-    if (flows_.refreshBackgroundItemStatus) flows_.refreshBackgroundItemStatus();
+    refreshLoginItemsAndNotifications();
 }
 
 void SettingsPopover::refreshWhenActivated() {
     refreshFinder();
-    if (model_.leftoverCheckEnabled() && flows_.refreshLeftoverCheckNotificationStatus)
-        flows_.refreshLeftoverCheckNotificationStatus();
-    if (flows_.refreshBackgroundItemStatus) flows_.refreshBackgroundItemStatus();
+    refreshLoginItemsAndNotifications();
+}
+
+void SettingsPopover::refreshLoginItemsAndNotifications() {
+    if (model_.leftoverCheckEnabled()) model_.refreshLeftoverCheckNotificationStatus();
+    model_.refreshBackgroundItemStatus();
 }
 
 void SettingsPopover::refreshFinder() {

@@ -21,7 +21,7 @@ class SwitchControl;
 
 // The settings popover's content: the Finder right-click status, password-free removal, the watching
 // switches with their notes, developer files, updates, safety and support. It keeps nothing but the
-// Finder status it last saw; switches read the model and write through the flows; every control that
+// Finder status it last saw; switches read the model and write through its setters; every control that
 // leads elsewhere first closes the popover (the model's showingSettings). Opening it refreshes the
 // statuses the system can change; so does each activation of the application while it lives. It
 // draws no background of its own: its layer draws the panel.
@@ -64,6 +64,7 @@ private:
     void refreshWhenOpened();
     void refreshWhenActivated();
     void refreshFinder();
+    void refreshLoginItemsAndNotifications();
     void refresh();
     void fitSections();
     void fitHeight();

@@ -180,11 +180,16 @@ void RootView::refreshDetail() {
     if (section != Section::applications) {
         detail_ = buildPlaceholder(section);
     } else if (selected) {
-        detail_ = new AppDetailView(model_, bridge_, *selected, flows_.findings);
+        detail_ = new AppDetailView(model_, bridge_, *selected, findingsFlows());
     } else {
         detail_ = buildEmptyState();
     }
     detailColumn_->addWidget(detail_);
+}
+
+FindingsView::ModelFlows RootView::findingsFlows() const {
+    return {.showsResetToDefaultsControl = [this] { return model_.showsResetToDefaultsControl(); },
+            .requestResetToDefaults = [this] { model_.requestResetToDefaults(); }};
 }
 
 QWidget* RootView::buildEmptyState() const {

@@ -44,7 +44,6 @@ public:
 
     struct Flows {
         SidebarFlows sidebar;  // also the Rescan actions of the tool sections
-        FindingsView::ModelFlows findings;
         // Layers that other views provide: the notice and the dialogs.
         std::map<OverlayHost::Layer, LayerFactory> layers;
 
@@ -81,6 +80,7 @@ protected:
 private:
     QWidget* buildToolbar();
     QWidget* buildEmptyState() const;
+    FindingsView::ModelFlows findingsFlows() const;
     QWidget* buildPlaceholder(AppModel::Section section) const;
     void refresh();
     void refreshDetail();

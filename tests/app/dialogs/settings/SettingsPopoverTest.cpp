@@ -44,22 +44,6 @@ protected:
             finderAnswer = std::move(answer);
         };
         flows.finderRightClick.openSystemSettings = [record] { record("openFinderSettings"); };
-        flows.setSentinelEnabled = [this, record](bool on) {
-            record(on ? "watch on" : "watch off");
-            model->sentinelEnabled.set(on);
-        };
-        flows.setAgentEnabled = [this, record](bool on) {
-            record(on ? "agent on" : "agent off");
-            model->agentEnabled.set(on);
-        };
-        // The weekly check refuses to change, as when its login item cannot be registered.
-        flows.setLeftoverCheckEnabled = [record](bool on) { record(on ? "check on" : "check off"); };
-        flows.setShowDeveloperFiles = [this, record](bool on) {
-            record(on ? "developer on" : "developer off");
-            model->showDeveloperFiles.set(on);
-        };
-        flows.refreshLeftoverCheckNotificationStatus = [record] { record("refreshNotifications"); };
-        flows.refreshBackgroundItemStatus = [record] { record("refreshBackgroundItems"); };
         flows.openLoginItems = [record] { record("openLoginItems"); };
         flows.openURL = [record](const std::string& url) { record("open " + url); };
         flows.bundleIdentifier = "com.dwo.corvanta";
@@ -274,36 +258,43 @@ TEST_F(SettingsPopoverTest, WatchingNotesFollowTheirConditions) {
 
 TEST_F(SettingsPopoverTest, SwitchesWriteThroughTheModelAndFollowItWithoutEcho) {
     const auto popover = open();
-    log = {};
     auto* watch = control(*popover, "settings.watch.switch");
+    auto* whileClosed = control<QCheckBox>(*popover, "settings.watchWhileClosed.checkBox");
+    auto* check = control(*popover, "settings.leftoverCheck.switch");
+    auto* developer = control(*popover, "settings.developerFiles.switch");
     QTest::mouseClick(watch, Qt::LeftButton);
     settle();
     EXPECT_TRUE(model->sentinelEnabled());
     EXPECT_TRUE(watch->isChecked());
-    QTest::mouseClick(control<QCheckBox>(*popover, "settings.watchWhileClosed.checkBox"), Qt::LeftButton);
+    EXPECT_TRUE(whileClosed->isEnabled());
+
+    // A refused change leaves the control showing the model's value.
+    bench.sentinelAgentManager->registerAnswer = fail(LoginItemError{"Refused."});
+    QTest::mouseClick(whileClosed, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(model->agentEnabled());
+    EXPECT_FALSE(whileClosed->isChecked());
+    bench.sentinelAgentManager->registerAnswer = HelperReadiness::ready;
+    QTest::mouseClick(whileClosed, Qt::LeftButton);
+    QTest::mouseClick(check, Qt::LeftButton);
+    QTest::mouseClick(developer, Qt::LeftButton);
     settle();
     EXPECT_TRUE(model->agentEnabled());
-    QTest::mouseClick(control(*popover, "settings.developerFiles.switch"), Qt::LeftButton);
-    settle();
+    EXPECT_TRUE(model->leftoverCheckEnabled());
     EXPECT_TRUE(model->showDeveloperFiles());
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"watch on", "agent on", "developer on"}));
+    EXPECT_EQ(bench.sentinelAgentManager->registerCalls, 2);
+    EXPECT_EQ(bench.leftoverCheckJob->registerCalls, 1);
 
-    // A refused change leaves the switch showing the model's value.
-    auto* check = control(*popover, "settings.leftoverCheck.switch");
-    QTest::mouseClick(check, Qt::LeftButton);
-    settle();
-    EXPECT_FALSE(check->isChecked());
-
-    // Changes from the model reach the switches and are not written back.
-    log = {};
+    // Changes from the model reach the controls and are not written back.
     model->sentinelEnabled.set(false);
+    model->agentEnabled.set(false);
     model->showDeveloperFiles.set(false);
-    model->leftoverCheckEnabled.set(true);
     settle();
     EXPECT_FALSE(watch->isChecked());
-    EXPECT_FALSE(control(*popover, "settings.developerFiles.switch")->isChecked());
-    EXPECT_TRUE(check->isChecked());
-    EXPECT_TRUE(log.calls.empty());
+    EXPECT_FALSE(whileClosed->isChecked());
+    EXPECT_FALSE(developer->isChecked());
+    EXPECT_EQ(bench.sentinelAgentManager->unregisterCalls, 0);
+    EXPECT_TRUE(bench.defaults->boolForKey(AppModel::showDeveloperFilesKey));
 }
 
 TEST_F(SettingsPopoverTest, EveryControlThatLeadsElsewhereClosesThePopoverFirst) {
@@ -362,29 +353,39 @@ TEST_F(SettingsPopoverTest, OpeningAndActivationRefreshWhatTheSystemCanChange) {
     settle();
     ASSERT_EQ(model->helperResponds(), true);
 
-    // Opening forgets the helper's last answer so it is asked again.
-    model->leftoverCheckEnabled.set(true);
-    std::optional<bool> respondsAtOpen = true;
+    // Opening asks for the Finder status, forgets the helper's last answer so it is asked again,
+    // and reads the login items; without the weekly check it asks nothing about notifications.
+    bench.notifier->allowed = false;
+    model->sentinelEnabled.set(true);
+    model->agentEnabled.set(true);
+    bench.sentinelAgentManager->currentStatus = LoginItemStatus::requiresApproval;
     auto popover = std::make_unique<SettingsPopover>(*model, *bridge, flows());
-    respondsAtOpen = model->helperResponds();
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"checkFinder", "refreshNotifications", "refreshBackgroundItems"}));
-    EXPECT_EQ(respondsAtOpen, std::nullopt);
+    EXPECT_EQ(model->helperResponds(), std::nullopt);
     EXPECT_TRUE(model->helperProbeInFlight);
+    EXPECT_EQ(log.calls, std::vector<std::string>{"checkFinder"});
+    settle();
+    EXPECT_TRUE(model->agentOffInLoginItems());
+    EXPECT_EQ(model->leftoverCheckNotificationsAllowed(), std::nullopt);
     popover.reset();
 
-    // While a probe runs, opening leaves the answer alone; without the weekly check, no permission ask.
-    model->leftoverCheckEnabled.set(false);
+    // While a probe runs, opening leaves the helper's answer alone.
+    model->helperProbeInFlight = true;
     model->helperResponds.set(false);
-    log = {};
+    model->leftoverCheckEnabled.set(true);
     popover = std::make_unique<SettingsPopover>(*model, *bridge, flows());
     EXPECT_EQ(model->helperResponds(), false);
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"checkFinder", "refreshBackgroundItems"}));
+    settle();
+    EXPECT_EQ(model->leftoverCheckNotificationsAllowed(), false);
 
     // Activation asks again but keeps the helper's answer.
-    model->leftoverCheckEnabled.set(true);
     log = {};
+    bench.notifier->allowed = true;
+    bench.sentinelAgentManager->currentStatus = LoginItemStatus::enabled;
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"checkFinder", "refreshNotifications", "refreshBackgroundItems"}));
+    settle();
+    EXPECT_EQ(log.calls, std::vector<std::string>{"checkFinder"});
+    EXPECT_EQ(model->leftoverCheckNotificationsAllowed(), true);
+    EXPECT_FALSE(model->agentOffInLoginItems());
     EXPECT_EQ(model->helperResponds(), false);
 }
 

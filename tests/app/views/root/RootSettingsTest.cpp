@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,27 @@ TEST_F(RootSettingsTest, EscapeAlsoCountsAsHavingSeenTheOnboarding) {
     settle();
     EXPECT_FALSE(view->overlays().isOpen(Layer::onboarding));
     EXPECT_TRUE(mw.bench.defaults->boolForKey(RootText::onboardedKey));
+}
+
+TEST_F(RootSettingsTest, TheWindowGrowsOnceToHoldTheWelcomeSheet) {
+    mw.bench.defaults->setBool(RootText::onboardedKey, false);
+    auto view = std::make_unique<RootView>(*mw.model, *mw.bridge);
+    view->resize(1180, 300);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const int top = view->frameGeometry().top();
+    const int available = view->screen()->availableGeometry().height();
+    const int sheet = view->findChild<OnboardingView*>("onboarding")->height();
+    const int wanted = std::min(sheet + 36, available);
+    ASSERT_GT(wanted, 300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->height() >= wanted; }, 3000)) << view->height();
+    EXPECT_LE(view->frameGeometry().height(), available);
+    EXPECT_GE(view->frameGeometry().top(), std::min(top, view->screen()->availableGeometry().bottom() + 1 - wanted));
+
+    // Once only: a window made smaller again stays so.
+    view->resize(1180, 300);
+    settle();
+    EXPECT_LT(view->height(), wanted);
 }
 
 TEST_F(RootSettingsTest, FirstClicksCatchersCoverRescanAndSettings) {

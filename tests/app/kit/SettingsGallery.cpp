@@ -22,6 +22,7 @@ public:
     }
 
     AppModel& model() { return *mw_.model; }
+    ModelTestBench& bench() { return mw_.bench; }
 
 private:
     MainWindowBench mw_;
@@ -32,8 +33,9 @@ private:
 std::unique_ptr<QWidget> buildSettingsGallery() {
     auto page = std::make_unique<SettingsGalleryPage>(false, true);
     AppModel& model = page->model();
+    page->bench().sentinelAgentManager->currentStatus = LoginItemStatus::requiresApproval;
     model.sentinelEnabled.set(true);
-    model.agentOffInLoginItems.set(true);
+    model.agentEnabled.set(true);
     model.leftoverCheckEnabled.set(true);
     model.leftoverCheckNotificationsAllowed.set(false);
     model.showingSettings.set(true);

@@ -6,8 +6,8 @@
 
 namespace corvanta {
 
-// The main window with the settings popover open: watching on with its notes, the weekly check on
-// with notifications refused, password-free removal not set up, the Finder item on.
+// The main window with the settings popover open: watching on, also while closed but switched off in
+// the login items, the weekly check on with notifications refused, password-free removal not set up, the Finder item on.
 std::unique_ptr<QWidget> buildSettingsGallery();
 
 // The main window of a first start, with the onboarding sheet over it and the Finder item off.

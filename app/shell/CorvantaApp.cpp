@@ -18,6 +18,7 @@
 #include "app/shell/SystemLeftoverCheckNotifier.h"
 #include "kit/removal/BackgroundServiceController.h"
 #include "platform/foundation/HomeFolder.h"
+#include "shared/Identifiers.h"
 
 namespace corvanta {
 namespace {
@@ -67,6 +68,13 @@ CorvantaApp::CorvantaApp(std::shared_ptr<UserDefaults> defaults, Logger& logger)
     flows.sidebar.scanOrphans = [this] { model_->scanOrphans(); };
     flows.sidebar.showOrphanResults = [this] { model_->showOrphanResults(); };
     flows.sidebar.scanDevArtifacts = [this] { model_->scanDevArtifacts(); };
+    flows.settings.bundleIdentifier = std::string(cvAppBundleIdentifier);
+    flows.settings.openURL = [](const std::string& url) {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    };
+    flows.settings.checkForUpdates = [this] { updater_.checkForUpdates(); };
+    flows.settings.reportBug = [this](std::optional<bool> finder) { supportMail_.reportBug(*model_, finder); };
+    flows.settings.contactSupport = [this](std::optional<bool> finder) { supportMail_.contactSupport(*model_, finder); };
     window_->setContentView(new RootView(*model_, *bridge_, std::move(flows)));
 
     window_->setMinimumContentHeight(fit_.minContentHeight());

@@ -44,6 +44,19 @@ SettingsLinkLabel::SettingsLinkLabel(const QString& text, QWidget* parent) : QWi
     row->addWidget(chevron, 0, Qt::AlignVCenter);
 }
 
+SettingsLinkButton::SettingsLinkButton(const QString& text, QWidget* parent)
+    : QAbstractButton(parent), label_(new SettingsLinkLabel(text)) {
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    centredRow(this, 0)->addWidget(label_);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize SettingsLinkButton::sizeHint() const { return label_->sizeHint(); }
+
+void SettingsLinkButton::paintEvent(QPaintEvent*) {}
+
 SettingsOnBadge::SettingsOnBadge(QWidget* parent) : QWidget(parent) {
     const QFont font = systemFont(12, QFont::DemiBold);
     auto* row = centredRow(this, 3);

@@ -3,6 +3,7 @@
 #include "app/views/design/SymbolLabel.h"
 #include "app/views/design/TintedLabel.h"
 
+#include <QAbstractButton>
 #include <QWidget>
 
 #include <string_view>
@@ -36,6 +37,21 @@ public:
 
 private:
     QString text_;
+};
+
+// A plain button that draws nothing but its SettingsLinkLabel; its text is the link's.
+class SettingsLinkButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit SettingsLinkButton(const QString& text, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    SettingsLinkLabel* label_;
 };
 
 // A check mark and "On" in CV.okWord.

@@ -3,10 +3,14 @@
 #include "app/dialogs/DialogLayers.h"
 #include "app/dialogs/ModelDialogFlows.h"
 #include "app/dialogs/NoticeOverlay.h"
+#include "app/dialogs/onboarding/OnboardingView.h"
+#include "app/dialogs/settings/SettingsPopover.h"
+#include "app/dialogs/settings/SettingsPopoverLayer.h"
 #include "app/shell/ModelChangeBridge.h"
 #include "app/views/bulk/BulkUninstallView.h"
 #include "app/views/design/CVButton.h"
 #include "app/views/design/CVColors.h"
+#include "app/views/design/FirstClickCatcher.h"
 #include "app/views/design/SheetLayer.h"
 #include "app/views/design/SymbolLabel.h"
 #include "app/views/design/SystemColors.h"
@@ -118,13 +122,16 @@ QWidget* RootView::buildToolbar() {
     rescan_->setObjectName(QStringLiteral("toolbar.rescan"));
     rescan_->setAccessibleName(QStringLiteral("Rescan"));
     connect(rescan_, &QAbstractButton::clicked, this, &RootView::rescan);
+    rescanCatcher_ = new FirstClickCatcher(rescan_, [this] { rescan(); });
     buttons->addWidget(rescan_);
-    auto* settings = new CVButton({QStringLiteral("Settings"), "gearshape.fill", true}, CVAccentIconButtonStyle(26));
-    settings->setObjectName(QStringLiteral("toolbar.settings"));
-    settings->setAccessibleName(QStringLiteral("Settings"));
-    settings->setToolTip(QString::fromUtf8(RootText::settingsButtonHelp));
-    connect(settings, &QAbstractButton::clicked, this, [this] { model_.showingSettings.setIfChanged(true); });
-    buttons->addWidget(settings);
+    settings_ = new CVButton({QStringLiteral("Settings"), "gearshape.fill", true}, CVAccentIconButtonStyle(26));
+    settings_->setObjectName(QStringLiteral("toolbar.settings"));
+    settings_->setAccessibleName(QStringLiteral("Settings"));
+    settings_->setToolTip(QString::fromUtf8(RootText::settingsButtonHelp));
+    const auto openSettings = [this] { model_.showingSettings.setIfChanged(true); };
+    connect(settings_, &QAbstractButton::clicked, this, openSettings);
+    settingsCatcher_ = new FirstClickCatcher(settings_, openSettings);
+    buttons->addWidget(settings_);
     row->addWidget(actions);
     return bar;
 }
@@ -159,6 +166,7 @@ bool RootView::handleDrop(const QList<QUrl>& urls) {
 void RootView::refresh() {
     const auto rescan = currentRescan();
     rescan_->setEnabled(RootText::rescanEnabled(rescan, model_.isWorking()));
+    rescanCatcher_->setCatcherEnabled(rescan_->isEnabled());
     rescan_->setToolTip(qs(RootText::rescanHelp(rescan)));
     refreshDetail();
     // The setup dialog subscribes to the tick when it is built, so the tick comes first.
@@ -246,6 +254,10 @@ void RootView::refreshLayers() {
             overlays_.setLayer(layer, new SheetLayer(this, sheet), [close](int key) {
                 if (key == Qt::Key_Escape) close();
             });
+        } else if (layer == Layer::settings) {
+            overlays_.setLayer(layer, buildSettingsLayer(close), [close](int key) {
+                if (key == Qt::Key_Escape) close();
+            });
         } else if (const auto factory = flows_.layers.find(layer); factory != flows_.layers.end()) {
             overlays_.setLayer(layer, factory->second(close));
         } else if (auto* dialog = buildDialogLayer(layer, model_, bridge_, *flows_.dialogs, helperSetupTick_)) {
@@ -286,13 +298,24 @@ void RootView::refreshHelperSetupTick() {
 void RootView::presentOnboardingOnce() {
     if (onboardingChecked_) return;
     onboardingChecked_ = true;
-    const auto factory = flows_.layers.find(Layer::onboarding);
     const auto& defaults = model_.environment().defaults;
-    if (factory == flows_.layers.end() || !defaults || defaults->boolForKey(RootText::onboardedKey)) return;
+    if (!defaults || defaults->boolForKey(RootText::onboardedKey)) return;
     // Any way the sheet goes away counts as having seen it.
-    auto* sheet = factory->second([this] { overlays_.setLayer(Layer::onboarding, nullptr); });
-    connect(sheet, &QObject::destroyed, this, [defaults] { defaults->setBool(RootText::onboardedKey, true); });
-    overlays_.setLayer(Layer::onboarding, sheet);
+    const auto close = [this, defaults] {
+        defaults->setBool(RootText::onboardedKey, true);
+        overlays_.setLayer(Layer::onboarding, nullptr);
+    };
+    auto* onboarding = new OnboardingView(flows_.settings.finderRightClick, close);
+    auto* sheet = new SheetLayer(this, onboarding);
+    new WelcomeWindowRoom(this, onboarding);
+    overlays_.setLayer(Layer::onboarding, sheet, [close, onboarding](int key) {
+        if (key == Qt::Key_Escape) close();
+        else onboarding->getStartedButton().click();
+    });
+}
+
+QWidget* RootView::buildSettingsLayer(std::function<void()> close) {
+    return new SettingsPopoverLayer(settings_, new SettingsPopover(model_, bridge_, flows_.settings), std::move(close));
 }
 
 void RootView::setDropTargeted(bool targeted) {

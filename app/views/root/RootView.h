@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dialogs/DialogFlows.h"
+#include "app/dialogs/settings/SettingsFlows.h"
 #include "app/model/AppModel.h"
 #include "app/views/findings/FindingsView.h"
 #include "app/views/root/OverlayHost.h"
@@ -21,6 +22,7 @@ class QVBoxLayout;
 namespace corvanta {
 
 class CVButton;
+class FirstClickCatcher;
 class DropHighlight;
 class ModelChangeBridge;
 class SidebarView;
@@ -43,11 +45,14 @@ public:
 
     struct Flows {
         SidebarFlows sidebar;  // also the Rescan actions of the tool sections
-        // Layers that other views provide: the notice, the dialogs, onboarding and settings.
+        // Layers that other views provide: the notice and the dialogs.
         std::map<OverlayHost::Layer, LayerFactory> layers;
         // What the built-in dialogs and notice cards call (absent: the model's own operations); a
         // layer without a factory shows them.
         std::optional<DialogFlows> dialogs;
+
+        // The settings popover's and the onboarding's services.
+        SettingsFlows settings;
     };
 
     RootView(AppModel& model, ModelChangeBridge& bridge, Flows flows = {}, QWidget* parent = nullptr);
@@ -64,6 +69,9 @@ public:
     QWidget* detail() const { return detail_; }
     // The 1-second tick of the password-free setup dialog; exists only while that dialog is pending.
     QTimer* helperSetupTick() const { return helperSetupTick_; }
+    // The catchers that let the first click on an inactive window act on Rescan and Settings.
+    FirstClickCatcher& rescanCatcher() const { return *rescanCatcher_; }
+    FirstClickCatcher& settingsCatcher() const { return *settingsCatcher_; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -85,12 +93,16 @@ private:
     void refreshHelperSetupTick();
     void setDropTargeted(bool targeted);
     void presentOnboardingOnce();
+    QWidget* buildSettingsLayer(std::function<void()> close);
 
     AppModel& model_;
     ModelChangeBridge& bridge_;
     Flows flows_;
     OverlayHost overlays_;
     CVButton* rescan_ = nullptr;
+    CVButton* settings_ = nullptr;
+    FirstClickCatcher* rescanCatcher_ = nullptr;
+    FirstClickCatcher* settingsCatcher_ = nullptr;
     SidebarView* sidebar_ = nullptr;
     QSplitter* split_ = nullptr;
     SidebarWidthKeeper* widthKeeper_ = nullptr;

@@ -5,6 +5,7 @@
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/kit/Rendering.h"
 #include "tests/app/kit/ToolPanesGallery.h"
+#include "tests/app/kit/SettingsGallery.h"
 
 #include <QApplication>
 
@@ -33,6 +34,8 @@ const Page pages[] = {
     {"developer-files", corvanta::buildDeveloperFilesGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"dialogs", corvanta::buildDialogsGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"cards", corvanta::buildCardsGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"settings", corvanta::buildSettingsGallery, corvanta::settleSettingsGallery},
+    {"onboarding", corvanta::buildOnboardingGallery, corvanta::settleSettingsGallery},
 };
 
 }  // namespace

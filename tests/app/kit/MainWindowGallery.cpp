@@ -61,6 +61,7 @@ std::vector<InstalledApplication> twelveApplications() {
 
 MainWindowBench::MainWindowBench() {
     bench.discovery->applications = twelveApplications();
+    bench.defaults->setBool(RootText::onboardedKey, true);
     model = bench.makeModel();
     bench.executor->runUntilIdle();
     bridge = std::make_unique<ModelChangeBridge>(*model);

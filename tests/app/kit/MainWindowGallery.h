@@ -16,7 +16,8 @@ namespace corvanta {
 // that match "editor" (one by name, one only by bundle identifier).
 std::vector<InstalledApplication> twelveApplications();
 
-// A headless model over the twelve applications, discovered, with its change bridge.
+// A headless model over the twelve applications, discovered, with its change bridge; a returning
+// user's, who has seen the onboarding.
 struct MainWindowBench {
     MainWindowBench();
 

@@ -11,6 +11,8 @@ namespace corvanta {
 namespace {
 
 QString shownText(const QWidget& widget) {
+    // A label of marked-up text shows its source rather than the markup it was turned into.
+    if (const QVariant source = widget.property("sourceText"); source.isValid()) return source.toString();
     if (const auto* label = qobject_cast<const QLabel*>(&widget)) return label->text();
     if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) return button->text();
     if (const auto* field = qobject_cast<const QLineEdit*>(&widget)) return field->text();

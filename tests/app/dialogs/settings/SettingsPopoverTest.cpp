@@ -1,0 +1,412 @@
+#include "app/dialogs/settings/SettingsPopover.h"
+
+#include "app/shell/ModelChangeBridge.h"
+#include "app/views/design/SwitchControl.h"
+#include "tests/app/kit/UiDump.h"
+#include "tests/app/modelkit/ModelTestBench.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace corvanta {
+namespace {
+
+// Records each flow call with whether the popover was still open when it ran.
+struct FlowLog {
+    std::vector<std::string> calls;
+    std::vector<bool> openAtCall;
+};
+
+class SettingsPopoverTest : public ::testing::Test {
+protected:
+    SettingsPopoverTest() {
+        model = bench.makeModel();
+        bench.executor->runUntilIdle();
+        bridge = std::make_unique<ModelChangeBridge>(*model);
+        model->showingSettings.set(true);
+    }
+
+    SettingsFlows flows() {
+        SettingsFlows flows;
+        const auto record = [this](std::string name) {
+            log.calls.push_back(std::move(name));
+            log.openAtCall.push_back(model->showingSettings());
+        };
+        flows.finderRightClick.checkEnabled = [this, record](auto answer) {
+            record("checkFinder");
+            finderAnswer = std::move(answer);
+        };
+        flows.finderRightClick.openSystemSettings = [record] { record("openFinderSettings"); };
+        flows.openLoginItems = [record] { record("openLoginItems"); };
+        flows.openURL = [record](const std::string& url) { record("open " + url); };
+        flows.bundleIdentifier = "com.dwo.corvanta";
+        flows.checkForUpdates = [record] { record("checkForUpdates"); };
+        flows.reportBug = [record](std::optional<bool> finder) {
+            record("reportBug " + std::string(finder ? (*finder ? "on" : "off") : "unknown"));
+        };
+        flows.contactSupport = [record](std::optional<bool> finder) {
+            record("contactSupport " + std::string(finder ? (*finder ? "on" : "off") : "unknown"));
+        };
+        return flows;
+    }
+
+    std::unique_ptr<SettingsPopover> open(std::optional<int> maxSectionsHeight = std::nullopt) {
+        auto popover = std::make_unique<SettingsPopover>(*model, *bridge, flows(), maxSectionsHeight);
+        popover->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(popover.get()));
+        settle();
+        return popover;
+    }
+
+    void settle() {
+        bench.executor->runUntilIdle();
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
+    static QString dumpOf(const QWidget& popover, const char* name) {
+        const auto* part = popover.findChild<QWidget*>(name);
+        return part != nullptr && part->isVisible() ? uiDump(*part) : QStringLiteral("(no %1)").arg(name);
+    }
+
+    template <typename Widget = QAbstractButton>
+    static Widget* control(const QWidget& popover, const char* name) {
+        auto* found = popover.findChild<Widget*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    ModelTestBench bench;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<ModelChangeBridge> bridge;
+    FlowLog log;
+    std::function<void(std::optional<bool>)> finderAnswer;
+};
+
+TEST_F(SettingsPopoverTest, EverythingOff) {
+    const auto popover = open();
+    EXPECT_EQ(popover->width(), 356);
+    EXPECT_FALSE(popover->sectionsScroll());
+    EXPECT_EQ(uiDump(*popover).toStdString(), R"(corvanta::SettingsPopover #settings
+  QWidget
+    corvanta::SymbolLabel symbol=shield.lefthalf.filled
+    corvanta::TintedLabel "Settings"
+  corvanta::HairlineDivider
+  corvanta::CappedHeightBox
+    QWidget #settings.sections
+      QWidget
+        corvanta::SettingsSectionLabel "SETUP"
+        QWidget #settings.finderRightClick tooltip="Adds an “Uninstall with Corvanta” item to Finder’s right-click menu. It opens the read-only review screen and never deletes anything on its own."
+          corvanta::SettingsRowIcon symbol=contextualmenu.and.cursorarrow
+          QWidget
+            corvanta::TintedLabel "Finder right-click"
+            corvanta::SettingsLinkButton #settings.finderRightClick.open "Open in System Settings"
+              corvanta::SettingsLinkLabel "Open in System Settings"
+                corvanta::TintedLabel "Open in System Settings"
+                corvanta::SymbolLabel symbol=chevron.right
+          corvanta::TintedLabel #settings.finderRightClick.off "Off"
+        QWidget #settings.passwordFree tooltip="Move protected apps (like Mac App Store apps) to the Trash without entering your admin password each time. Needs a one-time helper and Full Disk Access for Corvanta. Items always stay recoverable in the Trash."
+          corvanta::SettingsRowIcon symbol=lock.shield
+          corvanta::TintedLabel "Remove apps without additional password prompts"
+          corvanta::CVButton #settings.passwordFree.setUp "Set Up…" tooltip="Show each step, with exactly which switches to turn on in System Settings. Nothing is removed."
+      corvanta::HairlineDivider
+      QWidget
+        corvanta::SettingsSectionLabel "WATCHING"
+        QWidget #settings.watch tooltip="When you drag an app to the Trash, offer to review and remove its leftover files. Off by default; it only ever offers a review and never deletes anything on its own."
+          corvanta::SettingsRowIcon symbol=eye
+          QWidget
+            corvanta::TintedLabel "Watch for leftovers"
+            corvanta::TintedLabel "Remove unwanted leftovers from uninstalled apps."
+          corvanta::SwitchControl #settings.watch.switch
+        QWidget #settings.watchWhileClosed tooltip="Keep watching for leftovers while Corvanta is closed. Adds a background login item (System Settings ▸ General ▸ Login Items & Extensions) that only ever opens a review; it never deletes anything on its own. Requires “Watch for leftovers” above." disabled
+          QCheckBox #settings.watchWhileClosed.checkBox disabled
+          corvanta::TintedLabel "Watch for leftovers while Corvanta is closed" disabled
+        QWidget #settings.leftoverCheck tooltip="Once a week, even while Corvanta is closed, look for leftovers from apps that aren’t installed and send one notification when there are new ones. Clicking it opens Possible Orphans. It never ticks or removes anything. Adds a background login item (System Settings ▸ General ▸ Login Items & Extensions)."
+          corvanta::SettingsRowIcon symbol=calendar.badge.clock
+          QWidget
+            corvanta::TintedLabel "Weekly leftover check"
+            corvanta::TintedLabel "Once a week, get notified about leftovers from removed apps."
+          corvanta::SwitchControl #settings.leftoverCheck.switch
+      corvanta::HairlineDivider
+      QWidget
+        corvanta::SettingsSectionLabel "ADVANCED"
+        QWidget #settings.developerFiles tooltip="Show an advanced section for finding regenerable developer build artifacts. Everything found stays at Review."
+          corvanta::SettingsRowIcon symbol=hammer
+          QWidget
+            corvanta::TintedLabel "Show Developer Files"
+            corvanta::TintedLabel "Surface regenerable dev build artifacts. Everything found stays at Review."
+          corvanta::SwitchControl #settings.developerFiles.switch
+      corvanta::HairlineDivider
+      QWidget #settings.footer
+        corvanta::CVButton #settings.checkForUpdates "Check for Updates" tooltip="Check dwo.software for a newer, signed version and install it with your approval. Corvanta never checks in the background - only when you choose to."
+        corvanta::SettingsLinkButton #settings.safety "Safety & Privacy" tooltip="Read the read-only, Trash-first, no-telemetry safety guarantee and how confidence is decided."
+          corvanta::SettingsLinkLabel "Safety & Privacy"
+            corvanta::TintedLabel "Safety & Privacy"
+            corvanta::SymbolLabel symbol=chevron.right
+      corvanta::HairlineDivider
+      QWidget
+        corvanta::SettingsSectionLabel "SUPPORT"
+        QWidget
+          corvanta::CVButton #settings.reportBug "Report a Bug…" tooltip="Copies a bug report for support@dwo.software with your Corvanta version, macOS version and settings, and shows where to send it."
+          corvanta::CVButton #settings.contactSupport "Contact Support…" tooltip="Copies a message for support@dwo.software with your version details, and shows where to send it."
+)");
+    for (const char* name : {"settings.watch.switch", "settings.leftoverCheck.switch", "settings.developerFiles.switch"}) {
+        EXPECT_FALSE(control(*popover, name)->isChecked()) << name;
+    }
+}
+
+TEST_F(SettingsPopoverTest, FinderStatusFollowsEachAnswer) {
+    const auto popover = open();
+    ASSERT_TRUE(finderAnswer);
+    for (const auto& [answer, on] : {std::pair<std::optional<bool>, bool>{true, true}, {false, false},
+                                     {std::nullopt, false}, {true, true}}) {
+        finderAnswer(answer);
+        EXPECT_EQ(popover->finderEnabled(), answer);
+        EXPECT_EQ(popover->findChild<QWidget*>("settings.finderRightClick.on")->isVisible(), on);
+        EXPECT_EQ(popover->findChild<QWidget*>("settings.finderRightClick.off")->isVisible(), !on);
+    }
+}
+
+TEST_F(SettingsPopoverTest, PasswordFreeRowShowsReadinessAndTheSetupError) {
+    struct Case {
+        LoginItemStatus status;
+        std::optional<std::string> error;
+        const char* dump;  // the trailing control
+    };
+    const std::string passwordFreeRow =
+        "QWidget #settings.passwordFree tooltip=\"Move protected apps (like Mac App Store apps) to the Trash without "
+        "entering your admin password each time. Needs a one-time helper and Full Disk Access for Corvanta. Items "
+        "always stay recoverable in the Trash.\"\n"
+        "  corvanta::SettingsRowIcon symbol=lock.shield\n"
+        "  corvanta::TintedLabel \"Remove apps without additional password prompts\"\n";
+    const Case cases[] = {
+        {LoginItemStatus::enabled, std::nullopt, R"(  corvanta::SettingsOnBadge #settings.passwordFree.on
+    corvanta::SymbolLabel symbol=checkmark.circle.fill
+    corvanta::TintedLabel "On"
+)"},
+        {LoginItemStatus::notRegistered, std::nullopt, R"(  corvanta::CVButton #settings.passwordFree.setUp "Set Up…" tooltip="Show each step, with exactly which switches to turn on in System Settings. Nothing is removed."
+)"},
+        {LoginItemStatus::unknown, std::nullopt, R"(  corvanta::TintedLabel #settings.passwordFree.unavailable "Unavailable"
+)"},
+        {LoginItemStatus::requiresApproval, std::string("The helper could not be installed."),
+         R"(  corvanta::CVButton #settings.passwordFree.setUp "Finish Setup…" tooltip="Show each step, with exactly which switches to turn on in System Settings. Nothing is removed."
+)"},
+    };
+    for (const Case& c : cases) {
+        bench.helperManager->currentStatus = c.status;
+        const auto popover = open();
+        model->helperSetupError.set(c.error);
+        settle();
+        EXPECT_EQ(dumpOf(*popover, "settings.passwordFree").toStdString(), passwordFreeRow + c.dump);
+        auto* error = popover->findChild<QLabel*>("settings.passwordFree.error");
+        EXPECT_EQ(error->isVisible(), c.error.has_value());
+        EXPECT_EQ(error->text().toStdString(), c.error.value_or(""));
+    }
+}
+
+TEST_F(SettingsPopoverTest, WatchingNotesFollowTheirConditions) {
+    const auto popover = open();
+    model->sentinelEnabled.set(true);
+    model->agentOffInLoginItems.set(true);
+    model->leftoverCheckEnabled.set(true);
+    model->leftoverCheckOffInLoginItems.set(true);
+    model->leftoverCheckNotificationsAllowed.set(false);
+    settle();
+    EXPECT_TRUE(popover->findChild<QWidget*>("settings.watchWhileClosed")->isEnabled());
+    EXPECT_EQ(dumpOf(*popover, "settings.agentNote").toStdString(), R"(QWidget #settings.agentNote
+  corvanta::TintedLabel "Switched off in System Settings ▸ General ▸ Login Items."
+  corvanta::SettingsLinkButton #settings.agentNote.open "Open Login Items" tooltip="Opens System Settings ▸ General ▸ Login Items, where you can let Corvanta watch for leftovers while it is closed."
+    corvanta::SettingsLinkLabel "Open Login Items"
+      corvanta::TintedLabel "Open Login Items"
+      corvanta::SymbolLabel symbol=chevron.right
+)");
+    EXPECT_EQ(dumpOf(*popover, "settings.leftoverCheckNote").toStdString(), R"(QWidget #settings.leftoverCheckNote
+  corvanta::TintedLabel "Switched off in System Settings ▸ General ▸ Login Items."
+  corvanta::SettingsLinkButton #settings.leftoverCheckNote.open "Open Login Items" tooltip="Opens System Settings ▸ General ▸ Login Items, where you can let the weekly leftover check run while Corvanta is closed."
+    corvanta::SettingsLinkLabel "Open Login Items"
+      corvanta::TintedLabel "Open Login Items"
+      corvanta::SymbolLabel symbol=chevron.right
+)");
+    EXPECT_EQ(dumpOf(*popover, "settings.notificationsNote").toStdString(), R"(QWidget #settings.notificationsNote
+  corvanta::TintedLabel "Notifications are off for Corvanta. Turn them on in System Settings ▸ Notifications."
+  corvanta::SettingsLinkButton #settings.notificationsNote.open "Open in System Settings" tooltip="Opens Corvanta’s page in System Settings ▸ Notifications, where you can allow its notifications."
+    corvanta::SettingsLinkLabel "Open in System Settings"
+      corvanta::TintedLabel "Open in System Settings"
+      corvanta::SymbolLabel symbol=chevron.right
+)");
+    EXPECT_EQ(popover->findChild<QWidget*>("settings.watchWhileClosed")->contentsMargins().left(), 28);
+    EXPECT_EQ(popover->findChild<QWidget*>("settings.agentNote")->contentsMargins().left(), 48);
+    EXPECT_EQ(popover->findChild<QWidget*>("settings.notificationsNote")->contentsMargins().left(), 32);
+
+    // Watching off: the agent's note goes although its login item is still off; the box keeps its value.
+    model->sentinelEnabled.set(false);
+    model->agentEnabled.set(true);
+    model->leftoverCheckNotificationsAllowed.set(std::nullopt);
+    settle();
+    EXPECT_FALSE(popover->findChild<QWidget*>("settings.agentNote")->isVisible());
+    EXPECT_FALSE(popover->findChild<QWidget*>("settings.watchWhileClosed")->isEnabled());
+    EXPECT_TRUE(control<QCheckBox>(*popover, "settings.watchWhileClosed.checkBox")->isChecked());
+    EXPECT_FALSE(popover->findChild<QWidget*>("settings.notificationsNote")->isVisible());
+}
+
+TEST_F(SettingsPopoverTest, SwitchesWriteThroughTheModelAndFollowItWithoutEcho) {
+    const auto popover = open();
+    auto* watch = control(*popover, "settings.watch.switch");
+    auto* whileClosed = control<QCheckBox>(*popover, "settings.watchWhileClosed.checkBox");
+    auto* check = control(*popover, "settings.leftoverCheck.switch");
+    auto* developer = control(*popover, "settings.developerFiles.switch");
+    QTest::mouseClick(watch, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(model->sentinelEnabled());
+    EXPECT_TRUE(watch->isChecked());
+    EXPECT_TRUE(whileClosed->isEnabled());
+
+    // A refused change leaves the control showing the model's value.
+    bench.sentinelAgentManager->registerAnswer = fail(LoginItemError{"Refused."});
+    QTest::mouseClick(whileClosed, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(model->agentEnabled());
+    EXPECT_FALSE(whileClosed->isChecked());
+    bench.sentinelAgentManager->registerAnswer = HelperReadiness::ready;
+    QTest::mouseClick(whileClosed, Qt::LeftButton);
+    QTest::mouseClick(check, Qt::LeftButton);
+    QTest::mouseClick(developer, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(model->agentEnabled());
+    EXPECT_TRUE(model->leftoverCheckEnabled());
+    EXPECT_TRUE(model->showDeveloperFiles());
+    EXPECT_EQ(bench.sentinelAgentManager->registerCalls, 2);
+    EXPECT_EQ(bench.leftoverCheckJob->registerCalls, 1);
+
+    // Changes from the model reach the controls and are not written back.
+    model->sentinelEnabled.set(false);
+    model->agentEnabled.set(false);
+    model->showDeveloperFiles.set(false);
+    settle();
+    EXPECT_FALSE(watch->isChecked());
+    EXPECT_FALSE(whileClosed->isChecked());
+    EXPECT_FALSE(developer->isChecked());
+    EXPECT_EQ(bench.sentinelAgentManager->unregisterCalls, 0);
+    EXPECT_TRUE(bench.defaults->boolForKey(AppModel::showDeveloperFilesKey));
+}
+
+TEST_F(SettingsPopoverTest, EveryControlThatLeadsElsewhereClosesThePopoverFirst) {
+    struct Case {
+        const char* control;
+        std::string call;  // empty: a model flag instead of a flow
+    };
+    const Case cases[] = {
+        {"settings.finderRightClick.open", "openFinderSettings"},
+        {"settings.agentNote.open", "openLoginItems"},
+        {"settings.leftoverCheckNote.open", "openLoginItems"},
+        {"settings.notificationsNote.open",
+         "open x-apple.systempreferences:com.apple.Notifications-Settings.extension?id=com.dwo.corvanta"},
+        {"settings.checkForUpdates", "checkForUpdates"},
+        {"settings.reportBug", "reportBug on"},
+        {"settings.contactSupport", "contactSupport on"},
+        {"settings.passwordFree.setUp", ""},
+        {"settings.safety", ""},
+    };
+    model->sentinelEnabled.set(true);
+    model->agentOffInLoginItems.set(true);
+    model->leftoverCheckEnabled.set(true);
+    model->leftoverCheckOffInLoginItems.set(true);
+    model->leftoverCheckNotificationsAllowed.set(false);
+    for (const Case& c : cases) {
+        model->showingSettings.set(true);
+        model->pendingHelperSetupInfo.set(false);
+        model->showingSafetyInfo.set(false);
+        const auto popover = open();
+        finderAnswer(true);
+        log = {};
+        QTest::mouseClick(control(*popover, c.control), Qt::LeftButton);
+        EXPECT_FALSE(model->showingSettings()) << c.control;
+        if (c.call.empty()) continue;
+        ASSERT_EQ(log.calls.size(), 1u) << c.control;
+        EXPECT_EQ(log.calls[0], c.call);
+        EXPECT_FALSE(log.openAtCall[0]) << c.control << " acted before closing";
+    }
+    EXPECT_TRUE(model->showingSafetyInfo());
+}
+
+TEST_F(SettingsPopoverTest, SetUpRaisesTheSetupDialogAfterClosing) {
+    const auto popover = open();
+    bool openWhenRaised = true;
+    const auto watch = model->observeWillChange([&] {
+        if (!model->pendingHelperSetupInfo()) openWhenRaised = model->showingSettings();
+    });
+    QTest::mouseClick(control(*popover, "settings.passwordFree.setUp"), Qt::LeftButton);
+    EXPECT_TRUE(model->pendingHelperSetupInfo());
+    EXPECT_FALSE(openWhenRaised);
+}
+
+TEST_F(SettingsPopoverTest, OpeningAndActivationRefreshWhatTheSystemCanChange) {
+    bench.helperManager->currentStatus = LoginItemStatus::enabled;
+    model->refreshHelperReadiness();
+    settle();
+    ASSERT_EQ(model->helperResponds(), true);
+
+    // Opening asks for the Finder status, forgets the helper's last answer so it is asked again,
+    // and reads the login items; without the weekly check it asks nothing about notifications.
+    bench.notifier->allowed = false;
+    model->sentinelEnabled.set(true);
+    model->agentEnabled.set(true);
+    bench.sentinelAgentManager->currentStatus = LoginItemStatus::requiresApproval;
+    auto popover = std::make_unique<SettingsPopover>(*model, *bridge, flows());
+    EXPECT_EQ(model->helperResponds(), std::nullopt);
+    EXPECT_TRUE(model->helperProbeInFlight);
+    EXPECT_EQ(log.calls, std::vector<std::string>{"checkFinder"});
+    settle();
+    EXPECT_TRUE(model->agentOffInLoginItems());
+    EXPECT_EQ(model->leftoverCheckNotificationsAllowed(), std::nullopt);
+    popover.reset();
+
+    // While a probe runs, opening leaves the helper's answer alone.
+    model->helperProbeInFlight = true;
+    model->helperResponds.set(false);
+    model->leftoverCheckEnabled.set(true);
+    popover = std::make_unique<SettingsPopover>(*model, *bridge, flows());
+    EXPECT_EQ(model->helperResponds(), false);
+    settle();
+    EXPECT_EQ(model->leftoverCheckNotificationsAllowed(), false);
+
+    // Activation asks again but keeps the helper's answer.
+    log = {};
+    bench.notifier->allowed = true;
+    bench.sentinelAgentManager->currentStatus = LoginItemStatus::enabled;
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    settle();
+    EXPECT_EQ(log.calls, std::vector<std::string>{"checkFinder"});
+    EXPECT_EQ(model->leftoverCheckNotificationsAllowed(), true);
+    EXPECT_FALSE(model->agentOffInLoginItems());
+    EXPECT_EQ(model->helperResponds(), false);
+}
+
+TEST_F(SettingsPopoverTest, SectionsScrollOnlyWhenTallerThanTheirLimit) {
+    const auto natural = open(100000)->findChild<QWidget*>("settings.sections")->height();
+    ASSERT_GT(natural, 300);
+    for (const auto& [cap, scrolls] : {std::pair{natural, false}, {natural - 1, true}, {200, true}}) {
+        const auto popover = open(cap);
+        EXPECT_EQ(popover->sectionsScroll(), scrolls) << cap;
+        const auto* scroll = popover->findChild<QScrollArea*>("settings.scroll");
+        ASSERT_EQ(scroll != nullptr, scrolls);
+        if (scroll != nullptr) {
+            EXPECT_TRUE(uiDump(*popover).contains("    QScrollArea #settings.scroll\n"));
+            EXPECT_EQ(scroll->height(), cap);
+            EXPECT_EQ(scroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);  // opens at the top
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(),
+                      popover->findChild<QWidget*>("settings.sections")->height() - scroll->viewport()->height());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corvanta

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/shell/AppDelegate.h"
+#include "app/shell/FinderAddOnLinux.h"
 #include "app/shell/BuildSettings.h"
 #include "app/shell/HelpLinks.h"
 #include "app/shell/LaunchRequests.h"
@@ -18,6 +19,7 @@
 #include "app/shell/UnavailableServices.h"
 #include "kit/removal/BackgroundServiceController.h"
 #include "platform/foundation/HomeFolder.h"
+#include "shared/EnclosingAppBundle.h"
 
 namespace corvanta {
 namespace {
@@ -71,6 +73,7 @@ CorvantaApp::~CorvantaApp() = default;
 
 void CorvantaApp::start() {
     spaceRepair_.start();
+    startFinderAddOn();
     window_->show();
     QTimer::singleShot(0, this, [this] { runStartTask(); });
 }
@@ -98,8 +101,9 @@ void CorvantaApp::buildMenus() {
     addHelpLink(help, QStringLiteral("Corvanta Website"), "helpCorvantaWebsite", HelpLinks::website());
     QAction* support = help->addAction(QStringLiteral("Email Support…"));
     support->setObjectName(QStringLiteral("helpEmailSupport"));
-    // The file-manager action's state is not read yet, so the mail says "unknown" for it.
-    connect(support, &QAction::triggered, this, [this] { supportMail_.contactSupport(*model_, std::nullopt); });
+    connect(support, &QAction::triggered, this, [this] {
+        finderRightClick_.checkEnabled([this](std::optional<bool> enabled) { supportMail_.contactSupport(*model_, enabled); });
+    });
 }
 
 void CorvantaApp::runStartTask() {
@@ -164,6 +168,14 @@ void CorvantaApp::showMainWindow() {
     window_->show();
     window_->raise();
     window_->activateWindow();
+}
+
+void CorvantaApp::startFinderAddOn() {
+    const auto bundle = enclosingAppBundlePath(QCoreApplication::applicationFilePath().toStdString());
+    if (!bundle) return;
+    addOnRegistration_ = std::make_unique<FinderAddOnRegistration>(
+        addOnQueue_, FinderAddOnLinux::environment(*bundle, cvPluginKitPath, pluginKitCommands_, logger_));
+    addOnRegistration_->start();
 }
 
 }  // namespace corvanta

@@ -27,6 +27,17 @@ if(TARGET com.dwo.corvanta.sentinel)
        "$<TARGET_FILE:com.dwo.corvanta.sentinel>" "${bundle_contents}/MacOS/com.dwo.corvanta.sentinel")
   list(APPEND bundle_depends com.dwo.corvanta.sentinel)
 endif()
+if(TARGET CorvantaFinderExtension)
+  set(appex_contents "${bundle_contents}/PlugIns/CorvantaFinderExtension.appex/Contents")
+  configure_file("${bundle_sources}/CorvantaFinderExtension-Info.plist.in" "${appex_contents}/Info.plist" @ONLY)
+  list(APPEND bundle_commands
+       COMMAND "${CMAKE_COMMAND}" -E make_directory "${appex_contents}/MacOS"
+       COMMAND "${CMAKE_COMMAND}" -E copy_if_different "$<TARGET_FILE:CorvantaFinderExtension>"
+               "${appex_contents}/MacOS/CorvantaFinderExtension"
+       COMMAND "${CMAKE_COMMAND}" -E copy_if_different "$<TARGET_FILE:corvanta-pluginkit>"
+               "${bundle_contents}/MacOS/corvanta-pluginkit")
+  list(APPEND bundle_depends CorvantaFinderExtension corvanta-pluginkit)
+endif()
 add_custom_target(CorvantaBundle ALL ${bundle_commands} DEPENDS ${bundle_depends} VERBATIM)
 
 set(installed_bundle "${CMAKE_INSTALL_FULL_LIBDIR}/corvanta/Corvanta.app")

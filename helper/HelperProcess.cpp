@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "helper/DispatchQueue.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "helper/HelperRequest.h"
 #include "helper/HelperService.h"
 #include "helper/IdleExit.h"

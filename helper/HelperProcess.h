@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "helper/SerialQueue.h"
+#include "platform/foundation/SerialQueue.h"
 #include "platform/xpc/SocketActivation.h"
 
 namespace corvanta {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <functional>
 
-#include "helper/SerialQueue.h"
+#include "platform/foundation/SerialQueue.h"
 
 namespace corvanta {
 

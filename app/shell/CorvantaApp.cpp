@@ -10,8 +10,11 @@
 #include <QTimer>
 
 #include "app/shell/AppDelegate.h"
+#include "app/shell/FinderAddOnLinux.h"
 #include "app/shell/BuildSettings.h"
 #include "app/shell/HelpLinks.h"
+#include "app/dialogs/ModelDialogFlows.h"
+#include "app/shell/FinderRightClickFlows.h"
 #include "app/shell/LaunchRequests.h"
 #include "app/shell/ModelWait.h"
 #include "app/shell/ProtectedItemServices.h"
@@ -19,6 +22,7 @@
 #include "kit/removal/BackgroundServiceController.h"
 #include "platform/foundation/HomeFolder.h"
 #include "shared/Identifiers.h"
+#include "shared/EnclosingAppBundle.h"
 
 namespace corvanta {
 namespace {
@@ -68,6 +72,8 @@ CorvantaApp::CorvantaApp(std::shared_ptr<UserDefaults> defaults, Logger& logger)
     flows.sidebar.scanOrphans = [this] { model_->scanOrphans(); };
     flows.sidebar.showOrphanResults = [this] { model_->showOrphanResults(); };
     flows.sidebar.scanDevArtifacts = [this] { model_->scanDevArtifacts(); };
+    flows.settings.finderRightClick = finderRightClickFlows(finderRightClick_);
+    flows.settings.openLoginItems = [] { openSystemSettings(loginItemsSettingsURL); };
     flows.settings.bundleIdentifier = std::string(cvAppBundleIdentifier);
     flows.settings.openURL = [](const std::string& url) {
         QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
@@ -89,6 +95,7 @@ CorvantaApp::~CorvantaApp() = default;
 
 void CorvantaApp::start() {
     spaceRepair_.start();
+    startFinderAddOn();
     window_->show();
     QTimer::singleShot(0, this, [this] { runStartTask(); });
 }
@@ -116,8 +123,9 @@ void CorvantaApp::buildMenus() {
     addHelpLink(help, QStringLiteral("Corvanta Website"), "helpCorvantaWebsite", HelpLinks::website());
     QAction* support = help->addAction(QStringLiteral("Email Support…"));
     support->setObjectName(QStringLiteral("helpEmailSupport"));
-    // The file-manager action's state is not read yet, so the mail says "unknown" for it.
-    connect(support, &QAction::triggered, this, [this] { supportMail_.contactSupport(*model_, std::nullopt); });
+    connect(support, &QAction::triggered, this, [this] {
+        finderRightClick_.checkEnabled([this](std::optional<bool> enabled) { supportMail_.contactSupport(*model_, enabled); });
+    });
 }
 
 void CorvantaApp::runStartTask() {
@@ -185,6 +193,14 @@ void CorvantaApp::showMainWindow() {
     window_->show();
     window_->raise();
     window_->activateWindow();
+}
+
+void CorvantaApp::startFinderAddOn() {
+    const auto bundle = enclosingAppBundlePath(QCoreApplication::applicationFilePath().toStdString());
+    if (!bundle) return;
+    addOnRegistration_ = std::make_unique<FinderAddOnRegistration>(
+        addOnQueue_, FinderAddOnLinux::environment(*bundle, cvPluginKitPath, pluginKitCommands_, logger_));
+    addOnRegistration_->start();
 }
 
 }  // namespace corvanta

@@ -9,6 +9,9 @@
 
 #include "app/model/AppModel.h"
 #include "app/shell/AppUpdaterController.h"
+#include "app/shell/BuildSettings.h"
+#include "app/shell/FinderAddOnRegistration.h"
+#include "app/shell/FinderRightClick.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MainWindowFrame.h"
 #include "app/shell/ModelChangeBridge.h"
@@ -17,6 +20,7 @@
 #include "app/shell/SupportMail.h"
 #include "app/shell/WindowSpaceObserver.h"
 #include "kit/analysis/CommandRunner.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/logging/Logger.h"
 
@@ -75,6 +79,13 @@ private:
     std::unique_ptr<MainWindow> window_;
     CommandRunner commands_;
     SupportMail supportMail_;
+
+    // The file-manager extension: kept registered from launch on, and asked whether it is on.
+    void startFinderAddOn();
+    std::shared_ptr<const CommandRunning> pluginKitCommands_ = std::make_shared<CommandRunner>();
+    DispatchQueue addOnQueue_;
+    std::unique_ptr<FinderAddOnRegistration> addOnRegistration_;
+    FinderRightClick finderRightClick_{*executor_, pluginKitCommands_, cvPluginKitPath};
 };
 
 }  // namespace corvanta

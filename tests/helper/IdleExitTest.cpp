@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/helper/ManualQueue.h"
+#include "testing/ManualQueue.h"
 
 namespace corvanta {
 namespace {

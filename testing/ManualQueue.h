@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "helper/SerialQueue.h"
+#include "platform/foundation/SerialQueue.h"
 
 namespace corvanta {
 

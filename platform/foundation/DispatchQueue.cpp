@@ -1,4 +1,4 @@
-#include "helper/DispatchQueue.h"
+#include "platform/foundation/DispatchQueue.h"
 
 #include <future>
 #include <memory>

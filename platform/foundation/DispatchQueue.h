@@ -7,7 +7,7 @@
 #include <thread>
 #include <utility>
 
-#include "helper/SerialQueue.h"
+#include "platform/foundation/SerialQueue.h"
 
 namespace corvanta {
 

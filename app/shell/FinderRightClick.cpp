@@ -1,0 +1,36 @@
+#include "app/shell/FinderRightClick.h"
+
+#include "kit/removal/FinderExtensionState.h"
+
+namespace corvanta {
+namespace {
+
+std::optional<bool> enabledState(const CommandRunning& commands, const std::string& pluginKitPath) {
+    const auto listing = commands.run(pluginKitPath, {"-m", "-i", FinderRightClick::extensionIdentifier});
+    if (!listing) return std::nullopt;
+    return FinderExtensionState::isEnabled(*listing, FinderRightClick::extensionIdentifier);
+}
+
+}  // namespace
+
+FinderRightClick::FinderRightClick(Executor& executor, std::shared_ptr<const CommandRunning> commands,
+                                   std::string pluginKitPath)
+    : executor_(executor), commands_(std::move(commands)), pluginKitPath_(std::move(pluginKitPath)) {}
+
+void FinderRightClick::checkEnabled(Completion completion) const {
+    executor_.runDetached(
+        TaskPriority::userInitiated, [commands = commands_, path = pluginKitPath_] { return enabledState(*commands, path); },
+        std::move(completion));
+}
+
+void FinderRightClick::openSystemSettings(Completion completion) const {
+    executor_.runDetached(
+        TaskPriority::userInitiated,
+        [commands = commands_, path = pluginKitPath_] {
+            commands->runWithStatus(path, {"-e", "use", "-i", extensionIdentifier});
+            return enabledState(*commands, path);
+        },
+        std::move(completion));
+}
+
+}  // namespace corvanta

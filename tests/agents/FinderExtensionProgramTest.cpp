@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/foundation/FileIO.h"
+#include "shared/HandoffLink.h"
+#include "testing/BundleBuilder.h"
+#include "testing/TemporaryFolder.h"
+#include "tests/agents/RunningProgram.h"
+
+namespace corvanta {
+namespace {
+
+// The extension program as a file-manager action runs it, with an xdg-open on PATH that records.
+TEST(FinderExtensionProgramTest, HandsTheFirstSelectedApplicationToCorvanta) {
+    TemporaryFolder root;
+    std::filesystem::create_directories(root.path() + "/bin");
+    const std::string opened = root.path() + "/opened";
+    writeExecutable(root.path() + "/bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened + "'\n");
+    const std::string first = BundleBuilder(root.path() + "/R&D #1 100%\nTool.app").identifier("com.example.A").build();
+    const std::string second = BundleBuilder(root.path() + "/Second.app").identifier("com.example.B").build();
+    std::filesystem::create_directories(root.path() + "/Documents");
+    const std::map<std::string, std::string> environment = {{"PATH", root.path() + "/bin:/usr/bin:/bin"}};
+
+    const auto runWith = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), CORVANTA_FINDER_EXTENSION_EXECUTABLE);
+        RunningProgram program(arguments, environment);
+        return program.wait();
+    };
+
+    EXPECT_EQ(runWith({root.path() + "/Documents", first, second}), 0);
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(opened); }));
+    EXPECT_EQ(readFile(opened, 4096).valueOr(""), HandoffLink::uninstallURL(first) + "\n");
+
+    EXPECT_EQ(runWith({root.path() + "/Documents"}), 1);
+    EXPECT_EQ(runWith({}), 1);
+}
+
+}  // namespace
+}  // namespace corvanta

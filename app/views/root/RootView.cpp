@@ -169,7 +169,11 @@ void RootView::refreshDetail() {
         detail_->hide();
         detail_->deleteLater();
     }
-    if (section != Section::applications) {
+    if (section == Section::leftovers) {
+        detail_ = new LeftoversView(model_, bridge_, flows_.leftovers);
+    } else if (section == Section::history) {
+        detail_ = new HistoryView(model_, bridge_, flows_.history);
+    } else if (section != Section::applications) {
         detail_ = buildPlaceholder(section);
     } else if (selected) {
         detail_ = new AppDetailView(model_, bridge_, *selected, flows_.findings);

@@ -2,9 +2,11 @@
 
 #include "app/model/AppModel.h"
 #include "app/views/findings/FindingsView.h"
+#include "app/views/history/HistoryView.h"
 #include "app/views/root/OverlayHost.h"
 #include "app/views/root/RootText.h"
 #include "app/views/sidebar/SidebarItem.h"
+#include "app/views/trash/LeftoversView.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -43,6 +45,9 @@ public:
     struct Flows {
         SidebarFlows sidebar;  // also the Rescan actions of the tool sections
         FindingsView::ModelFlows findings;
+        // The Trash manager and the uninstall history.
+        LeftoversView::ModelFlows leftovers;
+        HistoryView::Flows history;
         // Layers that other views provide: the notice, the dialogs, onboarding and settings.
         std::map<OverlayHost::Layer, LayerFactory> layers;
     };

@@ -3,6 +3,7 @@
 #include "tests/app/kit/Gallery.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/kit/Rendering.h"
+#include "tests/app/kit/TrashGallery.h"
 
 #include <QApplication>
 
@@ -24,6 +25,8 @@ const Page pages[] = {
     {"detail", corvanta::buildDetailGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"detail-sheet", corvanta::buildDetailGallery, corvanta::openDetailGallerySheet},
     {"main-window", corvanta::buildMainWindowGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"trash", corvanta::buildTrashGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"history", corvanta::buildHistoryGallery, [](QWidget&) { QApplication::processEvents(); }},
 };
 
 }  // namespace

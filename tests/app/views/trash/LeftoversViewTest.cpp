@@ -1,12 +1,17 @@
 #include "app/views/trash/LeftoversView.h"
 
 #include "app/views/design/CVButton.h"
+#include "app/views/trash/LeftoverRowDelegate.h"
 #include "app/views/trash/LeftoversListModel.h"
 #include "app/views/trash/LeftoversListView.h"
 #include "tests/app/kit/TrashGallery.h"
+#include "kit/removal/DateFormat.h"
 #include "tests/app/kit/UiDump.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -163,6 +168,19 @@ TEST_F(LeftoversViewTest, ManagerListsTwelveRowsThroughTheModelsRoles) {
     EXPECT_EQ(undated.data(Qt::ToolTipRole), undated.data(LeftoversListModel::PathRole));
     EXPECT_EQ(model.index(0).data(LeftoversListModel::DateTextRole).toString(), "Trashed 1 month ago");
     EXPECT_EQ(model.index(0).data(LeftoversListModel::TriageHelpRole).toString(), "Personal media · Large folder you created");
+
+    // Help over the triage pill is the pill's; elsewhere the row's.
+    auto& list = view->list();
+    const QRect first = list.visualRect(model.index(0));
+    const auto helpAt = [&list](QPoint at) {
+        QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list.viewport(), &help);
+        return QToolTip::text();
+    };
+    EXPECT_EQ(helpAt(LeftoverRowDelegate::triagePillRect(first, model, 0).center()),
+              "Personal media · Large folder you created");
+    EXPECT_EQ(helpAt(QPoint(first.right() - 20, first.center().y())).toStdString(),
+              "Moved to the Trash on " + DateFormat::absolute(*arranged[0].dateTrashed, Calendar::current()));
 }
 
 TEST_F(LeftoversViewTest, ClicksSelectAndTheListReportsTheSelection) {
@@ -177,6 +195,13 @@ TEST_F(LeftoversViewTest, ClicksSelectAndTheListReportsTheSelection) {
     EXPECT_EQ(view->selection().anchor, rows[3].id);
     auto* selectionModel = view->list().selectionModel();
     EXPECT_EQ(selectionModel->selectedIndexes().size(), 6);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view->list());
+    ASSERT_NE(list, nullptr);
+    QAccessibleInterface* holiday = list->child(0);
+    ASSERT_NE(holiday, nullptr);
+    EXPECT_EQ(holiday->text(QAccessible::Name), "Holiday Photos 2023");
+    EXPECT_TRUE(holiday->state().selected);
+    EXPECT_FALSE(list->child(2)->state().selected);
     EXPECT_EQ(child<QWidget>(*view, "trash.selectionSummary").property("text").toString(), "6 selected · 2.4 GB");
 
     clickNamed(*view, "Inkwell Helper");

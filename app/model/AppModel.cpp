@@ -69,7 +69,7 @@ bool AppModel::readLeftoverCheckSwitch() const { return LeftoverCheckPreference:
 
 void AppModel::volumesChanged() {
     if (isWorking() || leftovers().kind == LeftoversScanState::Kind::notScanned) return;
-    if (environment_.hooks.scanLeftovers) environment_.hooks.scanLeftovers(*this);
+    scanLeftovers();
 }
 
 }  // namespace corvanta

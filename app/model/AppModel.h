@@ -222,6 +222,80 @@ public:
     static constexpr int repairRegistrationTries = 16;
     static constexpr std::chrono::milliseconds repairRegistrationWait{500};
 
+    // Removal: the Move-to-Trash dialog, the moves, the record, the outcome and the follow-up.
+    std::string trashConfirmationMessage() const;
+    void confirmTrash();
+    // Starts one removal and returns; the record, outcome and offers follow on the main thread.
+    void executeRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot, std::string statusVerb);
+    // What remains of a snapshot that is no application's once `removedURLs` were submitted.
+    static AnalysisSnapshot filteredPostRemovalSnapshot(const AnalysisSnapshot& pre, const std::set<FileURL>& removedURLs,
+                                                        Date now);
+    static constexpr std::size_t selfMoveRingCap = 32;
+    static constexpr std::size_t followUpHandleCap = 64;
+
+    // Post-removal follow-up and reanalysis; neither touches the published state.
+    void reanalyze(const AppIdentity& identity, const FileURL& appURL, std::function<void(AnalysisSnapshot)> then);
+    // Stores a fresh analysis as the record's follow-up unless the bundle is back; `finished` runs
+    // once it is done.
+    void runPostRemovalFollowUp(const std::string& recordID, const AppIdentity& identity, const FileURL& appURL,
+                                std::function<void()> finished = nullptr);
+
+    // Homebrew reconcile after a removal of a cask's application.
+    static std::optional<std::string> homebrewReconcileToken(const FileURL& appURL,
+                                                             const std::vector<TrashOperation>& operations,
+                                                             const std::optional<std::string>& caskToken);
+    std::string homebrewReconcileConfirmationMessage() const;
+    void requestHomebrewReconcile();
+    void confirmHomebrewReconcile();
+
+    // Bulk uninstall pass: one application after another through the ordinary removal.
+    void toggleBulkApp(const FileURL& url);
+    void startBulkReview(const std::vector<FileURL>& urls);
+    void bulkAdvance();  // Skip, after stashCurrentBulkSelection()
+    void finishBulk();
+    void stashCurrentBulkSelection();
+    static std::set<std::string> bulkRecommendedSelection(const AnalysisSnapshot& snapshot);
+    std::string bulkProgressText() const;
+    void showBulkStatus();
+
+    // Trash manager: scanning every Trash folder, the status lines and putting items back. The
+    // put-back dialog shows putBackConfirmationMessage(); its buttons call confirmPutBack() and
+    // cancelPutBack().
+    void scanLeftovers();
+    void showLeftoversStatus();
+    void showHistoryStatus();
+    // Keeps the rows that know where they came from and opens the dialog when any is left.
+    void requestPutBack(const std::vector<LeftoverRow>& rows);
+    std::string putBackConfirmationMessage() const;
+    void confirmPutBack();
+    void cancelPutBack();
+
+    // Trash manager: permanent delete and Force Empty of locked items. requestDelete() opens the
+    // delete dialog, which shows deleteConfirmationMessage(); the result card's Force Empty
+    // button calls requestForceEmpty(), its close button dismissDeleteResult().
+    void requestDelete(const std::vector<LeftoverRow>& rows);
+    std::string deleteConfirmationMessage() const;
+    void dismissDeleteConfirmation();
+    void confirmDelete();
+    void requestForceEmpty();
+    void dismissDeleteResult();
+    void confirmForceEmpty();
+
+    // Turning off a leftover background item (its finding row's "Turn Off & Clean Up").
+    void requestNeutralizeBackgroundItem(const FileFinding& finding);
+    std::string neutralizeConfirmationMessage() const;
+    void cancelNeutralizeBackgroundItem();
+    void confirmNeutralizeBackgroundItem();
+
+    // Reset to defaults: move only an application's settings and support files to the Trash.
+    std::vector<FileFinding> resetToDefaultsTargets() const;
+    bool canResetToDefaults() const;
+    bool showsResetToDefaultsControl() const;
+    std::string resetConfirmationMessage() const;
+    void requestResetToDefaults();
+    void cancelResetToDefaults();
+    void confirmResetToDefaults();
+
     // Services and constants, set once by the initialiser.
     const SentinelSharedStore& sentinelSharedStore() const { return sentinelSharedStore_; }
     BackgroundAgentLifecycle& leftoverCheckJob() const { return *leftoverCheckJob_; }
@@ -259,6 +333,23 @@ private:
     void scheduleRepairRegistration(int attempt);
     void tryRepairRegistration(int attempt);
     void finishRepair();
+    void performRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
+                        std::function<void(UninstallRecord)> then);
+    void finishRemoval(UninstallRecord record, const std::vector<FileFinding>& findings,
+                       const AnalysisSnapshot& preRemovalSnapshot);
+    void scheduleFollowUp(const std::string& recordID, const AnalysisSnapshot& preRemovalSnapshot);
+    std::vector<TrashOperation> moveProtectedItems(const std::vector<FileFinding>& others,
+                                                   const std::vector<FileFinding>& receipts);
+    void bulkConfirmedAndAdvance();
+    void advanceBulkToCurrentApp();
+    void applyBulkSelectionForCurrentApp();
+
+    HistoryOriginMap historyPutBackOrigins() const;
+    void executePutBack(std::vector<LeftoverRow> rows);
+    void executeDelete(std::vector<LeftoverRow> rows, bool force);
+    void finishDelete(const std::vector<LeftoverRow>& rows, bool force, DeleteReport report);
+    void finishNeutralize(const std::string& label, std::optional<BackgroundItemNeutralizeOutcome> outcome);
+    void removeBackgroundItemRow(const std::string& label);
 
     // Wraps main-thread work so that it does nothing once the model is gone.
     template <typename Work>

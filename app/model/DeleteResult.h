@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "kit/removal/DeleteReport.h"
 
 namespace corvanta {
@@ -8,6 +10,9 @@ namespace corvanta {
 struct DeleteResult {
     DeleteReport report{};
     int requested = 0;  // the number of rows asked for
+
+    // What was deleted and freed, or what was kept and why.
+    std::string message() const;
 
     friend bool operator==(const DeleteResult&, const DeleteResult&) = default;
 };

@@ -7,7 +7,10 @@
 
 #include "kit/analysis/AppAnalyzer.h"
 #include "kit/analysis/AppDiscoveryService.h"
+#include "kit/analysis/BackgroundItemsStore.h"
+#include "kit/analysis/LoginScopeIdentity.h"
 #include "kit/analysis/CommandRunner.h"
+#include "kit/removal/HelperTrashFolder.h"
 #include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/ApplicationLocation.h"
 #include "platform/foundation/DetachedProcess.h"
@@ -24,10 +27,14 @@ ModelEnvironment ModelEnvironment::production(std::shared_ptr<Executor> executor
     environment.commandRunner = runner;
     environment.discover = [] { return AppDiscoveryService().discover(); };
     environment.makeApplication = &AppDiscoveryService::makeApplication;
-    environment.analyze = [analyzer = std::make_shared<const AppAnalyzer>(runner)](
-                              const InstalledApplication& application,
-                              const std::vector<InstalledApplication>& coInstalled) {
+    const auto analyzer = std::make_shared<const AppAnalyzer>(runner);
+    environment.analyze = [analyzer](const InstalledApplication& application,
+                                     const std::vector<InstalledApplication>& coInstalled) {
         return analyzer->analyze(application, coInstalled);
+    };
+    environment.reanalyze = [analyzer](const AppIdentity& identity, const FileURL& appURL,
+                                       const std::vector<InstalledApplication>& peers) {
+        return analyzer->analyze(identity, appURL, {}, analyzer->signatureEnrichedPeers(identity, peers));
     };
     environment.homeFolder = corvanta::homeFolder();
     environment.trashRoots = [] { return TrashLocator::discoverRoots(); };
@@ -43,6 +50,12 @@ ModelEnvironment ModelEnvironment::production(std::shared_ptr<Executor> executor
     environment.passwordFree.relaunchPath = executable;
     environment.passwordFree.processID = ::getpid();
     environment.passwordFree.startDetached = &startDetached;
+    environment.trash.helperTrash = helperTrashFolder(::geteuid());
+    environment.trash.loadBackgroundItems = [] {
+        return BackgroundItemsStore::loadDetailed(std::string(BackgroundItemsStore::defaultDirectory),
+                                                  LoginScopeIdentity::currentUserScopeUUID());
+    };
+    environment.trash.trashBackgroundItemLeftovers = &BackgroundItemNeutralizer::trashUserLeftovers;
     return environment;
 }
 

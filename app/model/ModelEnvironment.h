@@ -11,15 +11,18 @@
 #include "app/model/TrashWatching.h"
 #include "app/model/VolumeEvents.h"
 #include "kit/analysis/AnalysisSnapshot.h"
+#include "kit/analysis/BackgroundItemsLoadResult.h"
 #include "kit/analysis/CommandRunning.h"
 #include "kit/analysis/DevArtifactInspector.h"
 #include "kit/analysis/InstalledApplication.h"
 #include "kit/analysis/OrphanScanner.h"
+#include "kit/removal/BackgroundItemNeutralizer.h"
 #include "kit/removal/TrashLocator.h"
 #include "kit/removal/PrivilegedRemovalError.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/UserDefaults.h"
+#include "shared/CVMoveResult.h"
 
 namespace corvanta {
 
@@ -27,18 +30,21 @@ class AppModel;
 
 // Every service of the model besides the ones its initialiser takes: where work runs, the settings,
 // the system's tools, discovery and analysis, the scanners, volume events and the clock. The steps
-// that run detached (discover, makeApplication, analyze) must be safe to call from any thread.
+// that run detached (discover, makeApplication, analyze, reanalyze) must be safe to call from any thread.
 struct ModelEnvironment {
     using DiscoverStep = std::function<std::vector<InstalledApplication>()>;
     using MakeApplicationStep = std::function<InstalledApplication(const FileURL& bundleURL)>;
     using AnalyzeStep = std::function<AnalysisSnapshot(const InstalledApplication& application,
                                                        const std::vector<InstalledApplication>& coInstalled)>;
+    // A fresh analysis under an identity taken earlier, so that it works once the bundle is gone;
+    // `peers` are the other installed applications.
+    using ReanalyzeStep = std::function<AnalysisSnapshot(const AppIdentity& identity, const FileURL& appURL,
+                                                         const std::vector<InstalledApplication>& peers)>;
 
-    // Flows that other parts of the model provide; construction and the volume events call them
+    // Flows that other parts of the model provide; construction and other flows call them
     // through these points until those flows exist. An empty one does nothing.
     struct FlowHooks {
         std::function<void(AppModel&)> startTrashSentinel;
-        std::function<void(AppModel&)> scanLeftovers;
         std::function<void(AppModel&)> scanOrphans;
         std::function<void(AppModel&)> runLeftoverCheckIfDue;
     };
@@ -50,6 +56,7 @@ struct ModelEnvironment {
     DiscoverStep discover;
     MakeApplicationStep makeApplication;
     AnalyzeStep analyze;
+    ReanalyzeStep reanalyze;
     OrphanScanner orphanScanner{};
     DevArtifactInspector devArtifactInspector{};
     std::string homeFolder;  // the user's home folder
@@ -74,6 +81,20 @@ struct ModelEnvironment {
         std::function<void()> terminateApplication;
     };
     PasswordFreeServices passwordFree{};
+
+    // What the Trash manager and turning off background items ask of the system; they run
+    // detached. The application sets the two helper calls (each blocks up to the helper's wait;
+    // nothing: the call failed); the others have their production values.
+    struct TrashServices {
+        std::function<std::optional<std::vector<CVMoveResult>>(const std::vector<std::string>& names)>
+            reclaimTrashItems;
+        std::function<std::optional<std::vector<CVMoveResult>>(const std::vector<std::string>& names, bool force)>
+            deleteTrashItems;
+        std::optional<std::string> helperTrash;  // the Trash folder the helper acts in, when any
+        std::function<BackgroundItemsLoadResult()> loadBackgroundItems;  // the user's background-item records
+        BackgroundItemNeutralizer::LeftoverRemover trashBackgroundItemLeftovers;
+    };
+    TrashServices trash{};
 
     // The application's services, with work run by `executor`: the preference file of
     // "com.dwo.corvanta", child processes, discovery of the standard folders, the default

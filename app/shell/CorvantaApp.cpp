@@ -57,6 +57,9 @@ CorvantaApp::CorvantaApp(std::shared_ptr<UserDefaults> defaults, Logger& logger)
       window_(std::make_unique<MainWindow>()),
       supportMail_(SupportContact{cvSupportAddress}, SupportMail::Environment::current(), commands_, window_.get()) {
     RootView::Flows flows;
+    flows.sidebar.scanLeftovers = [this] { model_->scanLeftovers(); };
+    flows.sidebar.showLeftoversStatus = [this] { model_->showLeftoversStatus(); };
+    flows.sidebar.showHistoryStatus = [this] { model_->showHistoryStatus(); };
     window_->setContentView(new RootView(*model_, *bridge_, std::move(flows)));
 
     window_->setMinimumContentHeight(fit_.minContentHeight());

@@ -3,6 +3,7 @@
 #include "app/shell/AdministratorPromptMover.h"
 #include "app/shell/HelperTrashMover.h"
 #include "app/shell/LoginItemManager.h"
+#include "app/shell/PrivilegedHelperClient.h"
 #include "app/shell/ReceiptHelperMover.h"
 
 namespace corvanta {
@@ -19,6 +20,14 @@ void addProtectedItemServices(AppModel::Dependencies& dependencies, ModelEnviron
     dependencies.leftoverCheckJob = SentinelAgentManager::leftoverCheck();
     environment.passwordFree.helperVersion = &HelperXPCClient::helperVersion;
     environment.passwordFree.terminateApplication = std::move(terminateApplication);
+    environment.trash.reclaimTrashItems = [](const std::vector<std::string>& names) {
+        auto answered = HelperXPCClient::reclaimTrashItems(names);
+        return answered ? std::optional(std::move(answered).value()) : std::nullopt;
+    };
+    environment.trash.deleteTrashItems = [](const std::vector<std::string>& names, bool force) {
+        auto answered = HelperXPCClient::deleteTrashItems(names, force);
+        return answered ? std::optional(std::move(answered).value()) : std::nullopt;
+    };
 }
 
 }  // namespace corvanta

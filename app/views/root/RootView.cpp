@@ -170,17 +170,22 @@ void RootView::refreshDetail() {
         detail_->deleteLater();
     }
     if (section == Section::leftovers) {
-        detail_ = new LeftoversView(model_, bridge_, flows_.leftovers);
+        detail_ = new LeftoversView(model_, bridge_);
     } else if (section == Section::history) {
         detail_ = new HistoryView(model_, bridge_, flows_.history);
     } else if (section != Section::applications) {
         detail_ = buildPlaceholder(section);
     } else if (selected) {
-        detail_ = new AppDetailView(model_, bridge_, *selected, flows_.findings);
+        detail_ = new AppDetailView(model_, bridge_, *selected, findingsFlows());
     } else {
         detail_ = buildEmptyState();
     }
     detailColumn_->addWidget(detail_);
+}
+
+FindingsView::ModelFlows RootView::findingsFlows() const {
+    return {.showsResetToDefaultsControl = [this] { return model_.showsResetToDefaultsControl(); },
+            .requestResetToDefaults = [this] { model_.requestResetToDefaults(); }};
 }
 
 QWidget* RootView::buildEmptyState() const {

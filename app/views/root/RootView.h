@@ -44,9 +44,6 @@ public:
 
     struct Flows {
         SidebarFlows sidebar;  // also the Rescan actions of the tool sections
-        FindingsView::ModelFlows findings;
-        // The Trash manager and the uninstall history.
-        LeftoversView::ModelFlows leftovers;
         HistoryView::Flows history;
         // Layers that other views provide: the notice, the dialogs, onboarding and settings.
         std::map<OverlayHost::Layer, LayerFactory> layers;
@@ -78,6 +75,7 @@ protected:
 private:
     QWidget* buildToolbar();
     QWidget* buildEmptyState() const;
+    FindingsView::ModelFlows findingsFlows() const;
     QWidget* buildPlaceholder(AppModel::Section section) const;
     void refresh();
     void refreshDetail();

@@ -63,8 +63,8 @@ protected:
 
 }  // namespace
 
-LeftoversView::LeftoversView(AppModel& model, ModelChangeBridge& bridge, ModelFlows flows, QWidget* parent)
-    : QWidget(parent), model_(model), flows_(std::move(flows)) {
+LeftoversView::LeftoversView(AppModel& model, ModelChangeBridge& bridge, SystemServices services, QWidget* parent)
+    : QWidget(parent), model_(model), services_(std::move(services)) {
     setObjectName(QStringLiteral("trash.view"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -113,8 +113,8 @@ QWidget* LeftoversView::buildAccessDenied() {
     open->setObjectName(QStringLiteral("trash.openFullDiskAccess"));
     open->setToolTip(qs(LeftoversText::openSettingsHelp));
     connect(open, &QAbstractButton::clicked, this, [this] {
-        if (flows_.openURL) {
-            flows_.openURL(LeftoversText::fullDiskAccessURL);
+        if (services_.openURL) {
+            services_.openURL(LeftoversText::fullDiskAccessURL);
         } else {
             QDesktopServices::openUrl(QUrl(qs(LeftoversText::fullDiskAccessURL)));
         }
@@ -276,7 +276,7 @@ void LeftoversView::refresh() {
 void LeftoversView::scanIfNotScanned() {
     if (shownContent_ != LeftoversContent::notScanned || scanRequested_ || !isVisible()) return;
     scanRequested_ = true;
-    if (flows_.scanLeftovers) flows_.scanLeftovers();
+    model_.scanLeftovers();
 }
 
 void LeftoversView::rearrange() {
@@ -362,19 +362,10 @@ void LeftoversView::setSearchText(const QString& text) {
 
 void LeftoversView::putBack() {
     const auto rows = selectedRows();
-    if (!rows.empty() && flows_.requestPutBack) flows_.requestPutBack(rows);
+    if (!rows.empty()) model_.requestPutBack(rows);
 }
 
-void LeftoversView::requestDelete() {
-    auto rows = selectedRows();
-    if (rows.empty()) return;
-    const auto roots = model_.environment().trashRoots ? model_.environment().trashRoots()
-                                                       : TrashLocator::discoverRoots();
-    model_.pendingDeleteRows = rows;
-    model_.deletePreview.set(AppTrashMutator::deleteConfirmation(rows, roots));
-    model_.deletePhraseInput.set({});
-    model_.pendingDeleteConfirmation.set(true);
-}
+void LeftoversView::requestDelete() { model_.requestDelete(selectedRows()); }
 
 void LeftoversView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -33,15 +33,14 @@ class TrashSearchField;
 class LeftoversView : public QWidget {
     Q_OBJECT
 public:
-    // The model's Trash flows, passed in by the host. An empty flow does nothing.
-    struct ModelFlows {
-        std::function<void()> scanLeftovers;
-        std::function<void(const std::vector<LeftoverRow>&)> requestPutBack;
-        // Opens a URL with the system (the Full Disk Access settings); empty: the desktop's opener.
+    // What the pane asks of the system besides the model.
+    struct SystemServices {
+        // Opens a URL (the Full Disk Access settings); empty: the desktop's opener.
         std::function<void(const std::string&)> openURL;
     };
 
-    LeftoversView(AppModel& model, ModelChangeBridge& bridge, ModelFlows flows = {}, QWidget* parent = nullptr);
+    LeftoversView(AppModel& model, ModelChangeBridge& bridge, SystemServices services = {},
+                  QWidget* parent = nullptr);
     ~LeftoversView() override;
 
     LeftoversContent shownContent() const { return shownContent_; }
@@ -81,7 +80,7 @@ private:
     QWidget* page(LeftoversContent content) const;
 
     AppModel& model_;
-    ModelFlows flows_;
+    SystemServices services_;
     LeftoverSortKey sortKey_ = LeftoverSortKey::size;
     LeftoverSortDirection sortDirection_ = LeftoverSortDirection::descending;
     std::string searchText_;

@@ -25,6 +25,7 @@ const Page pages[] = {
     {"detail", corvanta::buildDetailGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"detail-sheet", corvanta::buildDetailGallery, corvanta::openDetailGallerySheet},
     {"main-window", corvanta::buildMainWindowGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"main-window-analysed", corvanta::buildAnalysedMainWindowGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"trash", corvanta::buildTrashGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"history", corvanta::buildHistoryGallery, [](QWidget&) { QApplication::processEvents(); }},
 };

@@ -1,5 +1,7 @@
 #include "tests/app/kit/MainWindowGallery.h"
 
+#include "testing/FindingsFixture.h"
+
 #include <QVBoxLayout>
 
 namespace corvanta {
@@ -16,14 +18,25 @@ InstalledApplication application(const char* name, const char* bundleIdentifier,
 
 class MainWindowGalleryPage : public QWidget {
 public:
-    MainWindowGalleryPage() {
+    explicit MainWindowGalleryPage(bool analysed = false) {
         setFixedSize(1180, 760);
+        if (analysed) analyseCanvasStudio();
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(new RootView(*bench_.model, *bench_.bridge));
     }
 
 private:
+    void analyseCanvasStudio() {
+        const auto canvas = twelveApplications()[2];
+        auto snapshot = testing::detailFixtureSnapshot(false);
+        snapshot.appURL = canvas.url;
+        bench_.bench.analyzer->snapshots[canvas.url.path] = snapshot;
+        bench_.model->selectApplication(canvas.url);
+        bench_.model->analyzeSelected();
+        bench_.bench.executor->runUntilIdle();
+    }
+
     MainWindowBench bench_;
 };
 
@@ -54,5 +67,7 @@ MainWindowBench::MainWindowBench() {
 }
 
 std::unique_ptr<QWidget> buildMainWindowGallery() { return std::make_unique<MainWindowGalleryPage>(); }
+
+std::unique_ptr<QWidget> buildAnalysedMainWindowGallery() { return std::make_unique<MainWindowGalleryPage>(true); }
 
 }  // namespace corvanta

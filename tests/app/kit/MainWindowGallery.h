@@ -27,5 +27,7 @@ struct MainWindowBench {
 
 // The whole main window content (1180 × 760) over the twelve applications.
 std::unique_ptr<QWidget> buildMainWindowGallery();
+// The same with Canvas Studio analysed: its findings and the controls below them, Reset among them.
+std::unique_ptr<QWidget> buildAnalysedMainWindowGallery();
 
 }  // namespace corvanta

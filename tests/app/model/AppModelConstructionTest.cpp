@@ -126,28 +126,28 @@ TEST(AppModelConstructionTest, WorkThatComesBackAfterTheModelIsGoneDoesNothing) 
 // Volume changes rescan the Trash only after a first scan and never while an operation runs.
 TEST(AppModelConstructionTest, VolumeChangesRescanTheTrashOnlyAfterAFirstScanAndWhenIdle) {
     ModelTestBench bench;
-    int rescans = 0;
-    bench.hooks.scanLeftovers = [&](AppModel&) { ++rescans; };
     auto model = bench.makeModel();
     bench.executor->runUntilIdle();
     ASSERT_FALSE(model->isWorking());
+    // Each scan is one piece of detached work; the executor stays idle otherwise.
+    const auto scansAfterFiring = [&] {
+        bench.volumeEvents->fire();
+        const auto started = bench.executor->waitingDetached();
+        bench.executor->runUntilIdle();
+        return started;
+    };
 
-    bench.volumeEvents->fire();
-    EXPECT_EQ(rescans, 0) << "never scanned";
+    EXPECT_EQ(scansAfterFiring(), 0u) << "never scanned";
 
     model->leftovers.set(LeftoversScanState::accessDenied());
-    bench.volumeEvents->fire();
-    EXPECT_EQ(rescans, 1) << "a refused scan counts as a scan";
+    EXPECT_EQ(scansAfterFiring(), 1u) << "a refused scan counts as a scan";
 
-    model->leftovers.set(LeftoversScanState::scanned({}));
     model->isWorking.set(true);
-    bench.volumeEvents->fire();
-    EXPECT_EQ(rescans, 1) << "dropped while working";
+    EXPECT_EQ(scansAfterFiring(), 0u) << "dropped while working";
 
     model->isWorking.set(false);
-    bench.volumeEvents->fire();
-    bench.volumeEvents->fire();
-    EXPECT_EQ(rescans, 3);
+    EXPECT_EQ(scansAfterFiring(), 1u);
+    EXPECT_EQ(model->leftovers().kind, LeftoversScanState::Kind::scanned);
 
     model.reset();
     EXPECT_EQ(bench.volumeEvents->observerCount(), 0u);

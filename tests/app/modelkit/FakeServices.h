@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/model/AdminRequiredRemoving.h"
@@ -12,6 +13,7 @@
 #include "app/model/ModelEnvironment.h"
 #include "app/model/TrashWatching.h"
 #include "app/model/VolumeEvents.h"
+#include "shared/CVMoveResult.h"
 
 namespace corvanta {
 
@@ -84,6 +86,15 @@ public:
         ++permissionRequests;
         answer(grantsPermission);
     }
+};
+
+// The helper's two Trash calls: each records its names and answers what the test set (nothing:
+// the call failed, as when the helper cannot be reached).
+struct FakeTrashHelper {
+    std::optional<std::vector<CVMoveResult>> reclaimAnswer;
+    std::optional<std::vector<CVMoveResult>> deleteAnswer;
+    std::vector<std::vector<std::string>> reclaimCalls;
+    std::vector<std::pair<std::vector<std::string>, bool>> deleteCalls;  // names and force
 };
 
 // Volume events that the test fires.

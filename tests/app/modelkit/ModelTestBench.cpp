@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "kit/analysis/AppDiscoveryService.h"
+#include "kit/removal/FileManagerTrashMover.h"
 
 namespace corvanta {
 
@@ -15,6 +16,15 @@ AnalysisSnapshot FakeAnalyzer::analyze(const InstalledApplication& application) 
     snapshot.id = "SNAPSHOT-" + application.name;
     snapshot.appURL = application.url;
     snapshot.identity = application.basicIdentity();
+    return snapshot;
+}
+
+AnalysisSnapshot FakeAnalyzer::reanalyze(const AppIdentity& identity, const FileURL& appURL) const {
+    if (auto found = snapshots.find(appURL.path); found != snapshots.end()) return found->second;
+    AnalysisSnapshot snapshot;
+    snapshot.id = "REANALYSIS-" + identity.name;
+    snapshot.appURL = appURL;
+    snapshot.identity = identity;
     return snapshot;
 }
 
@@ -39,8 +49,16 @@ ModelEnvironment ModelTestBench::environment() const {
         analyzer->analysed.push_back(application);
         return analyzer->analyze(application);
     };
+    environment.reanalyze = [analyzer = analyzer](const AppIdentity& identity, const FileURL& appURL,
+                                                  const std::vector<InstalledApplication>& peers) {
+        analyzer->reanalysisPeers.push_back(peers);
+        return analyzer->reanalyze(identity, appURL);
+    };
     environment.homeFolder = home.path();
-    environment.trashRoots = [home = home.path()] { return TrashLocator::discoverRoots(home, {}, ::getuid()); };
+    environment.trashRoots = [home = home.path(), scans = trashScans] {
+        ++*scans;
+        return TrashLocator::discoverRoots(home, {}, ::getuid());
+    };
     environment.volumeEvents = volumeEvents;
     environment.makeTrashSentinel = [watchers = trashWatchers](const FileURL& trashURL, TrashWatching::Report report) {
         auto watcher = std::make_unique<FakeTrashWatcher>(trashURL, std::move(report));
@@ -49,12 +67,27 @@ ModelEnvironment ModelTestBench::environment() const {
     };
     environment.now = [executor = executor] { return executor->now(); };
     environment.hooks = hooks;
+    environment.trash.reclaimTrashItems = [helper = trashHelper](const std::vector<std::string>& names) {
+        helper->reclaimCalls.push_back(names);
+        return helper->reclaimAnswer;
+    };
+    environment.trash.deleteTrashItems = [helper = trashHelper](const std::vector<std::string>& names, bool force) {
+        helper->deleteCalls.emplace_back(names, force);
+        return helper->deleteAnswer;
+    };
+    environment.trash.helperTrash = TrashLocator::resolvedRealPath(trashFolder());
+    environment.trash.loadBackgroundItems = [items = backgroundItems] { return *items; };
+    environment.trash.trashBackgroundItemLeftovers = [labels = trashedLeftoverLabels](const std::string& label) {
+        labels->push_back(label);
+        return std::vector<std::string>{};
+    };
     environment.passwordFree = passwordFree;
     return environment;
 }
 
 AppModel::Dependencies ModelTestBench::dependencies() const {
     TrashService trashService;
+    trashService.mover = std::make_shared<FileManagerTrashMover>(home.path(), ::getuid());
     trashService.trashDirectory = FileURL::directory(trashFolder());
     const std::string folder = supportFolder();
     return AppModel::Dependencies{

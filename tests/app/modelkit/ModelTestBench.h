@@ -21,12 +21,14 @@ struct FakeDiscovery {
 };
 
 // An analyzer that answers the snapshot the test stored for an application's path, or a snapshot
-// without findings; records each analysed application.
+// without findings; records each analysed application and the peers of each reanalysis.
 struct FakeAnalyzer {
     std::map<std::string, AnalysisSnapshot> snapshots;
     std::vector<InstalledApplication> analysed;
+    std::vector<std::vector<InstalledApplication>> reanalysisPeers;
 
     AnalysisSnapshot analyze(const InstalledApplication& application) const;
+    AnalysisSnapshot reanalyze(const AppIdentity& identity, const FileURL& appURL) const;
 };
 
 // Everything a model needs to run headless: a temporary home holding the stores, in-memory user
@@ -53,13 +55,20 @@ public:
     std::shared_ptr<ManualVolumeEvents> volumeEvents = std::make_shared<ManualVolumeEvents>();
     // Every watcher the model made, in order; each pointer is valid while the model holds that watcher.
     std::shared_ptr<std::vector<FakeTrashWatcher*>> trashWatchers = std::make_shared<std::vector<FakeTrashWatcher*>>();
+    std::shared_ptr<FakeTrashHelper> trashHelper = std::make_shared<FakeTrashHelper>();
+    // The background-item records the turn-off reads (no store by default) and the labels whose
+    // leftover files it asked to move.
+    std::shared_ptr<BackgroundItemsLoadResult> backgroundItems = std::make_shared<BackgroundItemsLoadResult>(
+        BackgroundItemsLoadResult{{}, {BackgroundItemStoreStatus::StoreMissing{}}, {}});
+    std::shared_ptr<std::vector<std::string>> trashedLeftoverLabels = std::make_shared<std::vector<std::string>>();
     ModelEnvironment::FlowHooks hooks;
+    std::shared_ptr<int> trashScans = std::make_shared<int>(0);  // Trash folder listings the scans asked for
     // Full Disk Access granted; a helper that answers the current version; nothing started.
     ModelEnvironment::PasswordFreeServices passwordFree = defaultPasswordFreeServices();
 
     // "<home>/Library/Application Support/Corvanta", where the stores keep their files.
     std::string supportFolder() const;
-    std::string trashFolder() const;
+    std::string trashFolder() const;  // the home Trash, which the helper acts in
 
     ModelEnvironment environment() const;
     AppModel::Dependencies dependencies() const;

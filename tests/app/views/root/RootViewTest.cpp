@@ -6,6 +6,7 @@
 #include "app/views/sidebar/SidebarSearchField.h"
 #include "app/views/sidebar/SidebarView.h"
 #include "testing/BundleBuilder.h"
+#include "testing/FindingsFixture.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/kit/UiDump.h"
 
@@ -337,6 +338,35 @@ TEST_F(RootViewTest, RescanAndSettingsFollowTheSectionAndTheModel) {
     QTest::mouseClick(view->findChild<CVButton*>("toolbar.settings"), Qt::LeftButton);
     QTest::mouseClick(view->findChild<CVButton*>("toolbar.settings"), Qt::LeftButton);
     EXPECT_TRUE(mw.model->showingSettings());
+}
+
+// The findings' Reset control follows the model's rule and opens the model's reset confirmation.
+TEST_F(RootViewTest, TheFindingsResetControlRunsTheModelsResetRequest) {
+    const auto canvas = twelveApplications()[2];
+    AnalysisSnapshot analysed = testing::detailFixtureSnapshot(false);
+    analysed.appURL = canvas.url;
+    mw.bench.analyzer->snapshots[canvas.url.path] = analysed;
+    auto view = show();
+    mw.model->selectApplication(canvas.url);
+    mw.model->analyzeSelected();
+    settle();
+    auto* reset = view->findChild<CVButton*>("findings.reset");
+    ASSERT_NE(reset, nullptr);
+    ASSERT_TRUE(reset->isVisible());
+
+    QTest::mouseClick(reset, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(mw.model->pendingResetConfirmation());
+    std::set<std::string> targets;
+    for (const auto& finding : mw.model->resetToDefaultsTargets()) targets.insert(finding.id);
+    EXPECT_FALSE(targets.empty());
+    EXPECT_EQ(mw.model->selectedFindingIDs(), targets);
+
+    mw.model->cancelResetToDefaults();
+    analysed.isApplicationRunning = true;
+    mw.model->snapshot.set(analysed);
+    settle();
+    EXPECT_FALSE(reset->isVisible()) << "no reset while the application runs";
 }
 
 TEST_F(RootViewTest, TheSidebarKeepsItsWidthUnlessTheUserDragsIt) {

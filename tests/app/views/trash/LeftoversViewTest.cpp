@@ -25,11 +25,9 @@ namespace {
 class LeftoversViewTest : public ::testing::Test {
 protected:
     std::unique_ptr<LeftoversView> show() {
-        LeftoversView::ModelFlows flows;
-        flows.scanLeftovers = [this] { ++scans; };
-        flows.requestPutBack = [this](const std::vector<LeftoverRow>& rows) { putBacks.push_back(rows); };
-        flows.openURL = [this](const std::string& url) { opened.push_back(url); };
-        auto view = std::make_unique<LeftoversView>(*mw.model, *mw.bridge, std::move(flows));
+        LeftoversView::SystemServices services;
+        services.openURL = [this](const std::string& url) { opened.push_back(url); };
+        auto view = std::make_unique<LeftoversView>(*mw.model, *mw.bridge, std::move(services));
         view->resize(760, 620);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -81,8 +79,6 @@ protected:
 
     MainWindowBench mw;
     std::vector<LeftoverRow> rows = twelveTrashRows(mw.bench.trashFolder(), mw.bench.executor->now());
-    int scans = 0;
-    std::vector<std::vector<LeftoverRow>> putBacks;
     std::vector<std::string> opened;
 };
 
@@ -123,7 +119,6 @@ TEST_F(LeftoversViewTest, ProgressAccessDeniedAndEmptyStates) {
         "    corvanta::SymbolLabel symbol=checkmark.shield\n"
         "    corvanta::TintedLabel \"Your Trash is empty\"\n"
         "    corvanta::TintedLabel \"There's nothing in your Trash to manage.\"\n");
-    EXPECT_EQ(scans, 0);
 }
 
 TEST_F(LeftoversViewTest, ManagerListsTwelveRowsThroughTheModelsRoles) {
@@ -227,8 +222,8 @@ TEST_F(LeftoversViewTest, PutBackAndDeleteFollowTheSelection) {
     EXPECT_EQ(putBack.toolTip(), "Return the selected items to the folders they came from. Nothing is deleted.");
 
     QTest::mouseClick(&putBack, Qt::LeftButton);
-    ASSERT_EQ(putBacks.size(), 1u);
-    EXPECT_EQ(names(putBacks[0]), (std::vector<std::string>{"Metronome Samples", "Quill.pkg", "Installer Logs"}));
+    EXPECT_TRUE(mw.model->pendingPutBackConfirmation());
+    EXPECT_EQ(names(mw.model->pendingPutBackRows), std::vector<std::string>{"Installer Logs"});
 
     mw.model->deletePhraseInput.set("typed");
     QTest::mouseClick(&remove, Qt::LeftButton);
@@ -331,22 +326,22 @@ TEST_F(LeftoversViewTest, AChangedTrashDropsTheSelectionOnlyWhileTheListIsShown)
 }
 
 TEST_F(LeftoversViewTest, AnUnscannedTrashIsScannedEachTimeItComesOnScreen) {
-    auto view = show();
-    EXPECT_EQ(scans, 1);
+    auto view = show();  // scans the fixture home's empty Trash
+    EXPECT_EQ(view->shownContent(), LeftoversContent::empty);
+    const auto resetAndLook = [this] {
+        mw.model->leftovers.set(LeftoversScanState::notScanned());
+        QApplication::processEvents();
+        QApplication::processEvents();
+        return mw.model->isWorking();
+    };
+    EXPECT_TRUE(resetAndLook());
     settle();
-    EXPECT_EQ(scans, 1);
-    mw.model->isWorking.set(true);
-    settle();
-    mw.model->isWorking.set(false);
-    settle();
-    EXPECT_EQ(scans, 2);
+    EXPECT_EQ(view->shownContent(), LeftoversContent::empty);
     view->hide();
-    mw.model->isWorking.set(true);
-    mw.model->isWorking.set(false);
-    settle();
-    EXPECT_EQ(scans, 2);
+    EXPECT_FALSE(resetAndLook());
     view->show();
-    EXPECT_EQ(scans, 3);
+    EXPECT_TRUE(mw.model->isWorking());
+    EXPECT_EQ(mw.model->statusMessage(), "Checking your Trash…");
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+#include <algorithm>
+
+#include "app/model/AppModel.h"
+
+namespace corvanta {
+namespace {
+
+std::string deleteSentences(std::size_t count, int homeRootOwned, int otherDriveRootOwned) {
+    std::string text = count == 1 ? "This item will be permanently removed from your Trash and cannot be recovered."
+                                  : std::to_string(count) +
+                                        " items will be permanently removed from your Trash and cannot be recovered.";
+    if (homeRootOwned == 1) {
+        text += " 1 of them is system-owned; Corvanta can remove it without a password once its one-time helper is "
+                "set up.";
+    } else if (homeRootOwned > 1) {
+        text += " " + std::to_string(homeRootOwned) +
+                " of them are system-owned; Corvanta can remove them without a password once its one-time helper is "
+                "set up.";
+    }
+    if (otherDriveRootOwned == 1) {
+        text += " 1 system-owned item on another drive can't be removed here and will stay in that drive's Trash.";
+    } else if (otherDriveRootOwned > 1) {
+        text += " " + std::to_string(otherDriveRootOwned) +
+                " system-owned items on another drive can't be removed here and will stay in that drive's Trash.";
+    }
+    return text;
+}
+
+// The helper deletes root-owned items of the home Trash; answers per name, a later answer winning.
+AppTrashMutator::PrivilegedDelete deleteThroughHelper(
+    std::function<std::optional<std::vector<CVMoveResult>>(const std::vector<std::string>&, bool)> call, bool force) {
+    return [call = std::move(call), force](const std::vector<std::string>& names) {
+        std::map<std::string, AppTrashMutator::RootDeleteOutcome> answers;
+        const auto results = call ? call(names, force) : std::nullopt;
+        if (!results) return answers;
+        for (const CVMoveResult& result : *results) {
+            answers[result.sourcePath] = {result.succeeded,
+                                          result.succeeded ? std::nullopt : result.errorMessage};
+        }
+        return answers;
+    };
+}
+
+}  // namespace
+
+void AppModel::requestDelete(const std::vector<LeftoverRow>& rows) {
+    if (rows.empty()) return;
+    pendingDeleteRows = rows;
+    deletePreview.set(AppTrashMutator::deleteConfirmation(rows, environment_.trashRoots()));
+    deletePhraseInput.set("");
+    pendingDeleteConfirmation.set(true);
+}
+
+std::string AppModel::deleteConfirmationMessage() const {
+    const auto roots = environment_.trashRoots();
+    int homeRootOwned = 0;
+    int rootOwned = 0;
+    for (const LeftoverRow& row : pendingDeleteRows) {
+        if (!row.isRootOwned) continue;
+        ++rootOwned;
+        if (AppTrashMutator::isInHomeTrash(row, roots)) ++homeRootOwned;
+    }
+    return deleteSentences(pendingDeleteRows.size(), homeRootOwned, rootOwned - homeRootOwned);
+}
+
+void AppModel::dismissDeleteConfirmation() {
+    pendingDeleteConfirmation.set(false);
+    pendingDeleteRows.clear();
+    deletePreview.set(std::nullopt);
+    deletePhraseInput.set("");
+}
+
+void AppModel::confirmDelete() {
+    // The typed phrase is the dialog's to check; without a plan there is nothing to confirm.
+    if (!deletePreview()) return;
+    std::vector<LeftoverRow> rows = std::exchange(pendingDeleteRows, {});
+    dismissDeleteConfirmation();
+    if (!rows.empty()) executeDelete(std::move(rows), false);
+}
+
+void AppModel::requestForceEmpty() {
+    if (pendingForceEmptyRows.empty()) return;
+    deleteResult.set(std::nullopt);
+    pendingForceEmptyConfirmation.set(true);
+}
+
+void AppModel::dismissDeleteResult() {
+    deleteResult.set(std::nullopt);
+    pendingForceEmptyRows.clear();
+}
+
+void AppModel::confirmForceEmpty() {
+    pendingForceEmptyConfirmation.set(false);
+    std::vector<LeftoverRow> rows = std::exchange(pendingForceEmptyRows, {});
+    if (!rows.empty()) executeDelete(std::move(rows), true);
+}
+
+void AppModel::executeDelete(std::vector<LeftoverRow> rows, bool force) {
+    const auto roots = environment_.trashRoots();
+    const auto& helperTrash = environment_.trash.helperTrash;
+    AppTrashMutator::PrivilegedDelete deleteRootOwned;
+    // Only the current helper may delete for good; without it those rows are kept and reported.
+    if (AppTrashMutator::needsPrivilegedStep(rows, roots, helperTrash) && ensureHelperReadyForTrashAction(true))
+        deleteRootOwned = deleteThroughHelper(environment_.trash.deleteTrashItems, force);
+    isWorking.set(true);
+    statusMessage.set(force ? "Force removing locked items…" : "Deleting selected items…");
+
+    auto work = [rows, force, deleteRootOwned = std::move(deleteRootOwned), roots, helperTrash] {
+        return AppTrashMutator::deleteItems(rows, force, deleteRootOwned, roots, helperTrash);
+    };
+    environment_.executor->runDetached(
+        TaskPriority::userInitiated, std::move(work),
+        whileAlive([this, rows = std::move(rows), force](DeleteReport report) { finishDelete(rows, force, std::move(report)); }));
+}
+
+void AppModel::finishDelete(const std::vector<LeftoverRow>& rows, bool force, DeleteReport report) {
+    pendingForceEmptyRows.clear();
+    if (!force) {
+        const auto locked = report.userLockedPaths();
+        for (const LeftoverRow& row : rows) {
+            if (std::find(locked.begin(), locked.end(), row.path) != locked.end()) pendingForceEmptyRows.push_back(row);
+        }
+    }
+    deleteResult.set(DeleteResult{std::move(report), static_cast<int>(rows.size())});
+    isWorking.set(false);
+    scanLeftovers();
+}
+
+}  // namespace corvanta

@@ -1,0 +1,53 @@
+#include <algorithm>
+
+#include "app/model/AppModel.h"
+#include "app/model/ApplicationBundleURL.h"
+#include "kit/analysis/TextTrimming.h"
+
+namespace corvanta {
+
+std::optional<std::string> AppModel::homebrewReconcileToken(const FileURL& appURL,
+                                                            const std::vector<TrashOperation>& operations,
+                                                            const std::optional<std::string>& caskToken) {
+    if (!countsAsApplicationBundle(appURL) || !caskToken) return std::nullopt;
+    std::string token = trimmingWhitespaceAndNewlines(*caskToken);
+    if (token.empty()) return std::nullopt;
+    const bool bundleMoved = std::ranges::any_of(operations, [&](const TrashOperation& operation) {
+        return operation.originalURL == appURL && operation.succeeded;
+    });
+    if (!bundleMoved) return std::nullopt;
+    return token;
+}
+
+std::string AppModel::homebrewReconcileConfirmationMessage() const {
+    const auto& offer = homebrewReconcileOffer();
+    if (!offer) return {};
+    return offer->appName + " is already uninstalled and recoverable in the Trash. Homebrew will now run its own “brew "
+           "uninstall --cask " + offer->caskToken + "” to update its records. Homebrew does this its own way and may "
+           "permanently remove files it manages. Corvanta's removal is already complete and is not affected.";
+}
+
+void AppModel::requestHomebrewReconcile() {
+    if (homebrewReconcileOffer()) pendingHomebrewReconcileConfirm.set(true);
+}
+
+void AppModel::confirmHomebrewReconcile() {
+    if (!homebrewReconcileOffer()) return;
+    const std::string token = homebrewReconcileOffer()->caskToken;
+    pendingHomebrewReconcileConfirm.set(false);
+    homebrewReconcileOffer.set(std::nullopt);
+    isWorking.set(true);
+    statusMessage.set("Updating Homebrew records for " + token + "…");
+    environment_.executor->runDetached(
+        TaskPriority::userInitiated, [inspector = homebrewInspector_, token] { return inspector.uninstallCask(token); },
+        whileAlive([this, token](HomebrewCaskUninstallResult result) {
+            const bool succeeded = result.succeeded;
+            homebrewReconcileResult.set(std::move(result));
+            isWorking.set(false);
+            statusMessage.set(succeeded ? "Homebrew records updated for " + token + "."
+                                        : "Couldn't update Homebrew records. Corvanta's removal already completed and "
+                                          "is unaffected.");
+        }));
+}
+
+}  // namespace corvanta

@@ -1,0 +1,261 @@
+#include <algorithm>
+#include <map>
+
+#include "app/model/AppModel.h"
+#include "app/model/ApplicationBundleURL.h"
+#include "app/model/SelfMoveRing.h"
+#include "kit/analysis/ChangedSinceAnalysis.h"
+#include "kit/removal/LeftoverRowText.h"
+#include "kit/removal/RemovalTrashRefresh.h"
+#include "platform/foundation/Uuid.h"
+
+namespace corvanta {
+namespace {
+
+constexpr const char* receiptsNeedSetupSentence = "Finish password-free setup (Settings) to remove installer receipts.";
+constexpr const char* pausedServiceNote =
+    "A related background service was paused; review Login Items in System Settings for any persistent "
+    "registration.";
+
+std::vector<FileURL> urlsOf(const std::vector<FileFinding>& findings) {
+    std::vector<FileURL> urls;
+    for (const auto& finding : findings) urls.push_back(finding.url);
+    return urls;
+}
+
+bool containsApplication(const std::vector<FileFinding>& findings) {
+    return std::ranges::any_of(findings, [](const FileFinding& finding) { return finding.kind == FindingKind::application; });
+}
+
+// Items the helper could not be reached for go once more through the administrator prompt; its
+// answers take the helper's places.
+void retryUnreachableThroughPrompt(std::vector<TrashOperation>& operations, AdminRequiredRemoving& prompt) {
+    std::vector<FileURL> unreachable;
+    for (const auto& operation : operations) {
+        if (operation.failureReason == RemovalFailureReason::helperUnreachable) unreachable.push_back(operation.originalURL);
+    }
+    if (unreachable.empty()) return;
+    std::map<FileURL, TrashOperation> answers;
+    for (auto& answer : prompt.moveToTrash(unreachable)) answers.insert_or_assign(answer.originalURL, std::move(answer));
+    for (auto& operation : operations) {
+        if (auto answer = answers.find(operation.originalURL); answer != answers.end()) operation = answer->second;
+    }
+}
+
+std::vector<TrashOperation> receiptsRefused(const std::vector<FileFinding>& receipts) {
+    std::vector<TrashOperation> operations;
+    for (const auto& receipt : receipts) {
+        operations.push_back(TrashOperation{.id = makeUuidString(),
+                                            .originalURL = receipt.url,
+                                            .trashedURL = std::nullopt,
+                                            .succeeded = false,
+                                            .errorDescription = receiptsNeedSetupSentence,
+                                            .failureReason = RemovalFailureReason::needsAdministrator});
+    }
+    return operations;
+}
+
+std::optional<std::string> backgroundNote(const UninstallRecord& record) {
+    if (!record.backgroundServiceOperations) return std::nullopt;
+    const bool pausedRegistered = std::ranges::any_of(*record.backgroundServiceOperations, [](const auto& operation) {
+        return operation.wasRegistered && operation.paused;
+    });
+    return pausedRegistered ? std::optional<std::string>(pausedServiceNote) : std::nullopt;
+}
+
+bool bundleMoved(const UninstallRecord& record, const FileURL& appURL) {
+    return std::ranges::any_of(record.operations, [&](const TrashOperation& operation) {
+        return operation.originalURL == appURL && operation.succeeded;
+    });
+}
+
+}  // namespace
+
+std::string AppModel::trashConfirmationMessage() const {
+    const auto selection = selectedFindings();
+    std::string pause;
+    if (containsApplication(selection)) {
+        const auto running = static_cast<std::int64_t>(runningBackgroundServiceIDs().size());
+        const auto related =
+            static_cast<std::int64_t>(snapshot() ? snapshot()->identity.serviceIdentifiers().size() : 0);
+        if (running > 0) {
+            pause = " Corvanta will first pause " + countLabel(running, "running background item") +
+                    ", then move support files before the application bundle.";
+        } else if (related > 0) {
+            pause = " Corvanta will first pause up to " + countLabel(related, "related background item") +
+                    ", then move support files before the application bundle.";
+        }
+    }
+    return countLabel(static_cast<std::int64_t>(selection.size()), "item") + " will be moved to the macOS Trash." +
+           pause + " Corvanta never permanently deletes them. Protected items may require separate review.";
+}
+
+void AppModel::confirmTrash() {
+    if (!snapshot()) return;
+    auto findings = selectedFindings();
+    if (findings.empty()) return;
+    pendingTrashConfirmation.set(false);
+    samplePendingHelperReadiness();
+    if (bulkQueue()) {
+        stashCurrentBulkSelection();
+        onRemovalComplete = whileAlive([this] { bulkConfirmedAndAdvance(); });
+    }
+    executeRemoval(std::move(findings), *snapshot(), "Moving selected items to Trash…");
+}
+
+void AppModel::executeRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
+                              std::string statusVerb) {
+    removalOutcome.set(std::nullopt);
+    homebrewReconcileOffer.set(std::nullopt);
+    homebrewReconcileResult.set(std::nullopt);
+    isWorking.set(true);
+    statusMessage.set(std::move(statusVerb));
+    environment_.executor->post(
+        whileAlive([this, findings = std::move(findings), pre = std::move(preRemovalSnapshot)] {
+            performRemoval(findings, pre, whileAlive([this, findings, pre](UninstallRecord record) {
+                               finishRemoval(std::move(record), findings, pre);
+                           }));
+        }));
+}
+
+void AppModel::performRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
+                              std::function<void(UninstallRecord)> then) {
+    auto checked = ChangedSinceAnalysis::partition(findings);
+
+    // Recorded before anything moves, so that no watcher offers a review of our own moves.
+    selfMovedApps = SelfMoveRing::appending(std::move(selfMovedApps), checked.unchanged, environment_.now(),
+                                            selfMoveRingCap);
+    (void)sentinelSharedStore_.replaceSelfMoves(selfMovedApps);
+
+    std::vector<FileFinding> ordinary;
+    std::vector<FileFinding> otherProtected;
+    std::vector<FileFinding> receipts;
+    for (const auto& finding : checked.unchanged) {
+        if (!finding.requiresAdministrator()) ordinary.push_back(finding);
+        else if (finding.kind == FindingKind::installerReceipt) receipts.push_back(finding);
+        else otherProtected.push_back(finding);
+    }
+    const bool applicationWillBeRemoved = containsApplication(checked.unchanged);
+    std::set<FileURL> submittedURLs;
+    for (const auto& finding : checked.unchanged) submittedURLs.insert(finding.url);
+    auto runRemoval = [runner = removalRunner_, ordinary = std::move(ordinary), identity = preRemovalSnapshot.identity,
+                       applicationWillBeRemoved] { return runner.perform(ordinary, identity, applicationWillBeRemoved); };
+
+    auto afterRunner = [this, otherProtected = std::move(otherProtected), receipts, refused = std::move(checked.refused),
+                        pre = std::move(preRemovalSnapshot), submittedURLs = std::move(submittedURLs),
+                        then = std::move(then)](RemovalRunner::Transaction transaction) mutable {
+        if (!otherProtected.empty() || !receipts.empty()) {
+            auto moved = moveProtectedItems(otherProtected, receipts);
+            transaction.trashOperations.insert(transaction.trashOperations.end(), moved.begin(), moved.end());
+            for (const auto* group : {&otherProtected, &receipts}) {
+                for (const auto& url : urlsOf(*group)) transaction.orderedURLs.push_back(url);
+            }
+        }
+        transaction.trashOperations.insert(transaction.trashOperations.end(), refused.begin(), refused.end());
+
+        statusMessage.set("Waiting briefly for background activity, then rescanning…");
+        environment_.executor->postAfter(
+            std::chrono::nanoseconds(settleNanoseconds_),
+            whileAlive([this, transaction = std::move(transaction), pre = std::move(pre),
+                        submittedURLs = std::move(submittedURLs), then = std::move(then)] {
+                auto record = [this, transaction, pre, then](AnalysisSnapshot post) {
+                    then(RemovalRunner::makeRecord(transaction, pre, std::move(post), environment_.now()));
+                };
+                if (countsAsApplicationBundle(pre.appURL)) {
+                    reanalyze(pre.identity, pre.appURL, whileAlive(std::move(record)));
+                } else {
+                    record(filteredPostRemovalSnapshot(pre, submittedURLs, environment_.now()));
+                }
+            }));
+    };
+    environment_.executor->runDetached(TaskPriority::userInitiated, std::move(runRemoval),
+                                       whileAlive(std::move(afterRunner)));
+}
+
+std::vector<TrashOperation> AppModel::moveProtectedItems(const std::vector<FileFinding>& otherProtected,
+                                                         const std::vector<FileFinding>& receipts) {
+    samplePendingHelperReadiness();
+    std::vector<TrashOperation> operations;
+    if (!otherProtected.empty()) {
+        AdminRequiredRemoving& mover = pendingPasswordFreeReady() ? helperMover() : elevatedMover();
+        operations = mover.moveToTrash(urlsOf(otherProtected));
+        retryUnreachableThroughPrompt(operations, elevatedMover());
+    }
+    if (!receipts.empty()) {
+        auto receiptOperations =
+            pendingPasswordFreeReady() ? receiptMover().moveToTrash(urlsOf(receipts)) : receiptsRefused(receipts);
+        operations.insert(operations.end(), receiptOperations.begin(), receiptOperations.end());
+    }
+    return operations;
+}
+
+void AppModel::finishRemoval(UninstallRecord record, const std::vector<FileFinding>& findings,
+                             const AnalysisSnapshot& preRemovalSnapshot) {
+    const bool recordSaved = historyStore().append(record);
+    snapshot.set(record.postRemovalSnapshot);
+    selectedFindingIDs.set({});
+    runningBackgroundServiceIDs.set({});
+    const auto caskToken = homebrewReconcileToken(preRemovalSnapshot.appURL, record.operations, homebrewCaskToken());
+    homebrewCaskToken.set(std::nullopt);
+    isWorking.set(false);
+
+    RemovalOutcome outcome{record.operations, backgroundNote(record), recordSaved};
+    const std::string summary = outcome.summary();
+    removalOutcome.set(std::move(outcome));
+    statusMessage.set(summary);
+    if (caskToken && !bulkQueue()) {
+        homebrewReconcileOffer.set(HomebrewReconcileOffer{*caskToken, preRemovalSnapshot.identity.name});
+    }
+
+    std::set<FileURL> failedURLs;
+    for (const auto& operation : record.operations) {
+        if (!operation.succeeded) failedURLs.insert(operation.originalURL);
+    }
+    retryableFindings.clear();
+    std::ranges::copy_if(findings, std::back_inserter(retryableFindings),
+                         [&](const FileFinding& finding) { return failedURLs.contains(finding.url); });
+    lastRemovalSnapshot = retryableFindings.empty() ? std::nullopt : std::optional(preRemovalSnapshot);
+
+    loadApplications();
+    if (!bulkQueue() && RemovalTrashRefresh::movedItemsToTrash(record.operations) &&
+        leftovers().kind != LeftoversScanState::Kind::notScanned) {
+        scanLeftovers();
+    }
+
+    auto completion = std::move(onRemovalComplete);
+    onRemovalComplete = nullptr;
+    if (completion) completion();
+
+    if (countsAsApplicationBundle(preRemovalSnapshot.appURL) && bundleMoved(record, preRemovalSnapshot.appURL)) {
+        scheduleFollowUp(record.id, preRemovalSnapshot);
+    }
+}
+
+void AppModel::scheduleFollowUp(const std::string& recordID, const AnalysisSnapshot& preRemovalSnapshot) {
+    auto handle = makeTaskHandle<Done>();
+    environment_.executor->postAfter(
+        std::chrono::nanoseconds(followUpNanoseconds_),
+        [this, alive = std::weak_ptr<const int>(lifetime_), handle, recordID, identity = preRemovalSnapshot.identity,
+         appURL = preRemovalSnapshot.appURL] {
+            if (!alive.lock()) return;
+            runPostRemovalFollowUp(recordID, identity, appURL, [handle] { *handle = Done{}; });
+        });
+    // Dropping the oldest handle leaves its follow-up running.
+    if (scheduledFollowUpTasks.size() >= followUpHandleCap) scheduledFollowUpTasks.erase(scheduledFollowUpTasks.begin());
+    scheduledFollowUpTasks.push_back(std::move(handle));
+}
+
+AnalysisSnapshot AppModel::filteredPostRemovalSnapshot(const AnalysisSnapshot& pre, const std::set<FileURL>& removedURLs,
+                                                       Date now) {
+    AnalysisSnapshot post{.id = makeUuidString(),
+                          .createdAt = now,
+                          .appURL = pre.appURL,
+                          .identity = pre.identity,
+                          .isApplicationRunning = false,
+                          .findings = {}};
+    std::ranges::copy_if(pre.findings, std::back_inserter(post.findings),
+                         [&](const FileFinding& finding) { return !removedURLs.contains(finding.url); });
+    return post;
+}
+
+}  // namespace corvanta

@@ -1,0 +1,152 @@
+#include <unistd.h>
+
+#include "app/model/AppModel.h"
+#include "kit/removal/BackgroundServiceRestorer.h"
+#include "kit/removal/LeftoverRowText.h"
+#include "kit/removal/LeftoversScanner.h"
+
+namespace corvanta {
+namespace {
+
+std::string putBackSentence(std::size_t count) {
+    const bool one = count == 1;
+    return std::to_string(count) + (one ? " item" : " items") + " will be returned to the " +
+           (one ? "folder it" : "folders they") +
+           " came from. If a file with the same name is already there, the restored copy is kept alongside it and "
+           "nothing is overwritten. Nothing is deleted.";
+}
+
+// The helper hands root-owned items of the home Trash back to the user; answers the names it did.
+AppTrashMutator::Reclaim reclaimThroughHelper(
+    std::function<std::optional<std::vector<CVMoveResult>>(const std::vector<std::string>&)> call) {
+    return [call = std::move(call)](const std::vector<std::string>& names) {
+        std::set<std::string> reclaimed;
+        const auto results = call ? call(names) : std::nullopt;
+        if (!results) return reclaimed;
+        for (const CVMoveResult& result : *results) {
+            if (result.succeeded) reclaimed.insert(result.sourcePath);
+        }
+        return reclaimed;
+    };
+}
+
+std::set<std::string> restoredPaths(const std::vector<NamedRestoreOutcome>& outcomes) {
+    std::set<std::string> restored;
+    for (const auto& [name, outcome] : outcomes) {
+        if (const auto path = outcome.restoredPath()) restored.insert(paths::standardized(*path));
+    }
+    return restored;
+}
+
+}  // namespace
+
+HistoryOriginMap AppModel::historyPutBackOrigins() const {
+    HistoryOriginMap origins;
+    // Newest record first, and an entry is never replaced: the newest removal wins a reused name.
+    for (const UninstallRecord& record : historyStore().records()) {
+        for (const TrashOperation& operation : record.operations) {
+            if (!operation.succeeded || !operation.trashedURL) continue;
+            origins.try_emplace(operation.trashedURL->lastPathComponent(),
+                                HistoryPutBackOrigin{operation.originalURL.path, record.createdAt});
+        }
+    }
+    return origins;
+}
+
+void AppModel::scanLeftovers() {
+    isWorking.set(true);
+    statusMessage.set("Checking your Trash…");
+    auto work = [origins = historyPutBackOrigins(), roots = environment_.trashRoots, now = environment_.now(),
+                 home = environment_.homeFolder] {
+        return LeftoversScanner::scan(origins, roots(), now, home, Calendar::current());
+    };
+    environment_.executor->runDetached(TaskPriority::userInitiated, std::move(work),
+                                       whileAlive([this](LeftoversScanState state) {
+                                           leftovers.set(std::move(state));
+                                           isWorking.set(false);
+                                           if (selectedSection() == Section::leftovers) showLeftoversStatus();
+                                       }));
+}
+
+void AppModel::showLeftoversStatus() {
+    const LeftoversScanState& state = leftovers();
+    switch (state.kind) {
+        case LeftoversScanState::Kind::notScanned: return;
+        case LeftoversScanState::Kind::accessDenied:
+            statusMessage.set("Full Disk Access is needed to read your Trash.");
+            return;
+        case LeftoversScanState::Kind::scanned:
+            if (state.result.isEmpty()) {
+                statusMessage.set("Your Trash is empty.");
+                return;
+            }
+            statusMessage.set(countLabel(static_cast<std::int64_t>(state.result.totalTrashItems()), "item") +
+                              " in your Trash, " + std::to_string(state.result.rootOwnedCount()) + " system-owned.");
+            return;
+    }
+}
+
+void AppModel::showHistoryStatus() {
+    const auto count = historyStore().records().size();
+    if (count == 0) {
+        statusMessage.set("No uninstalls recorded yet.");
+        return;
+    }
+    statusMessage.set(countLabel(static_cast<std::int64_t>(count), "uninstall") + " recorded.");
+}
+
+void AppModel::requestPutBack(const std::vector<LeftoverRow>& rows) {
+    std::vector<LeftoverRow> known;
+    for (const LeftoverRow& row : rows) {
+        if (row.originalLocation) known.push_back(row);
+    }
+    if (known.empty()) return;
+    pendingPutBackRows = std::move(known);
+    pendingPutBackConfirmation.set(true);
+}
+
+std::string AppModel::putBackConfirmationMessage() const { return putBackSentence(pendingPutBackRows.size()); }
+
+void AppModel::confirmPutBack() {
+    pendingPutBackConfirmation.set(false);
+    std::vector<LeftoverRow> rows = std::exchange(pendingPutBackRows, {});
+    if (!rows.empty()) executePutBack(std::move(rows));
+}
+
+void AppModel::cancelPutBack() {
+    pendingPutBackConfirmation.set(false);
+    pendingPutBackRows.clear();
+}
+
+void AppModel::executePutBack(std::vector<LeftoverRow> rows) {
+    const auto roots = environment_.trashRoots();
+    const auto& helperTrash = environment_.trash.helperTrash;
+    AppTrashMutator::Reclaim reclaim;
+    // Without the helper the put back still runs: its root-owned rows come back as failures.
+    if (AppTrashMutator::needsPrivilegedStep(rows, roots, helperTrash) && ensureHelperReadyForTrashAction(false))
+        reclaim = reclaimThroughHelper(environment_.trash.reclaimTrashItems);
+    isWorking.set(true);
+    statusMessage.set("Putting selected items back…");
+
+    auto work = [rows = std::move(rows), origins = historyPutBackOrigins(), records = historyStore().records(),
+                 reclaim = std::move(reclaim), roots, helperTrash, runner = environment_.commandRunner,
+                 home = environment_.homeFolder] {
+        auto outcomes = AppTrashMutator::putBack(rows, origins, reclaim, roots, helperTrash);
+        // Launch agents whose definitions came back are turned on again; failures go unreported.
+        BackgroundServiceRestorer(*runner, ::getuid(), FileURL::directory(home),
+                                  &BackgroundServiceRestorer::readPlistFromDisk)
+            .restoreJobs(records, restoredPaths(outcomes));
+        return outcomes;
+    };
+    environment_.executor->runDetached(TaskPriority::userInitiated, std::move(work),
+                                       whileAlive([this](std::vector<NamedRestoreOutcome> outcomes) {
+                                           const bool applicationCameBack =
+                                               BulkRestoreSummary::restoredAnApplication(outcomes);
+                                           putBackResult.set(PutBackResult{std::move(outcomes)});
+                                           isWorking.set(false);
+                                           scanLeftovers();
+                                           if (applicationCameBack) loadApplications();
+                                       }));
+}
+
+}  // namespace corvanta

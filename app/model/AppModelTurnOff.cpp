@@ -1,0 +1,103 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <variant>
+
+#include "app/model/AppModel.h"
+#include "platform/foundation/Uuid.h"
+
+namespace corvanta {
+namespace {
+
+// The launchd job's label: the plist's file name without ".plist".
+std::string backgroundItemLabel(const FileFinding& finding) {
+    return paths::deletingPathExtension(finding.url.lastPathComponent());
+}
+
+bool recordsUsable(const BackgroundItemStoreStatus& status) {
+    return std::holds_alternative<BackgroundItemStoreStatus::Parsed>(status.value) ||
+           std::holds_alternative<BackgroundItemStoreStatus::Degraded>(status.value);
+}
+
+}  // namespace
+
+void AppModel::requestNeutralizeBackgroundItem(const FileFinding& finding) {
+    pendingNeutralizeFinding.set(finding);
+    pendingNeutralizeConfirmation.set(true);
+}
+
+std::string AppModel::neutralizeConfirmationMessage() const {
+    std::string name = "this background item";
+    if (const auto& finding = pendingNeutralizeFinding())
+        name = "\"" + finding->displayName.value_or(backgroundItemLabel(*finding)) + "\"";
+    return "This stops " + name +
+           " from running at login and moves its leftover settings file to the Trash (you can recover it). No "
+           "password needed. macOS keeps a small entry only you can remove - in System Settings > General > Login "
+           "Items & Extensions - if you want it gone completely.";
+}
+
+void AppModel::cancelNeutralizeBackgroundItem() {
+    pendingNeutralizeConfirmation.set(false);
+    pendingNeutralizeFinding.set(std::nullopt);
+}
+
+void AppModel::confirmNeutralizeBackgroundItem() {
+    if (!pendingNeutralizeFinding()) return;
+    const FileFinding finding = *pendingNeutralizeFinding();
+    cancelNeutralizeBackgroundItem();
+    const std::string label = backgroundItemLabel(finding);
+    isWorking.set(true);
+    statusMessage.set("Turning off " + finding.displayName.value_or(label) + "…");
+
+    // Checked again: since the scan the item may have gone or its owner may have come back.
+    auto work = [label, displayName = finding.displayName, installed = applications(),
+                 load = environment_.trash.loadBackgroundItems, runner = environment_.commandRunner,
+                 trashLeftovers = environment_.trash.trashBackgroundItemLeftovers]()
+        -> std::optional<BackgroundItemNeutralizeOutcome> {
+        const BackgroundItemsLoadResult loaded = load();
+        if (!recordsUsable(loaded.status)) return std::nullopt;
+        if (!OrphanScanner::removableBackgroundItemOrphan(label, loaded.records, installed)) return std::nullopt;
+        return BackgroundItemNeutralizer(*runner, ::getuid(), trashLeftovers).neutralize(label, displayName);
+    };
+    environment_.executor->runDetached(
+        TaskPriority::userInitiated, std::move(work),
+        whileAlive([this, label](std::optional<BackgroundItemNeutralizeOutcome> outcome) {
+            finishNeutralize(label, std::move(outcome));
+        }));
+}
+
+void AppModel::finishNeutralize(const std::string& label, std::optional<BackgroundItemNeutralizeOutcome> outcome) {
+    isWorking.set(false);
+    if (outcome) {
+        // A refused label ran nothing: the item is still there, so later scans must keep listing it.
+        const bool refused = outcome->refused;
+        neutralizeResult.set(std::move(outcome));
+        if (!refused) {
+            neutralizedBackgroundItemLabels.insert(label);
+            removeBackgroundItemRow(label);
+        }
+    } else {
+        statusMessage.set("That background item is no longer removable.");
+    }
+    if (environment_.hooks.scanOrphans) environment_.hooks.scanOrphans(*this);
+}
+
+void AppModel::removeBackgroundItemRow(const std::string& label) {
+    if (!snapshot()) return;
+    std::vector<FileFinding> kept;
+    for (const FileFinding& finding : snapshot()->findings) {
+        if (finding.kind != FindingKind::backgroundItem || backgroundItemLabel(finding) != label)
+            kept.push_back(finding);
+    }
+    if (kept.size() == snapshot()->findings.size()) return;
+    if (kept.empty()) {
+        snapshot.set(std::nullopt);
+        return;
+    }
+    AnalysisSnapshot shown = *snapshot();
+    shown.id = makeUuidString();
+    shown.findings = std::move(kept);
+    snapshot.set(std::move(shown));
+}
+
+}  // namespace corvanta

@@ -44,7 +44,7 @@ AppModel::AppModel(Dependencies dependencies, ModelEnvironment environment)
 
     loadApplications();
 
-    if (environment_.hooks.startTrashSentinel) environment_.hooks.startTrashSentinel(*this);
+    startTrashSentinel();
 
     if (environment_.volumeEvents) {
         cancellables.push_back(environment_.volumeEvents->subscribe(whileAlive([this] { volumesChanged(); })));

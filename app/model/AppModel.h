@@ -11,6 +11,7 @@
 
 #include "app/model/AdminRequiredRemoving.h"
 #include "app/model/BulkQueue.h"
+#include "app/model/CVNotice.h"
 #include "app/model/ChangeAnnouncer.h"
 #include "app/model/DeleteResult.h"
 #include "app/model/HelperReadiness.h"
@@ -41,6 +42,7 @@
 #include "kit/removal/LeftoverRow.h"
 #include "kit/removal/RemovalRunner.h"
 #include "shared/SelfMovedApp.h"
+#include "shared/SentinelDecision.h"
 #include "shared/SentinelSharedStore.h"
 
 namespace corvanta {
@@ -219,6 +221,9 @@ public:
     void sampleFullDiskAccess();
     void probeHelperIfNeeded();
 
+    // Notices: the result or offer card shown now; none while a dialog or the settings popover is open.
+    std::optional<CVNotice> activeNotice() const;
+
     static constexpr int repairRegistrationTries = 16;
     static constexpr std::chrono::milliseconds repairRegistrationWait{500};
 
@@ -226,10 +231,11 @@ public:
     std::string trashConfirmationMessage() const;
     void confirmTrash();
     // Starts one removal and returns; the record, outcome and offers follow on the main thread.
-    void executeRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot, std::string statusVerb);
+    void executeRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
+                        std::string statusVerb);
     // What remains of a snapshot that is no application's once `removedURLs` were submitted.
-    static AnalysisSnapshot filteredPostRemovalSnapshot(const AnalysisSnapshot& pre, const std::set<FileURL>& removedURLs,
-                                                        Date now);
+    static AnalysisSnapshot filteredPostRemovalSnapshot(const AnalysisSnapshot& pre,
+                                                        const std::set<FileURL>& removedURLs, Date now);
     static constexpr std::size_t selfMoveRingCap = 32;
     static constexpr std::size_t followUpHandleCap = 64;
 
@@ -296,6 +302,46 @@ public:
     void cancelResetToDefaults();
     void confirmResetToDefaults();
 
+    // Trash sentinel offers and the watch switches ("Watch for leftovers", "Watch while closed").
+    // Does nothing unless watching is switched on and no watcher runs.
+    void startTrashSentinel();
+    SentinelContext sentinelContext(Date now) const;
+    // Raises an offer for an application the user dragged to the Trash.
+    void handleTrashedApp(const TrashedItem& item, Date now);
+    // The offer card's Review button: the review opens with the recommended findings ticked.
+    void acceptSentinelOffer();
+    void setSentinelEnabled(bool enabled);
+    void setAgentEnabled(bool enabled);
+    void setShowDeveloperFiles(bool enabled);
+    // Recomputes agentOffInLoginItems and leftoverCheckOffInLoginItems.
+    void refreshBackgroundItemStatus();
+    // Once at start-up: registers the agent again when it is wanted but no longer registered.
+    void reconcileAgentRegistration();
+
+    static constexpr double selfMoveTTL = 600;  // seconds
+    static constexpr std::size_t recentlyOfferedCap = 64;
+
+    // Possible orphans and developer files, shown as pseudo snapshots.
+    // Waits for the first discovery; a later scan replaces the groups.
+    void scanOrphans();
+    void showOrphanResults();
+    // A click on the weekly check's notification: ends a bulk pass and scans again.
+    void openPossibleOrphansFromLeftoverCheck();
+    // Only while the developer-files switch is on.
+    void scanDevArtifacts();
+
+    // The weekly leftover check in the application: its switch, login item, notification
+    // permission and in-app run.
+    void setLeftoverCheckEnabled(bool enabled);
+    // Runs the check when it is switched on, due and not already running; after the first discovery.
+    void runLeftoverCheckIfDue();
+    // Once at start-up.
+    void reconcileLeftoverCheck();
+    // Each time the application becomes active: asks again for a refused registration.
+    void retryLeftoverCheckRegistrationIfNeeded();
+    // Republishes leftoverCheckNotificationsAllowed unless a permission request overtakes it.
+    void refreshLeftoverCheckNotificationStatus();
+
     // Services and constants, set once by the initialiser.
     const SentinelSharedStore& sentinelSharedStore() const { return sentinelSharedStore_; }
     BackgroundAgentLifecycle& leftoverCheckJob() const { return *leftoverCheckJob_; }
@@ -350,6 +396,18 @@ private:
     void finishDelete(const std::vector<LeftoverRow>& rows, bool force, DeleteReport report);
     void finishNeutralize(const std::string& label, std::optional<BackgroundItemNeutralizeOutcome> outcome);
     void removeBackgroundItemRow(const std::string& label);
+
+    void stopTrashSentinel();
+    void recordOffered(const std::string& bundleIdentifier);
+    void clearAnalysisForScan();
+    std::vector<AppIdentity> removedIdentities() const;
+    void applyOrphanScan(const OrphanScanResult& result);
+    void applyDeveloperScan(std::vector<FileFinding> findings);
+    static AnalysisSnapshot developerSnapshot(const std::vector<FileFinding>& findings, Date now);
+    void finishLeftoverCheckRun(LeftoverCheckRunner::Result result, int asksChangesAtStart,
+                                const TaskHandle<LeftoverCheckRunner::Result>& task);
+    void finishEnablingLeftoverCheck(bool allowed);
+    void logLeftoverCheck(const std::string& line) const;
 
     // Wraps main-thread work so that it does nothing once the model is gone.
     template <typename Work>

@@ -60,11 +60,11 @@ void AppModel::applyDiscovery(std::vector<InstalledApplication> found) {
     hasDiscoveredApplications = true;
     if (orphanScanWaitingForDiscovery) {
         orphanScanWaitingForDiscovery = false;
-        if (environment_.hooks.scanOrphans) environment_.hooks.scanOrphans(*this);
+        scanOrphans();
     }
     if (leftoverCheckWaitingForDiscovery) {
         leftoverCheckWaitingForDiscovery = false;
-        if (environment_.hooks.runLeftoverCheckIfDue) environment_.hooks.runLeftoverCheckIfDue(*this);
+        runLeftoverCheckIfDue();
     }
 }
 

@@ -32,8 +32,7 @@ void AppModel::runPostRemovalFollowUp(const std::string& recordID, const AppIden
         if (finished) finished();
         return;
     }
-    reanalyze(identity, appURL,
-              whileAlive([this, recordID, finished = std::move(finished)](AnalysisSnapshot followUp) {
+    reanalyze(identity, appURL, whileAlive([this, recordID, finished = std::move(finished)](AnalysisSnapshot followUp) {
                   (void)historyStore().setFollowUp(recordID, followUp);
                   if (finished) finished();
               }));

@@ -22,8 +22,11 @@ std::optional<std::string> AppModel::homebrewReconcileToken(const FileURL& appUR
 std::string AppModel::homebrewReconcileConfirmationMessage() const {
     const auto& offer = homebrewReconcileOffer();
     if (!offer) return {};
-    return offer->appName + " is already uninstalled and recoverable in the Trash. Homebrew will now run its own “brew "
-           "uninstall --cask " + offer->caskToken + "” to update its records. Homebrew does this its own way and may "
+    return offer->appName +
+           " is already uninstalled and recoverable in the Trash. Homebrew will now run its own “brew "
+           "uninstall --cask " +
+           offer->caskToken +
+           "” to update its records. Homebrew does this its own way and may "
            "permanently remove files it manages. Corvanta's removal is already complete and is not affected.";
 }
 

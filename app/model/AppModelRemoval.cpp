@@ -24,7 +24,8 @@ std::vector<FileURL> urlsOf(const std::vector<FileFinding>& findings) {
 }
 
 bool containsApplication(const std::vector<FileFinding>& findings) {
-    return std::ranges::any_of(findings, [](const FileFinding& finding) { return finding.kind == FindingKind::application; });
+    return std::ranges::any_of(findings,
+                               [](const FileFinding& finding) { return finding.kind == FindingKind::application; });
 }
 
 // Items the helper could not be reached for go once more through the administrator prompt; its
@@ -32,11 +33,13 @@ bool containsApplication(const std::vector<FileFinding>& findings) {
 void retryUnreachableThroughPrompt(std::vector<TrashOperation>& operations, AdminRequiredRemoving& prompt) {
     std::vector<FileURL> unreachable;
     for (const auto& operation : operations) {
-        if (operation.failureReason == RemovalFailureReason::helperUnreachable) unreachable.push_back(operation.originalURL);
+        if (operation.failureReason == RemovalFailureReason::helperUnreachable)
+            unreachable.push_back(operation.originalURL);
     }
     if (unreachable.empty()) return;
     std::map<FileURL, TrashOperation> answers;
-    for (auto& answer : prompt.moveToTrash(unreachable)) answers.insert_or_assign(answer.originalURL, std::move(answer));
+    for (auto& answer : prompt.moveToTrash(unreachable))
+        answers.insert_or_assign(answer.originalURL, std::move(answer));
     for (auto& operation : operations) {
         if (auto answer = answers.find(operation.originalURL); answer != answers.end()) operation = answer->second;
     }
@@ -110,12 +113,11 @@ void AppModel::executeRemoval(std::vector<FileFinding> findings, AnalysisSnapsho
     homebrewReconcileResult.set(std::nullopt);
     isWorking.set(true);
     statusMessage.set(std::move(statusVerb));
-    environment_.executor->post(
-        whileAlive([this, findings = std::move(findings), pre = std::move(preRemovalSnapshot)] {
-            performRemoval(findings, pre, whileAlive([this, findings, pre](UninstallRecord record) {
-                               finishRemoval(std::move(record), findings, pre);
-                           }));
-        }));
+    environment_.executor->post(whileAlive([this, findings = std::move(findings), pre = std::move(preRemovalSnapshot)] {
+        performRemoval(findings, pre, whileAlive([this, findings, pre](UninstallRecord record) {
+                           finishRemoval(std::move(record), findings, pre);
+                       }));
+    }));
 }
 
 void AppModel::performRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
@@ -123,26 +125,32 @@ void AppModel::performRemoval(std::vector<FileFinding> findings, AnalysisSnapsho
     auto checked = ChangedSinceAnalysis::partition(findings);
 
     // Recorded before anything moves, so that no watcher offers a review of our own moves.
-    selfMovedApps = SelfMoveRing::appending(std::move(selfMovedApps), checked.unchanged, environment_.now(),
-                                            selfMoveRingCap);
+    selfMovedApps =
+        SelfMoveRing::appending(std::move(selfMovedApps), checked.unchanged, environment_.now(), selfMoveRingCap);
     (void)sentinelSharedStore_.replaceSelfMoves(selfMovedApps);
 
     std::vector<FileFinding> ordinary;
     std::vector<FileFinding> otherProtected;
     std::vector<FileFinding> receipts;
     for (const auto& finding : checked.unchanged) {
-        if (!finding.requiresAdministrator()) ordinary.push_back(finding);
-        else if (finding.kind == FindingKind::installerReceipt) receipts.push_back(finding);
-        else otherProtected.push_back(finding);
+        if (!finding.requiresAdministrator())
+            ordinary.push_back(finding);
+        else if (finding.kind == FindingKind::installerReceipt)
+            receipts.push_back(finding);
+        else
+            otherProtected.push_back(finding);
     }
     const bool applicationWillBeRemoved = containsApplication(checked.unchanged);
     std::set<FileURL> submittedURLs;
     for (const auto& finding : checked.unchanged) submittedURLs.insert(finding.url);
     auto runRemoval = [runner = removalRunner_, ordinary = std::move(ordinary), identity = preRemovalSnapshot.identity,
-                       applicationWillBeRemoved] { return runner.perform(ordinary, identity, applicationWillBeRemoved); };
+                       applicationWillBeRemoved] {
+        return runner.perform(ordinary, identity, applicationWillBeRemoved);
+    };
 
-    auto afterRunner = [this, otherProtected = std::move(otherProtected), receipts, refused = std::move(checked.refused),
-                        pre = std::move(preRemovalSnapshot), submittedURLs = std::move(submittedURLs),
+    auto afterRunner = [this, otherProtected = std::move(otherProtected), receipts,
+                        refused = std::move(checked.refused), pre = std::move(preRemovalSnapshot),
+                        submittedURLs = std::move(submittedURLs),
                         then = std::move(then)](RemovalRunner::Transaction transaction) mutable {
         if (!otherProtected.empty() || !receipts.empty()) {
             auto moved = moveProtectedItems(otherProtected, receipts);
@@ -233,20 +241,21 @@ void AppModel::finishRemoval(UninstallRecord record, const std::vector<FileFindi
 
 void AppModel::scheduleFollowUp(const std::string& recordID, const AnalysisSnapshot& preRemovalSnapshot) {
     auto handle = makeTaskHandle<Done>();
-    environment_.executor->postAfter(
-        std::chrono::nanoseconds(followUpNanoseconds_),
-        [this, alive = std::weak_ptr<const int>(lifetime_), handle, recordID, identity = preRemovalSnapshot.identity,
-         appURL = preRemovalSnapshot.appURL] {
-            if (!alive.lock()) return;
-            runPostRemovalFollowUp(recordID, identity, appURL, [handle] { *handle = Done{}; });
-        });
+    environment_.executor->postAfter(std::chrono::nanoseconds(followUpNanoseconds_),
+                                     [this, alive = std::weak_ptr<const int>(lifetime_), handle, recordID,
+                                      identity = preRemovalSnapshot.identity, appURL = preRemovalSnapshot.appURL] {
+                                         if (!alive.lock()) return;
+                                         runPostRemovalFollowUp(recordID, identity, appURL,
+                                                                [handle] { *handle = Done{}; });
+                                     });
     // Dropping the oldest handle leaves its follow-up running.
-    if (scheduledFollowUpTasks.size() >= followUpHandleCap) scheduledFollowUpTasks.erase(scheduledFollowUpTasks.begin());
+    if (scheduledFollowUpTasks.size() >= followUpHandleCap)
+        scheduledFollowUpTasks.erase(scheduledFollowUpTasks.begin());
     scheduledFollowUpTasks.push_back(std::move(handle));
 }
 
-AnalysisSnapshot AppModel::filteredPostRemovalSnapshot(const AnalysisSnapshot& pre, const std::set<FileURL>& removedURLs,
-                                                       Date now) {
+AnalysisSnapshot AppModel::filteredPostRemovalSnapshot(const AnalysisSnapshot& pre,
+                                                       const std::set<FileURL>& removedURLs, Date now) {
     AnalysisSnapshot post{.id = makeUuidString(),
                           .createdAt = now,
                           .appURL = pre.appURL,

@@ -79,7 +79,7 @@ void AppModel::finishNeutralize(const std::string& label, std::optional<Backgrou
     } else {
         statusMessage.set("That background item is no longer removable.");
     }
-    if (environment_.hooks.scanOrphans) environment_.hooks.scanOrphans(*this);
+    scanOrphans();
 }
 
 void AppModel::removeBackgroundItemRow(const std::string& label) {

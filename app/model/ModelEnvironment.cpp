@@ -25,7 +25,6 @@ ModelEnvironment ModelEnvironment::production(std::shared_ptr<Executor> executor
         std::make_shared<PlistFileUserDefaults>(PlistFileUserDefaults::preferencesPath(cvAppBundleIdentifier));
     auto runner = std::make_shared<const CommandRunner>();
     environment.commandRunner = runner;
-    environment.discover = [] { return AppDiscoveryService().discover(); };
     environment.makeApplication = &AppDiscoveryService::makeApplication;
     const auto analyzer = std::make_shared<const AppAnalyzer>(runner);
     environment.analyze = [analyzer](const InstalledApplication& application,
@@ -44,9 +43,13 @@ ModelEnvironment ModelEnvironment::production(std::shared_ptr<Executor> executor
                                         const FileURL& trashURL, TrashWatching::Report onNewApp) {
         return std::unique_ptr<TrashWatching>(std::make_unique<TrashSentinel>(trashURL, std::move(onNewApp), executor, now));
     };
+    environment.logger = std::make_shared<SyslogLogger>(std::string(cvAppBundleIdentifier));
     const std::string executable = ApplicationLocation::executablePath();
     environment.passwordFree.fullDiskAccessProbe = [] { return true; };
     environment.passwordFree.applicationBundlePath = ApplicationLocation::bundlePath(executable);
+    environment.discover = [own = environment.passwordFree.applicationBundlePath] {
+        return AppDiscoveryService().includingOwnBundle(own).discover();
+    };
     environment.passwordFree.relaunchPath = executable;
     environment.passwordFree.processID = ::getpid();
     environment.passwordFree.startDetached = &startDetached;

@@ -23,6 +23,7 @@
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/UserDefaults.h"
 #include "shared/CVMoveResult.h"
+#include "platform/logging/Logger.h"
 
 namespace corvanta {
 
@@ -41,14 +42,6 @@ struct ModelEnvironment {
     using ReanalyzeStep = std::function<AnalysisSnapshot(const AppIdentity& identity, const FileURL& appURL,
                                                          const std::vector<InstalledApplication>& peers)>;
 
-    // Flows that other parts of the model provide; construction and other flows call them
-    // through these points until those flows exist. An empty one does nothing.
-    struct FlowHooks {
-        std::function<void(AppModel&)> startTrashSentinel;
-        std::function<void(AppModel&)> scanOrphans;
-        std::function<void(AppModel&)> runLeftoverCheckIfDue;
-    };
-
     std::shared_ptr<Executor> executor;
     std::shared_ptr<UserDefaults> defaults;           // the standard user defaults
     std::shared_ptr<const CommandRunning> commandRunner;  // launchctl and brew
@@ -65,7 +58,8 @@ struct ModelEnvironment {
     std::shared_ptr<VolumeEvents> volumeEvents;  // absent: no volume events
     TrashWatcherFactory makeTrashSentinel;
     std::function<Date()> now;
-    FlowHooks hooks{};
+    // The weekly check's log lines (category "leftover-check").
+    std::shared_ptr<Logger> logger;
 
     // What password-free readiness asks of the system. The application sets helperVersion (the
     // helper client's version request, blocking up to 10 s) and terminateApplication; the others
@@ -98,8 +92,8 @@ struct ModelEnvironment {
 
     // The application's services, with work run by `executor`: the preference file of
     // "com.dwo.corvanta", child processes, discovery of the standard folders, the default
-    // analyzer, the home folder and Trash folders of this user, the mount table's volume events
-    // and the system clock.
+    // analyzer, the home folder and Trash folders of this user, the mount table's volume events,
+    // the system clock and syslog.
     static ModelEnvironment production(std::shared_ptr<Executor> executor);
 };
 

@@ -68,9 +68,12 @@ std::optional<FileURL> AppDelegate::serviceChoice(const std::vector<std::string>
     return std::nullopt;
 }
 
-bool AppDelegate::isPossibleOrphansRoute(const PlistValue::Dictionary& userInfo) {
-    const auto route = userInfo.find("cvRoute");
-    return route != userInfo.end() && route->second.string() != nullptr && *route->second.string() == "possibleOrphans";
+std::optional<PlistValue::Dictionary> AppDelegate::notificationUserInfo(std::string_view handoffURL) {
+    const auto items = HandoffURL::queryItems(handoffURL);
+    if (!items) return std::nullopt;
+    auto route = HandoffURL::firstValue(*items, "cvRoute");
+    if (!route) return std::nullopt;
+    return PlistValue::Dictionary{{"cvRoute", std::move(*route)}};
 }
 
 }  // namespace corvanta

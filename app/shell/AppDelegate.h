@@ -32,8 +32,11 @@ public:
     static std::optional<FileURL> serviceChoice(const std::vector<std::string>& paths);
     static constexpr const char* noApplicationChosen = "Select an application to uninstall.";
 
-    // A notification of the weekly check: its user information routes to Possible Orphans.
-    static bool isPossibleOrphansRoute(const PlistValue::Dictionary& userInfo);
+    // How the headless weekly check hands a click on its notification to the application, which
+    // the notification itself cannot reach: the notification's route as a hand-off URL.
+    static constexpr const char* possibleOrphansURL = "corvanta://notification?cvRoute=possibleOrphans";
+    // The user information a hand-off URL carries: its first "cvRoute" item, else nothing.
+    static std::optional<PlistValue::Dictionary> notificationUserInfo(std::string_view handoffURL);
 };
 
 }  // namespace corvanta

@@ -15,21 +15,22 @@
 #include "app/shell/LaunchRequests.h"
 #include "app/shell/ModelWait.h"
 #include "app/shell/ProtectedItemServices.h"
-#include "app/shell/UnavailableServices.h"
+#include "app/shell/SystemLeftoverCheckNotifier.h"
 #include "kit/removal/BackgroundServiceController.h"
 #include "platform/foundation/HomeFolder.h"
 
 namespace corvanta {
 namespace {
 
-std::unique_ptr<AppModel> makeModel(std::shared_ptr<Executor> executor, std::shared_ptr<UserDefaults> defaults) {
+std::unique_ptr<AppModel> makeModel(std::shared_ptr<Executor> executor, std::shared_ptr<UserDefaults> defaults,
+                                    std::shared_ptr<LeftoverCheckNotifying> notifier) {
     ModelEnvironment environment = ModelEnvironment::production(std::move(executor));
     environment.defaults = std::move(defaults);
     const CommandRunning& commands = *environment.commandRunner;
 
     AppModel::Dependencies dependencies{RemovalRunner{TrashService{}, BackgroundServiceController(commands)}};
     addProtectedItemServices(dependencies, environment, [] { QTimer::singleShot(0, qApp, &QApplication::quit); });
-    dependencies.leftoverCheckNotifier = std::make_shared<UnavailableLeftoverCheckNotifier>();
+    dependencies.leftoverCheckNotifier = std::move(notifier);
     dependencies.settleNanoseconds = 750'000'000;
     dependencies.followUpNanoseconds = 20'000'000'000;
     return std::make_unique<AppModel>(std::move(dependencies), std::move(environment));
@@ -48,7 +49,8 @@ CorvantaApp::CorvantaApp(std::shared_ptr<UserDefaults> defaults, Logger& logger)
     : defaults_(std::move(defaults)),
       logger_(logger),
       executor_(std::make_shared<QtExecutor>()),
-      model_(makeModel(executor_, defaults_)),
+      notifier_(std::make_shared<SystemLeftoverCheckNotifier>()),
+      model_(makeModel(executor_, defaults_, notifier_)),
       bridge_(std::make_unique<ModelChangeBridge>(*model_)),
       frame_(*defaults_, fit_),
       updater_(std::make_unique<PackageManagedUpdater>(
@@ -56,10 +58,15 @@ CorvantaApp::CorvantaApp(std::shared_ptr<UserDefaults> defaults, Logger& logger)
       spaceRepair_(windowServer_, logger),
       window_(std::make_unique<MainWindow>()),
       supportMail_(SupportContact{cvSupportAddress}, SupportMail::Environment::current(), commands_, window_.get()) {
+    notifier_->onClick = [this](const PlistValue::Dictionary& userInfo) { notificationClicked(userInfo); };
     RootView::Flows flows;
     flows.sidebar.scanLeftovers = [this] { model_->scanLeftovers(); };
     flows.sidebar.showLeftoversStatus = [this] { model_->showLeftoversStatus(); };
     flows.sidebar.showHistoryStatus = [this] { model_->showHistoryStatus(); };
+    flows.sidebar.showBulkStatus = [this] { model_->showBulkStatus(); };
+    flows.sidebar.scanOrphans = [this] { model_->scanOrphans(); };
+    flows.sidebar.showOrphanResults = [this] { model_->showOrphanResults(); };
+    flows.sidebar.scanDevArtifacts = [this] { model_->scanDevArtifacts(); };
     window_->setContentView(new RootView(*model_, *bridge_, std::move(flows)));
 
     window_->setMinimumContentHeight(fit_.minContentHeight());
@@ -106,15 +113,15 @@ void CorvantaApp::buildMenus() {
 }
 
 void CorvantaApp::runStartTask() {
-    // Reconciling the Trash agent and the weekly check with their switches runs here first once
-    // those flows land.
+    model_->reconcileAgentRegistration();
+    model_->reconcileLeftoverCheck();
     model_->refreshHelperReadiness();
     frame_.adopt(window_.get(), window_->contentSlot());
 }
 
 void CorvantaApp::applicationBecameActive() {
-    // Retrying a refused weekly-check registration runs here too once that flow lands.
     model_->refreshHelperReadiness();
+    model_->retryLeftoverCheckRegistrationIfNeeded();
 }
 
 void CorvantaApp::handleRequests(const std::vector<std::string>& requests) {
@@ -128,7 +135,11 @@ void CorvantaApp::handleRequests(const std::vector<std::string>& requests) {
 
 void CorvantaApp::openURL(const std::string& url) {
     const auto application = AppDelegate::applicationURL(url);
-    if (!application) return;
+    if (!application) {
+        // The headless weekly check hands over a click on its notification this way.
+        if (const auto userInfo = AppDelegate::notificationUserInfo(url)) notificationClicked(*userInfo);
+        return;
+    }
     model_->presentForReview(*application, AppDelegate::isSentinelSource(url, homeFolder() + "/.Trash"));
 }
 
@@ -150,10 +161,9 @@ std::optional<std::string> CorvantaApp::uninstallWithCorvanta(const std::vector<
 }
 
 void CorvantaApp::notificationClicked(const PlistValue::Dictionary& userInfo) {
-    if (!AppDelegate::isPossibleOrphansRoute(userInfo)) return;
+    if (!LeftoverCheckRunner::isPossibleOrphansRoute(userInfo)) return;
     whenModelReady([this](AppModel& model) {
-        // Opening Possible Orphans runs its scan through the orphan flow once it lands.
-        model.selectedSection.set(AppModel::Section::orphans);
+        model.openPossibleOrphansFromLeftoverCheck();
         showMainWindow();
     });
 }

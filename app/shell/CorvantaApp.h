@@ -13,6 +13,7 @@
 #include "app/shell/MainWindowFrame.h"
 #include "app/shell/ModelChangeBridge.h"
 #include "app/shell/QtExecutor.h"
+#include "app/shell/SystemLeftoverCheckNotifier.h"
 #include "app/shell/SupportMail.h"
 #include "app/shell/WindowSpaceObserver.h"
 #include "kit/analysis/CommandRunner.h"
@@ -46,7 +47,8 @@ public:
     // The file-manager action: the first application among the paths, else the first path, is
     // presented for review and the window comes forward. Without any path, the refusal text.
     std::optional<std::string> uninstallWithCorvanta(const std::vector<std::string>& paths);
-    // A click on one of our notifications: the weekly check's opens Possible Orphans.
+    // A click on one of our notifications, or its hand-off from the headless check: the weekly
+    // check's opens Possible Orphans.
     void notificationClicked(const PlistValue::Dictionary& userInfo);
     // Activates the application and fronts the main window.
     void showMainWindow();
@@ -62,6 +64,7 @@ private:
     std::shared_ptr<UserDefaults> defaults_;
     Logger& logger_;
     std::shared_ptr<QtExecutor> executor_;
+    std::shared_ptr<SystemLeftoverCheckNotifier> notifier_;
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<ModelChangeBridge> bridge_;
     WindowFit fit_;

@@ -69,9 +69,10 @@ SystemdJob sentinel(const std::string& bundlePath) {
 SystemdJob leftoverCheck(const std::string& applicationExecutable) {
     const std::string timer = unitName(cvLeftoverCheckIdentifier, "timer");
     // The check skips a run that is not due, so a timer that catches up after a pause is harmless.
+    // The application that a click on the check's notification opens must outlive the check.
     return {.units = {{unitName(cvLeftoverCheckIdentifier, "service"),
                        "[Unit]\nDescription=Corvanta weekly leftover check\n\n[Service]\nType=oneshot\nExecStart=" +
-                           execArgument(applicationExecutable) + " --scheduled-leftover-check\n"},
+                           execArgument(applicationExecutable) + " --scheduled-leftover-check\nKillMode=process\n"},
                       {timer,
                        "[Unit]\nDescription=Corvanta weekly leftover check\n\n"
                        "[Timer]\nOnCalendar=weekly\nPersistent=true\n\n[Install]\nWantedBy=timers.target\n"}},

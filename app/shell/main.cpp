@@ -8,7 +8,7 @@
 #include "app/shell/CorvantaApp.h"
 #include "app/shell/CorvantaLauncher.h"
 #include "app/shell/LaunchRequests.h"
-#include "app/shell/ScheduledLeftoverCheck.h"
+#include "app/shell/LeftoverCheckProcess.h"
 #include "app/shell/SingleInstance.h"
 #include "shared/Identifiers.h"
 
@@ -58,6 +58,6 @@ int main(int argc, char** argv) {
     using namespace corvanta;
     auto defaults = std::make_shared<PlistFileUserDefaults>(PlistFileUserDefaults::preferencesPath(cvAppBundleIdentifier));
     return CorvantaLauncher::launch(std::vector<std::string>(argv, argv + argc), CorvantaLauncher::environmentOf(environ),
-                                    *defaults, {[] { runScheduledLeftoverCheck(); },
+                                    *defaults, {[&] { LeftoverCheckProcess::runAndExit(argc, argv, defaults); },
                                                 [&] { return runApplication(argc, argv, defaults); }});
 }

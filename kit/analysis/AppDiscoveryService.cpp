@@ -31,6 +31,10 @@ std::optional<ResolvedIdentity> folderIdentity(const std::string& path) {
 class BundleSearch {
 public:
     void searchRoot(const FileURL& root) { searchFolder(root.path, 0); }
+    void addBundleAt(const std::string& path) {
+        if (!isBundleName(paths::lastPathComponent(path))) return;
+        if (const auto identity = folderIdentity(path)) addBundle(path, *identity);
+    }
     std::vector<InstalledApplication> takeFound() { return std::move(found_); }
 
 private:
@@ -68,6 +72,7 @@ private:
 std::vector<InstalledApplication> AppDiscoveryService::discover() const {
     BundleSearch search;
     for (const FileURL& root : searchRoots()) search.searchRoot(root);
+    if (ownBundlePath_) search.addBundleAt(*ownBundlePath_);
     std::vector<InstalledApplication> applications = search.takeFound();
     text::stableSortByLocalizedName(applications, [](const InstalledApplication& application) -> const std::string& {
         return application.name;

@@ -23,6 +23,14 @@ public:
     // Searches exactly these roots, in this order.
     explicit AppDiscoveryService(std::vector<FileURL> roots) : roots_(std::move(roots)) {}
 
+    // Also lists this bundle, once, wherever it lies: the running application's own, which a
+    // package install puts outside the searched roots; unlisted, its own files would read as
+    // leftovers of an application that is not installed.
+    AppDiscoveryService& includingOwnBundle(std::string path) {
+        ownBundlePath_ = std::move(path);
+        return *this;
+    }
+
     // Bundles up to three levels below each root, never inside another bundle, each listed once,
     // sorted by name in the user's locale ignoring case (stable). Blocks its caller.
     std::vector<InstalledApplication> discover() const;
@@ -43,6 +51,7 @@ private:
     std::vector<FileURL> searchRoots() const;
 
     std::optional<std::vector<FileURL>> roots_;
+    std::optional<std::string> ownBundlePath_;
 };
 
 }  // namespace corvanta

@@ -9,7 +9,9 @@
 #include "app/views/design/TintedLabel.h"
 #include "app/views/history/HistoryRecordRow.h"
 #include "app/views/history/HistoryText.h"
-#include "app/views/trash/ToolPaneParts.h"
+#include "app/views/design/HairlineDivider.h"
+#include "app/views/design/PaneStates.h"
+#include "app/views/trash/ToolPaneHeader.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -38,8 +40,8 @@ HistoryView::HistoryView(AppModel& model, ModelChangeBridge& bridge, Flows flows
     column->addWidget(new HairlineDivider);
 
     content_ = new QStackedWidget;
-    empty_ = contentUnavailable(QStringLiteral("history.empty"), qs(HistoryText::emptyTitle), HistoryText::emptySymbol,
-                                qs(HistoryText::emptyDescription));
+    empty_ = new PaneEmptyState(HistoryText::emptyTitle, HistoryText::emptySymbol, HistoryText::emptyDescription);
+    empty_->setObjectName(QStringLiteral("history.empty"));
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("history.list"));
     scroll->setFrameShape(QFrame::NoFrame);

@@ -1,6 +1,10 @@
 #include "app/views/root/RootView.h"
 
+#include "app/dialogs/DialogLayers.h"
+#include "app/dialogs/ModelDialogFlows.h"
+#include "app/dialogs/NoticeOverlay.h"
 #include "app/shell/ModelChangeBridge.h"
+#include "app/views/bulk/BulkUninstallView.h"
 #include "app/views/design/CVButton.h"
 #include "app/views/design/CVColors.h"
 #include "app/views/design/SheetLayer.h"
@@ -10,6 +14,8 @@
 #include "app/views/detail/AppDetailView.h"
 #include "app/views/detail/AppIconView.h"
 #include "app/views/detail/TransparencySheet.h"
+#include "app/views/developer/DeveloperFilesView.h"
+#include "app/views/orphans/OrphansView.h"
 #include "app/views/root/DropHighlight.h"
 #include "app/views/root/RootLayers.h"
 #include "app/views/root/StatusBar.h"
@@ -50,6 +56,7 @@ QWidget* divider() {
 RootView::RootView(AppModel& model, ModelChangeBridge& bridge, Flows flows, QWidget* parent)
     : QWidget(parent), model_(model), bridge_(bridge), flows_(std::move(flows)), overlays_(this) {
     setObjectName(QStringLiteral("rootView"));
+    if (!flows_.dialogs) flows_.dialogs = modelDialogFlows(model_);
     setAcceptDrops(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -154,8 +161,9 @@ void RootView::refresh() {
     rescan_->setEnabled(RootText::rescanEnabled(rescan, model_.isWorking()));
     rescan_->setToolTip(qs(RootText::rescanHelp(rescan)));
     refreshDetail();
-    refreshLayers();
+    // The setup dialog subscribes to the tick when it is built, so the tick comes first.
     refreshHelperSetupTick();
+    refreshLayers();
 }
 
 void RootView::refreshDetail() {
@@ -173,6 +181,12 @@ void RootView::refreshDetail() {
         detail_ = new LeftoversView(model_, bridge_);
     } else if (section == Section::history) {
         detail_ = new HistoryView(model_, bridge_, flows_.history);
+    } else if (section == Section::orphans) {
+        detail_ = new OrphansView(model_, bridge_, findingsFlows());
+    } else if (section == Section::developer) {
+        detail_ = new DeveloperFilesView(model_, bridge_, findingsFlows());
+    } else if (section == Section::bulk) {
+        detail_ = new BulkUninstallView(model_, bridge_, findingsFlows());
     } else if (section != Section::applications) {
         detail_ = buildPlaceholder(section);
     } else if (selected) {
@@ -238,10 +252,27 @@ void RootView::refreshLayers() {
             });
         } else if (const auto factory = flows_.layers.find(layer); factory != flows_.layers.end()) {
             overlays_.setLayer(layer, factory->second(close));
+        } else if (auto* dialog = buildDialogLayer(layer, model_, bridge_, *flows_.dialogs, helperSetupTick_)) {
+            overlays_.setLayer(layer, dialog);
         }
     }
+    refreshNotice();
     if (dropHighlight_->isVisible()) dropHighlight_->raise();
     overlays_.restack();
+}
+
+void RootView::refreshNotice() {
+    // Open only while a card is due, so that Escape and Return reach the window otherwise.
+    if (!model_.activeNotice()) {
+        overlays_.setLayer(Layer::notice, nullptr);
+        return;
+    }
+    if (overlays_.isOpen(Layer::notice)) return;
+    if (const auto factory = flows_.layers.find(Layer::notice); factory != flows_.layers.end()) {
+        overlays_.setLayer(Layer::notice, factory->second([] {}));
+    } else {
+        overlays_.setLayer(Layer::notice, new NoticeOverlay(model_, bridge_, *flows_.dialogs));
+    }
 }
 
 void RootView::refreshHelperSetupTick() {
@@ -253,7 +284,6 @@ void RootView::refreshHelperSetupTick() {
     helperSetupTick_ = new QTimer(this);
     helperSetupTick_->setObjectName(QStringLiteral("root.helperSetupTick"));
     helperSetupTick_->setInterval(1000);
-    connect(helperSetupTick_, &QTimer::timeout, this, [this] { model_.samplePendingHelperReadiness(); });
     helperSetupTick_->start();
 }
 

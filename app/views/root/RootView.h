@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialogs/DialogFlows.h"
 #include "app/model/AppModel.h"
 #include "app/views/findings/FindingsView.h"
 #include "app/views/history/HistoryView.h"
@@ -47,6 +48,9 @@ public:
         HistoryView::Flows history;
         // Layers that other views provide: the notice, the dialogs, onboarding and settings.
         std::map<OverlayHost::Layer, LayerFactory> layers;
+        // What the built-in dialogs and notice cards call (absent: the model's own operations); a
+        // layer without a factory shows them.
+        std::optional<DialogFlows> dialogs;
     };
 
     RootView(AppModel& model, ModelChangeBridge& bridge, Flows flows = {}, QWidget* parent = nullptr);
@@ -80,6 +84,7 @@ private:
     void refresh();
     void refreshDetail();
     void refreshLayers();
+    void refreshNotice();
     void refreshHelperSetupTick();
     void setDropTargeted(bool targeted);
     void presentOnboardingOnce();

@@ -10,7 +10,9 @@
 #include "app/views/design/TextStyles.h"
 #include "app/views/trash/LeftoversListModel.h"
 #include "app/views/trash/LeftoversListView.h"
-#include "app/views/trash/ToolPaneParts.h"
+#include "app/views/design/HairlineDivider.h"
+#include "app/views/design/PaneStates.h"
+#include "app/views/trash/ToolPaneHeader.h"
 #include "app/views/trash/TrashSearchField.h"
 
 #include <QActionGroup>
@@ -74,12 +76,13 @@ LeftoversView::LeftoversView(AppModel& model, ModelChangeBridge& bridge, SystemS
 
     content_ = new QStackedWidget;
     content_->setObjectName(QStringLiteral("trash.content"));
-    progress_ = labelledProgress(QStringLiteral("trash.progress"), qs(LeftoversText::progressLabel));
+    progress_ = new PaneProgress(LeftoversText::progressLabel);
+    progress_->setObjectName(QStringLiteral("trash.progress"));
     blank_ = new QWidget;
     blank_->setObjectName(QStringLiteral("trash.notScanned"));
     accessDenied_ = buildAccessDenied();
-    empty_ = contentUnavailable(QStringLiteral("trash.empty"), qs(LeftoversText::emptyTitle), LeftoversText::emptySymbol,
-                                qs(LeftoversText::emptyDescription));
+    empty_ = new PaneEmptyState(LeftoversText::emptyTitle, LeftoversText::emptySymbol, LeftoversText::emptyDescription);
+    empty_->setObjectName(QStringLiteral("trash.empty"));
     manager_ = buildManager();
     for (QWidget* page : {progress_, blank_, accessDenied_, empty_, manager_}) content_->addWidget(page);
     column->addWidget(content_, 1);

@@ -1,8 +1,10 @@
 #include "tests/app/kit/DetailGallery.h"
+#include "tests/app/kit/DialogsGallery.h"
 #include "tests/app/kit/FindingsGallery.h"
 #include "tests/app/kit/Gallery.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/kit/Rendering.h"
+#include "tests/app/kit/ToolPanesGallery.h"
 #include "tests/app/kit/TrashGallery.h"
 
 #include <QApplication>
@@ -26,6 +28,12 @@ const Page pages[] = {
     {"detail-sheet", corvanta::buildDetailGallery, corvanta::openDetailGallerySheet},
     {"main-window", corvanta::buildMainWindowGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"main-window-analysed", corvanta::buildAnalysedMainWindowGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"bulk-pick", corvanta::buildBulkPickGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"bulk-review", corvanta::buildBulkReviewGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"orphans", corvanta::buildOrphansGallery, corvanta::openOrphansGalleryGuidance},
+    {"developer-files", corvanta::buildDeveloperFilesGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"dialogs", corvanta::buildDialogsGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"cards", corvanta::buildCardsGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"trash", corvanta::buildTrashGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"history", corvanta::buildHistoryGallery, [](QWidget&) { QApplication::processEvents(); }},
 };

@@ -12,7 +12,8 @@ FileFinding finding(const std::string& id, FindingConfidence confidence, bool re
     made.id = id;
     made.url = FileURL::file("/Users/u/Library/" + id);
     made.confidence = confidence;
-    if (requiresAdministrator) made.evidence.push_back({"E-" + id, EvidenceKind::requiresAdministrator, "Owned by root.", 0});
+    if (requiresAdministrator)
+        made.evidence.push_back({"E-" + id, EvidenceKind::requiresAdministrator, "Owned by root.", 0});
     return made;
 }
 

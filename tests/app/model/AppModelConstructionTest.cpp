@@ -17,18 +17,13 @@ void writeFile(const std::string& path, const std::string& contents) {
 
 TEST(AppModelConstructionTest, WithoutUserDefaultsAllSwitchesAreOffAndDiscoveryIsUnderWay) {
     ModelTestBench bench;
-    int trashSentinelStarts = 0;
-    bench.hooks.startTrashSentinel = [&](AppModel& model) {
-        ++trashSentinelStarts;
-        EXPECT_FALSE(model.sentinelEnabled());
-    };
     auto model = bench.makeModel();
 
     EXPECT_FALSE(model->showDeveloperFiles());
     EXPECT_FALSE(model->sentinelEnabled());
     EXPECT_FALSE(model->agentEnabled());
     EXPECT_FALSE(model->leftoverCheckEnabled());
-    EXPECT_EQ(trashSentinelStarts, 1);
+    EXPECT_TRUE(bench.trashWatchers->empty());
     EXPECT_EQ(model->trashSentinel, nullptr);
     EXPECT_TRUE(model->isWorking());
     EXPECT_EQ(model->statusMessage(), "Discovering installed applications…");

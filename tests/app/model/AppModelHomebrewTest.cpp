@@ -43,8 +43,9 @@ TEST_P(AppModelHomebrewTest, ConfirmingRunsBrewAndReportsWhetherItsRecordsWereUp
                               : HomebrewCaskUninstallResult{false, "Homebrew was not found; nothing to reconcile."};
     EXPECT_EQ(model->homebrewReconcileResult(), expected);
     EXPECT_EQ(model->statusMessage(),
-              brewInstalled ? "Homebrew records updated for alpha."
-                            : "Couldn't update Homebrew records. Corvanta's removal already completed and is unaffected.");
+              brewInstalled
+                  ? "Homebrew records updated for alpha."
+                  : "Couldn't update Homebrew records. Corvanta's removal already completed and is unaffected.");
     EXPECT_EQ(bench.executor->detachedPriorities().back(), TaskPriority::userInitiated);
 }
 

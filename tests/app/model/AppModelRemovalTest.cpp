@@ -187,8 +187,9 @@ TEST_F(AppModelRemovalTest, ItemsTheHelperCannotReachGoOnceThroughThePromptInPla
     };
     bench.elevatedMover->answer = [](const std::vector<FileURL>& urls) {
         std::vector<TrashOperation> operations;
-        for (const auto& url : urls) operations.push_back(failedOperation(url, "Administrator removal was cancelled.",
-                                                                          RemovalFailureReason::needsAdministrator));
+        for (const auto& url : urls)
+            operations.push_back(
+                failedOperation(url, "Administrator removal was cancelled.", RemovalFailureReason::needsAdministrator));
         return operations;
     };
 
@@ -209,11 +210,11 @@ TEST_F(AppModelRemovalTest, ItemsTheHelperCannotReachGoOnceThroughThePromptInPla
     EXPECT_EQ(model->retryableFindings, (std::vector<FileFinding>{one, three}));
 }
 
-TEST_F(AppModelRemovalTest, AHelperThatCouldNotOpenTheTrashAsksForFullDiskAccess) {
+TEST_F(AppModelRemovalTest, ABundleTheHelperCouldNotMoveAsksForFullDiskAccessAndGetsNoFollowUpOrOffer) {
     makePasswordFreeReady();
     start();
-    const FileFinding one = rootOwned("/Applications/One.app", FindingKind::application);
-    analyse({one});
+    analyse({rootOwned(appPath(), FindingKind::application)});
+    model->homebrewCaskToken.set("alpha");
     bench.helperMover->answer = [](const std::vector<FileURL>& urls) {
         return std::vector<TrashOperation>{
             failedOperation(urls[0], "Could not open your Trash folder.", RemovalFailureReason::fullDiskAccess)};
@@ -224,6 +225,8 @@ TEST_F(AppModelRemovalTest, AHelperThatCouldNotOpenTheTrashAsksForFullDiskAccess
     EXPECT_TRUE(bench.elevatedMover->batches.empty());
     EXPECT_TRUE(model->removalOutcome()->needsFullDiskAccess());
     EXPECT_EQ(model->removalOutcome()->summary(), "Moved 0 items; 1 couldn't be moved to Trash.");
+    EXPECT_TRUE(model->scheduledFollowUpTasks.empty());
+    EXPECT_FALSE(model->homebrewReconcileOffer().has_value());
 }
 
 TEST_F(AppModelRemovalTest, ItemsChangedOrGoneSinceTheAnalysisStayAndComeLast) {
@@ -257,14 +260,15 @@ TEST_F(AppModelRemovalTest, TheDialogSentenceCountsItemsAndTheServicesToPause) {
         std::string expected;
     };
     const std::string tail = " Corvanta never permanently deletes them. Protected items may require separate review.";
+    const std::string bundleLast = ", then move support files before the application bundle.";
     const std::vector<Case> cases = {
         {false, {"a"}, {"a", "b"}, "1 item will be moved to the macOS Trash." + tail},
         {true, {}, {"a", "b"},
-         "2 items will be moved to the macOS Trash. Corvanta will first pause up to 2 related background items, then "
-         "move support files before the application bundle." + tail},
+         "2 items will be moved to the macOS Trash. Corvanta will first pause up to 2 related background items" +
+             bundleLast + tail},
         {true, {"a"}, {"a", "b"},
-         "2 items will be moved to the macOS Trash. Corvanta will first pause 1 running background item, then move "
-         "support files before the application bundle." + tail},
+         "2 items will be moved to the macOS Trash. Corvanta will first pause 1 running background item" + bundleLast +
+             tail},
         {true, {}, {}, "2 items will be moved to the macOS Trash." + tail},
     };
     for (const auto& c : cases) {
@@ -302,8 +306,7 @@ TEST_F(AppModelRemovalTest, ARecordThatCouldNotBeSavedIsNotCalledARecoveryRecord
     removeSelected();
 
     EXPECT_EQ(model->historyStore().records().size(), 1u);
-    EXPECT_EQ(model->removalOutcome()->summary(),
-              "Moved 1 item to Trash. The recovery record could not be saved.");
+    EXPECT_EQ(model->removalOutcome()->summary(), "Moved 1 item to Trash. The recovery record could not be saved.");
 }
 
 TEST_F(AppModelRemovalTest, ARemovalOutsideAnApplicationNeitherReanalysesNorFollowsUp) {
@@ -436,25 +439,27 @@ TEST_P(AppModelFollowUpTest, AfterTwentySecondsAFreshAnalysisIsStoredUnlessTheBu
 INSTANTIATE_TEST_SUITE_P(BundleBackOrNot, AppModelFollowUpTest, ::testing::Bool());
 
 TEST(HomebrewReconcileTokenTest, OfferedOnlyForAMovedBundleAndARealToken) {
-    const FileURL app = FileURL::directory("/Applications/Alpha.app");
-    const TrashOperation moved{.id = "M", .originalURL = app, .trashedURL = std::nullopt, .succeeded = true};
-    const TrashOperation failed{.id = "F", .originalURL = app};
+    const auto moved = [](const std::string& path) {
+        return TrashOperation{.id = "M", .originalURL = FileURL::directory(path), .succeeded = true};
+    };
     struct Case {
-        FileURL url;
-        std::vector<TrashOperation> operations;
+        std::string path;
+        TrashOperation operation;
         std::optional<std::string> token;
         std::optional<std::string> expected;
     };
+    const std::string app = "/Applications/Alpha.app";
     const std::vector<Case> cases = {
-        {app, {moved}, " alpha\n", "alpha"},
-        {FileURL::directory("/Applications/Alpha.APP"), {TrashOperation{.id = "M", .originalURL = FileURL::directory("/Applications/Alpha.APP"), .succeeded = true}}, "alpha", "alpha"},
-        {app, {moved}, " \t\n", std::nullopt},
-        {app, {moved}, std::nullopt, std::nullopt},
-        {app, {failed}, "alpha", std::nullopt},
-        {FileURL::directory("/possible-orphans"), {TrashOperation{.id = "M", .originalURL = FileURL::directory("/possible-orphans"), .succeeded = true}}, "alpha", std::nullopt},
+        {app, moved(app), " alpha\n", "alpha"},
+        {"/Applications/Alpha.APP", moved("/Applications/Alpha.APP"), "alpha", "alpha"},
+        {app, moved(app), " \t\n", std::nullopt},
+        {app, moved(app), std::nullopt, std::nullopt},
+        {app, TrashOperation{.id = "F", .originalURL = FileURL::directory(app)}, "alpha", std::nullopt},
+        {"/possible-orphans", moved("/possible-orphans"), "alpha", std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(AppModel::homebrewReconcileToken(c.url, c.operations, c.token), c.expected) << c.url.path;
+        EXPECT_EQ(AppModel::homebrewReconcileToken(FileURL::directory(c.path), {c.operation}, c.token), c.expected)
+            << c.path << " " << c.token.value_or("(none)");
     }
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -35,8 +37,13 @@ BackgroundItemRecord ownerlessAgent(const std::string& label) {
 class AppModelTurnOffTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bench.hooks.scanOrphans = [scans = orphanScans](AppModel&) { ++*scans; };
-        model = bench.makeModel();
+        auto dependencies = bench.dependencies();
+        dependencies.orphanScan = [scans = orphanScans](const std::vector<InstalledApplication>&,
+                                                        const std::vector<AppIdentity>&, const std::set<std::string>&) {
+            ++*scans;
+            return OrphanScanResult{};
+        };
+        model = std::make_unique<AppModel>(std::move(dependencies), bench.environment());
         bench.executor->runUntilIdle();
     }
 
@@ -146,10 +153,17 @@ TEST_F(AppModelTurnOffTest, AnItemThatIsNoLongerRemovableIsLeftAlone) {
         bench.backgroundItems->records = c.records;
         bench.backgroundItems->status = c.status;
         const int scansBefore = *orphanScans;
+        // The orphan rescan that follows writes its own status line, so every line shown is kept.
+        std::vector<std::string> statuses;
+        auto watch = model->observeWillChange([&] {
+            if (statuses.empty() || statuses.back() != model->statusMessage()) statuses.push_back(model->statusMessage());
+        });
 
         turnOff(finding("A", "/Users/u/Library/LaunchAgents/" + agentLabel + ".plist", FindingKind::backgroundItem));
 
-        EXPECT_EQ(model->statusMessage(), "That background item is no longer removable.") << c.label;
+        EXPECT_NE(std::find(statuses.begin(), statuses.end(), "That background item is no longer removable."),
+                  statuses.end())
+            << c.label;
         EXPECT_EQ(model->neutralizeResult(), std::nullopt) << c.label;
         EXPECT_TRUE(bench.commandRunner->calls().empty()) << c.label;
         EXPECT_TRUE(model->neutralizedBackgroundItemLabels.empty()) << c.label;

@@ -66,7 +66,6 @@ ModelEnvironment ModelTestBench::environment() const {
         return std::unique_ptr<TrashWatching>(std::move(watcher));
     };
     environment.now = [executor = executor] { return executor->now(); };
-    environment.hooks = hooks;
     environment.trash.reclaimTrashItems = [helper = trashHelper](const std::vector<std::string>& names) {
         helper->reclaimCalls.push_back(names);
         return helper->reclaimAnswer;
@@ -81,6 +80,7 @@ ModelEnvironment ModelTestBench::environment() const {
         labels->push_back(label);
         return std::vector<std::string>{};
     };
+    environment.logger = logger;
     environment.passwordFree = passwordFree;
     return environment;
 }

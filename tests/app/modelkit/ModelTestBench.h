@@ -7,6 +7,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/ModelEnvironment.h"
+#include "testing/CapturingLogger.h"
 #include "testing/FakeCommandRunner.h"
 #include "testing/TemporaryFolder.h"
 #include "tests/app/modelkit/FakeServices.h"
@@ -61,8 +62,8 @@ public:
     std::shared_ptr<BackgroundItemsLoadResult> backgroundItems = std::make_shared<BackgroundItemsLoadResult>(
         BackgroundItemsLoadResult{{}, {BackgroundItemStoreStatus::StoreMissing{}}, {}});
     std::shared_ptr<std::vector<std::string>> trashedLeftoverLabels = std::make_shared<std::vector<std::string>>();
-    ModelEnvironment::FlowHooks hooks;
     std::shared_ptr<int> trashScans = std::make_shared<int>(0);  // Trash folder listings the scans asked for
+    std::shared_ptr<CapturingLogger> logger = std::make_shared<CapturingLogger>();
     // Full Disk Access granted; a helper that answers the current version; nothing started.
     ModelEnvironment::PasswordFreeServices passwordFree = defaultPasswordFreeServices();
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell/AppDelegate.h"
 #include "testing/CapturingLogger.h"
 #include "testing/MacHomeBuilder.h"
 #include "testing/TemporaryFolder.h"
@@ -91,6 +92,20 @@ TEST_F(CorvantaAppTest, HandOffRequestsReachTheReview) {
 
     app_->handleRequests({"/docs/readme.txt", installed_});
     ASSERT_TRUE(serveUntil([&] { return selectedPath() == installed_; }));
+}
+
+TEST_F(CorvantaAppTest, TheWeeklyChecksHandOffOpensPossibleOrphansWithAFreshScan) {
+    app_->start();
+    app_->handleRequests({"corvanta://notification?cvRoute=history"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app_->model().selectedSection(), AppModel::Section::applications);
+
+    app_->handleRequests({AppDelegate::possibleOrphansURL});
+    ASSERT_TRUE(serveUntil([&] { return app_->model().selectedSection() == AppModel::Section::orphans; }));
+    ASSERT_TRUE(serveUntil([&] { return !app_->model().isWorking(); }));
+    EXPECT_TRUE(app_->model().statusMessage().starts_with("No possible orphans found.") ||
+                app_->model().statusMessage().starts_with("Found "))
+        << app_->model().statusMessage();
 }
 
 TEST_F(CorvantaAppTest, TheFileManagerActionWithoutPathsIsRefused) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/model/LeftoverCheckRunner.h"
 #include "app/shell/AppDelegate.h"
 
 namespace corvanta {
@@ -36,11 +37,21 @@ TEST(FileManagerActionTest, PrefersAnApplicationElseTheFirstPath) {
 }
 
 TEST(NotificationRouteTest, OnlyThePossibleOrphansRouteOpensThem) {
-    EXPECT_TRUE(AppDelegate::isPossibleOrphansRoute({{"cvRoute", "possibleOrphans"}}));
-    EXPECT_FALSE(AppDelegate::isPossibleOrphansRoute({}));
-    EXPECT_FALSE(AppDelegate::isPossibleOrphansRoute({{"cvRoute", "history"}}));
-    EXPECT_FALSE(AppDelegate::isPossibleOrphansRoute({{"cvRoute", 1}}));
-    EXPECT_FALSE(AppDelegate::isPossibleOrphansRoute({{"route", "possibleOrphans"}}));
+    EXPECT_TRUE(LeftoverCheckRunner::isPossibleOrphansRoute({{"cvRoute", "possibleOrphans"}}));
+    EXPECT_FALSE(LeftoverCheckRunner::isPossibleOrphansRoute({}));
+    EXPECT_FALSE(LeftoverCheckRunner::isPossibleOrphansRoute({{"cvRoute", "history"}}));
+    EXPECT_FALSE(LeftoverCheckRunner::isPossibleOrphansRoute({{"cvRoute", 1}}));
+    EXPECT_FALSE(LeftoverCheckRunner::isPossibleOrphansRoute({{"route", "possibleOrphans"}}));
+    EXPECT_FALSE(LeftoverCheckRunner::isPossibleOrphansRoute({{"cvRoute", "PossibleOrphans"}}));
+}
+
+TEST(NotificationRouteTest, TheHeadlessCheckHandsItsClickOverAsAURL) {
+    const auto handedOver = AppDelegate::notificationUserInfo(AppDelegate::possibleOrphansURL);
+    ASSERT_TRUE(handedOver);
+    EXPECT_TRUE(LeftoverCheckRunner::isPossibleOrphansRoute(*handedOver));
+    EXPECT_EQ(AppDelegate::applicationURL(AppDelegate::possibleOrphansURL), std::nullopt);
+    EXPECT_EQ(AppDelegate::notificationUserInfo("corvanta://uninstall?path=/A/Foo.app"), std::nullopt);
+    EXPECT_EQ(AppDelegate::notificationUserInfo("other://x?cvRoute=possibleOrphans"), std::nullopt);
 }
 
 }  // namespace

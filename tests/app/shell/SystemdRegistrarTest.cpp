@@ -186,6 +186,7 @@ TEST(LoginItemJobsTest, WeeklyCheckStartsTheApplicationInItsHeadlessMode) {
     EXPECT_NE(job.units[0].contents.find(
                   "ExecStart=\"/opt/Corvanta.app/Contents/MacOS/Corvanta\" --scheduled-leftover-check\n"),
               std::string::npos);
+    EXPECT_NE(job.units[0].contents.find("KillMode=process\n"), std::string::npos);
     EXPECT_NE(job.units[1].contents.find("OnCalendar=weekly\n"), std::string::npos);
     EXPECT_EQ(job.switchUnit, "com.dwo.corvanta.leftovercheck.timer");
     EXPECT_EQ(job.wantedBy, "timers.target");

@@ -60,6 +60,29 @@ TEST_F(AppDiscoveryServiceTest, FindsBundlesUpToThreeLevelsDownSortedByNameOnce)
                                                "Volume/Applications/tool.app", "Applications/Zeta.app"}));
 }
 
+TEST_F(AppDiscoveryServiceTest, TheOwnBundleIsListedOnceWhereverItLies) {
+    bundle("Applications/Sample.app", "Sample");
+    bundle("usr/lib/corvanta/Corvanta.app", "Corvanta");
+    const std::vector<FileURL> roots{FileURL::directory(path("Applications"))};
+    struct Case {
+        std::string own;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {path("usr/lib/corvanta/Corvanta.app"), {"Corvanta", "Sample"}},
+        {path("Applications/Sample.app"), {"Sample"}},  // already found
+        {path("Applications/./Sample.app"), {"Sample"}},
+        {path("usr/lib/corvanta"), {"Sample"}},  // a build folder, no bundle
+        {path("usr/lib/corvanta/Missing.app"), {"Sample"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> names;
+        for (const auto& application : AppDiscoveryService(roots).includingOwnBundle(c.own).discover())
+            names.push_back(application.name);
+        EXPECT_EQ(names, c.names) << c.own;
+    }
+}
+
 TEST_F(AppDiscoveryServiceTest, ABundleReachedThroughALinkedRootIsListedOnce) {
     bundle("Applications/Sample.app", "Sample");
     home.symlink("Linked Applications", path("Applications"));

@@ -62,7 +62,7 @@ TEST_F(HistoryViewTest, AnEmptyHistoryShowsNoHistoryYetWithoutClearButton) {
         "    corvanta::TintedLabel #history.subtitle \"Each entry preserves the pre-removal evidence, Trash destinations, failures, and post-removal rescan.\"\n"
         "  corvanta::HairlineDivider\n"
         "  QStackedWidget\n"
-        "    QWidget #history.empty\n"
+        "    corvanta::PaneEmptyState #history.empty\n"
         "      corvanta::SymbolLabel symbol=clock\n"
         "      corvanta::TintedLabel \"No History Yet\"\n"
         "      corvanta::TintedLabel \"Completed Trash operations will appear here.\"\n");

@@ -97,7 +97,7 @@ TEST_F(LeftoversViewTest, ProgressAccessDeniedAndEmptyStates) {
     mw.model->isWorking.set(true);
     auto view = show();
     EXPECT_EQ(contentDump(*view), "QStackedWidget #trash.content\n"
-        "  QWidget #trash.progress\n"
+        "  corvanta::PaneProgress #trash.progress\n"
         "    corvanta::BusyIndicator\n"
         "    corvanta::TintedLabel \"Checking your Trash…\"\n");
 
@@ -115,7 +115,7 @@ TEST_F(LeftoversViewTest, ProgressAccessDeniedAndEmptyStates) {
 
     scanned({});
     EXPECT_EQ(contentDump(*view), "QStackedWidget #trash.content\n"
-        "  QWidget #trash.empty\n"
+        "  corvanta::PaneEmptyState #trash.empty\n"
         "    corvanta::SymbolLabel symbol=checkmark.shield\n"
         "    corvanta::TintedLabel \"Your Trash is empty\"\n"
         "    corvanta::TintedLabel \"There's nothing in your Trash to manage.\"\n");

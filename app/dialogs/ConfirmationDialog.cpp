@@ -1,0 +1,64 @@
+#include "app/dialogs/ConfirmationDialog.h"
+
+#include "app/dialogs/ConfirmationBinding.h"
+#include "app/dialogs/DialogParts.h"
+#include "app/shell/ModelChangeBridge.h"
+#include "app/views/design/CVColors.h"
+#include "app/views/design/SymbolLabel.h"
+#include "app/views/design/TextStyles.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace corvanta {
+namespace {
+
+QWidget* largeRemovalWarning(const std::string& text) {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("dialog.delete.warning"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 2, 0, 0);
+    row->setSpacing(6);
+    const QFont font = textFont(TextStyle::callout, QFont::DemiBold);
+    auto* mark = new SymbolLabel("exclamationmark.triangle.fill", font);
+    mark->setTint(CV::warnWord());
+    row->addWidget(mark, 0, Qt::AlignTop);
+    row->addWidget(wrappingLabel(text, font, CV::warnWord(), Qt::AlignHCenter), 1);
+    return box;
+}
+
+}  // namespace
+
+ConfirmationDialog::ConfirmationDialog(ConfirmationKind kind, AppModel& model, ModelChangeBridge& bridge,
+                                       DialogFlows flows, QWidget* parent)
+    : CenteredDialogChrome([this] { perform(DialogAction::cancel); }, parent),
+      kind_(kind),
+      model_(model),
+      flows_(std::move(flows)) {
+    refresh();
+    connect(&bridge, &ModelChangeBridge::changed, this, &ConfirmationDialog::refresh);
+}
+
+void ConfirmationDialog::perform(DialogAction action) { performConfirmationAction(kind_, action, model_, flows_); }
+
+void ConfirmationDialog::refresh() {
+    auto content = confirmationContent(kind_, model_, flows_);
+    if (shown_ == content) return;
+    const std::string prefix = "dialog." + content.key;
+    setObjectName(qs(prefix));
+    clearContent();
+    QVBoxLayout& rows = this->content();
+    auto* title = dialogTitle(content.title);
+    title->setObjectName(qs(prefix + ".title"));
+    rows.addWidget(title);
+    auto* message = dialogMessage(content.message);
+    message->setObjectName(qs(prefix + ".message"));
+    rows.addWidget(message);
+    if (content.advisory) rows.addWidget(advisoryBanner(*content.advisory));
+    if (content.setupError) rows.addWidget(setupErrorBanner(*content.setupError));
+    if (content.warning) rows.addWidget(largeRemovalWarning(*content.warning));
+    rows.addWidget(buttonRow(content.buttons, prefix, [this](DialogAction action) { perform(action); }));
+    shown_ = std::move(content);
+}
+
+}  // namespace corvanta

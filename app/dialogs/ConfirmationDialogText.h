@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/dialogs/DialogButton.h"
+#include "app/model/HelperReadiness.h"
+#include "kit/removal/AppTrashMutator.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvanta {
+
+// The seven confirmations of the main window.
+enum class ConfirmationKind { trash, reset, putBack, deleteItems, neutralize, forceEmpty, homebrew };
+
+// Everything one confirmation dialog shows, top to bottom.
+struct ConfirmationDialogContent {
+    std::string key;  // the dialog's part of its object names ("trash", "delete", ...)
+    std::string title;
+    std::string message;
+    std::optional<std::string> advisory;    // the lock banner
+    std::optional<std::string> setupError;  // the orange banner
+    std::optional<std::string> warning;     // the large-removal warning
+    std::vector<DialogButton> buttons;      // left to right
+
+    friend bool operator==(const ConfirmationDialogContent&, const ConfirmationDialogContent&) = default;
+};
+
+// What the Trash dialog reads of the model.
+struct TrashConfirmationState {
+    std::string message;
+    std::optional<std::string> advisory;
+    std::optional<std::string> setupError;
+    bool selectionRequiresAdministrator = false;
+    HelperReadiness pendingHelperReadiness = HelperReadiness::unavailable;
+    bool pendingPasswordFreeReady = false;
+};
+
+namespace ConfirmationDialogText {
+
+// Protected items are selected and the password-free way could be set up but is not ready.
+bool isPasswordCase(const TrashConfirmationState& state);
+
+ConfirmationDialogContent trash(const TrashConfirmationState& state);
+ConfirmationDialogContent reset(const std::string& message);
+ConfirmationDialogContent putBack(const std::string& message);
+ConfirmationDialogContent deleteItems(std::size_t rowCount, const std::string& message,
+                                      const std::optional<AppTrashMutator::DeletePreview>& preview);
+ConfirmationDialogContent neutralize(const std::string& message);
+ConfirmationDialogContent forceEmpty(std::size_t lockedRowCount);
+ConfirmationDialogContent homebrew(const std::string& message);
+
+std::string deleteTitle(std::size_t rowCount);
+std::string forceEmptyMessage(std::size_t lockedRowCount);
+
+}  // namespace ConfirmationDialogText
+}  // namespace corvanta

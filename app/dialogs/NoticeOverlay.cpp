@@ -1,0 +1,138 @@
+#include "app/dialogs/NoticeOverlay.h"
+
+#include "app/dialogs/RemovalResultCard.h"
+#include "app/dialogs/ResultCards.h"
+#include "app/model/AppModel.h"
+#include "app/shell/ModelChangeBridge.h"
+
+#include <QKeyEvent>
+
+namespace corvanta {
+namespace {
+
+constexpr const char* retryStatus = "Retrying items that couldn't be moved…";
+
+}  // namespace
+
+NoticeOverlay::NoticeOverlay(AppModel& model, ModelChangeBridge& bridge, DialogFlows flows, QWidget* parent)
+    : QWidget(parent), model_(model), flows_(std::move(flows)) {
+    setObjectName(QStringLiteral("noticeOverlay"));
+    refresh();
+    connect(&bridge, &ModelChangeBridge::changed, this, &NoticeOverlay::refresh);
+}
+
+void NoticeOverlay::dismiss(CVNotice notice) {
+    switch (notice) {
+        case CVNotice::removalResult:
+            model_.removalOutcome.set(std::nullopt);
+            model_.retryableFindings.clear();
+            model_.lastRemovalSnapshot.reset();
+            return;
+        case CVNotice::putBackResult: model_.putBackResult.set(std::nullopt); return;
+        // The rows kept for a forced empty go with the card, so a later Force Empty cannot use them.
+        case CVNotice::deleteResult: model_.dismissDeleteResult(); return;
+        case CVNotice::backgroundItemResult: model_.neutralizeResult.set(std::nullopt); return;
+        case CVNotice::sentinel: model_.sentinelOffer.set(std::nullopt); return;
+        case CVNotice::homebrewOffer:
+            model_.homebrewReconcileOffer.set(std::nullopt);
+            model_.pendingHomebrewReconcileConfirm.set(false);
+            return;
+        case CVNotice::homebrewResult: model_.homebrewReconcileResult.set(std::nullopt); return;
+    }
+}
+
+void NoticeOverlay::retryRemoval() {
+    if (!model_.lastRemovalSnapshot || model_.retryableFindings.empty() || !flows_.executeRemoval) return;
+    // Copies: the removal may clear both while it starts.
+    const auto findings = model_.retryableFindings;
+    const auto snapshot = *model_.lastRemovalSnapshot;
+    flows_.executeRemoval(findings, snapshot, retryStatus);
+}
+
+CenteredDialogChrome* NoticeOverlay::buildCard(CVNotice notice) {
+    const auto dismiss = [this, notice] { this->dismiss(notice); };
+    switch (notice) {
+        case CVNotice::removalResult:
+            return new RemovalResultCard(
+                RemovalCardText::content(*model_.removalOutcome(), !model_.retryableFindings.empty()),
+                {dismiss, [this] { retryRemoval(); }, flows_.openFullDiskAccessSettings});
+        case CVNotice::putBackResult:
+            return new SummaryResultCard(SummaryCardText::putBack(*model_.putBackResult()), {dismiss, {}});
+        case CVNotice::deleteResult:
+            return new SummaryResultCard(
+                SummaryCardText::deleteItems(*model_.deleteResult(), !model_.pendingForceEmptyRows.empty()),
+                {dismiss, [this] { model_.requestForceEmpty(); }});
+        case CVNotice::backgroundItemResult:
+            return new SummaryResultCard(SummaryCardText::neutralize(*model_.neutralizeResult()), {dismiss, {}});
+        case CVNotice::sentinel:
+            return new OfferCard(OfferCardText::sentinel(*model_.sentinelOffer()), {dismiss, flows_.acceptSentinelOffer});
+        case CVNotice::homebrewOffer:
+            return new OfferCard(OfferCardText::homebrewOffer(*model_.homebrewReconcileOffer(), model_.isWorking()),
+                                 {dismiss, flows_.requestHomebrewReconcile});
+        case CVNotice::homebrewResult:
+            return new OfferCard(OfferCardText::homebrewResult(*model_.homebrewReconcileResult()), {dismiss, {}});
+    }
+    return nullptr;
+}
+
+// Gives the shown card the notice's current value; false when the card cannot take it.
+bool NoticeOverlay::updateCard(CVNotice notice) {
+    if (auto* card = qobject_cast<RemovalResultCard*>(card_.data()); card && notice == CVNotice::removalResult) {
+        card->setContent(RemovalCardText::content(*model_.removalOutcome(), !model_.retryableFindings.empty()));
+        return true;
+    }
+    if (auto* card = qobject_cast<SummaryResultCard*>(card_.data())) {
+        if (notice == CVNotice::putBackResult) card->setContent(SummaryCardText::putBack(*model_.putBackResult()));
+        if (notice == CVNotice::backgroundItemResult) {
+            card->setContent(SummaryCardText::neutralize(*model_.neutralizeResult()));
+        }
+        if (notice == CVNotice::deleteResult) {
+            card->setContent(
+                SummaryCardText::deleteItems(*model_.deleteResult(), !model_.pendingForceEmptyRows.empty()));
+        }
+        return true;
+    }
+    if (auto* card = qobject_cast<OfferCard*>(card_.data())) {
+        if (notice == CVNotice::sentinel) card->setContent(OfferCardText::sentinel(*model_.sentinelOffer()));
+        if (notice == CVNotice::homebrewOffer) {
+            card->setContent(OfferCardText::homebrewOffer(*model_.homebrewReconcileOffer(), model_.isWorking()));
+        }
+        if (notice == CVNotice::homebrewResult) {
+            card->setContent(OfferCardText::homebrewResult(*model_.homebrewReconcileResult()));
+        }
+        return true;
+    }
+    return false;
+}
+
+void NoticeOverlay::refresh() {
+    const auto notice = model_.activeNotice();
+    if (notice && notice == shown_ && card_ && updateCard(*notice)) return;
+    if (card_) {
+        card_->hide();
+        card_->deleteLater();
+    }
+    shown_ = notice;
+    card_ = notice ? buildCard(*notice) : nullptr;
+    if (!card_) return;
+    card_->setParent(this);
+    card_->setGeometry(rect());
+    card_->show();
+    card_->setFocus();
+}
+
+void NoticeOverlay::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (card_ && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        card_->pressShortcut(key);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void NoticeOverlay::resizeEvent(QResizeEvent*) {
+    if (card_) card_->setGeometry(rect());
+}
+
+}  // namespace corvanta

@@ -1,0 +1,158 @@
+#include <algorithm>
+
+#include "app/model/AppModel.h"
+#include "platform/foundation/Uuid.h"
+#include "shared/AgentPreference.h"
+
+namespace corvanta {
+namespace {
+
+constexpr const char* agentApprovalText =
+    "Approve Corvanta's background Trash watcher in System Settings ▸ General ▸ Login Items & Extensions.";
+
+bool isEnabledOrAwaitingApproval(LoginItemStatus status) {
+    return status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval;
+}
+
+}  // namespace
+
+void AppModel::startTrashSentinel() {
+    if (!sentinelEnabled() || trashSentinel) return;
+    const FileURL trashURL = FileURL::directory(environment_.homeFolder).appending(".Trash", true);
+    // Reports come on the watcher's thread; the model is touched only back on the main thread.
+    trashSentinel = environment_.makeTrashSentinel(
+        trashURL, [executor = environment_.executor, report = whileAlive([this](const TrashedItem& item) {
+                       handleTrashedApp(item, environment_.now());
+                   })](const TrashedItem& item) { executor->post([report, item]() mutable { report(item); }); });
+    trashSentinel->start();
+}
+
+void AppModel::stopTrashSentinel() {
+    if (trashSentinel) trashSentinel->stop();
+    trashSentinel.reset();
+    sentinelOffer.set(std::nullopt);
+}
+
+SentinelContext AppModel::sentinelContext(Date now) const {
+    const std::string& bundlePath = environment_.passwordFree.applicationBundlePath;
+    return SentinelContext{
+        .selfMoves = selfMovedApps,
+        .recentlyOfferedBundleIDs = {recentlyOfferedBundleIDs.begin(), recentlyOfferedBundleIDs.end()},
+        .ownBundlePath = bundlePath.empty() ? std::nullopt : std::optional(paths::standardized(bundlePath)),
+        .now = now,
+        .selfMoveTTL = selfMoveTTL,
+    };
+}
+
+void AppModel::handleTrashedApp(const TrashedItem& item, Date now) {
+    if (!sentinelEnabled()) return;
+    const auto outcome = SentinelDecision::evaluate(item, sentinelContext(now));
+    const auto* offer = std::get_if<SentinelOutcome::OfferReview>(&outcome.value);
+    if (!offer) return;
+    if (offer->bundleIdentifier) recordOffered(*offer->bundleIdentifier);
+    sentinelOffer.set(SentinelOffer{
+        .id = makeUuidString(),
+        .appName = paths::deletingPathExtension(offer->appURL.lastPathComponent()),
+        .appURL = offer->appURL,
+        .bundleIdentifier = offer->bundleIdentifier,
+    });
+}
+
+void AppModel::recordOffered(const std::string& bundleIdentifier) {
+    std::erase(recentlyOfferedBundleIDs, bundleIdentifier);
+    recentlyOfferedBundleIDs.push_back(bundleIdentifier);
+    if (recentlyOfferedBundleIDs.size() > recentlyOfferedCap) {
+        recentlyOfferedBundleIDs.erase(recentlyOfferedBundleIDs.begin(),
+                                       recentlyOfferedBundleIDs.end() - static_cast<std::ptrdiff_t>(recentlyOfferedCap));
+    }
+    sentinelSharedStore_.appendOffered(bundleIdentifier, recentlyOfferedCap);
+}
+
+void AppModel::acceptSentinelOffer() {
+    if (!sentinelOffer()) return;
+    const FileURL appURL = sentinelOffer()->appURL;
+    sentinelOffer.set(std::nullopt);
+    presentForReview(appURL, true);
+}
+
+void AppModel::setSentinelEnabled(bool enabled) {
+    sentinelEnabled.set(enabled);
+    environment_.defaults->setBool(sentinelEnabledKey, enabled);
+    if (enabled) {
+        startTrashSentinel();
+        return;
+    }
+    stopTrashSentinel();
+    // Watching while closed is never left on without watching while open.
+    if (!agentEnabled()) return;
+    (void)sentinelAgentManager().unregisterService();
+    agentEnabled.set(false);
+    AgentPreference::setEnabled(false, *environment_.defaults);
+    refreshBackgroundItemStatus();
+}
+
+void AppModel::setAgentEnabled(bool enabled) {
+    if (!enabled) {
+        (void)sentinelAgentManager().unregisterService();
+        agentEnabled.set(false);
+        AgentPreference::setEnabled(false, *environment_.defaults);
+        refreshBackgroundItemStatus();
+        return;
+    }
+    if (!sentinelEnabled()) return;
+    HelperReadiness readiness = HelperReadiness::ready;
+    const LoginItemStatus status = sentinelAgentManager().status();
+    if (isEnabledOrAwaitingApproval(status)) {
+        readiness = corvanta::readiness(status);
+    } else {
+        auto registered = sentinelAgentManager().registerService();
+        if (!registered) {
+            agentEnabled.set(false);
+            AgentPreference::setEnabled(false, *environment_.defaults);
+            statusMessage.set("Could not enable background watching: " + registered.error().description);
+            refreshBackgroundItemStatus();
+            return;
+        }
+        readiness = registered.value();
+    }
+    agentEnabled.set(true);
+    AgentPreference::setEnabled(true, *environment_.defaults);
+    if (readiness == HelperReadiness::needsApproval) statusMessage.set(agentApprovalText);
+    refreshBackgroundItemStatus();
+}
+
+void AppModel::refreshBackgroundItemStatus() {
+    agentOffInLoginItems.setIfChanged(agentEnabled() && sentinelEnabled() &&
+                                      sentinelAgentManager().status() == LoginItemStatus::requiresApproval);
+    leftoverCheckOffInLoginItems.setIfChanged(leftoverCheckEnabled() &&
+                                              leftoverCheckJob().status() == LoginItemStatus::requiresApproval);
+}
+
+void AppModel::reconcileAgentRegistration() {
+    if (!agentEnabled() || !sentinelEnabled()) return;
+    const LoginItemStatus status = sentinelAgentManager().status();
+    if (status == LoginItemStatus::requiresApproval) {
+        statusMessage.set(agentApprovalText);
+        return;
+    }
+    if (status == LoginItemStatus::enabled) return;
+    auto registered = sentinelAgentManager().registerService();
+    if (!registered) {
+        agentEnabled.set(false);
+        AgentPreference::setEnabled(false, *environment_.defaults);
+        statusMessage.set("Background watching is off: the login item could not be re-registered.");
+    } else if (registered.value() == HelperReadiness::needsApproval) {
+        statusMessage.set(agentApprovalText);
+    }
+}
+
+void AppModel::setShowDeveloperFiles(bool enabled) {
+    showDeveloperFiles.set(enabled);
+    environment_.defaults->setBool(showDeveloperFilesKey, enabled);
+    if (enabled || selectedSection() != Section::developer) return;
+    selectedSection.set(Section::applications);
+    snapshot.set(std::nullopt);
+    selectedFindingIDs.set({});
+}
+
+}  // namespace corvanta

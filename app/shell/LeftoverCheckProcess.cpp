@@ -1,0 +1,78 @@
+#include "app/shell/LeftoverCheckProcess.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdlib>
+
+#include "app/model/LeftoverCheckRunner.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/QtExecutor.h"
+#include "app/shell/SystemLeftoverCheckNotifier.h"
+#include "kit/analysis/AppDiscoveryService.h"
+#include "kit/removal/HistoryStore.h"
+#include "platform/foundation/ApplicationLocation.h"
+#include "platform/foundation/DetachedProcess.h"
+#include "platform/logging/Logger.h"
+#include "shared/Identifiers.h"
+
+namespace corvanta {
+namespace {
+
+std::vector<AppIdentity> removedIdentities() {
+    std::vector<AppIdentity> identities;
+    for (const auto& record : HistoryStore().records()) identities.push_back(record.identity);
+    return identities;
+}
+
+void openPossibleOrphans() {
+    // The application must not take itself for the scheduled check again.
+    ::unsetenv("XPC_SERVICE_NAME");
+    (void)startDetached({ApplicationLocation::executablePath(), std::string(AppDelegate::possibleOrphansURL)});
+}
+
+// Everything the check made is gone when this returns.
+void runCheck(int argc, char** argv, std::shared_ptr<const UserDefaults> defaults) {
+    QCoreApplication application(argc, argv);
+    SyslogLogger logger{std::string(cvAppBundleIdentifier)};
+    auto executor = std::make_shared<QtExecutor>();
+    auto notifier = std::make_shared<SystemLeftoverCheckNotifier>();
+    notifier->onClick = [](const PlistValue::Dictionary& userInfo) {
+        if (LeftoverCheckRunner::isPossibleOrphansRoute(userInfo)) openPossibleOrphans();
+        QCoreApplication::quit();
+    };
+    notifier->onEnded = [] { QCoreApplication::quit(); };
+
+    LeftoverCheckRunner::Inputs inputs{
+        .now = std::chrono::system_clock::now(),
+        .defaults = std::move(defaults),
+        .removedIdentities = removedIdentities(),
+        .notifier = notifier,
+        .discover =
+            [] {
+                return AppDiscoveryService()
+                    .includingOwnBundle(ApplicationLocation::bundlePath(ApplicationLocation::executablePath()))
+                    .discover();
+            },
+    };
+    QTimer::singleShot(0, &application, [&] {
+        LeftoverCheckRunner::runIfDue(std::move(inputs), *executor, [&](LeftoverCheckRunner::Result result) {
+            logger.log("leftover-check", "scheduled check: " + toString(result));
+            if (result.kind != LeftoverCheckRunner::Result::Kind::notified) {
+                QCoreApplication::quit();
+                return;
+            }
+            QTimer::singleShot(LeftoverCheckProcess::clickWait, &application, &QCoreApplication::quit);
+        });
+    });
+    QCoreApplication::exec();
+}
+
+}  // namespace
+
+void LeftoverCheckProcess::runAndExit(int argc, char** argv, std::shared_ptr<const UserDefaults> defaults) {
+    runCheck(argc, argv, std::move(defaults));
+    std::exit(0);
+}
+
+}  // namespace corvanta

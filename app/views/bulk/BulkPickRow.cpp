@@ -1,0 +1,89 @@
+#include "app/views/bulk/BulkPickRow.h"
+
+#include "app/views/bulk/BulkText.h"
+#include "app/views/design/SymbolButton.h"
+#include "app/views/design/SystemColors.h"
+#include "app/views/design/TextStyles.h"
+#include "app/views/design/TintedLabel.h"
+#include "app/views/detail/AppDetailText.h"
+#include "app/views/findings/FindingRowText.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace corvanta {
+namespace {
+
+constexpr int iconSide = 28;
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+BulkPickRow::BulkPickRow(InstalledApplication app, const QPixmap& icon, bool isChecked, std::function<void()> toggle,
+                         QWidget* parent)
+    : QWidget(parent), app_(std::move(app)), isChecked_(isChecked), toggle_(std::move(toggle)) {
+    setObjectName(qs("bulk.row." + app_.url.lastPathComponent()));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 2, 16, 2);
+    row->setSpacing(10);
+    tick_ = new SymbolButton(FindingRowText::tickSymbol(false), textFont(TextStyle::title3),
+                             SystemColors::secondaryLabel());
+    tick_->setObjectName(QStringLiteral("bulk.row.tick"));
+    tick_->setCheckable(true);
+    tick_->setAccessibleName(qs(BulkText::tickAccessibleName(app_.name)));
+    connect(tick_, &QAbstractButton::clicked, this, [this] {
+        tick_->setChecked(isChecked_);  // the tick lives with the caller
+        if (toggle_) toggle_();
+    });
+    row->addWidget(tick_);
+
+    auto* iconLabel = new QLabel;
+    iconLabel->setObjectName(QStringLiteral("bulk.row.icon"));
+    iconLabel->setFixedSize(iconSide, iconSide);
+    iconLabel->setPixmap(icon);
+    row->addWidget(iconLabel);
+
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    auto* name = plainLabel(qs(app_.name), textFont(TextStyle::body), SystemColors::primaryLabel());
+    name->setObjectName(QStringLiteral("bulk.row.name"));
+    names->addWidget(name);
+    auto* identifier = plainLabel(qs(AppDetailText::bundleIdentifierLine(app_)), textFont(TextStyle::caption),
+                                  SystemColors::secondaryLabel());
+    identifier->setObjectName(QStringLiteral("bulk.row.identifier"));
+    names->addWidget(identifier);
+    row->addLayout(names, 1);
+    showTick();
+}
+
+void BulkPickRow::setChecked(bool isChecked) {
+    if (isChecked == isChecked_) return;
+    isChecked_ = isChecked;
+    showTick();
+}
+
+void BulkPickRow::showTick() {
+    tick_->setSymbol(FindingRowText::tickSymbol(isChecked_),
+                     isChecked_ ? AppearanceColor{CV::accent(), CV::accent()} : SystemColors::secondaryLabel());
+    tick_->setChecked(isChecked_);
+    tick_->setToolTip(qs(BulkText::tickHelp(app_.name, isChecked_)));
+    tick_->setAccessibleDescription(qs(FindingRowText::tickAccessibleValue(isChecked_)));
+}
+
+void BulkPickRow::mousePressEvent(QMouseEvent* event) {
+    // Taken so that the release, which toggles, comes here.
+    event->setAccepted(event->button() == Qt::LeftButton);
+}
+
+void BulkPickRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && toggle_) {
+        toggle_();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+}  // namespace corvanta

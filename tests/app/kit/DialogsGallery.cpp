@@ -1,0 +1,125 @@
+#include "tests/app/kit/DialogsGallery.h"
+
+#include "app/dialogs/ConfirmationDialog.h"
+#include "app/dialogs/HelperSetupDialog.h"
+#include "app/dialogs/RemovalResultCard.h"
+#include "app/dialogs/ResultCards.h"
+#include "app/views/design/CVColors.h"
+#include "tests/app/kit/DialogFixtures.h"
+#include "tests/app/kit/MainWindowGallery.h"
+
+#include <QGridLayout>
+#include <QPainter>
+
+#include <functional>
+#include <vector>
+
+namespace corvanta {
+namespace {
+
+constexpr int cellWidth = 600;
+constexpr int cellHeight = 700;
+constexpr int columns = 4;
+
+// A page of cells over the window canvas; each cell holds one dialog or card filling it.
+class GalleryGrid : public QWidget {
+public:
+    void add(QWidget* cell) {
+        cell->setFixedSize(cellWidth, cellHeight);
+        grid_->addWidget(cell, count_ / columns, count_ % columns);
+        ++count_;
+        const int rows = (count_ + columns - 1) / columns;
+        setFixedSize(columns * cellWidth + (columns + 1) * 8, rows * cellHeight + (rows + 1) * 8);
+    }
+
+    // Keeps what a cell's widgets read for as long as the page lives.
+    MainWindowBench& newBench() { return *benches_.emplace_back(std::make_unique<MainWindowBench>()); }
+
+    RecordingDialogFlows flows;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), CV::canvas().resolved(appearanceFor(palette())));
+    }
+
+private:
+    QGridLayout* grid_ = [this] {
+        auto* grid = new QGridLayout(this);
+        grid->setContentsMargins(8, 8, 8, 8);
+        grid->setSpacing(8);
+        return grid;
+    }();
+    int count_ = 0;
+    std::vector<std::unique_ptr<MainWindowBench>> benches_;
+};
+
+void settle(MainWindowBench& bench) { bench.bench.executor->runUntilIdle(); }
+
+}  // namespace
+
+std::unique_ptr<QWidget> buildDialogsGallery() {
+    auto page = std::make_unique<GalleryGrid>();
+    const auto dialog = [&page](ConfirmationKind kind, const std::function<void(AppModel&)>& prepare) {
+        MainWindowBench& bench = page->newBench();
+        prepare(*bench.model);
+        settle(bench);
+        page->add(new ConfirmationDialog(kind, *bench.model, *bench.bridge, page->flows.flows));
+    };
+    dialog(ConfirmationKind::trash, [](AppModel& model) {
+        selectProtectedFindings(model, 1);
+        model.pendingHelperReadiness.set(HelperReadiness::notInstalled);
+        model.helperSetupError.set("Password-free removal could not be set up (the helper is missing).");
+    });
+    dialog(ConfirmationKind::trash, [](AppModel& model) {
+        selectProtectedFindings(model, 2);
+        model.pendingHelperReadiness.set(HelperReadiness::ready);
+    });
+    dialog(ConfirmationKind::deleteItems, [](AppModel& model) {
+        model.pendingDeleteRows.assign(120, LeftoverRow{});
+        model.deletePreview.set(AppTrashMutator::DeletePreview{120, 1 << 30, true, "Delete Permanently"});
+    });
+    dialog(ConfirmationKind::forceEmpty, [](AppModel& model) { model.pendingForceEmptyRows.assign(2, LeftoverRow{}); });
+    dialog(ConfirmationKind::homebrew, [](AppModel&) {});
+    dialog(ConfirmationKind::neutralize, [](AppModel&) {});
+    const auto setup = [&page](LoginItemStatus status, bool fullDiskAccess) {
+        MainWindowBench& bench = page->newBench();
+        bench.bench.helperManager->currentStatus = status;
+        bench.model->fullDiskAccessGranted.set(fullDiskAccess);
+        bench.model->refreshHelperReadiness();
+        settle(bench);
+        page->add(new HelperSetupDialog(*bench.model, *bench.bridge, nullptr, page->flows.flows));
+    };
+    setup(LoginItemStatus::requiresApproval, true);
+    setup(LoginItemStatus::enabled, true);
+    return page;
+}
+
+std::unique_ptr<QWidget> buildCardsGallery() {
+    auto page = std::make_unique<GalleryGrid>();
+    page->add(new RemovalResultCard(RemovalCardText::content(removalOutcome(1, 2), true), {}));
+    page->add(new RemovalResultCard(RemovalCardText::content(removalOutcome(3, 5), false), {}));
+    auto moved = removalOutcome(4, 0);
+    moved.backgroundNote = "A related background service was paused; review Login Items in System Settings for any "
+                           "persistent registration.";
+    page->add(new RemovalResultCard(RemovalCardText::content(moved, false), {}));
+    PutBackResult putBack{{{"Notes.txt", RestoreOutcome::restored("/Users/me/Documents/Notes.txt",
+                                                                    RestoreStrategy::rename, "Notes.txt")},
+                           {"Editor.plist", RestoreOutcome::copyFailed("disk full")},
+                           {"Cache", RestoreOutcome::copyFailed("disk full")}}};
+    page->add(new SummaryResultCard(SummaryCardText::putBack(putBack), {}));
+    DeleteReport report{.outcomes = {ItemOutcome::deleted("/t/a", 12'000), ItemOutcome::blocked("/t/b", BlockerKind::userLocked())}};
+    page->add(new SummaryResultCard(
+        SummaryCardText::deleteItems({report, 2}, true), {}));
+    BackgroundItemNeutralizeOutcome turnedOff;
+    turnedOff.label = "com.example.agent";
+    turnedOff.wasRunning = turnedOff.stopped = turnedOff.disabled = true;
+    turnedOff.trashedPaths = {"/Users/me/Library/LaunchAgents/com.example.agent.plist"};
+    page->add(new SummaryResultCard(SummaryCardText::neutralize(turnedOff), {}));
+    page->add(new OfferCard(OfferCardText::sentinel({.appName = "Editor"}), {}));
+    page->add(new OfferCard(OfferCardText::homebrewOffer({"editor-pro", "Editor Pro"}, false), {}));
+    page->add(new OfferCard(
+        OfferCardText::homebrewResult({false, "Error: Cask 'editor-pro' is not installed."}), {}));
+    return page;
+}
+
+}  // namespace corvanta

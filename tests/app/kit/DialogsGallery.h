@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace corvanta {
+
+// The confirmation dialogs and the password-free setup dialog in the states that differ, side by side.
+std::unique_ptr<QWidget> buildDialogsGallery();
+
+// The removal, put-back, delete, turn-off, offer and Homebrew result cards, side by side.
+std::unique_ptr<QWidget> buildCardsGallery();
+
+}  // namespace corvanta

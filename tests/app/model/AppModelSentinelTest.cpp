@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include "shared/AgentPreference.h"
+#include "testing/BundleBuilder.h"
+#include "tests/app/modelkit/ModelTestBench.h"
+
+namespace corvanta {
+namespace {
+
+constexpr const char* agentApprovalText =
+    "Approve Corvanta's background Trash watcher in System Settings ▸ General ▸ Login Items & Extensions.";
+
+TrashedItem trashedApp(const ModelTestBench& bench, const std::string& name,
+                       std::optional<std::string> bundleIdentifier = std::nullopt) {
+    return TrashedItem{.originalPath = std::nullopt,
+                       .currentTrashURL = FileURL::directory(bench.trashFolder() + "/" + name),
+                       .bundleIdentifier = std::move(bundleIdentifier),
+                       .isDirectory = true,
+                       .movedAt = ManualExecutor::startDate()};
+}
+
+class AppModelSentinelTest : public ::testing::Test {
+protected:
+    void SetUp() override { bench.defaults->setBool(AppModel::sentinelEnabledKey, true); }
+
+    Date at(double seconds) const { return addingSeconds(ManualExecutor::startDate(), seconds); }
+
+    ModelTestBench bench;
+};
+
+TEST_F(AppModelSentinelTest, AnApplicationTheModelMovedItselfIsOfferedOnlyAfterTenMinutes) {
+    auto model = bench.makeModel();
+    model->selfMovedApps = {{"/Applications/Foo.app", "Foo.app", ManualExecutor::startDate()}};
+
+    model->handleTrashedApp(trashedApp(bench, "Foo.app"), at(599));
+    EXPECT_FALSE(model->sentinelOffer());
+
+    model->handleTrashedApp(trashedApp(bench, "Foo.app"), at(601));
+    ASSERT_TRUE(model->sentinelOffer());
+    EXPECT_EQ(model->sentinelOffer()->appName, "Foo");
+    EXPECT_EQ(model->sentinelOffer()->appURL, FileURL::directory(bench.trashFolder() + "/Foo.app"));
+}
+
+TEST_F(AppModelSentinelTest, AnIdentifierIsOfferedOnceAndTheSixtyFifthDropsTheOldest) {
+    auto model = bench.makeModel();
+    model->handleTrashedApp(trashedApp(bench, "App0.app", "com.example.0"), at(0));
+    const auto firstOffer = model->sentinelOffer();
+    ASSERT_TRUE(firstOffer);
+    model->handleTrashedApp(trashedApp(bench, "App0 2.app", "com.example.0"), at(1));
+    EXPECT_EQ(model->sentinelOffer(), firstOffer) << "the same identifier is not offered twice";
+
+    for (int index = 1; index <= 64; ++index) {
+        const std::string number = std::to_string(index);
+        model->handleTrashedApp(trashedApp(bench, "App" + number + ".app", "com.example." + number), at(2));
+    }
+    ASSERT_EQ(model->recentlyOfferedBundleIDs.size(), 64u);
+    EXPECT_EQ(model->recentlyOfferedBundleIDs.front(), "com.example.1");
+    EXPECT_EQ(model->recentlyOfferedBundleIDs.back(), "com.example.64");
+    EXPECT_EQ(model->sentinelSharedStore().load().recentlyOfferedBundleIDs, model->recentlyOfferedBundleIDs);
+
+    model->handleTrashedApp(trashedApp(bench, "App0.app", "com.example.0"), at(3));
+    EXPECT_EQ(model->sentinelOffer()->bundleIdentifier, "com.example.0") << "dropped, so offered again";
+}
+
+TEST_F(AppModelSentinelTest, AnApplicationWithoutIdentifierIsOfferedEachTimeAndNotRecorded) {
+    auto model = bench.makeModel();
+    model->handleTrashedApp(trashedApp(bench, "Loose.app"), at(0));
+    const auto first = model->sentinelOffer();
+    model->handleTrashedApp(trashedApp(bench, "Loose.app"), at(1));
+
+    ASSERT_TRUE(first && model->sentinelOffer());
+    EXPECT_NE(model->sentinelOffer()->id, first->id);
+    EXPECT_TRUE(model->recentlyOfferedBundleIDs.empty());
+    EXPECT_TRUE(model->sentinelSharedStore().load().recentlyOfferedBundleIDs.empty());
+}
+
+TEST_F(AppModelSentinelTest, TheWatcherReportsOnTheMainThreadAndReviewTicksTheRecommendedFindings) {
+    const std::string bundle = BundleBuilder(bench.trashFolder() + "/Foo.app").identifier("com.example.foo").build();
+    auto model = bench.makeModel();
+    bench.executor->runUntilIdle();
+    ASSERT_EQ(bench.trashWatchers->size(), 1u);
+    FakeTrashWatcher& watcher = *bench.trashWatchers->front();
+    EXPECT_TRUE(watcher.watching);
+    EXPECT_EQ(watcher.trashURL, FileURL::directory(bench.trashFolder()));
+
+    watcher.onNewApp(trashedApp(bench, "Foo.app", "com.example.foo"));
+    EXPECT_FALSE(model->sentinelOffer()) << "not before the main thread runs";
+    bench.executor->runUntilIdle();
+    ASSERT_TRUE(model->sentinelOffer());
+
+    model->acceptSentinelOffer();
+    bench.executor->runUntilIdle();
+    EXPECT_FALSE(model->sentinelOffer());
+    EXPECT_EQ(model->selectedApplicationID(), FileURL::directory(bundle));
+    ASSERT_EQ(bench.analyzer->analysed.size(), 1u);
+}
+
+TEST_F(AppModelSentinelTest, WatchingOffAlsoEndsWatchingWhileClosedAndClearsTheOffer) {
+    ASSERT_TRUE(AgentPreference::setEnabled(true, *bench.defaults));
+    auto model = bench.makeModel();
+    model->handleTrashedApp(trashedApp(bench, "Foo.app"), at(0));
+    ASSERT_TRUE(model->sentinelOffer());
+
+    model->setSentinelEnabled(false);
+
+    EXPECT_FALSE(model->sentinelOffer());
+    EXPECT_EQ(model->trashSentinel, nullptr);
+    EXPECT_FALSE(bench.trashWatchers->front()->watching);
+    EXPECT_FALSE(model->agentEnabled());
+    EXPECT_FALSE(AgentPreference::isEnabled(*bench.defaults));
+    EXPECT_FALSE(bench.defaults->boolForKey(AppModel::sentinelEnabledKey));
+    EXPECT_EQ(bench.sentinelAgentManager->unregisterCalls, 1);
+
+    model->handleTrashedApp(trashedApp(bench, "Bar.app"), at(1));
+    EXPECT_FALSE(model->sentinelOffer()) << "a late report is ignored";
+
+    model->setAgentEnabled(true);
+    EXPECT_FALSE(model->agentEnabled()) << "watching while closed needs watching while open";
+    EXPECT_EQ(bench.sentinelAgentManager->registerCalls, 0);
+}
+
+TEST_F(AppModelSentinelTest, WatchWhileClosedRegistersTheAgent) {
+    struct Case {
+        const char* name;
+        LoginItemStatus status;
+        Result<HelperReadiness, LoginItemError> answer;
+        bool enabled;
+        int registerCalls;
+        std::string message;
+        bool offInLoginItems;
+    };
+    const std::vector<Case> cases{
+        {"registers", LoginItemStatus::notRegistered, HelperReadiness::ready, true, 1, "", false},
+        {"already enabled", LoginItemStatus::enabled, HelperReadiness::ready, true, 0, "", false},
+        {"awaits approval", LoginItemStatus::requiresApproval, HelperReadiness::ready, true, 0, agentApprovalText, true},
+        {"registered, needs approval", LoginItemStatus::notFound, HelperReadiness::needsApproval, true, 1,
+         agentApprovalText, true},
+        {"refused", LoginItemStatus::notRegistered, fail(LoginItemError{"No unit folder."}), false, 1,
+         "Could not enable background watching: No unit folder.", false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ModelTestBench bench;
+        bench.defaults->setBool(AppModel::sentinelEnabledKey, true);
+        bench.sentinelAgentManager->currentStatus = test.status;
+        bench.sentinelAgentManager->registerAnswer = test.answer;
+        auto model = bench.makeModel();
+        model->statusMessage.set("");
+
+        model->setAgentEnabled(true);
+
+        EXPECT_EQ(model->agentEnabled(), test.enabled);
+        EXPECT_EQ(AgentPreference::isEnabled(*bench.defaults), test.enabled);
+        EXPECT_EQ(bench.sentinelAgentManager->registerCalls, test.registerCalls);
+        EXPECT_EQ(model->statusMessage(), test.message);
+        EXPECT_EQ(model->agentOffInLoginItems(), test.offInLoginItems);
+    }
+}
+
+TEST_F(AppModelSentinelTest, StartUpReconciliationRegistersAgainWithoutRefreshingTheFlags) {
+    struct Case {
+        const char* name;
+        LoginItemStatus status;
+        Result<HelperReadiness, LoginItemError> answer;
+        bool enabled;
+        int registerCalls;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"enabled", LoginItemStatus::enabled, HelperReadiness::ready, true, 0, ""},
+        {"awaits approval", LoginItemStatus::requiresApproval, HelperReadiness::ready, true, 0, agentApprovalText},
+        {"moved away", LoginItemStatus::notFound, HelperReadiness::ready, true, 1, ""},
+        {"moved, needs approval", LoginItemStatus::notRegistered, HelperReadiness::needsApproval, true, 1,
+         agentApprovalText},
+        {"refused", LoginItemStatus::notRegistered, fail(LoginItemError{"x"}), false, 1,
+         "Background watching is off: the login item could not be re-registered."},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ModelTestBench bench;
+        bench.defaults->setBool(AppModel::sentinelEnabledKey, true);
+        ASSERT_TRUE(AgentPreference::setEnabled(true, *bench.defaults));
+        bench.sentinelAgentManager->currentStatus = test.status;
+        bench.sentinelAgentManager->registerAnswer = test.answer;
+        auto model = bench.makeModel();
+        model->statusMessage.set("");
+
+        model->reconcileAgentRegistration();
+
+        EXPECT_EQ(model->agentEnabled(), test.enabled);
+        EXPECT_EQ(AgentPreference::isEnabled(*bench.defaults), test.enabled);
+        EXPECT_EQ(bench.sentinelAgentManager->registerCalls, test.registerCalls);
+        EXPECT_EQ(model->statusMessage(), test.message);
+        EXPECT_FALSE(model->agentOffInLoginItems());
+    }
+}
+
+TEST_F(AppModelSentinelTest, TheLoginItemFlagsFollowTheSwitchesAndTheApprovals) {
+    ASSERT_TRUE(AgentPreference::setEnabled(true, *bench.defaults));
+    bench.sentinelAgentManager->currentStatus = LoginItemStatus::requiresApproval;
+    bench.leftoverCheckJob->currentStatus = LoginItemStatus::requiresApproval;
+    auto model = bench.makeModel();
+    int announcements = 0;
+    auto subscription = model->observeWillChange([&] { ++announcements; });
+
+    model->refreshBackgroundItemStatus();
+    EXPECT_TRUE(model->agentOffInLoginItems());
+    EXPECT_FALSE(model->leftoverCheckOffInLoginItems()) << "the weekly check is not wanted";
+    EXPECT_EQ(announcements, 1);
+
+    model->refreshBackgroundItemStatus();
+    EXPECT_EQ(announcements, 1) << "an unchanged flag is not written";
+
+    bench.sentinelAgentManager->currentStatus = LoginItemStatus::enabled;
+    model->refreshBackgroundItemStatus();
+    EXPECT_FALSE(model->agentOffInLoginItems());
+}
+
+TEST_F(AppModelSentinelTest, DeveloperFilesOffLeavesOnlyItsOwnPane) {
+    auto model = bench.makeModel();
+    model->setShowDeveloperFiles(true);
+    EXPECT_TRUE(bench.defaults->boolForKey(AppModel::showDeveloperFilesKey));
+
+    model->selectedSection.set(AppModel::Section::history);
+    model->snapshot.set(AnalysisSnapshot{});
+    model->selectedFindingIDs.set({"A"});
+    model->setShowDeveloperFiles(false);
+    EXPECT_EQ(model->selectedSection(), AppModel::Section::history);
+    EXPECT_TRUE(model->snapshot());
+    EXPECT_EQ(model->selectedFindingIDs().size(), 1u);
+
+    model->setShowDeveloperFiles(true);
+    model->selectedSection.set(AppModel::Section::developer);
+    model->setShowDeveloperFiles(false);
+    EXPECT_FALSE(bench.defaults->boolForKey(AppModel::showDeveloperFilesKey));
+    EXPECT_EQ(model->selectedSection(), AppModel::Section::applications);
+    EXPECT_FALSE(model->snapshot());
+    EXPECT_TRUE(model->selectedFindingIDs().empty());
+}
+
+}  // namespace
+}  // namespace corvanta

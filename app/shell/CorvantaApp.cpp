@@ -74,6 +74,7 @@ CorvantaApp::CorvantaApp(std::shared_ptr<UserDefaults> defaults, Logger& logger)
     flows.sidebar.scanDevArtifacts = [this] { model_->scanDevArtifacts(); };
     flows.settings.finderRightClick = finderRightClickFlows(finderRightClick_);
     flows.settings.openLoginItems = [] { openSystemSettings(loginItemsSettingsURL); };
+    flows.history.openLoginItemsSettings = flows.settings.openLoginItems;
     flows.settings.bundleIdentifier = std::string(cvAppBundleIdentifier);
     flows.settings.openURL = [](const std::string& url) {
         QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));

@@ -109,10 +109,23 @@ std::function<bool(const LeftoverRow&, const LeftoverRow&)> comparator(LeftoverS
 
 std::vector<LeftoverRow> LeftoverArranger::arrange(std::vector<LeftoverRow> rows, std::string_view search,
                                                    LeftoverSortKey key, LeftoverSortDirection direction) {
+    std::vector<LeftoverRow> arranged;
+    for (const std::size_t position : arrangedPositions(rows, search, key, direction))
+        arranged.push_back(std::move(rows[position]));
+    return arranged;
+}
+
+std::vector<std::size_t> LeftoverArranger::arrangedPositions(const std::vector<LeftoverRow>& rows,
+                                                             std::string_view search, LeftoverSortKey key,
+                                                             LeftoverSortDirection direction) {
     const std::string query = trimmedLowercased(search);
-    if (!query.empty()) std::erase_if(rows, [&](const LeftoverRow& row) { return !matches(row, query); });
-    std::ranges::stable_sort(rows, comparator(key, direction == LeftoverSortDirection::ascending));
-    return rows;
+    std::vector<std::size_t> positions;
+    positions.reserve(rows.size());
+    for (std::size_t position = 0; position < rows.size(); ++position)
+        if (query.empty() || matches(rows[position], query)) positions.push_back(position);
+    const auto before = comparator(key, direction == LeftoverSortDirection::ascending);
+    std::ranges::stable_sort(positions, [&](std::size_t a, std::size_t b) { return before(rows[a], rows[b]); });
+    return positions;
 }
 
 std::vector<LeftoverRow> LeftoverArranger::arrange(std::vector<LeftoverRow> rows, std::string_view search,

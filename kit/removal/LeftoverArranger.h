@@ -38,6 +38,9 @@ struct LeftoverArranger {
                                             LeftoverSortKey key, LeftoverSortDirection direction);
     static std::vector<LeftoverRow> arrange(std::vector<LeftoverRow> rows, std::string_view search,
                                             LeftoverSortKey key);
+    // The same arrangement as positions in `rows`, so that a large Trash is arranged without copying it.
+    static std::vector<std::size_t> arrangedPositions(const std::vector<LeftoverRow>& rows, std::string_view search,
+                                                      LeftoverSortKey key, LeftoverSortDirection direction);
 };
 
 }  // namespace corvanta

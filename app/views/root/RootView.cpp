@@ -185,7 +185,11 @@ void RootView::refreshDetail() {
         detail_->hide();
         detail_->deleteLater();
     }
-    if (section == Section::orphans) {
+    if (section == Section::leftovers) {
+        detail_ = new LeftoversView(model_, bridge_);
+    } else if (section == Section::history) {
+        detail_ = new HistoryView(model_, bridge_, flows_.history);
+    } else if (section == Section::orphans) {
         detail_ = new OrphansView(model_, bridge_, findingsFlows());
     } else if (section == Section::developer) {
         detail_ = new DeveloperFilesView(model_, bridge_, findingsFlows());

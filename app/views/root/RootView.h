@@ -4,9 +4,11 @@
 #include "app/dialogs/settings/SettingsFlows.h"
 #include "app/model/AppModel.h"
 #include "app/views/findings/FindingsView.h"
+#include "app/views/history/HistoryView.h"
 #include "app/views/root/OverlayHost.h"
 #include "app/views/root/RootText.h"
 #include "app/views/sidebar/SidebarItem.h"
+#include "app/views/trash/LeftoversView.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -45,6 +47,7 @@ public:
 
     struct Flows {
         SidebarFlows sidebar;  // also the Rescan actions of the tool sections
+        HistoryView::Flows history;
         // Layers that other views provide: the notice and the dialogs.
         std::map<OverlayHost::Layer, LayerFactory> layers;
         // What the built-in dialogs and notice cards call (absent: the model's own operations); a

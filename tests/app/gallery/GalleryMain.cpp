@@ -6,6 +6,7 @@
 #include "tests/app/kit/Rendering.h"
 #include "tests/app/kit/ToolPanesGallery.h"
 #include "tests/app/kit/SettingsGallery.h"
+#include "tests/app/kit/TrashGallery.h"
 
 #include <QApplication>
 
@@ -36,6 +37,8 @@ const Page pages[] = {
     {"cards", corvanta::buildCardsGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"settings", corvanta::buildSettingsGallery, corvanta::settleSettingsGallery},
     {"onboarding", corvanta::buildOnboardingGallery, corvanta::settleSettingsGallery},
+    {"trash", corvanta::buildTrashGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"history", corvanta::buildHistoryGallery, [](QWidget&) { QApplication::processEvents(); }},
 };
 
 }  // namespace

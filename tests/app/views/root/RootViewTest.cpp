@@ -251,7 +251,7 @@ TEST_F(RootViewTest, RowsAreButtonsThatShowTheSelectedStateAndOneIsHighlighted) 
     int highlighted = 0;
     for (const SidebarRow* each : view->findChildren<SidebarRow*>()) highlighted += each->isSelected() ? 1 : 0;
     EXPECT_EQ(highlighted, 1);
-    EXPECT_NE(view->findChild<QWidget*>("root.placeholder.trash"), nullptr);
+    EXPECT_NE(view->findChild<QWidget*>("trash.view"), nullptr);
 }
 
 TEST_F(RootViewTest, ADropReviewsTheFirstLocalFileOnly) {
@@ -326,7 +326,7 @@ TEST_F(RootViewTest, RescanAndSettingsFollowTheSectionAndTheModel) {
     settle();
     EXPECT_FALSE(rescan->isEnabled());
     EXPECT_EQ(rescan->toolTip(), "Rescan the current view.");
-    EXPECT_NE(view->findChild<QWidget*>("root.placeholder.history"), nullptr);
+    EXPECT_NE(view->findChild<QWidget*>("history.view"), nullptr);
     mw.model->selectedSection.set(Section::applications);
     mw.model->isWorking.set(true);
     settle();

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "kit/analysis/UninstallRecord.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+
+namespace corvanta {
+
+class DisclosureChevron;
+
+// The actions of a record row's context menu: "Delete Entry", which calls `deleteEntry` at once.
+QList<QAction*> historyRowActions(QObject* owner, std::function<void()> deleteEntry);
+
+// One record of the uninstall history: a disclosure row (name, date, "s/t moved") that opens onto
+// the record's service lines, Trash-operation lines and rescan lines. Its only state is whether it
+// is open; every action goes out through the callbacks.
+class HistoryRecordRow : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void(bool expanded)> expandedChanged;
+        std::function<void()> deleteEntry;
+        std::function<void()> openLoginItems;
+    };
+
+    HistoryRecordRow(const UninstallRecord& record, bool expanded, Actions actions, QWidget* parent = nullptr);
+
+    bool isExpanded() const { return expanded_; }
+    void setExpanded(bool expanded);
+    // The context menu's actions, owned by the row.
+    const QList<QAction*>& contextActions() const { return contextActions_; }
+
+private:
+    QWidget* buildLabel(const UninstallRecord& record);
+    QWidget* buildDetails(const UninstallRecord& record);
+
+    Actions actions_;
+    bool expanded_;
+    QWidget* details_;
+    DisclosureChevron* chevron_;
+    QList<QAction*> contextActions_;
+};
+
+}  // namespace corvanta

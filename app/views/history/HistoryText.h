@@ -1,0 +1,92 @@
+#pragma once
+
+#include "kit/analysis/UninstallRecord.h"
+#include "kit/removal/Calendar.h"
+
+#include <optional>
+#include <string>
+
+namespace corvanta {
+
+// The fixed texts of the uninstall history and what each record line says.
+namespace HistoryText {
+
+inline constexpr const char* title = "Uninstall History";
+inline constexpr const char* subtitle =
+    "Each entry preserves the pre-removal evidence, Trash destinations, failures, and post-removal rescan.";
+inline constexpr const char* clearTitle = "Clear History…";
+inline constexpr const char* clearSymbol = "trash";
+inline constexpr const char* clearHelp =
+    "Remove all recorded uninstall entries from this local log. This only clears the history you see here - it "
+    "does not restore or delete anything on disk.";
+inline constexpr const char* emptyTitle = "No History Yet";
+inline constexpr const char* emptySymbol = "clock";
+inline constexpr const char* emptyDescription = "Completed Trash operations will appear here.";
+inline constexpr const char* rowHelp =
+    "Expand to review original paths, Trash destinations, failures, background-service actions, and the "
+    "post-removal rescan.";
+inline constexpr const char* deleteEntry = "Delete Entry";
+inline constexpr const char* deleteEntrySymbol = "trash";
+inline constexpr const char* loginItemsTitle = "Open Login Items Settings";
+inline constexpr const char* loginItemsSymbol = "gear";
+inline constexpr const char* loginItemsHelp =
+    "Open System Settings to review persistent background-item registrations that another app cannot unregister.";
+inline constexpr const char* followUpHelp =
+    "A delayed re-check after the app was uninstalled. If a background helper recreated files, they show here and "
+    "can be cleaned by re-analyzing the app.";
+inline constexpr const char* confirmTitle = "Clear all uninstall history?";
+inline constexpr const char* confirmMessage =
+    "This removes every recorded entry from this local audit log. It does not restore or delete anything on disk - "
+    "it only clears the history shown here.";
+inline constexpr const char* confirmClear = "Clear History";
+inline constexpr const char* confirmCancel = "Cancel";
+// The model's follow-up rescan runs this many seconds after a removal.
+inline constexpr int followUpSeconds = 20;
+
+}  // namespace HistoryText
+
+// "<succeeded>/<total> moved".
+std::string movedText(const UninstallRecord& record);
+// The abbreviated date and shortened time: "Mar 5, 2024 at 2:07 PM".
+std::string recordDateText(Date date, const Calendar& zone);
+
+enum class LineTint { blue, green, red, secondary };
+
+// One background-service operation of a record.
+struct ServiceLine {
+    std::string symbol;
+    LineTint tint;
+    std::string iconHelp;
+    std::string title;  // the service identifier
+    std::string detail;
+
+    friend bool operator==(const ServiceLine&, const ServiceLine&) = default;
+};
+ServiceLine serviceLine(const BackgroundServiceOperation& operation);
+bool showsLoginItemsButton(const UninstallRecord& record);
+
+// One Trash operation of a record.
+struct OperationLine {
+    std::string symbol;
+    LineTint tint;
+    std::string iconHelp;
+    std::string path;
+    std::optional<std::string> trashLine;  // "Trash: <path>"
+    std::optional<std::string> error;
+
+    friend bool operator==(const OperationLine&, const OperationLine&) = default;
+};
+OperationLine operationLine(const TrashOperation& operation);
+
+// "Check after removal: 3 matches left", when the record has that snapshot.
+std::optional<std::string> checkAfterRemovalText(const UninstallRecord& record);
+
+struct FollowUpLine {
+    std::string text;  // "Follow-up rescan (~20s later): 1 match came back"
+    bool warns;        // something came back
+
+    friend bool operator==(const FollowUpLine&, const FollowUpLine&) = default;
+};
+std::optional<FollowUpLine> followUpLine(const UninstallRecord& record);
+
+}  // namespace corvanta

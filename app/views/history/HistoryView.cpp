@@ -1,0 +1,158 @@
+#include "app/views/history/HistoryView.h"
+
+#include "app/shell/ModelChangeBridge.h"
+#include "app/views/design/CVButton.h"
+#include "app/views/design/CVColors.h"
+#include "app/views/design/SheetLayer.h"
+#include "app/views/design/SystemColors.h"
+#include "app/views/design/TextStyles.h"
+#include "app/views/design/TintedLabel.h"
+#include "app/views/history/HistoryRecordRow.h"
+#include "app/views/history/HistoryText.h"
+#include "app/views/design/HairlineDivider.h"
+#include "app/views/design/PaneStates.h"
+#include "app/views/trash/ToolPaneHeader.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace corvanta {
+namespace {
+
+QString qs(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
+
+HistoryView::HistoryView(AppModel& model, ModelChangeBridge& bridge, Flows flows, QWidget* parent)
+    : QWidget(parent), model_(model), flows_(std::move(flows)) {
+    setObjectName(QStringLiteral("history.view"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    clear_ = new CVButton({qs(HistoryText::clearTitle), HistoryText::clearSymbol, false}, CVSecondaryButtonStyle());
+    clear_->setObjectName(QStringLiteral("history.clear"));
+    clear_->setToolTip(qs(HistoryText::clearHelp));
+    connect(clear_, &QAbstractButton::clicked, this, &HistoryView::askToClear);
+    column->addWidget(toolPaneHeader(QStringLiteral("history"), qs(HistoryText::title), qs(HistoryText::subtitle), clear_));
+    column->addWidget(new HairlineDivider);
+
+    content_ = new QStackedWidget;
+    empty_ = new PaneEmptyState(HistoryText::emptyTitle, HistoryText::emptySymbol, HistoryText::emptyDescription);
+    empty_->setObjectName(QStringLiteral("history.empty"));
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("history.list"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_ = scroll;
+    auto* inner = new QWidget;
+    inner->setObjectName(QStringLiteral("history.rows"));
+    rows_ = new QVBoxLayout(inner);
+    rows_->setContentsMargins(8, 8, 8, 8);
+    rows_->setSpacing(0);
+    rows_->addStretch(1);
+    scroll->setWidget(inner);
+    scroll->viewport()->setAutoFillBackground(false);
+    inner->setAutoFillBackground(false);
+    content_->addWidget(empty_);
+    content_->addWidget(list_);
+    column->addWidget(content_, 1);
+
+    connect(&bridge, &ModelChangeBridge::changed, this, &HistoryView::refresh);
+    refresh();
+}
+
+void HistoryView::refresh() {
+    const auto& records = model_.historyStore().records();
+    if (built_ && records == shownRecords_) return;
+    built_ = true;
+    shownRecords_ = records;
+    clear_->setVisible(!records.empty());
+    content_->setCurrentWidget(records.empty() ? empty_ : list_);
+    rebuildRows();
+}
+
+void HistoryView::rebuildRows() {
+    while (rows_->count() > 1) {
+        QLayoutItem* item = rows_->takeAt(0);
+        if (QWidget* row = item->widget()) {
+            row->hide();
+            row->deleteLater();
+        }
+        delete item;
+    }
+    int at = 0;
+    for (const auto& record : shownRecords_) {
+        HistoryRecordRow::Actions actions;
+        actions.expandedChanged = [this, id = record.id](bool expanded) {
+            if (expanded) {
+                expanded_.insert(id);
+            } else {
+                expanded_.erase(id);
+            }
+        };
+        actions.deleteEntry = [this, id = record.id] { model_.historyStore().deleteRecord(id); };
+        actions.openLoginItems = [this] {
+            if (flows_.openLoginItemsSettings) flows_.openLoginItemsSettings();
+        };
+        rows_->insertWidget(at++, new HistoryRecordRow(record, expanded_.count(record.id) != 0, std::move(actions)));
+    }
+}
+
+void HistoryView::setExpanded(const std::string& recordID, bool expanded) {
+    for (auto* row : findChildren<HistoryRecordRow*>()) {
+        if (row->objectName() == QStringLiteral("history.record.") + QString::fromStdString(recordID))
+            row->setExpanded(expanded);
+    }
+}
+
+void HistoryView::askToClear() {
+    if (isConfirmingClear()) return;
+    confirmation_ = new SheetLayer(this, buildConfirmation());
+    confirmation_->setObjectName(QStringLiteral("history.clearConfirmation"));
+    confirmation_->show();
+    confirmation_->raise();
+}
+
+QWidget* HistoryView::buildConfirmation() {
+    auto* content = new QWidget;
+    content->setFixedWidth(360);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(10);
+    auto* title = plainLabel(qs(HistoryText::confirmTitle), textFont(TextStyle::headline), SystemColors::primaryLabel());
+    title->setWordWrap(true);
+    column->addWidget(title);
+    auto* message = plainLabel(qs(HistoryText::confirmMessage), textFont(TextStyle::callout),
+                               SystemColors::secondaryLabel());
+    message->setWordWrap(true);
+    column->addWidget(message);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    auto* cancel = new CVButton({qs(HistoryText::confirmCancel), "", false}, CVSecondaryButtonStyle());
+    cancel->setObjectName(QStringLiteral("history.clearConfirmation.cancel"));
+    cancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(cancel, &QAbstractButton::clicked, this, [this] {
+        if (confirmation_) confirmation_->dismiss();
+    });
+    buttons->addWidget(cancel);
+    auto* confirm = new CVButton({qs(HistoryText::confirmClear), "", false}, CVDestructiveButtonStyle());
+    confirm->setObjectName(QStringLiteral("history.clearConfirmation.confirm"));
+    connect(confirm, &QAbstractButton::clicked, this, [this] {
+        if (confirmation_) confirmation_->dismiss();
+        model_.historyStore().clear();
+    });
+    buttons->addWidget(confirm);
+    column->addLayout(buttons);
+    return content;
+}
+
+void HistoryView::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), CV::canvas().resolved(appearanceFor(palette())));
+}
+
+}  // namespace corvanta

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/model/AppModel.h"
+#include "app/views/design/SheetLayer.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace corvanta {
+
+class CVButton;
+class ModelChangeBridge;
+
+// The uninstall history: one expandable row per record of the model's history store, newest first,
+// "Delete Entry" per record and "Clear History…" after an in-window confirmation. A log viewer:
+// deleting or clearing changes only the history file, through the store. It re-reads the store on
+// every `changed()` of the bridge; which rows are open is kept by record id.
+class HistoryView : public QWidget {
+    Q_OBJECT
+public:
+    struct Flows {
+        // Opens the system's Login Items settings; empty: the button does nothing.
+        std::function<void()> openLoginItemsSettings;
+    };
+
+    HistoryView(AppModel& model, ModelChangeBridge& bridge, Flows flows = {}, QWidget* parent = nullptr);
+
+    // What the header button and the confirmation do, also for tests.
+    void askToClear();
+    bool isConfirmingClear() const { return confirmation_ && confirmation_->isVisible(); }
+    void setExpanded(const std::string& recordID, bool expanded);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refresh();
+    void rebuildRows();
+    QWidget* buildConfirmation();
+
+    AppModel& model_;
+    Flows flows_;
+    std::vector<UninstallRecord> shownRecords_;
+    std::set<std::string> expanded_;
+    bool built_ = false;
+    CVButton* clear_;
+    QStackedWidget* content_;
+    QWidget* empty_;
+    QWidget* list_;
+    QVBoxLayout* rows_;
+    QPointer<SheetLayer> confirmation_;
+};
+
+}  // namespace corvanta

@@ -1,0 +1,97 @@
+#include "app/views/trash/LeftoversListModel.h"
+
+#include "app/views/trash/LeftoversText.h"
+#include "kit/removal/LeftoverRowText.h"
+
+namespace corvanta {
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+LeftoversListModel::LeftoversListModel(Calendar calendar, QObject* parent)
+    : QAbstractListModel(parent), calendar_(calendar) {}
+
+void LeftoversListModel::setRows(std::shared_ptr<const std::vector<LeftoverRow>> rows,
+                                 std::vector<std::size_t> positions, Date now) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    positions_ = std::move(positions);
+    now_ = now;
+    endResetModel();
+}
+
+std::vector<LeftoverRow> LeftoversListModel::shownRows() const {
+    std::vector<LeftoverRow> shown;
+    shown.reserve(positions_.size());
+    for (const std::size_t position : positions_) shown.push_back((*rows_)[position]);
+    return shown;
+}
+
+std::vector<std::string> LeftoversListModel::shownIDs() const {
+    std::vector<std::string> ids;
+    ids.reserve(positions_.size());
+    for (const std::size_t position : positions_) ids.push_back((*rows_)[position].id);
+    return ids;
+}
+
+std::vector<LeftoverRow> LeftoversListModel::selectedRows() const {
+    std::vector<LeftoverRow> selected;
+    for (const std::size_t position : positions_)
+        if (selected_.count((*rows_)[position].id) != 0) selected.push_back((*rows_)[position]);
+    return selected;
+}
+
+void LeftoversListModel::setSelection(std::set<std::string> selectedIDs) {
+    selected_ = std::move(selectedIDs);
+    if (!positions_.empty()) emit dataChanged(index(0), index(rowCount() - 1), {SelectedRole, Qt::AccessibleDescriptionRole});
+}
+
+std::string LeftoversListModel::dateTextAt(int row) const { return dateText(rowAt(row), now_, calendar_); }
+
+int LeftoversListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(positions_.size());
+}
+
+QVariant LeftoversListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const LeftoverRow& row = rowAt(index.row());
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole: return qs(row.name);
+        case Qt::AccessibleDescriptionRole: {
+            const QString detail = qs(rowAccessibleDescription(row, now_, calendar_));
+            return isSelected(index.row()) ? QStringLiteral("Selected, ") + detail : detail;
+        }
+        case Qt::ToolTipRole: return qs(rowHelp(row, calendar_));
+        case SelectedRole: return isSelected(index.row());
+        case PathRole: return qs(row.path);
+        case SizeTextRole: return qs(sizeText(row));
+        case DateTextRole: return qs(dateTextAt(index.row()));
+        case TriageLabelRole: return qs(triage_lane::label(row.triageLane));
+        case TriageHelpRole: return qs(triageHelp(row));
+        case OriginRole: return row.originalLocation ? QVariant(qs(*row.originalLocation)) : QVariant();
+        case SystemOwnedRole: return row.isRootOwned;
+        default: return {};
+    }
+}
+
+Qt::ItemFlags LeftoversListModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+}
+
+QHash<int, QByteArray> LeftoversListModel::roleNames() const {
+    auto names = QAbstractListModel::roleNames();
+    names.insert({{SelectedRole, "selected"},
+                  {PathRole, "path"},
+                  {SizeTextRole, "sizeText"},
+                  {DateTextRole, "dateText"},
+                  {TriageLabelRole, "triageLabel"},
+                  {TriageHelpRole, "triageHelp"},
+                  {OriginRole, "origin"},
+                  {SystemOwnedRole, "systemOwned"}});
+    return names;
+}
+
+}  // namespace corvanta

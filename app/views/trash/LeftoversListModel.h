@@ -1,0 +1,63 @@
+#pragma once
+
+#include "kit/removal/Calendar.h"
+#include "kit/removal/LeftoverRow.h"
+
+#include <QAbstractListModel>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace corvanta {
+
+// The shown Trash rows, in display order, for a list view: positions into the scanned rows, which it
+// shares rather than copies; texts are made when a row is asked for, so a Trash of any size costs
+// one position per row. The selection is held here only so that
+// rows can say whether they are selected; the pane owns it and passes every change in.
+//
+// Change contract: setRows resets the model; setSelection reports one dataChanged over every row.
+class LeftoversListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        SelectedRole = Qt::UserRole + 1,  // bool
+        PathRole,                         // the row's id
+        SizeTextRole,                     // "-" when unknown
+        DateTextRole,                     // "Trashed today", "Date unknown"
+        TriageLabelRole,
+        TriageHelpRole,
+        OriginRole,                       // the original location, or nothing
+        SystemOwnedRole,                  // bool
+    };
+
+    LeftoversListModel(Calendar calendar, QObject* parent = nullptr);
+
+    // Shows `rows` in the order of `positions`; `now` is the date the relative texts are seen from.
+    void setRows(std::shared_ptr<const std::vector<LeftoverRow>> rows, std::vector<std::size_t> positions, Date now);
+    void setSelection(std::set<std::string> selectedIDs);
+
+    const LeftoverRow& rowAt(int row) const { return (*rows_)[positions_[std::size_t(row)]]; }
+    // The shown rows, copied, in display order.
+    std::vector<LeftoverRow> shownRows() const;
+    std::vector<std::string> shownIDs() const;
+    // The shown rows that are selected, copied, in display order.
+    std::vector<LeftoverRow> selectedRows() const;
+    bool isSelected(int row) const { return selected_.count(rowAt(row).id) != 0; }
+    std::string dateTextAt(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    Calendar calendar_;
+    std::shared_ptr<const std::vector<LeftoverRow>> rows_ = std::make_shared<const std::vector<LeftoverRow>>();
+    std::vector<std::size_t> positions_;
+    std::set<std::string> selected_;
+    Date now_{};
+};
+
+}  // namespace corvanta

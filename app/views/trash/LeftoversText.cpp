@@ -1,0 +1,88 @@
+#include "app/views/trash/LeftoversText.h"
+
+#include "kit/removal/LeftoverRowText.h"
+#include "platform/foundation/ByteCountFormatter.h"
+
+#include <algorithm>
+
+namespace corvanta {
+
+LeftoversContent leftoversContent(bool isWorking, const LeftoversScanState& state) {
+    if (isWorking) return LeftoversContent::progress;
+    switch (state.kind) {
+        case LeftoversScanState::Kind::notScanned: return LeftoversContent::notScanned;
+        case LeftoversScanState::Kind::accessDenied: return LeftoversContent::accessDenied;
+        case LeftoversScanState::Kind::scanned: break;
+    }
+    return state.result.isEmpty() ? LeftoversContent::empty : LeftoversContent::manager;
+}
+
+std::string summaryText(const LeftoversResult& result) {
+    const auto count = result.totalTrashItems();
+    return std::to_string(count) + (count == 1 ? " item" : " items") + " · " + formatByteCount(result.totalBytes());
+}
+
+SelectToggle selectToggle(const std::vector<std::string>& shownIDs, const std::set<std::string>& selectedIDs) {
+    const bool all = !shownIDs.empty() && std::ranges::all_of(shownIDs, [&](const std::string& id) {
+        return selectedIDs.count(id) != 0;
+    });
+    return {.allSelected = all,
+            .title = all ? "Deselect All" : "Select All",
+            .help = all ? "Clear the selection." : "Select every item shown.",
+            .enabled = !shownIDs.empty()};
+}
+
+std::string sortMenuTitle(LeftoverSortKey key) { return "Sort: " + leftover_sort::label(key); }
+
+std::string sortDirectionSymbol(LeftoverSortDirection direction) {
+    return direction == LeftoverSortDirection::ascending ? "arrow.up" : "arrow.down";
+}
+
+std::string sortDirectionHelp(LeftoverSortDirection direction) {
+    return direction == LeftoverSortDirection::ascending ? "Sorted ascending. Click to reverse (descending)."
+                                                         : "Sorted descending. Click to reverse (ascending).";
+}
+
+std::int64_t selectedBytes(const std::vector<LeftoverRow>& selected) {
+    std::int64_t total = 0;
+    for (const auto& row : selected)
+        if (row.sizeBytes && *row.sizeBytes > 0) total += *row.sizeBytes;
+    return total;
+}
+
+std::string selectionSummary(const std::vector<LeftoverRow>& selected) {
+    if (selected.empty()) return "No items selected";
+    return std::to_string(selected.size()) + " selected · " + formatByteCount(selectedBytes(selected));
+}
+
+bool putBackEnabled(const std::vector<LeftoverRow>& selected) {
+    return std::ranges::any_of(selected, [](const LeftoverRow& row) { return row.originalLocation.has_value(); });
+}
+
+std::string putBackHelp(const std::vector<LeftoverRow>& selected) {
+    if (selected.empty() || putBackEnabled(selected))
+        return "Return the selected items to the folders they came from. Nothing is deleted.";
+    return "Some selected items have no saved original location, so macOS can't Put them back.";
+}
+
+bool deleteEnabled(const std::vector<LeftoverRow>& selected) { return !selected.empty(); }
+
+std::string triageHelp(const LeftoverRow& row) {
+    if (row.triageReasons.empty()) return triage_lane::label(row.triageLane) + ": no strong signals either way.";
+    std::string joined;
+    for (const auto& reason : row.triageReasons) joined += (joined.empty() ? "" : " · ") + reason;
+    return joined;
+}
+
+std::string rowHelp(const LeftoverRow& row, const Calendar& zone) { return dateTooltip(row, zone).value_or(row.path); }
+
+std::string rowAccessibleDescription(const LeftoverRow& row, Date now, const Calendar& calendar) {
+    std::string description;
+    if (row.isRootOwned) description += std::string(LeftoversText::systemOwnedBadge) + ", ";
+    description += triage_lane::label(row.triageLane) + ", " + dateText(row, now, calendar);
+    if (row.originalLocation) description += ", from " + *row.originalLocation;
+    if (row.sizeBytes) description += ", " + sizeText(row);
+    return description;
+}
+
+}  // namespace corvanta

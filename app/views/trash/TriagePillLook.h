@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/views/design/CapsulePainting.h"
+#include "kit/removal/TriageLane.h"
+#include "platform/appearance/qt/Appearance.h"
+
+namespace corvanta {
+
+// The triage pill of a lane: green with the success text colour, gray, or blue, in caption 2 semibold.
+CapsuleLook triagePillLook(TriageLane lane, Appearance appearance);
+
+}  // namespace corvanta

@@ -11,10 +11,11 @@ function(corvanta_glob_sources out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# corvanta_add_test_suite(<name> DIRS <dir>... LIBS <lib>... [QT])
-# One GoogleTest executable per suite; every test runs with a pinned zone and locale.
+# corvanta_add_test_suite(<name> DIRS <dir>... LIBS <lib>... [QT] [LOCK <resource>])
+# One GoogleTest executable per suite; every test runs with a pinned zone and locale. Tests of
+# suites that name the same LOCK never run at the same time.
 function(corvanta_add_test_suite name)
-  cmake_parse_arguments(SUITE "QT" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(SUITE "QT" "LOCK" "DIRS;LIBS" ${ARGN})
   corvanta_glob_sources(sources ${SUITE_DIRS})
   if(NOT sources)
     return()
@@ -29,11 +30,15 @@ function(corvanta_add_test_suite name)
   # CMake 3.25 splits a list-valued ENVIRONMENT property of discovered tests; starting every test
   # (and the discovery run) through env keeps all variables together.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${environment}")
+  set(properties TIMEOUT 300)
+  if(SUITE_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${SUITE_LOCK})
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES ${properties})
 endfunction()
 
 # corvanta_add_library(<name> STATIC|SHARED DIRS <dir>... LIBS <lib>...)

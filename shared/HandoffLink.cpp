@@ -1,5 +1,7 @@
 #include "shared/HandoffLink.h"
 
+#include "platform/foundation/FileURL.h"
+
 namespace corvanta::HandoffLink {
 namespace {
 
@@ -10,22 +12,7 @@ bool isKeptAsIs(unsigned char c) {
 
 }  // namespace
 
-std::string percentEncodedQueryValue(std::string_view value) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(value.size());
-    for (const char ch : value) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (isKeptAsIs(c)) {
-            encoded += ch;
-        } else {
-            encoded += '%';
-            encoded += digits[c >> 4];
-            encoded += digits[c & 0xF];
-        }
-    }
-    return encoded;
-}
+std::string percentEncodedQueryValue(std::string_view value) { return percentEncode(value, isKeptAsIs); }
 
 std::string uninstallURL(std::string_view applicationPath, std::optional<std::string_view> source) {
     std::string url = "corvanta://uninstall?path=" + percentEncodedQueryValue(applicationPath);

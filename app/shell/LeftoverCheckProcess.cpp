@@ -20,8 +20,9 @@ namespace corvanta {
 namespace {
 
 std::vector<AppIdentity> removedIdentities() {
+    const HistoryStore history;
     std::vector<AppIdentity> identities;
-    for (const auto& record : HistoryStore().records()) identities.push_back(record.identity);
+    for (const auto& record : history.records()) identities.push_back(record.identity);
     return identities;
 }
 

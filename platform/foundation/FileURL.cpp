@@ -124,13 +124,13 @@ int hexValue(char c) {
 
 }  // namespace
 
-std::string percentEncodePath(std::string_view path) {
+std::string percentEncode(std::string_view text, bool (*keptAsIs)(unsigned char)) {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string encoded;
-    encoded.reserve(path.size());
-    for (const char ch : path) {
+    encoded.reserve(text.size());
+    for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        if (isAllowedInPath(c)) {
+        if (keptAsIs(c)) {
             encoded += ch;
         } else {
             encoded += '%';
@@ -140,6 +140,8 @@ std::string percentEncodePath(std::string_view path) {
     }
     return encoded;
 }
+
+std::string percentEncodePath(std::string_view path) { return percentEncode(path, isAllowedInPath); }
 
 std::optional<std::string> percentDecode(std::string_view text) {
     std::string decoded;

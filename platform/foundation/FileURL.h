@@ -52,6 +52,8 @@ struct FileURL {
     friend auto operator<=>(const FileURL& a, const FileURL& b) { return a.path <=> b.path; }
 };
 
+// Every byte that `keptAsIs` refuses becomes "%XX" (upper-case hex).
+std::string percentEncode(std::string_view text, bool (*keptAsIs)(unsigned char));
 std::string percentEncodePath(std::string_view path);
 std::optional<std::string> percentDecode(std::string_view text);
 

@@ -22,6 +22,11 @@ public:
     void canNotify(Answer answer) override { canNotifyAnswers.push_back(std::move(answer)); }
     void post(const LeftoverCheckNotificationText&, Answer answer) override { answer(true); }
     void requestPermission(Answer answer) override { permissionAnswers.push_back(std::move(answer)); }
+    // An unanswered question holds the run that asked it, and the run holds this notifier.
+    void forgetQuestions() {
+        canNotifyAnswers.clear();
+        permissionAnswers.clear();
+    }
 };
 
 // A model after its first discovery whose check scan finds one orphan; counts the scans.
@@ -189,6 +194,7 @@ TEST_F(AppModelLeftoverCheckTest, AStatusRefreshOvertakenByAPermissionRequestPub
     bench.executor->runUntilIdle();
     notifier->canNotifyAnswers.back()(true);
     EXPECT_EQ(model->leftoverCheckNotificationsAllowed(), true);
+    notifier->forgetQuestions();
 }
 
 TEST_F(AppModelLeftoverCheckTest, ARunAskedForDuringDiscoveryRunsOnceWhenItEnds) {

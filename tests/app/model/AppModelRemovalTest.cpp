@@ -235,9 +235,10 @@ TEST_F(AppModelRemovalTest, ItemsChangedOrGoneSinceTheAnalysisStayAndComeLast) {
     FileFinding changed = userFile("changed.plist");
     const FileFinding rootFile = rootOwned("/Library/LaunchDaemons/com.example.alpha.plist", FindingKind::launchDaemon);
     analyse({gone, changed, rootFile});
+    // The new file is made while the old ones exist, so it cannot reuse either's inode.
+    std::ofstream(changed.url.path + ".new") << "another file";
     std::filesystem::remove(gone.url.path);
-    std::filesystem::remove(changed.url.path);
-    std::ofstream(changed.url.path) << "another file";
+    std::filesystem::rename(changed.url.path + ".new", changed.url.path);
 
     removeSelected();
 

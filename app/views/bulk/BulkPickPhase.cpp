@@ -8,6 +8,7 @@
 #include "app/views/design/SystemColors.h"
 #include "app/views/design/TextStyles.h"
 #include "app/views/design/TintedLabel.h"
+#include "app/views/design/ToolPaneHeader.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -58,22 +59,6 @@ BulkPickPhase::BulkPickPhase(AppModel& model, ModelChangeBridge& bridge, QWidget
 }
 
 QWidget* BulkPickPhase::buildHeader() {
-    auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("bulk.header"));
-    auto* column = new QVBoxLayout(header);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(6);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    auto* title = plainLabel(BulkText::title, textFont(TextStyle::title2, QFont::Bold), SystemColors::primaryLabel());
-    title->setObjectName(QStringLiteral("bulk.title"));
-    texts->addWidget(title);
-    auto* subtitle = plainLabel(BulkText::subtitle, textFont(TextStyle::body), SystemColors::secondaryLabel());
-    subtitle->setObjectName(QStringLiteral("bulk.subtitle"));
-    subtitle->setWordWrap(true);
-    texts->addWidget(subtitle);
-    column->addLayout(texts);
-
     auto* controls = new QHBoxLayout;
     controls->setSpacing(8);
     selectAll_ = button(BulkText::selectAll, "bulk.selectAll", BulkText::selectAllHelp, CVSecondaryButtonStyle());
@@ -89,8 +74,11 @@ QWidget* BulkPickPhase::buildHeader() {
     count_ = plainLabel({}, textFont(TextStyle::caption), SystemColors::secondaryLabel());
     count_->setObjectName(QStringLiteral("bulk.count"));
     controls->addWidget(count_);
-    column->addLayout(controls);
-    return header;
+    return toolPaneHeader({.objectPrefix = QStringLiteral("bulk"),
+                           .title = BulkText::title,
+                           .subtitle = BulkText::subtitle,
+                           .padding = 20,
+                           .below = controls});
 }
 
 QWidget* BulkPickPhase::buildBottomBar() {

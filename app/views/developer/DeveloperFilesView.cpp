@@ -3,9 +3,7 @@
 #include "app/shell/ModelChangeBridge.h"
 #include "app/views/design/CVColors.h"
 #include "app/views/design/HairlineDivider.h"
-#include "app/views/design/SystemColors.h"
-#include "app/views/design/TextStyles.h"
-#include "app/views/design/TintedLabel.h"
+#include "app/views/design/ToolPaneHeader.h"
 #include "app/views/developer/DeveloperFilesText.h"
 #include "app/views/findings/FindingsPaneContent.h"
 
@@ -25,21 +23,10 @@ DeveloperFilesView::DeveloperFilesView(AppModel& model, ModelChangeBridge& bridg
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-
-    auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("developer.header"));
-    auto* texts = new QVBoxLayout(header);
-    texts->setContentsMargins(24, 24, 24, 24);
-    texts->setSpacing(4);
-    auto* title = plainLabel(DeveloperFilesText::title, textFont(TextStyle::title2, QFont::Bold),
-                             SystemColors::primaryLabel());
-    title->setObjectName(QStringLiteral("developer.title"));
-    texts->addWidget(title);
-    auto* subtitle = plainLabel(DeveloperFilesText::subtitle, textFont(TextStyle::body), SystemColors::secondaryLabel());
-    subtitle->setObjectName(QStringLiteral("developer.subtitle"));
-    subtitle->setWordWrap(true);
-    texts->addWidget(subtitle);
-    column->addWidget(header);
+    column->addWidget(toolPaneHeader({.objectPrefix = QStringLiteral("developer"),
+                                     .title = DeveloperFilesText::title,
+                                     .subtitle = DeveloperFilesText::subtitle,
+                                     .padding = 24}));
     column->addWidget(new HairlineDivider);
     column->addWidget(content_, 1);
 

@@ -11,7 +11,7 @@
 #include "app/views/history/HistoryText.h"
 #include "app/views/design/HairlineDivider.h"
 #include "app/views/design/PaneStates.h"
-#include "app/views/trash/ToolPaneHeader.h"
+#include "app/views/design/ToolPaneHeader.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -36,7 +36,11 @@ HistoryView::HistoryView(AppModel& model, ModelChangeBridge& bridge, Flows flows
     clear_->setObjectName(QStringLiteral("history.clear"));
     clear_->setToolTip(qs(HistoryText::clearHelp));
     connect(clear_, &QAbstractButton::clicked, this, &HistoryView::askToClear);
-    column->addWidget(toolPaneHeader(QStringLiteral("history"), qs(HistoryText::title), qs(HistoryText::subtitle), clear_));
+    column->addWidget(toolPaneHeader({.objectPrefix = QStringLiteral("history"),
+                                     .title = qs(HistoryText::title),
+                                     .subtitle = qs(HistoryText::subtitle),
+                                     .padding = 20,
+                                     .trailing = clear_}));
     column->addWidget(new HairlineDivider);
 
     content_ = new QStackedWidget;

@@ -12,7 +12,7 @@
 #include "app/views/trash/LeftoversListView.h"
 #include "app/views/design/HairlineDivider.h"
 #include "app/views/design/PaneStates.h"
-#include "app/views/trash/ToolPaneHeader.h"
+#include "app/views/design/ToolPaneHeader.h"
 #include "app/views/trash/TrashSearchField.h"
 
 #include <QActionGroup>
@@ -71,7 +71,10 @@ LeftoversView::LeftoversView(AppModel& model, ModelChangeBridge& bridge, SystemS
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(toolPaneHeader(QStringLiteral("trash"), qs(LeftoversText::title), qs(LeftoversText::subtitle)));
+    column->addWidget(toolPaneHeader({.objectPrefix = QStringLiteral("trash"),
+                                     .title = qs(LeftoversText::title),
+                                     .subtitle = qs(LeftoversText::subtitle),
+                                     .padding = 20}));
     column->addWidget(new HairlineDivider);
 
     content_ = new QStackedWidget;

@@ -5,10 +5,11 @@
 #include "app/views/design/CVCard.h"
 #include "app/views/design/CVColors.h"
 #include "app/views/design/ElidingLabel.h"
+#include "app/views/design/PaneStates.h"
 #include "app/views/design/SheetLayer.h"
-#include "app/views/design/SymbolLabel.h"
 #include "app/views/design/SystemColors.h"
 #include "app/views/design/TextStyles.h"
+#include "app/views/design/TintedLabel.h"
 #include "app/views/detail/AppDetailText.h"
 #include "app/views/detail/AppIconView.h"
 #include "app/views/detail/TransparencySheet.h"
@@ -84,30 +85,6 @@ QWidget* AppDetailView::buildHeader() {
     return card;
 }
 
-QWidget* AppDetailView::buildEmptyState() const {
-    const auto state = AppDetailText::emptyState(app_);
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("appDetail.emptyState"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(8);
-    auto* symbol = new SymbolLabel(state.symbol, systemFont(36));
-    symbol->setTint(SystemColors::secondaryLabel());
-    column->addWidget(symbol, 0, Qt::AlignHCenter);
-    column->addWidget(plainLabel(qs(state.title), textFont(TextStyle::title2, QFont::Bold),
-                                 SystemColors::primaryLabel()),
-                      0, Qt::AlignHCenter);
-    auto* description = plainLabel(qs(state.description), textFont(TextStyle::body), SystemColors::secondaryLabel());
-    description->setWordWrap(true);
-    description->setAlignment(Qt::AlignHCenter);
-    // A centred item gets no height-for-width from its layout, so the wrapped height is fixed here.
-    description->setFixedWidth(420);
-    description->setMinimumHeight(description->heightForWidth(420));
-    column->addWidget(description, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return box;
-}
-
 void AppDetailView::refresh() {
     analyze_->setEnabled(AppDetailText::analyzeEnabled(app_, model_.isWorking()));
     const auto& snapshot = model_.snapshot();
@@ -130,8 +107,11 @@ void AppDetailView::refresh() {
         findings_ = nullptr;
     }
     if (emptyState_ == nullptr) {
-        emptyState_ = buildEmptyState();
-        lower_->addWidget(emptyState_);
+        const auto state = AppDetailText::emptyState(app_);
+        emptyState_ = new PaneEmptyState(state.title, state.symbol, state.description);
+        emptyState_->setObjectName(QStringLiteral("appDetail.emptyState"));
+        // It stands at the top of the area below the header, not in its middle.
+        lower_->addWidget(emptyState_, 0, Qt::AlignTop);
         emptyState_->show();
     }
 }

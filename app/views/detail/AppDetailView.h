@@ -34,7 +34,6 @@ protected:
 
 private:
     QWidget* buildHeader();
-    QWidget* buildEmptyState() const;
     void refresh();
 
     AppModel& model_;

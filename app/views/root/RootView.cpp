@@ -11,10 +11,11 @@
 #include "app/views/design/CVButton.h"
 #include "app/views/design/CVColors.h"
 #include "app/views/design/FirstClickCatcher.h"
+#include "app/views/design/PaneStates.h"
 #include "app/views/design/SheetLayer.h"
-#include "app/views/design/SymbolLabel.h"
 #include "app/views/design/SystemColors.h"
 #include "app/views/design/TextStyles.h"
+#include "app/views/design/TintedLabel.h"
 #include "app/views/detail/AppDetailView.h"
 #include "app/views/detail/AppIconView.h"
 #include "app/views/detail/TransparencySheet.h"
@@ -211,26 +212,10 @@ FindingsView::ModelFlows RootView::findingsFlows() const {
 }
 
 QWidget* RootView::buildEmptyState() const {
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("root.emptyState"));
-    box->setToolTip(QString::fromUtf8(RootText::emptyHelp));
-    auto* column = new QVBoxLayout(box);
-    column->setSpacing(8);
-    column->addStretch(1);
-    auto* symbol = new SymbolLabel(RootText::emptySymbol, systemFont(36));
-    symbol->setTint(SystemColors::secondaryLabel());
-    column->addWidget(symbol, 0, Qt::AlignHCenter);
-    column->addWidget(plainLabel(QString::fromUtf8(RootText::emptyTitle), textFont(TextStyle::title2, QFont::Bold),
-                                 SystemColors::primaryLabel()),
-                      0, Qt::AlignHCenter);
-    auto* description = plainLabel(QString::fromUtf8(RootText::emptyDescription), textFont(TextStyle::body),
-                                   SystemColors::secondaryLabel());
-    description->setWordWrap(true);
-    description->setAlignment(Qt::AlignHCenter);
-    description->setMaximumWidth(420);
-    column->addWidget(description, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return box;
+    auto* empty = new PaneEmptyState(RootText::emptyTitle, RootText::emptySymbol, RootText::emptyDescription);
+    empty->setObjectName(QStringLiteral("root.emptyState"));
+    empty->setToolTip(QString::fromUtf8(RootText::emptyHelp));
+    return empty;
 }
 
 QWidget* RootView::buildPlaceholder(Section section) const {

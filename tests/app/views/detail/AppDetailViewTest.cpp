@@ -1,5 +1,6 @@
 #include "app/shell/ModelChangeBridge.h"
 #include "app/views/design/ElidingLabel.h"
+#include "app/views/design/SymbolLabel.h"
 #include "app/views/detail/AppDetailView.h"
 #include "app/views/detail/TransparencySheet.h"
 #include "app/views/findings/FindingRow.h"
@@ -92,11 +93,15 @@ TEST_F(AppDetailViewTest, BeforeAnalysisTheHeaderAndReadyToAnalyzeShow) {
               "symbol=info.circle tooltip=\"How Corvanta decides what's safe to remove.\"\n"
               "        corvanta::CVButton #appDetail.analyze \"Analyze\" symbol=magnifyingglass tooltip=\"Inspect this "
               "app's identity, background components, receipts, and related files without changing anything.\"\n"
-              "  QWidget #appDetail.emptyState\n"
+              "  corvanta::PaneEmptyState #appDetail.emptyState\n"
               "    corvanta::SymbolLabel symbol=checkmark.shield\n"
               "    corvanta::TintedLabel \"Ready to Analyze\"\n"
               "    corvanta::TintedLabel \"Analysis is read-only. Every candidate will include confidence and the "
               "evidence behind the match.\"\n");
+    // It stands just under the header, not in the middle of the tall area below it.
+    const int headerBottom = view->findChild<QWidget*>("appDetail.header")->parentWidget()->geometry().bottom();
+    const auto* symbol = view->findChild<QWidget*>("appDetail.emptyState")->findChild<SymbolLabel*>();
+    EXPECT_LT(symbol->mapTo(view.get(), QPoint(0, 0)).y() - headerBottom, 40);
     model->isWorking.set(true);
     QApplication::processEvents();
     EXPECT_FALSE(button(*view, "appDetail.analyze")->isEnabled());
@@ -263,7 +268,7 @@ TEST_F(AppDetailViewTest, OnlyThisApplicationsAnalysisIsListed) {
     EXPECT_EQ(button(*systemView, "appDetail.analyze")->toolTip(),
               "System applications are protected and cannot be analyzed for removal.");
     EXPECT_EQ(dumpOf(*systemView, "appDetail.emptyState"),
-              "QWidget #appDetail.emptyState\n"
+              "corvanta::PaneEmptyState #appDetail.emptyState\n"
               "  corvanta::SymbolLabel symbol=lock.shield\n"
               "  corvanta::TintedLabel \"System Application\"\n"
               "  corvanta::TintedLabel \"Corvanta does not offer removal analysis for apps protected by macOS.\"\n");

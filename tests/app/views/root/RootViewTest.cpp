@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -99,7 +100,7 @@ TEST_F(RootViewTest, WindowShowsToolbarSidebarEmptyStateAndStatusBar) {
               "        corvanta::FirstClickCatcher\n"
               "  QSplitter #root.split\n"
               "    QWidget #root.detail\n"
-              "      QWidget #root.emptyState tooltip=\"Drag any application onto this window to analyze what it installed - nothing is deleted without your review.\"\n"
+              "      corvanta::PaneEmptyState #root.emptyState tooltip=\"Drag any application onto this window to analyze what it installed - nothing is deleted without your review.\"\n"
               "        corvanta::SymbolLabel symbol=shippingbox\n"
               "        corvanta::TintedLabel \"Select an Application\"\n"
               "        corvanta::TintedLabel \"Choose an app from the sidebar, or drag any app onto this window to uninstall it.\"\n"
@@ -201,6 +202,12 @@ TEST_F(RootViewTest, WindowShowsToolbarSidebarEmptyStateAndStatusBar) {
               "      corvanta::SymbolLabel symbol=info.circle\n"
               "      corvanta::TintedLabel \"How it decides\"\n"
               "    corvanta::TintedLabel #statusBar.trashOnly \"Trash only • no automatic deletion\" tooltip=\"Corvanta only moves explicitly selected items to the macOS Trash.\"\n");
+    // The description wraps and shows all of its lines.
+    const auto labels = view->findChild<QWidget*>("root.emptyState")->findChildren<QLabel*>();
+    const QLabel* description = labels.back();
+    ASSERT_TRUE(description->text().startsWith("Choose an app"));
+    EXPECT_GE(description->height(), description->heightForWidth(description->width()));
+    EXPECT_GT(description->heightForWidth(description->width()), description->fontMetrics().height());
 }
 
 TEST_F(RootViewTest, TypingFiltersTheSidebarThroughTheModelAndCodeUpdatesTheFieldWithoutEcho) {

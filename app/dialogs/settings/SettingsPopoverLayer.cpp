@@ -2,20 +2,14 @@
 
 #include "app/dialogs/settings/SettingsPopover.h"
 #include "app/views/design/CVColors.h"
+#include "app/views/design/PopoverShape.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 
 namespace corvanta {
-namespace {
-
-constexpr qreal cornerRadius = 10;
-constexpr qreal arrowHalfWidth = 9;
-
-}  // namespace
 
 SettingsPopoverLayer::SettingsPopoverLayer(QWidget* anchor, SettingsPopover* popover, std::function<void()> close)
     : anchor_(anchor), popover_(popover), close_(std::move(close)) {
@@ -30,13 +24,11 @@ QRect SettingsPopoverLayer::anchorRect() const {
 }
 
 void SettingsPopoverLayer::place() {
+    using namespace popover_shape;
     const QRect anchor = anchorRect();
-    const int top = anchor.isNull() ? margin : anchor.bottom() + 1 + arrowHeight;
-    popover_->setAvailableHeight(std::max(0, height() - top - margin));
-    const QSize size = popover_->size();
-    const int wanted = anchor.isNull() ? (width() - size.width()) / 2 : anchor.center().x() - size.width() / 2;
-    const int left = std::clamp(wanted, margin, std::max(margin, width() - size.width() - margin));
-    popover_->move(left, top);
+    const int top = anchor.isNull() ? windowMargin : anchor.bottom() + 1 + arrowHeight;
+    popover_->setAvailableHeight(std::max(0, height() - top - windowMargin));
+    popover_->move(cardLeft(anchor.isNull() ? width() / 2 : anchor.center().x(), popover_->width(), width()), top);
     update();
 }
 
@@ -60,19 +52,9 @@ void SettingsPopoverLayer::mousePressEvent(QMouseEvent* event) {
 void SettingsPopoverLayer::paintEvent(QPaintEvent*) {
     const Appearance appearance = appearanceFor(palette());
     const QRectF panel = QRectF(popover_->geometry()).adjusted(-0.5, -0.5, 0.5, 0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(panel, cornerRadius, cornerRadius);
     const QRect anchor = anchorRect();
-    if (!anchor.isNull()) {
-        const qreal tip = std::clamp(qreal(anchor.center().x()), panel.left() + cornerRadius + arrowHalfWidth,
-                                     panel.right() - cornerRadius - arrowHalfWidth);
-        QPainterPath arrow;
-        arrow.moveTo(tip - arrowHalfWidth, panel.top() + 1);
-        arrow.lineTo(tip, panel.top() - arrowHeight);
-        arrow.lineTo(tip + arrowHalfWidth, panel.top() + 1);
-        arrow.closeSubpath();
-        shape = shape.united(arrow);
-    }
+    const QPainterPath shape =
+        popover_shape::outline(panel, anchor.isNull() ? std::nullopt : std::optional<qreal>(anchor.center().x()));
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int ring = 1; ring <= 6; ++ring) {

@@ -16,9 +16,6 @@ class SettingsPopover;
 class SettingsPopoverLayer : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int arrowHeight = 8;
-    static constexpr int margin = 8;
-
     SettingsPopoverLayer(QWidget* anchor, SettingsPopover* popover, std::function<void()> close);
 
     SettingsPopover& popover() const { return *popover_; }

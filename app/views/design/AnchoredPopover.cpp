@@ -1,22 +1,14 @@
 #include "app/views/design/AnchoredPopover.h"
 
 #include "app/views/design/CVColors.h"
+#include "app/views/design/PopoverShape.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-
-#include <algorithm>
 
 namespace corvanta {
-namespace {
-
-constexpr qreal cardRadius = 10;
-constexpr qreal arrowHalfWidth = 9;
-
-}  // namespace
 
 AnchoredPopover::AnchoredPopover(QWidget* anchor, QWidget* content, std::function<void()> onDismissed)
     : QWidget(anchor->window()), anchor_(anchor), content_(content), onDismissed_(std::move(onDismissed)) {
@@ -52,9 +44,8 @@ void AnchoredPopover::place() {
     const QRect anchor(anchor_->mapTo(parentWidget(), QPoint(0, 0)), anchor_->size());
     const int width = content_->sizeHint().width();
     const int height = content_->hasHeightForWidth() ? content_->heightForWidth(width) : content_->sizeHint().height();
-    const int left = std::clamp(anchor.center().x() - width / 2, windowMargin,
-                                std::max(windowMargin, this->width() - windowMargin - width));
-    content_->setGeometry(left, anchor.bottom() + 1 + arrowHeight, width, height);
+    content_->setGeometry(popover_shape::cardLeft(anchor.center().x(), width, this->width()),
+                          anchor.bottom() + 1 + popover_shape::arrowHeight, width, height);
     update();
 }
 
@@ -63,17 +54,8 @@ void AnchoredPopover::paintEvent(QPaintEvent*) {
     const Appearance appearance = appearanceFor(palette());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card(content_->geometry());
-    const qreal tipX = std::clamp(qreal(anchor_->mapTo(parentWidget(), anchor_->rect().center()).x()),
-                                  card.left() + cardRadius + arrowHalfWidth, card.right() - cardRadius - arrowHalfWidth);
-    QPainterPath shape;
-    shape.addRoundedRect(card, cardRadius, cardRadius);
-    QPainterPath arrow;
-    arrow.moveTo(tipX - arrowHalfWidth, card.top() + 1);
-    arrow.lineTo(tipX, card.top() - arrowHeight);
-    arrow.lineTo(tipX + arrowHalfWidth, card.top() + 1);
-    arrow.closeSubpath();
-    shape = shape.united(arrow);
+    const QPainterPath shape = popover_shape::outline(
+        QRectF(content_->geometry()), anchor_->mapTo(parentWidget(), anchor_->rect().center()).x());
     for (int spread = 6; spread >= 1; spread -= 2) {  // a soft shadow under the card
         painter.strokePath(shape.translated(0, 2), QPen(QColor(0, 0, 0, appearance == Appearance::dark ? 28 : 12),
                                                         spread * 2.0));

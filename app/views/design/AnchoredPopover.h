@@ -13,9 +13,6 @@ namespace corvanta {
 class AnchoredPopover : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int arrowHeight = 8;
-    static constexpr int windowMargin = 8;
-
     AnchoredPopover(QWidget* anchor, QWidget* content, std::function<void()> onDismissed = {});
 
     QWidget* content() const { return content_; }

@@ -1,8 +1,8 @@
 #include "app/dialogs/onboarding/OnboardingView.h"
 #include "app/dialogs/settings/SettingsPopover.h"
-#include "app/dialogs/settings/SettingsPopoverLayer.h"
 #include "app/views/design/CVButton.h"
 #include "app/views/design/FirstClickCatcher.h"
+#include "app/views/design/PopoverShape.h"
 #include "app/views/root/RootText.h"
 #include "app/views/root/RootView.h"
 #include "tests/app/kit/MainWindowGallery.h"
@@ -49,8 +49,8 @@ TEST_F(RootSettingsTest, SettingsHangsUnderItsButtonAndClosesOnAClickOutsideOrEs
     ASSERT_NE(popover, nullptr);
     const QRect panel(popover->mapTo(view.get(), QPoint(0, 0)), popover->size());
     const QRect anchor(button->mapTo(view.get(), QPoint(0, 0)), button->size());
-    EXPECT_EQ(panel.top(), anchor.bottom() + 1 + SettingsPopoverLayer::arrowHeight);
-    EXPECT_LE(panel.right(), view->width() - SettingsPopoverLayer::margin);
+    EXPECT_EQ(panel.top(), anchor.bottom() + 1 + popover_shape::arrowHeight);
+    EXPECT_LE(panel.right(), view->width() - popover_shape::windowMargin);
     EXPECT_TRUE(view->rect().contains(panel));
 
     // The button keeps it open; a click elsewhere closes it.

@@ -14,6 +14,7 @@
 #include "app/views/findings/FindingsSortBar.h"
 #include "app/views/findings/FindingsView.h"
 #include "bench/RatioReporter.h"
+#include "bench/ShowTiming.h"
 #include "kit/analysis/FindingArranger.h"
 #include "testing/FindingsFixture.h"
 #include "tests/app/modelkit/ModelTestBench.h"
@@ -59,14 +60,7 @@ void BM_ArrangeOnly(benchmark::State& state) {
 BENCHMARK(BM_ArrangeOnly)->Unit(benchmark::kMillisecond);
 
 void BM_BuildFindingsView(benchmark::State& state) {
-    for (auto _ : state) {
-        auto view = scene().show();
-        benchmark::DoNotOptimize(view.get());
-        state.PauseTiming();
-        view.reset();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
+    timeShowing(state, [] { return scene().show(); });
 }
 BENCHMARK(BM_BuildFindingsView)->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,7 @@
 #include "app/views/trash/LeftoversView.h"
 #include "bench/PeakMemory.h"
 #include "bench/RatioReporter.h"
+#include "bench/ShowTiming.h"
 #include "tests/app/modelkit/ModelTestBench.h"
 
 namespace corvanta {
@@ -87,14 +88,7 @@ void BM_ArrangeOnly(benchmark::State& state) {
 BENCHMARK(BM_ArrangeOnly)->Unit(benchmark::kMillisecond);
 
 void BM_FillTrashView(benchmark::State& state) {
-    for (auto _ : state) {
-        auto view = scene().show();
-        benchmark::DoNotOptimize(view.get());
-        state.PauseTiming();
-        view.reset();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
+    timeShowing(state, [] { return scene().show(); });
 }
 BENCHMARK(BM_FillTrashView)->Unit(benchmark::kMillisecond);
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/shell/PrivateNotificationBus.h"
+#include "tests/app/kit/PrivateNotificationBus.h"
 
 namespace corvanta {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/app/shell/PrivateNotificationBus.h"
+#include "tests/app/kit/PrivateNotificationBus.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>

@@ -15,7 +15,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "shared/Identifiers.h"
 #include "testing/TemporaryFolder.h"
-#include "tests/app/shell/PrivateNotificationBus.h"
+#include "tests/app/kit/PrivateNotificationBus.h"
 
 namespace corvanta {
 namespace {

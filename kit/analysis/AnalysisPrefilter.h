@@ -28,8 +28,9 @@ public:
 
 private:
     bool pathCannotMatch(std::string_view path) const;
-    // Some path component is exactly another installed application's identifier, so the
-    // arbitration gives the item to that application whatever the item's own records say.
+    // A path component, or the file name without a strippable extension, is exactly another
+    // installed application's identifier, so the arbitration gives the item to that application
+    // whatever the item's own records say.
     bool namedForAnotherApplication(const FileURL& item) const;
 
     AppIdentity identity_;

@@ -56,13 +56,17 @@ public:
 
     const std::string& path() const { return home_; }
     const std::vector<InstalledApplication>& installed() const { return installed_; }
+    const InstalledApplication& sample() const { return sample_; }
     std::string library() const { return home_ + "/Library"; }
     std::string applications() const { return home_ + "/Applications"; }
 
     // The operations read the home folder from the environment, as the application does.
     void use() const { ::setenv("HOME", home_.c_str(), 1); }
 
-    AnalysisSnapshot analyze() const { return analyzer_.analyze(sample_, installed_); }
+    AnalysisSnapshot analyze() const { return analyze(sample_); }
+    AnalysisSnapshot analyze(const InstalledApplication& application) const {
+        return analyzer_.analyze(application, installed_);
+    }
 
     std::vector<OrphanGroup> scanOrphans() const {
         // One application whose Library items the generator left behind, as the history recalls it.
@@ -290,6 +294,22 @@ int runPeakChild(const std::string& operation, const std::string& home, const st
     return 2;
 }
 
+// The analyses of the sample's vendor's applications and of every tenth other one, so that a change
+// in how items are shared between applications shows in the digest, not only the sample's findings.
+std::string widerAnalysisText(const Home& w, std::size_t& analysed) {
+    const auto vendor = AppAnalyzer::vendorPrefixes(w.sample().bundleIdentifier, std::nullopt);
+    std::string text;
+    analysed = 0;
+    for (std::size_t index = 0; index < w.installed().size(); ++index) {
+        const InstalledApplication& application = w.installed()[index];
+        const bool sameVendor = AppAnalyzer::peerSharesVendor(application.bundleIdentifier.value_or(""), vendor);
+        if (index % 10 != 0 && !sameVendor) continue;
+        text += EngineOutputText{w.path()}.analysis(w.analyze(application));
+        ++analysed;
+    }
+    return text;
+}
+
 void printSummary(const RatioReporter& reporter) {
     for (std::size_t size = 0; size < homeSizes.size(); ++size) {
         const std::string label = std::string("/") + homeSizes[size].label;
@@ -307,6 +327,11 @@ void printSummary(const RatioReporter& reporter) {
                         peakMegabytes(operation.name, w), memoryGoalMegabytes);
             std::printf("digest of %s: %016llx\n", name.c_str(),
                         static_cast<unsigned long long>(EngineOutputText::digest(operation.output(w.home()))));
+            if (operation.name != "Analysis") continue;
+            std::size_t analysed = 0;
+            const std::uint64_t wider = EngineOutputText::digest(widerAnalysisText(w.home(), analysed));
+            std::printf("digest of %s over %zu applications: %016llx\n", name.c_str(), analysed,
+                        static_cast<unsigned long long>(wider));
         }
     }
 }

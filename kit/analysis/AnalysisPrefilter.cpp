@@ -8,13 +8,7 @@
 namespace corvanta {
 namespace {
 
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool isAsciiAlphanumeric(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 // `component` begins with `lowerPrefix`, ignoring ASCII case.
 bool startsWithIgnoringCase(std::string_view component, std::string_view lowerPrefix) {
@@ -25,35 +19,30 @@ bool startsWithIgnoringCase(std::string_view component, std::string_view lowerPr
     return true;
 }
 
-// The application-name normalisation for ASCII text: lower case, letters and digits only.
-std::string asciiNormalized(std::string_view text) {
-    std::string result;
-    for (const char c : text) {
-        const char lower = asciiLower(c);
-        if (isAsciiAlphanumeric(lower)) result.push_back(lower);
-    }
-    return result;
-}
-
 bool isLaunchdKind(FindingKind kind) { return kind == FindingKind::launchAgent || kind == FindingKind::launchDaemon; }
 
 }  // namespace
 
-AnalysisPrefilter::AnalysisPrefilter(const AppIdentity& identity, const FileURL& appURL)
+AnalysisPrefilter::AnalysisPrefilter(const AppIdentity& identity, const FileURL& appURL,
+                                     const std::vector<MatchEngine::PreparedIdentity>& coInstalled)
     : identity_(identity), appURL_(appURL) {
+    for (const auto& other : coInstalled) {
+        for (const std::string* identifier : {&other.bundleIdentifier, &other.signingIdentifier})
+            if (!identifier->empty()) otherIdentifiers_.insert(*identifier);
+    }
     for (const auto& identifier : analysis::applicationIdentifiers(identity)) {
-        if (!isAscii(identifier)) usable_ = false;
+        if (!text::isASCII(identifier)) usable_ = false;
         identifiers_.push_back(text::lowercased(identifier));
     }
     const std::string name = MatchEngine::normalized(identity.name);
     if (text::graphemeCount(name) >= MatchEngine::minimumNameLength) {
-        if (!isAscii(name)) usable_ = false;
+        if (!text::isASCII(name)) usable_ = false;
         name_ = name;
     }
 }
 
 bool AnalysisPrefilter::pathCannotMatch(std::string_view path) const {
-    if (!usable_ || !isAscii(path)) return false;
+    if (!usable_ || !text::isASCII(path)) return false;
     std::size_t start = 0;
     while (start < path.size()) {
         const std::size_t end = std::min(path.find('/', start), path.size());
@@ -65,14 +54,24 @@ bool AnalysisPrefilter::pathCannotMatch(std::string_view path) const {
     }
     if (name_) {
         const std::string fileName = paths::deletingPathExtension(paths::lastPathComponent(path));
-        if (asciiNormalized(fileName).find(*name_) != std::string::npos) return false;
+        if (MatchEngine::normalized(fileName).find(*name_) != std::string::npos) return false;
     }
     return true;
+}
+
+bool AnalysisPrefilter::namedForAnotherApplication(const FileURL& item) const {
+    if (otherIdentifiers_.empty()) return false;
+    const MatchEngine::PreparedItem prepared(item);
+    return std::any_of(prepared.candidates.begin(), prepared.candidates.end(),
+                       [&](const std::string& candidate) { return otherIdentifiers_.contains(candidate); });
 }
 
 bool AnalysisPrefilter::excludes(const FileURL& item, const AppAnalyzer::SearchLocation& location) const {
     if (location.mode != AppAnalyzer::MatchMode::identifier || location.kind == FindingKind::groupContainer) return false;
     if (!pathCannotMatch(item.path)) return false;
+    const bool readsOwnRecords = location.kind == FindingKind::container || isLaunchdKind(location.kind);
+    // Those records are read only where they could make the item this application's.
+    if (readsOwnRecords && namedForAnotherApplication(item)) return true;
     if (location.kind == FindingKind::container) {
         const auto owner = AppAnalyzer::containerRecordedOwner(item);
         return !owner || AppAnalyzer::bestOwnerMatch(*owner, identity_) == MatchEngine::IdentifierMatch::none;

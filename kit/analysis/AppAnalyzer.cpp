@@ -116,11 +116,15 @@ AnalysisSnapshot AppAnalyzer::analyze(const InstalledApplication& application,
                          receiptInspector.matchingReceipts(application.bundleIdentifier, application.name),
                          components.identifiers,
                          facts.applicationGroups};
+    // The same bundle reached twice is no twin of itself. Both were read from one Info.plist, so
+    // only an application with the same bundle identifier can be it.
+    const auto applicationItem = resolvedIdentity(application.url.path);
     std::vector<InstalledApplication> others;
     std::copy_if(installed.begin(), installed.end(), std::back_inserter(others),
                  [&](const InstalledApplication& other) {
-                     // The same bundle reached twice is no twin of itself.
-                     return !(other.url == application.url) && !leadToSameItem(other.url.path, application.url.path);
+                     if (other.url == application.url) return false;
+                     return other.bundleIdentifier != application.bundleIdentifier || !applicationItem ||
+                            resolvedIdentity(other.url.path) != applicationItem;
                  });
     return analyze(identity, application.url, components.evidence, signatureEnrichedPeers(identity, others));
 }
@@ -141,9 +145,9 @@ AnalysisSnapshot AppAnalyzer::analyze(const AppIdentity& identity, const FileURL
     std::vector<FileFinding> findings;
     if (pathExists(appURL.path))
         findings.push_back(applicationFinding(identity, appURL, embeddedEvidence, running));
-    const AnalysisPrefilter prefilter(identity, appURL);
     const MatchEngine::PreparedIdentity prepared(identity);
     const std::vector<MatchEngine::PreparedIdentity> peers(coInstalled.begin(), coInstalled.end());
+    const AnalysisPrefilter prefilter(identity, appURL, peers);
     for (const auto& location : searchLocations(home, system)) {
         for (const auto& item : contents(location.url, location.maxDepth)) {
             if (prefilter.excludes(item, location)) continue;

@@ -20,11 +20,10 @@ struct ListedEntry {
 
 // The visible entries of a folder in name order; nothing when it cannot be listed.
 std::vector<ListedEntry> visibleEntries(const std::string& folder) {
-    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd) return {};
-    const int folderFd = fd.get();
-    const DirStream stream = DirStream::fromFd(std::move(fd));
+    // Opened by name: a stream made from a descriptor costs two more system calls per folder.
+    const DirStream stream(::opendir(folder.c_str()));
     if (!stream) return {};
+    const int folderFd = ::dirfd(stream.get());
     std::vector<ListedEntry> entries;
     while (const dirent* entry = ::readdir(stream.get())) {
         if (entry->d_name[0] == '.') continue;

@@ -211,6 +211,15 @@ std::vector<std::string> MatchEngine::identifierCandidates(const FileURL& url) {
 }
 
 std::string MatchEngine::normalized(std::string_view text) {
+    // ASCII has no marks and no letters or digits beyond these, and is already composed.
+    if (text::isASCII(text)) {
+        std::string kept;
+        for (const char c : text) {
+            const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9')) kept.push_back(lower);
+        }
+        return kept;
+    }
     std::u32string kept;
     for (const char32_t scalar : text::scalars(text::lowercased(text))) {
         if (text::isAlphanumeric(scalar)) kept.push_back(scalar);

@@ -107,6 +107,13 @@ std::vector<std::string> graphemes(std::string_view text) {
 }
 
 std::size_t graphemeCount(std::string_view text) {
+    // In ASCII only a carriage return followed by a line feed makes one character of two.
+    if (isASCII(text)) {
+        std::size_t count = text.size();
+        for (std::size_t index = 1; index < text.size(); ++index)
+            if (text[index - 1] == '\r' && text[index] == '\n') --count;
+        return count;
+    }
     const icu::UnicodeString unicode = decoded(text);
     icu::BreakIterator* breaks = characterBreaks();
     if (!breaks) return static_cast<std::size_t>(unicode.countChar32());

@@ -1,5 +1,6 @@
 #include "platform/workspace/RunningApplications.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 
 #include "platform/foundation/BundleReader.h"
 #include "platform/foundation/DirectoryListing.h"
-#include "platform/foundation/FileIO.h"
+#include "platform/foundation/UniqueFd.h"
 #include "platform/text/UnicodeText.h"
 
 namespace corvanta {
@@ -25,9 +26,9 @@ std::optional<int> processNumber(const std::string& name) {
 }
 
 // Leaves errno set when the link cannot be read.
-std::optional<std::string> linkTarget(const std::string& path) {
+std::optional<std::string> linkTarget(int folderFd, const std::string& path) {
     std::string buffer(4096, '\0');
-    const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    const ssize_t length = ::readlinkat(folderFd, path.c_str(), buffer.data(), buffer.size());
     if (length < 0) return std::nullopt;
     if (length == 0 || static_cast<std::size_t>(length) >= buffer.size()) {
         errno = ENAMETOOLONG;
@@ -49,10 +50,29 @@ std::vector<std::string> commandLineArguments(const std::string& bytes) {
     return arguments;
 }
 
-std::optional<std::string> scriptPath(const std::string& processFolder) {
-    const auto bytes = readFile(processFolder + "/cmdline", maxCommandLineBytes);
+// The file's first bytes, at most maxBytes. Process files show no size, so a general file read's
+// size check would cost a system call per process for nothing.
+std::optional<std::string> fileStart(int folderFd, const std::string& path, std::size_t maxBytes) {
+    const UniqueFd fd(::openat(folderFd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) return std::nullopt;
+    std::string bytes;
+    char buffer[4096];
+    while (bytes.size() < maxBytes) {
+        const ssize_t n = ::read(fd.get(), buffer, std::min(sizeof buffer, maxBytes - bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+std::optional<std::string> scriptPath(int procFd, const std::string& process) {
+    auto bytes = fileStart(procFd, process + "/cmdline", maxCommandLineBytes);
     if (!bytes) return std::nullopt;
-    const auto arguments = commandLineArguments(bytes.value());
+    // A command line cut short ends in a partial argument; only whole ones count.
+    if (bytes->size() == maxCommandLineBytes) bytes->erase(bytes->rfind('\0') + 1);
+    const auto arguments = commandLineArguments(*bytes);
     for (std::size_t index = 1; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
         if (argument.starts_with("-")) continue;
@@ -62,14 +82,14 @@ std::optional<std::string> scriptPath(const std::string& processFolder) {
     return std::nullopt;
 }
 
-std::optional<std::string> bundleOfProcess(const std::string& processFolder) {
-    if (const auto executable = linkTarget(processFolder + "/exe")) {
+std::optional<std::string> bundleOfProcess(int procFd, const std::string& process) {
+    if (const auto executable = linkTarget(procFd, process + "/exe")) {
         if (auto bundle = enclosingApplicationBundle(*executable)) return bundle;
     } else if (errno == ENOENT) {
         // No executable at all: a kernel thread, a zombie or a process gone; none has a command line.
         return std::nullopt;
     }
-    if (const auto script = scriptPath(processFolder)) return enclosingApplicationBundle(*script);
+    if (const auto script = scriptPath(procFd, process)) return enclosingApplicationBundle(*script);
     return std::nullopt;
 }
 
@@ -86,17 +106,20 @@ std::optional<std::string> enclosingApplicationBundle(const std::string& path) {
 }
 
 std::vector<RunningApplication> runningApplications(const std::string& procRoot) {
+    // Each process's files are opened relative to the root, sparing a lookup of it for every one.
+    const UniqueFd procFd(::open(procRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!procFd) return {};
     const auto names = listDirectory(procRoot);
     if (!names) return {};
     std::vector<std::pair<int, std::string>> processes;
     for (const auto& name : names.value()) {
-        if (const auto number = processNumber(name)) processes.emplace_back(*number, procRoot + "/" + name);
+        if (const auto number = processNumber(name)) processes.emplace_back(*number, name);
     }
     std::sort(processes.begin(), processes.end());
 
     std::vector<RunningApplication> applications;
-    for (const auto& [number, folder] : processes) {
-        const auto bundle = bundleOfProcess(folder);
+    for (const auto& [number, name] : processes) {
+        const auto bundle = bundleOfProcess(procFd.get(), name);
         if (!bundle) continue;
         std::optional<std::string> identifier;
         if (const auto info = BundleReader::read(*bundle)) identifier = info->bundleIdentifier();

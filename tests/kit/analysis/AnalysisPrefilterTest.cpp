@@ -18,7 +18,8 @@ protected:
     };
 
     void expectCases(const std::vector<Case>& cases) {
-        const AnalysisPrefilter prefilter(identity, appURL);
+        const std::vector<MatchEngine::PreparedIdentity> prepared(coInstalled.begin(), coInstalled.end());
+        const AnalysisPrefilter prefilter(identity, appURL, prepared);
         for (const auto& test : cases) {
             SCOPED_TRACE(test.folder + "/" + test.name);
             const FileURL item = FileURL::fromPath(home.path("Library/" + test.folder + "/" + test.name));
@@ -26,10 +27,12 @@ protected:
             EXPECT_EQ(prefilter.excludes(item, where), test.excluded);
             // The filter never spares an item that would have been a finding.
             if (prefilter.excludes(item, where)) {
-                EXPECT_FALSE(evaluate(item.path, where));
+                EXPECT_FALSE(evaluate(item.path, where, false, coInstalled));
             }
         }
     }
+
+    std::vector<AppIdentity> coInstalled;
 };
 
 TEST_F(AnalysisPrefilterTest, SparesOnlyItemsThatCannotBeFindings) {
@@ -68,6 +71,31 @@ TEST_F(AnalysisPrefilterTest, SparesOnlyItemsThatCannotBeFindings) {
         {"LaunchAgents", "org.unrelated.plist", true},
         {"Group Containers", "TEAM.org.other", false},  // group containers always get the full rules
     });
+}
+
+// A container or launch job named exactly for another installed application is that one's, whatever
+// its records say; one named only within its family is left to the full rules.
+TEST_F(AnalysisPrefilterTest, RecordsAreReadOnlyWhereAnotherApplicationDoesNotOwnTheName) {
+    coInstalled = {{"Peer", "org.peer.App", "org.peer.Signed", std::nullopt, {}, std::nullopt, std::nullopt}};
+    for (const char* name : {"org.peer.App", "ORG.PEER.SIGNED", "org.peer.App.helper"}) {
+        home.folder(std::string("Library/Containers/") + name);
+        home.plist(std::string("Library/Containers/") + name + "/Container.plist",
+                   Dictionary{{"Identifier", "com.example.App"}});
+    }
+    for (const char* name : {"org.peer.App.plist", "org.peer.App.helper.plist"})
+        home.plist(std::string("Library/LaunchAgents/") + name,
+                   Dictionary{{"Label", "com.example.App"}, {"Program", appURL.path + "/Contents/MacOS/Sample"}});
+
+    expectCases({
+        {"Containers", "org.peer.App", true},
+        {"Containers", "ORG.PEER.SIGNED", true},
+        {"Containers", "org.peer.App.helper", false},
+        {"LaunchAgents", "org.peer.App.plist", true},
+        {"LaunchAgents", "org.peer.App.helper.plist", false},
+    });
+    const auto family = evaluate(home.path("Library/Containers/org.peer.App.helper"), homeLocation("Containers"), false,
+                                 coInstalled);
+    EXPECT_TRUE(family);  // its recorded owner makes it this application's
 }
 
 TEST_F(AnalysisPrefilterTest, AnIdentityOutsideAsciiIsNeverFiltered) {

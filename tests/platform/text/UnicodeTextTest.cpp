@@ -55,7 +55,7 @@ TEST(UnicodeText, ScalarsRoundTripAndInvalidBytesBecomeReplacements) {
 
 TEST(UnicodeText, CountsUserPerceivedCharacters) {
     const std::pair<std::string, std::size_t> cases[] = {
-        {"", 0}, {"abc", 3}, {"e\u0301", 1}, {"🇩🇪", 1}, {"👨‍👩‍👧", 1}, {"de.müller", 9},
+        {"", 0}, {"abc", 3}, {"a\r\nb\n\r", 5}, {"e\u0301", 1}, {"🇩🇪", 1}, {"👨‍👩‍👧", 1}, {"de.müller", 9},
     };
     for (const auto& [input, expected] : cases) EXPECT_EQ(graphemeCount(input), expected) << input;
     EXPECT_EQ(graphemes("ae\u0301"), (std::vector<std::string>{"a", "e\u0301"}));

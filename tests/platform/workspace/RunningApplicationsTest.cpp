@@ -42,11 +42,17 @@ TEST_F(RunningApplicationsTest, FindsBundlesOfExecutablesAndScriptsInProcessOrde
     process("40", "/Apps/Host.app/Contents/Library/LoginItems/Helper.app/Contents/MacOS/Helper");
     process("41", std::nullopt, std::string("kworker\0", 8));
     process("self", "/Apps/Self.app/Contents/MacOS/Self");
+    // Only the start of a very long command line is read, and an argument it cuts off is none.
+    const std::string filler = "-" + std::string(70 * 1024, 'x') + std::string(1, '\0');
+    process("9", "/usr/bin/java", std::string("java\0/Apps/Long.app/Contents/run.jar\0", 37) + filler);
+    process("10", "/usr/bin/java", std::string("java\0", 5) + std::string(64 * 1024 - 19, '-') +
+                                      std::string("\0/Apps/Cut.app/x\0", 17));
 
     const auto applications = runningApplications(proc);
     EXPECT_EQ(applications,
               (std::vector<RunningApplication>{
                   {7, FileURL::directory("/Apps/Tool.APP"), std::nullopt},
+                  {9, FileURL::directory("/Apps/Long.app"), std::nullopt},
                   {12, FileURL::directory(foo), "com.example.Foo"},
                   {40, FileURL::directory("/Apps/Host.app/Contents/Library/LoginItems/Helper.app"), std::nullopt},
               }));

@@ -84,25 +84,40 @@ struct RowMaker {
     }
 };
 
-// Known sizes first, larger first; then `byName` (negative, zero or positive); then paths bytewise.
-template <typename NameOrder>
-bool precedes(const LeftoverRow& a, const LeftoverRow& b, NameOrder byName) {
-    if (a.sizeBytes.has_value() != b.sizeBytes.has_value()) return a.sizeBytes.has_value();
-    if (a.sizeBytes && *a.sizeBytes != *b.sizeBytes) return *a.sizeBytes > *b.sizeBytes;
+// Row order from its parts: known sizes first, larger first; then `byName` (negative, zero or
+// positive); then `pathBefore`, the paths compared bytewise.
+template <typename NameOrder, typename PathOrder>
+bool precedes(const std::optional<std::int64_t>& sizeA, const std::optional<std::int64_t>& sizeB, NameOrder byName,
+              PathOrder pathBefore) {
+    if (sizeA.has_value() != sizeB.has_value()) return sizeA.has_value();
+    if (sizeA && *sizeA != *sizeB) return *sizeA > *sizeB;
     if (const int names = byName(); names != 0) return names < 0;
-    return a.path < b.path;
+    return pathBefore();
 }
 
-// Sorts into row order with each name's collation key made once, rather than at every comparison.
+// Sorts into row order with each name's collation key made once, rather than at every comparison;
+// the sizes are compared from a compact copy, so that the sort reads little besides the keys.
 void sortRows(std::vector<LeftoverRow>& rows) {
     text::LocalizedSortKeys keys;
     keys.reserve(rows.size());
     for (const auto& row : rows) keys.append(row.name);
-    std::vector<std::size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return precedes(rows[a], rows[b], [&] { return keys[a].compare(keys[b]); });
+    struct Entry {
+        std::optional<std::int64_t> size;
+        std::size_t position;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(rows.size());
+    for (std::size_t position = 0; position < rows.size(); ++position)
+        entries.push_back({rows[position].sizeBytes, position});
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        return precedes(
+            a.size, b.size, [&] { return keys[a.position].compare(keys[b.position]); },
+            [&] { return rows[a.position].path < rows[b.position].path; });
     });
+    std::vector<std::size_t> order;
+    order.reserve(entries.size());
+    for (const Entry& entry : entries) order.push_back(entry.position);
+    entries = {};
     keys = {};
     // Moves each row to its place by following the permutation's cycles, so no second list is made.
     for (std::size_t start = 0; start < order.size(); ++start) {
@@ -191,10 +206,13 @@ LeftoversResult LeftoversScanner::assemble(const std::vector<TrashItem>& items, 
 }
 
 bool LeftoversScanner::rowOrder(const LeftoverRow& a, const LeftoverRow& b) {
-    return precedes(a, b, [&] {
-        const auto byName = text::localizedCaseInsensitiveCompare(a.name, b.name);
-        return byName < 0 ? -1 : byName > 0 ? 1 : 0;
-    });
+    return precedes(
+        a.sizeBytes, b.sizeBytes,
+        [&] {
+            const auto byName = text::localizedCaseInsensitiveCompare(a.name, b.name);
+            return byName < 0 ? -1 : byName > 0 ? 1 : 0;
+        },
+        [&] { return a.path < b.path; });
 }
 
 }  // namespace corvanta

@@ -51,23 +51,17 @@ std::optional<std::string> originalLocation(std::optional<std::string> parent, c
 
 using RootOwnership = std::function<bool(const TrashItem&)>;
 
-// Makes the rows of one Trash folder.
-struct RowMaker {
-    const RecordedParent& putBackParent;
-    const HistoryOriginMap& historyOrigins;
-    const RootOwnership& isRootOwned;
-    const std::string& trashRoot;
-    Date now;
-    const std::string& homeFolder;
-    const Calendar& calendar;
-
-    // The item's name and path move into the row.
-    LeftoverRow operator()(TrashItem&& item) const {
+// Appends a row for each item, in item order; the items' names and paths move into the rows.
+void appendRows(std::vector<TrashItem> items, const RecordedParent& putBackParent, const HistoryOriginMap& historyOrigins,
+                const RootOwnership& isRootOwned, const std::string& trashRoot, Date now,
+                const std::string& homeFolder, const Calendar& calendar, std::vector<LeftoverRow>& rows) {
+    rows.reserve(rows.size() + items.size());
+    for (auto& item : items) {
         const TrashCategory category = Categorizer::categorize(item.name, item.isDirectory, item.isSymlink);
         auto parent = recordedParent(item, putBackParent, historyOrigins);
         TriageResult triage = ConfidenceScorer::triage(category, parent, item.dateTrashed, now, homeFolder, calendar);
         const bool rootOwned = isRootOwned(item);
-        return {
+        rows.push_back({
             .id = item.path,
             .name = std::move(item.name),
             .path = std::move(item.path),
@@ -80,9 +74,9 @@ struct RowMaker {
             .isRootOwned = rootOwned,
             .triageLane = triage.lane,
             .triageReasons = std::move(triage.reasons),
-        };
+        });
     }
-};
+}
 
 // Row order from its parts: known sizes first, larger first; then `byName` (negative, zero or
 // positive); then `pathBefore`, the paths compared bytewise.
@@ -146,33 +140,27 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
                                           const std::vector<TrashLocator::Root>& roots, Date now,
                                           const std::string& homeFolder, const Calendar& calendar) {
     if (roots.empty() || !roots.front().isHome) return LeftoversScanState::accessDenied();
-    const HistoryOriginMap noOrigins;
-    const RootOwnership isRootOwned = [](const TrashItem& item) { return item.owner == uid_t{0}; };
     LeftoversResult combined;
     for (const auto& root : roots) {
-        auto listing = TrashScanner::list(root.path);
-        if (!listing) {
-            // Only a home Trash that may not be read denies access; any other folder is left out.
-            if (root.isHome && TrashScanner::isPermissionError(listing.error()))
-                return LeftoversScanState::accessDenied();
+        TrashScanResult listed = TrashScanner::scan(root.path);
+        if (listed.permissionDenied) {
+            if (root.isHome) return LeftoversScanState::accessDenied();
             continue;
         }
         // Only the parents are needed here, which keeps a Trash of many items within bounds.
-        PutBackCollector collector(PutBackCollector::Keeping::parentsOnly, listing.value().size());
+        PutBackCollector collector(PutBackCollector::Keeping::parentsOnly, listed.items.size());
         auto parents = collectPutBack(root.path, collector) ? collector.takeParents(root.volumeRoot)
                                                             : PutBackParentMap{};
         // Names in a listing are unique, so each parent is asked for once: it moves into its row and
         // its entry goes, so that the table shrinks as the rows grow.
-        const RecordedParent parentOf = [&](const std::string& name) -> std::optional<std::string> {
+        const auto parentOf = [&](const std::string& name) -> std::optional<std::string> {
             auto found = parents.extract(name);
             if (!found) return std::nullopt;
             return std::move(found.mapped());
         };
-        const RowMaker makeRow{parentOf, root.isHome ? historyOrigins : noOrigins, isRootOwned, root.path, now,
-                               homeFolder, calendar};
-        // Each item becomes its row as soon as it is examined, so the items are never all held.
-        combined.rows.reserve(combined.rows.size() + listing.value().size());
-        listing.value().examine([&](TrashItem&& item) { combined.rows.push_back(makeRow(std::move(item))); });
+        appendRows(std::move(listed.items), parentOf, root.isHome ? historyOrigins : HistoryOriginMap{},
+                   [](const TrashItem& item) { return item.owner == uid_t{0}; }, root.path, now, homeFolder, calendar,
+                   combined.rows);
     }
     sortRows(combined.rows);
     return LeftoversScanState::scanned(std::move(combined));
@@ -188,19 +176,17 @@ LeftoversResult LeftoversScanner::assemble(const std::vector<TrashItem>& items, 
                                            const HistoryOriginMap& historyOrigins,
                                            const std::map<std::string, uid_t>& owners, const std::string& trashRoot,
                                            Date now, const std::string& homeFolder, const Calendar& calendar) {
-    const RootOwnership isRootOwned = [&](const TrashItem& item) {
+    LeftoversResult result;
+    const auto isRootOwned = [&](const TrashItem& item) {
         const auto owner = owners.find(item.path);
         return owner != owners.end() && owner->second == 0;
     };
-    const RecordedParent parentOf = [&](const std::string& name) -> std::optional<std::string> {
+    const auto parentOf = [&](const std::string& name) -> std::optional<std::string> {
         const auto found = putBack.find(name);
         if (found == putBack.end()) return std::nullopt;
         return found->second.originalParent;
     };
-    const RowMaker makeRow{parentOf, historyOrigins, isRootOwned, trashRoot, now, homeFolder, calendar};
-    LeftoversResult result;
-    result.rows.reserve(items.size());
-    for (const auto& item : items) result.rows.push_back(makeRow(TrashItem(item)));
+    appendRows(items, parentOf, historyOrigins, isRootOwned, trashRoot, now, homeFolder, calendar, result.rows);
     sortRows(result.rows);
     return result;
 }

@@ -111,29 +111,20 @@ TrashItem makeItem(int trashFd, const std::string& trashFolder, std::string name
 
 }  // namespace
 
-void TrashListing::examine(const std::function<void(TrashItem&&)>& onItem, const CloudContentProbe& notDownloaded) {
-    FolderMeasurer measurer;
-    for (auto& name : names_) onItem(makeItem(::dirfd(stream_.get()), folder_, std::move(name), notDownloaded, measurer));
-    names_ = {};
-}
-
-Result<TrashListing, Errno> TrashScanner::list(const std::string& trashFolder) {
-    UniqueFd fd(::open(trashFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd) return fail(Errno{errno});
-    DirStream stream = DirStream::fromFd(std::move(fd));
-    if (!stream) return fail(Errno{errno});
-    auto names = listDirectory(stream);
-    if (!names) return fail(names.error());
-    std::erase(names.value(), skippedName);
-    return TrashListing(trashFolder, std::move(stream), std::move(names).value());
-}
-
 TrashScanResult TrashScanner::scan(const std::string& trashFolder, const CloudContentProbe& notDownloaded) {
-    auto listing = list(trashFolder);
-    if (!listing) return {{}, isPermissionError(listing.error())};
+    UniqueFd fd(::open(trashFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return {{}, isPermissionError(Errno{errno})};
+    const DirStream folder = DirStream::fromFd(std::move(fd));
+    if (!folder) return {{}, isPermissionError(Errno{errno})};
+    auto names = listDirectory(folder);
+    if (!names) return {{}, isPermissionError(names.error())};
     TrashScanResult result;
-    result.items.reserve(listing.value().size());
-    listing.value().examine([&](TrashItem&& item) { result.items.push_back(std::move(item)); }, notDownloaded);
+    result.items.reserve(names.value().size());
+    FolderMeasurer measurer;
+    for (auto& name : names.value())
+        if (name != skippedName)
+            result.items.push_back(
+                makeItem(::dirfd(folder.get()), trashFolder, std::move(name), notDownloaded, measurer));
     return result;
 }
 

@@ -10,8 +10,6 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileIO.h"
-#include "platform/foundation/Result.h"
-#include "platform/foundation/UniqueFd.h"
 
 namespace corvanta {
 
@@ -40,24 +38,6 @@ struct TrashScanResult {
 // Linux, so the scan's default is an empty function; tests pass their own.
 using CloudContentProbe = std::function<bool(const std::string& path)>;
 
-// The top level of one Trash folder, listed but not yet examined; holds the folder open.
-class TrashListing {
-public:
-    TrashListing(std::string folder, DirStream stream, std::vector<std::string> names)
-        : folder_(std::move(folder)), stream_(std::move(stream)), names_(std::move(names)) {}
-
-    // The entries to examine.
-    std::size_t size() const { return names_.size(); }
-    // Examines the entries in listing order, handing each item on as soon as it is made, so that a
-    // caller need not hold them all. The names move into the items: call once.
-    void examine(const std::function<void(TrashItem&&)>& onItem, const CloudContentProbe& notDownloaded = {});
-
-private:
-    std::string folder_;
-    DirStream stream_;
-    std::vector<std::string> names_;
-};
-
 // Lists and measures the top level of one Trash folder; reads only.
 struct TrashScanner {
     // Entries visited when measuring one folder; beyond it the partial total stands.
@@ -67,9 +47,6 @@ struct TrashScanner {
     // Every entry except ".DS_Store", hidden ones included, measured. Never fails as a whole: an unlistable
     // folder gives no items, with permissionDenied set for a permission error.
     static TrashScanResult scan(const std::string& trashFolder, const CloudContentProbe& notDownloaded = {});
-    // The same listing, every entry except ".DS_Store", before any is examined; the error when the
-    // folder cannot be listed.
-    static Result<TrashListing, Errno> list(const std::string& trashFolder);
     // `base` plus the allocated size of everything below the folder, not following symbolic links and not
     // counting content that is not downloaded; at most `limit` entries are visited.
     // Absent when the folder cannot be opened and `base` is below 1.

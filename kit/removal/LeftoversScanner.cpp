@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <numeric>
 
 #include "kit/removal/ConfidenceScorer.h"
 #include "kit/removal/DSStore.h"

@@ -1,6 +1,7 @@
-// Scans generated Trash folders as the Trash manager does: three of ordinary shape (projects,
-// archives and documents holding about 25,000, 100,000 and 400,000 files) and two holding 50,000
-// and 100,000 items directly, each with a .DS_Store of their put-back records. In the same run it
+// Scans generated Trash folders as the Trash manager does, and arranges the rows as it first shows
+// them: three of ordinary shape (projects, archives and documents holding about 25,000, 100,000 and
+// 400,000 files) and two holding 50,000 and 100,000 items directly, each with a .DS_Store of their
+// put-back records. In the same run it
 // walks each tree with plain lstat calls (by path, and relative to directory descriptors); prints
 // the ratios of the scan to each walk, the peak memory of one scan in a child process, and a digest
 // of the rows so that runs of two builds can be compared.
@@ -22,6 +23,7 @@
 
 #include "bench/PeakMemory.h"
 #include "bench/RatioReporter.h"
+#include "kit/removal/LeftoverArranger.h"
 #include "kit/removal/LeftoversScanner.h"
 #include "testing/DSStoreWriter.h"
 #include "testing/EngineOutputText.h"
@@ -65,6 +67,15 @@ void makeFile(const std::string& path, const std::string& content) {
 LeftoversScanState scanTrashOf(const std::string& home) {
     const std::vector<TrashLocator::Root> roots = {{home + "/.Trash", "/", true}};
     return LeftoversScanner::scan({}, roots, std::chrono::system_clock::now(), home, Calendar::current());
+}
+
+// The scan followed by the arrangement that the Trash manager shows first (by size, larger first),
+// which the user waits for as well; the number of rows shown.
+std::size_t showTrashOf(const std::string& home) {
+    const LeftoversScanState state = scanTrashOf(home);
+    return LeftoverArranger::arrangedPositions(state.result.rows, "", LeftoverSortKey::size,
+                                               LeftoverSortDirection::descending)
+        .size();
 }
 
 // A home with a Trash shaped like a heavy user's: projects, archives, documents, with put-back records.
@@ -163,7 +174,7 @@ void registerBenchmarks() {
             const auto& trash = generatedTrash(shape);
             std::size_t rows = 0;
             for (auto _ : state) {
-                rows = trash.scan().result.rows.size();
+                rows = showTrashOf(trash.home());
                 benchmark::DoNotOptimize(rows);
             }
             state.counters["rows"] = static_cast<double>(rows);
@@ -205,7 +216,7 @@ int main(int argc, char** argv) {
     // Line by line, so that the figures show before the generated trees are removed at exit.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc == 3 && std::string_view(argv[1]) == corvanta::peakChildFlag) {
-        corvanta::scanTrashOf(argv[2]);
+        corvanta::showTrashOf(argv[2]);
         std::printf("%ld\n", corvanta::ownPeakKilobytes());
         return 0;
     }

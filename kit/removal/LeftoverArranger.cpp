@@ -124,7 +124,9 @@ std::vector<std::size_t> LeftoverArranger::arrangedPositions(const std::vector<L
     for (std::size_t position = 0; position < rows.size(); ++position)
         if (query.empty() || matches(rows[position], query)) positions.push_back(position);
     const auto before = comparator(key, direction == LeftoverSortDirection::ascending);
-    std::ranges::stable_sort(positions, [&](std::size_t a, std::size_t b) { return before(rows[a], rows[b]); });
+    const auto rowBefore = [&](std::size_t a, std::size_t b) { return before(rows[a], rows[b]); };
+    // Rows fresh from a scan are already in size order: one pass over them is then enough.
+    if (!std::ranges::is_sorted(positions, rowBefore)) std::ranges::stable_sort(positions, rowBefore);
     return positions;
 }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <numeric>
 
 #include "kit/removal/ConfidenceScorer.h"
 #include "kit/removal/DSStore.h"
@@ -17,13 +16,13 @@
 namespace corvanta {
 namespace {
 
-// The folder a .DS_Store record gives for an item's name; null when none does.
-using RecordedParent = std::function<const std::string*(const std::string& name)>;
+// The folder a .DS_Store record gives for an item's name; none when none does.
+using RecordedParent = std::function<std::optional<std::string>(const std::string& name)>;
 
 // The recorded parent folder of the item: from the .DS_Store, else from the history.
 std::optional<std::string> recordedParent(const TrashItem& item, const RecordedParent& putBackParent,
                                           const HistoryOriginMap& historyOrigins) {
-    if (const std::string* parent = putBackParent(item.name)) return *parent;
+    if (auto parent = putBackParent(item.name)) return parent;
     if (auto fallback = PutBackStore::applicableFallback(item.name, item.dateTrashed, historyOrigins))
         return std::move(fallback->originalParent);
     return std::nullopt;
@@ -42,7 +41,7 @@ bool collectPutBack(const std::string& trashRoot, PutBackCollector& collector) {
 }
 
 // A recorded origin inside this very Trash folder says nothing useful about where the item belongs.
-std::optional<std::string> originalLocation(const std::optional<std::string>& parent, const std::string& trashRoot) {
+std::optional<std::string> originalLocation(std::optional<std::string> parent, const std::string& trashRoot) {
     if (!parent || parent->empty()) return std::nullopt;
     if (*parent == trashRoot || (parent->starts_with(trashRoot) && (*parent)[trashRoot.size()] == '/'))
         return std::nullopt;
@@ -70,7 +69,7 @@ void appendRows(std::vector<TrashItem> items, const RecordedParent& putBackParen
             .sizeBytes = item.sizeBytes,
             .isDirectory = item.isDirectory,
             .dateTrashed = item.dateTrashed,
-            .originalLocation = originalLocation(parent, trashRoot),
+            .originalLocation = originalLocation(std::move(parent), trashRoot),
             .isRootOwned = rootOwned,
             .triageLane = triage.lane,
             .triageReasons = std::move(triage.reasons),
@@ -78,25 +77,40 @@ void appendRows(std::vector<TrashItem> items, const RecordedParent& putBackParen
     }
 }
 
-// Known sizes first, larger first; then `byName` (negative, zero or positive); then paths bytewise.
-template <typename NameOrder>
-bool precedes(const LeftoverRow& a, const LeftoverRow& b, NameOrder byName) {
-    if (a.sizeBytes.has_value() != b.sizeBytes.has_value()) return a.sizeBytes.has_value();
-    if (a.sizeBytes && *a.sizeBytes != *b.sizeBytes) return *a.sizeBytes > *b.sizeBytes;
+// Row order from its parts: known sizes first, larger first; then `byName` (negative, zero or
+// positive); then `pathBefore`, the paths compared bytewise.
+template <typename NameOrder, typename PathOrder>
+bool precedes(const std::optional<std::int64_t>& sizeA, const std::optional<std::int64_t>& sizeB, NameOrder byName,
+              PathOrder pathBefore) {
+    if (sizeA.has_value() != sizeB.has_value()) return sizeA.has_value();
+    if (sizeA && *sizeA != *sizeB) return *sizeA > *sizeB;
     if (const int names = byName(); names != 0) return names < 0;
-    return a.path < b.path;
+    return pathBefore();
 }
 
-// Sorts into row order with each name's collation key made once, rather than at every comparison.
+// Sorts into row order with each name's collation key made once, rather than at every comparison;
+// the sizes are compared from a compact copy, so that the sort reads little besides the keys.
 void sortRows(std::vector<LeftoverRow>& rows) {
-    std::vector<std::string> keys;
+    text::LocalizedSortKeys keys;
     keys.reserve(rows.size());
-    for (const auto& row : rows) keys.push_back(text::localizedCaseInsensitiveSortKey(row.name));
-    std::vector<std::size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return precedes(rows[a], rows[b], [&] { return keys[a].compare(keys[b]); });
+    for (const auto& row : rows) keys.append(row.name);
+    struct Entry {
+        std::optional<std::int64_t> size;
+        std::size_t position;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(rows.size());
+    for (std::size_t position = 0; position < rows.size(); ++position)
+        entries.push_back({rows[position].sizeBytes, position});
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        return precedes(
+            a.size, b.size, [&] { return keys[a.position].compare(keys[b.position]); },
+            [&] { return rows[a.position].path < rows[b.position].path; });
     });
+    std::vector<std::size_t> order;
+    order.reserve(entries.size());
+    for (const Entry& entry : entries) order.push_back(entry.position);
+    entries = {};
     keys = {};
     // Moves each row to its place by following the permutation's cycles, so no second list is made.
     for (std::size_t start = 0; start < order.size(); ++start) {
@@ -133,12 +147,15 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
             continue;
         }
         // Only the parents are needed here, which keeps a Trash of many items within bounds.
-        PutBackCollector collector(PutBackCollector::Keeping::parentsOnly);
-        const auto parents = collectPutBack(root.path, collector) ? collector.takeParents(root.volumeRoot)
-                                                                  : PutBackParentMap{};
-        const auto parentOf = [&](const std::string& name) -> const std::string* {
-            const auto found = parents.find(name);
-            return found == parents.end() ? nullptr : &found->second;
+        PutBackCollector collector(PutBackCollector::Keeping::parentsOnly, listed.items.size());
+        auto parents = collectPutBack(root.path, collector) ? collector.takeParents(root.volumeRoot)
+                                                            : PutBackParentMap{};
+        // Names in a listing are unique, so each parent is asked for once: it moves into its row and
+        // its entry goes, so that the table shrinks as the rows grow.
+        const auto parentOf = [&](const std::string& name) -> std::optional<std::string> {
+            auto found = parents.extract(name);
+            if (!found) return std::nullopt;
+            return std::move(found.mapped());
         };
         appendRows(std::move(listed.items), parentOf, root.isHome ? historyOrigins : HistoryOriginMap{},
                    [](const TrashItem& item) { return item.owner == uid_t{0}; }, root.path, now, homeFolder, calendar,
@@ -163,9 +180,10 @@ LeftoversResult LeftoversScanner::assemble(const std::vector<TrashItem>& items, 
         const auto owner = owners.find(item.path);
         return owner != owners.end() && owner->second == 0;
     };
-    const auto parentOf = [&](const std::string& name) -> const std::string* {
+    const auto parentOf = [&](const std::string& name) -> std::optional<std::string> {
         const auto found = putBack.find(name);
-        return found == putBack.end() ? nullptr : &found->second.originalParent;
+        if (found == putBack.end()) return std::nullopt;
+        return found->second.originalParent;
     };
     appendRows(items, parentOf, historyOrigins, isRootOwned, trashRoot, now, homeFolder, calendar, result.rows);
     sortRows(result.rows);
@@ -173,10 +191,13 @@ LeftoversResult LeftoversScanner::assemble(const std::vector<TrashItem>& items, 
 }
 
 bool LeftoversScanner::rowOrder(const LeftoverRow& a, const LeftoverRow& b) {
-    return precedes(a, b, [&] {
-        const auto byName = text::localizedCaseInsensitiveCompare(a.name, b.name);
-        return byName < 0 ? -1 : byName > 0 ? 1 : 0;
-    });
+    return precedes(
+        a.sizeBytes, b.sizeBytes,
+        [&] {
+            const auto byName = text::localizedCaseInsensitiveCompare(a.name, b.name);
+            return byName < 0 ? -1 : byName > 0 ? 1 : 0;
+        },
+        [&] { return a.path < b.path; });
 }
 
 }  // namespace corvanta

@@ -1,6 +1,7 @@
 #include "kit/removal/PutBackStore.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/foundation/FileURL.h"
 
@@ -20,41 +21,31 @@ std::string trimmingTrailingSlashes(std::string text) {
 void PutBackCollector::add(DSRecord&& record) {
     if (!record.stringValue) return;
     if (record.structId == "ptbL")
-        pending_[std::move(record.filename)].rawParent = std::move(*record.stringValue);
+        rawParents_[std::move(record.filename)] = std::move(*record.stringValue);
     else if (record.structId == "ptbN" && keeping_ == Keeping::everything)
-        pending_[std::move(record.filename)].originalName = std::move(*record.stringValue);
-}
-
-template <typename Emit>
-void PutBackCollector::drain(const std::string& volumeRoot, Emit emit) {
-    // Each pending entry is freed as its item is handed on, so the two maps are never both whole.
-    for (auto next = pending_.begin(); next != pending_.end();) {
-        auto node = pending_.extract(next++);
-        Pending& pending = node.mapped();
-        if (!pending.rawParent) continue;
-        emit(std::move(node.key()), PutBackStore::normalizeParent(*pending.rawParent, volumeRoot),
-             std::move(pending.originalName));
-    }
+        originalNames_[std::move(record.filename)] = std::move(*record.stringValue);
 }
 
 PutBackMap PutBackCollector::take(const std::string& volumeRoot) {
     PutBackMap result;
-    result.reserve(pending_.size());
-    drain(volumeRoot, [&](std::string name, std::string parent, std::optional<std::string> originalName) {
-        std::string original = originalName ? std::move(*originalName) : name;
-        PutBackInfo info{name, std::move(parent), std::move(original)};
+    result.reserve(rawParents_.size());
+    // Each entry is freed as its item is handed on, so the maps are never both whole.
+    for (auto next = rawParents_.begin(); next != rawParents_.end();) {
+        auto parent = rawParents_.extract(next++);
+        auto originalName = originalNames_.extract(parent.key());
+        std::string name = std::move(parent.key());
+        std::string original = originalName ? std::move(originalName.mapped()) : name;
+        PutBackInfo info{name, PutBackStore::normalizeParent(parent.mapped(), volumeRoot), std::move(original)};
         result.emplace(std::move(name), std::move(info));
-    });
+    }
+    originalNames_.clear();
     return result;
 }
 
 PutBackParentMap PutBackCollector::takeParents(const std::string& volumeRoot) {
-    PutBackParentMap result;
-    result.reserve(pending_.size());
-    drain(volumeRoot, [&](std::string name, std::string parent, std::optional<std::string>) {
-        result.emplace(std::move(name), std::move(parent));
-    });
-    return result;
+    for (auto& entry : rawParents_) entry.second = PutBackStore::normalizeParent(entry.second, volumeRoot);
+    originalNames_.clear();
+    return std::exchange(rawParents_, {});
 }
 
 PutBackMap PutBackStore::resolve(const std::vector<DSRecord>& records, const std::string& volumeRoot) {

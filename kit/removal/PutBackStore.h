@@ -41,27 +41,24 @@ public:
     enum class Keeping { everything, parentsOnly };
 
     // Collecting only parents leaves the "ptbN" records out, for a caller that needs no more.
-    explicit PutBackCollector(Keeping keeping = Keeping::everything) : keeping_(keeping) {}
+    // `expectedItems` (the Trash folder's item count, say) sizes the table once.
+    explicit PutBackCollector(Keeping keeping = Keeping::everything, std::size_t expectedItems = 0)
+        : keeping_(keeping) {
+        rawParents_.reserve(expectedItems);
+    }
 
     // Keeps a "ptbL" or "ptbN" string record; a later one for the same name replaces the earlier.
     void add(DSRecord&& record);
     // Items with a "ptbL" record, their parents resolved on the volume at `volumeRoot`; "ptbN"
     // gives the original name. Leaves the collector empty.
     PutBackMap take(const std::string& volumeRoot);
-    // The same items' resolved parents alone. Leaves the collector empty.
+    // The same items' resolved parents alone, resolved where they are held. Leaves the collector empty.
     PutBackParentMap takeParents(const std::string& volumeRoot);
 
 private:
-    struct Pending {
-        std::optional<std::string> rawParent;
-        std::optional<std::string> originalName;
-    };
-    // Hands each item with a parent to `emit(name, resolvedParent, originalName)`, freeing as it goes.
-    template <typename Emit>
-    void drain(const std::string& volumeRoot, Emit emit);
-
     Keeping keeping_;
-    std::unordered_map<std::string, Pending> pending_;
+    PutBackParentMap rawParents_;
+    std::unordered_map<std::string, std::string> originalNames_;
 };
 
 // Turns .DS_Store records and history origins into put-back information.

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/foundation/DirectoryListing.h"
+#include "platform/foundation/DirectoryReader.h"
 #include "platform/foundation/UniqueFd.h"
 
 namespace corvanta {
@@ -26,16 +27,65 @@ void addSaturating(std::int64_t& total, std::int64_t amount) {
     if (__builtin_add_overflow(total, amount, &total)) total = std::numeric_limits<std::int64_t>::max();
 }
 
-bool isDotOrDotDot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
+// Large enough for a few hundred entries per read, as a directory stream's buffer is.
+constexpr std::size_t readBufferBytes = 32 * 1024;
 
-TrashItem makeItem(const std::string& folder, const std::string& name, const CloudContentProbe& notDownloaded) {
+// Measures folders one after another, keeping one read buffer per depth for them all.
+class FolderMeasurer {
+public:
+    // `base` plus everything below the open folder at `path` (see directoryAllocatedSize).
+    std::int64_t rolledUpSize(UniqueFd top, const std::string& path, std::int64_t base,
+                              const CloudContentProbe& notDownloaded, std::size_t limit) {
+        std::vector<Level> stack;
+        const auto enter = [&](UniqueFd folder, std::string folderPath) {
+            if (buffers_.size() == stack.size()) buffers_.emplace_back(readBufferBytes);
+            stack.push_back({DirectoryReader(std::move(folder), buffers_[stack.size()]), std::move(folderPath)});
+        };
+        std::int64_t total = base;
+        std::size_t counted = 0;
+        enter(std::move(top), notDownloaded ? path : std::string());
+        while (!stack.empty()) {
+            const char* name = stack.back().reader.next();
+            if (name == nullptr) {
+                stack.pop_back();
+                continue;
+            }
+            if (counted == limit) break;
+            ++counted;
+            const int parent = stack.back().reader.fd();
+            struct stat info {};
+            if (::fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(info.st_mode)) continue;
+            std::string entryPath;
+            if (notDownloaded) entryPath = stack.back().path + "/" + name;
+            if (!notDownloaded || !notDownloaded(entryPath)) addSaturating(total, allocatedBytes(info));
+            if (!S_ISDIR(info.st_mode)) continue;
+            // A folder that cannot be opened is passed over, as the platform's enumerator does.
+            UniqueFd child(::openat(parent, name, directoryOpenFlags));
+            if (child) enter(std::move(child), std::move(entryPath));
+        }
+        return total;
+    }
+
+private:
+    // Large enough for a few hundred entries per read, as a directory stream's buffer is.
+    static constexpr std::size_t readBufferBytes = 32 * 1024;
+
+    struct Level {
+        DirectoryReader reader;
+        std::string path;  // kept only for the probe
+    };
+
+    std::vector<std::vector<char>> buffers_;
+};
+
+// The item `name` of the open Trash folder at `trashFolder`, examined relative to its descriptor.
+TrashItem makeItem(int trashFd, const std::string& trashFolder, std::string name,
+                   const CloudContentProbe& notDownloaded, FolderMeasurer& measurer) {
     TrashItem item;
-    item.name = name;
-    item.path = folder + "/" + name;
+    item.path = trashFolder + "/" + name;
+    item.name = std::move(name);
     struct stat info {};
-    if (::lstat(item.path.c_str(), &info) != 0) return item;
+    if (::fstatat(trashFd, item.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return item;
     item.dateTrashed = changeTime(info);
     item.owner = info.st_uid;
     item.isSymlink = S_ISLNK(info.st_mode);
@@ -45,59 +95,45 @@ TrashItem makeItem(const std::string& folder, const std::string& name, const Clo
         item.isDataless = true;
         return item;
     }
-    item.sizeBytes = item.isDirectory
-                         ? TrashScanner::directoryAllocatedSize(item.path, allocatedBytes(info), notDownloaded)
-                         : std::optional<std::int64_t>(allocatedBytes(info));
+    if (!item.isDirectory) {
+        item.sizeBytes = allocatedBytes(info);
+        return item;
+    }
+    UniqueFd folder(::openat(trashFd, item.name.c_str(), directoryOpenFlags));
+    if (!folder) {
+        if (allocatedBytes(info) >= 1) item.sizeBytes = allocatedBytes(info);
+        return item;
+    }
+    item.sizeBytes = measurer.rolledUpSize(std::move(folder), item.path, allocatedBytes(info), notDownloaded,
+                                           TrashScanner::rollUpLimit);
     return item;
 }
 
 }  // namespace
 
 TrashScanResult TrashScanner::scan(const std::string& trashFolder, const CloudContentProbe& notDownloaded) {
-    const auto names = listDirectory(trashFolder);
+    UniqueFd fd(::open(trashFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return {{}, isPermissionError(Errno{errno})};
+    const DirStream folder = DirStream::fromFd(std::move(fd));
+    if (!folder) return {{}, isPermissionError(Errno{errno})};
+    auto names = listDirectory(folder);
     if (!names) return {{}, isPermissionError(names.error())};
     TrashScanResult result;
     result.items.reserve(names.value().size());
-    for (const auto& name : names.value())
-        if (name != skippedName) result.items.push_back(makeItem(trashFolder, name, notDownloaded));
+    FolderMeasurer measurer;
+    for (auto& name : names.value())
+        if (name != skippedName)
+            result.items.push_back(
+                makeItem(::dirfd(folder.get()), trashFolder, std::move(name), notDownloaded, measurer));
     return result;
 }
 
 std::optional<std::int64_t> TrashScanner::directoryAllocatedSize(const std::string& directory, std::int64_t base,
                                                                  const CloudContentProbe& notDownloaded,
                                                                  std::size_t limit) {
-    struct Level {
-        DirStream stream;
-        std::string path;
-    };
-    DirStream top = DirStream::fromFd(UniqueFd(::open(directory.c_str(), directoryOpenFlags)));
+    UniqueFd top(::open(directory.c_str(), directoryOpenFlags));
     if (!top) return base >= 1 ? std::optional<std::int64_t>(base) : std::nullopt;
-
-    std::int64_t total = base;
-    std::size_t counted = 0;
-    std::vector<Level> stack;
-    stack.push_back({std::move(top), directory});
-    while (!stack.empty()) {
-        const dirent* entry = ::readdir(stack.back().stream.get());
-        if (entry == nullptr) {
-            stack.pop_back();
-            continue;
-        }
-        if (isDotOrDotDot(entry->d_name)) continue;
-        if (counted == limit) break;
-        ++counted;
-        const int parent = ::dirfd(stack.back().stream.get());
-        struct stat info {};
-        if (::fstatat(parent, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(info.st_mode)) continue;
-        std::string path;
-        if (notDownloaded || S_ISDIR(info.st_mode)) path = stack.back().path + "/" + entry->d_name;
-        if (!notDownloaded || !notDownloaded(path)) addSaturating(total, allocatedBytes(info));
-        if (!S_ISDIR(info.st_mode)) continue;
-        // A folder that cannot be opened is passed over, as the platform's enumerator does.
-        DirStream child = DirStream::fromFd(UniqueFd(::openat(parent, entry->d_name, directoryOpenFlags)));
-        if (child) stack.push_back({std::move(child), std::move(path)});
-    }
-    return total;
+    return FolderMeasurer().rolledUpSize(std::move(top), directory, base, notDownloaded, limit);
 }
 
 bool TrashScanner::isPermissionError(Errno error) { return error.code == EPERM || error.code == EACCES; }

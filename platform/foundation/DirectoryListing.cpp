@@ -16,6 +16,10 @@ Result<std::vector<std::string>, Errno> listDirectory(const std::string& path, D
     if (!fd) return fail(Errno{errno});
     const DirStream stream = DirStream::fromFd(std::move(fd));
     if (!stream) return fail(Errno{errno});
+    return listDirectory(stream, options);
+}
+
+Result<std::vector<std::string>, Errno> listDirectory(const DirStream& stream, DirectoryListingOptions options) {
     std::vector<std::string> names;
     for (;;) {
         errno = 0;

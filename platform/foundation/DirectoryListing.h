@@ -7,6 +7,7 @@
 
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Result.h"
+#include "platform/foundation/UniqueFd.h"
 
 namespace corvanta {
 
@@ -19,6 +20,8 @@ struct DirectoryListingOptions {
 // The names of a folder's immediate entries ("." and ".." left out), sorted by name in byte
 // order so that listing order is the same on every run. A link to a folder is followed.
 Result<std::vector<std::string>, Errno> listDirectory(const std::string& path, DirectoryListingOptions options = {});
+// The same from a folder already open, read from where the stream stands to its end.
+Result<std::vector<std::string>, Errno> listDirectory(const DirStream& stream, DirectoryListingOptions options = {});
 // The names of the folder's entries that are not hidden, in the same order; none when it cannot be listed.
 std::vector<std::string> visibleEntries(const std::string& path);
 

@@ -49,6 +49,35 @@ icu::Collator* userCollator() {
     return collator.get();
 }
 
+// Appends the key of `text` to `bytes`.
+void appendSortKey(std::string& bytes, std::string_view text) {
+    icu::Collator* collator = userCollator();
+    if (!collator) {
+        bytes.append(text);
+        return;
+    }
+    const icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    const std::size_t start = bytes.size();
+    std::size_t room = 64;
+    for (;;) {
+        bytes.resize(start + room);
+        const std::int32_t length = collator->getSortKey(unicode, reinterpret_cast<std::uint8_t*>(bytes.data() + start),
+                                                         static_cast<std::int32_t>(room));
+        if (length <= 0) {
+            bytes.resize(start);
+            bytes.append(text);
+            return;
+        }
+        // The length counts the key's closing zero byte, which is left out.
+        if (static_cast<std::size_t>(length) <= room) {
+            bytes.resize(start + static_cast<std::size_t>(length) - 1);
+            return;
+        }
+        room = static_cast<std::size_t>(length);
+    }
+}
+
 }  // namespace
 
 std::weak_ordering localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
@@ -56,22 +85,16 @@ std::weak_ordering localizedCaseInsensitiveCompare(std::string_view a, std::stri
 }
 
 std::string localizedCaseInsensitiveSortKey(std::string_view text) {
-    icu::Collator* collator = userCollator();
-    if (!collator) return std::string(text);
-    const icu::UnicodeString unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-    std::string key(64, '\0');
-    for (;;) {
-        const std::int32_t length =
-            collator->getSortKey(unicode, reinterpret_cast<std::uint8_t*>(key.data()), static_cast<std::int32_t>(key.size()));
-        if (length <= 0) return std::string(text);
-        // The length counts the key's closing zero byte, which is left out.
-        if (static_cast<std::size_t>(length) <= key.size()) {
-            key.resize(static_cast<std::size_t>(length) - 1);
-            return key;
-        }
-        key.assign(static_cast<std::size_t>(length), '\0');
-    }
+    std::string key;
+    appendSortKey(key, text);
+    return key;
+}
+
+void LocalizedSortKeys::reserve(std::size_t count) { ends_.reserve(count); }
+
+void LocalizedSortKeys::append(std::string_view text) {
+    appendSortKey(bytes_, text);
+    ends_.push_back(bytes_.size());
 }
 
 std::weak_ordering localizedCaseInsensitiveCompare(std::string_view a, std::string_view b, const char* localeName) {

@@ -24,6 +24,25 @@ std::weak_ordering localizedCaseInsensitiveCompare(std::string_view a, std::stri
 // sorted by many comparisons turns each name into a key once.
 std::string localizedCaseInsensitiveSortKey(std::string_view text);
 
+// The keys of many texts, as localizedCaseInsensitiveSortKey makes them, held in one buffer: a long
+// list is sorted with each key made once and without an allocation per key.
+class LocalizedSortKeys {
+public:
+    void reserve(std::size_t count);
+    // Adds the key of `text` as the next index.
+    void append(std::string_view text);
+    std::size_t size() const { return ends_.size(); }
+    // The key at `index` (below size()); valid until the next append.
+    std::string_view operator[](std::size_t index) const {
+        const std::size_t start = index == 0 ? 0 : ends_[index - 1];
+        return std::string_view(bytes_).substr(start, ends_[index] - start);
+    }
+
+private:
+    std::string bytes_;
+    std::vector<std::size_t> ends_;
+};
+
 // Sorts stably by the comparison above of each element's `name(element)`, making each key once.
 template <typename T, typename Name>
 void stableSortByLocalizedName(std::vector<T>& elements, Name name) {

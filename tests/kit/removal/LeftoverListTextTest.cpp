@@ -139,9 +139,12 @@ TEST(LeftoverArrangerSort, KeepsUnknownValuesLastAndBreaksTiesAscending) {
         {Key::kind, Direction::ascending, {"/t/a2", "/t/c", "/t/a1", "/t/b"}},
         {Key::kind, Direction::descending, {"/t/a1", "/t/b", "/t/c", "/t/a2"}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(pathsOf(LeftoverArranger::arrange(rows, "", c.key, c.direction)), c.paths)
-            << leftover_sort::rawValue(c.key) << " " << leftover_sort::rawValue(c.direction);
+    for (const auto& c : cases) {
+        const auto arranged = LeftoverArranger::arrange(rows, "", c.key, c.direction);
+        EXPECT_EQ(pathsOf(arranged), c.paths) << leftover_sort::rawValue(c.key) << " " << leftover_sort::rawValue(c.direction);
+        // Rows already in order, as a scan hands them over, stay as they are.
+        EXPECT_EQ(pathsOf(LeftoverArranger::arrange(arranged, "", c.key, c.direction)), c.paths);
+    }
     EXPECT_EQ(pathsOf(LeftoverArranger::arrange(rows, "", Key::size)), cases[0].paths);
 }
 

@@ -57,6 +57,22 @@ TEST(LeftoversRowOrder, LargerKnownSizesFirstThenNamesThenPaths) {
     EXPECT_FALSE(LeftoversScanner::rowOrder(first, second));
 }
 
+TEST(LeftoversRowOrder, ASortedFolderIsInTheOrderTheComparisonGives) {
+    // Many ties of size and of names that differ only in case or accents, so that every step of the order counts.
+    const std::vector<std::optional<std::int64_t>> sizes = {std::nullopt, 0, 4096, 8192};
+    const std::vector<std::string> names = {"report", "Report", "RÉPORT", "résumé", "Resume", "a", "A", "Zoo", ""};
+    std::vector<TrashItem> items;
+    for (std::size_t index = 0; index < 200; ++index) {
+        TrashItem entry = item(names[index * 7 % names.size()], sizes[index * 5 % sizes.size()]);
+        entry.path = "/Users/u/.Trash/" + std::to_string(index * 37 % 200) + "/" + entry.name;
+        items.push_back(std::move(entry));
+    }
+    const auto rows = LeftoversScanner::assemble(items, {}, {}, {}, "/Users/u/.Trash", Date{}, "/Users/u", utc).rows;
+    ASSERT_EQ(rows.size(), items.size());
+    for (std::size_t index = 1; index < rows.size(); ++index)
+        EXPECT_TRUE(LeftoversScanner::rowOrder(rows[index - 1], rows[index])) << index;
+}
+
 TEST(LeftoversAssemble, TakesOriginsFromPutBackRecordsThenFromTheHistory) {
     const Date removal = at("2026-12-10T12:00:00Z");
     const Date now = at("2026-12-16T12:00:00Z");

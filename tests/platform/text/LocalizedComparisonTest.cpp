@@ -36,6 +36,14 @@ TEST(LocalizedComparison, SortKeysOrderAsTheComparisonDoes) {
             EXPECT_EQ(compared == 0, keys == 0) << a << " / " << b;
         }
     }
+    // Held together, each key is the one made alone; a key longer than the first guess is one of them.
+    LocalizedSortKeys held;
+    std::vector<std::string> texts = names;
+    texts.push_back(std::string(200, 'x') + "é");
+    for (const auto& text : texts) held.append(text);
+    ASSERT_EQ(held.size(), texts.size());
+    for (std::size_t index = 0; index < texts.size(); ++index)
+        EXPECT_EQ(held[index], localizedCaseInsensitiveSortKey(texts[index])) << texts[index];
 }
 
 TEST(LocalizedComparison, FollowsTheLocalesRules) {

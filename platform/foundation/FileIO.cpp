@@ -51,25 +51,31 @@ Result<std::string, Errno> readFile(const std::string& path, std::size_t maxByte
     if (!S_ISREG(info.st_mode)) return fail(Errno{S_ISDIR(info.st_mode) ? EISDIR : EINVAL});
     const auto reportedSize = static_cast<std::size_t>(info.st_size);
     if (reportedSize > maxBytes) return fail(Errno{EFBIG});
-    // One read asking for a byte more than the reported size usually fetches the whole file; a
-    // file that reports no size (as /proc files do) is read in chunks to its end.
-    constexpr std::size_t chunkSize = 65536;
-    std::size_t wanted = reportedSize > 0 ? reportedSize + 1 : chunkSize;
     std::string bytes;
+    if (reportedSize > 0) {
+        // Asking for a byte more than the reported size: a regular file's read stops short only
+        // at its end, so one read usually fetches it all.
+        bytes.resize(reportedSize + 1);
+        ssize_t n = 0;
+        do {
+            n = ::read(fd.get(), bytes.data(), bytes.size());
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) return lastError();
+        bytes.resize(static_cast<std::size_t>(n));
+        if (bytes.size() == reportedSize) return bytes;
+        if (bytes.size() > maxBytes) return fail(Errno{EFBIG});
+    }
+    // A file that changed since, or reports no size (as /proc files do), is read to its end.
+    char buffer[65536];
     for (;;) {
-        const std::size_t offset = bytes.size();
-        bytes.resize(offset + wanted);
-        const ssize_t n = ::read(fd.get(), bytes.data() + offset, wanted);
-        bytes.resize(offset + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
             return lastError();
         }
         if (n == 0) break;
-        if (bytes.size() > maxBytes) return fail(Errno{EFBIG});
-        // A regular file's read stops short only at its end.
-        if (static_cast<std::size_t>(n) < wanted && bytes.size() == reportedSize) break;
-        wanted = chunkSize;
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) return fail(Errno{EFBIG});
+        bytes.append(buffer, static_cast<std::size_t>(n));
     }
     return bytes;
 }

@@ -55,12 +55,16 @@ std::string deletingPathExtension(std::string_view path) {
 }
 
 std::string appendingPathComponent(std::string_view path, std::string_view component) {
-    std::string result(trimmedTrailingSlashes(path));
+    path = trimmedTrailingSlashes(path);
     while (!component.empty() && component.front() == '/') component.remove_prefix(1);
+    std::string result;
+    result.reserve(path.size() + 1 + component.size());
+    result += path;
     if (component.empty()) return result;
     if (!result.empty() && result.back() != '/') result += '/';
     result += component;
-    return std::string(trimmedTrailingSlashes(result));
+    result.resize(trimmedTrailingSlashes(result).size());
+    return result;
 }
 
 std::vector<std::string> pathComponents(std::string_view path) {

@@ -13,10 +13,10 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>

@@ -56,21 +56,18 @@ public:
 
 private:
     std::optional<PlistValue> value(std::size_t depth) {
-        if (depth >= maxDepth || position_ + 1 >= bytes_.size() || bytes_[position_] != '<') return std::nullopt;
-        switch (bytes_[position_ + 1]) {
-            case 'd': return consume("<dict>") ? dictionary(depth) : std::nullopt;
-            case 'a': return consume("<array>") ? array(depth) : std::nullopt;
-            case 's': {
-                if (!consume("<string>")) return std::nullopt;
-                auto text = textUntil("</string>");
-                if (!text) return std::nullopt;
-                return PlistValue(std::move(*text));
-            }
-            case 'i': return consume("<integer>") ? integer() : std::nullopt;
-            case 't': return consume("<true/>") ? std::optional<PlistValue>(true) : std::nullopt;
-            case 'f': return consume("<false/>") ? std::optional<PlistValue>(false) : std::nullopt;
-            default: return std::nullopt;
+        if (depth >= maxDepth) return std::nullopt;
+        if (consume("<dict>")) return dictionary(depth);
+        if (consume("<array>")) return array(depth);
+        if (consume("<string>")) {
+            auto text = textUntil("</string>");
+            if (!text) return std::nullopt;
+            return PlistValue(std::move(*text));
         }
+        if (consume("<integer>")) return integer();
+        if (consume("<true/>")) return PlistValue(true);
+        if (consume("<false/>")) return PlistValue(false);
+        return std::nullopt;
     }
 
     std::optional<PlistValue> dictionary(std::size_t depth) {
@@ -146,9 +143,7 @@ private:
         const auto end = bytes_.find('>', position_);
         if (end == std::string_view::npos) return false;
         const auto declaration = bytes_.substr(position_, end - position_);
-        const bool hasMarkup =
-            declaration.find('[') != std::string_view::npos || declaration.find('<') != std::string_view::npos;
-        if (hasMarkup || !hasBalancedQuotes(declaration)) return false;
+        if (declaration.find_first_of("[<") != std::string_view::npos || !hasBalancedQuotes(declaration)) return false;
         position_ = end + 1;
         return true;
     }

@@ -13,7 +13,6 @@
 
 #include "platform/foundation/FileIO.h"
 #include "platform/plist/OpenStepPlist.h"
-#include "platform/plist/PlainXmlPlist.h"
 #include "platform/plist/PlistStructureCheck.h"
 
 namespace corvanta {
@@ -240,8 +239,6 @@ std::string binaryBytes(plist_t root) {
 
 Result<PlistValue, PlistError> parsePropertyList(std::string_view bytes, std::size_t maxBytes) {
     if (bytes.size() > maxBytes) return fail(PlistError::tooLarge);
-    // Most lists are plain XML, which needs no libplist tree; the rest take the full road.
-    if (auto plain = parsePlainXmlPropertyList(bytes)) return std::move(*plain);
     if (looksLikeOpenStepPropertyList(bytes)) return parseOpenStepPropertyList(bytes, structureLimits);
     auto root = parsedNode(bytes);
     if (!root) return fail(root.error());

@@ -11,20 +11,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bench/PeakMemory.h"
 #include "bench/RatioReporter.h"
 #include "kit/analysis/AppAnalyzer.h"
 #include "kit/analysis/AppDiscoveryService.h"
 #include "kit/analysis/OrphanScanner.h"
+#include "platform/foundation/ApplicationLocation.h"
 #include "testing/EngineOutputText.h"
 #include "testing/GeneratedMacHome.h"
 #include "testing/TemporaryFolder.h"
@@ -49,6 +54,10 @@ class Home {
 public:
     Home(std::string home, std::string samplePath) : home_(std::move(home)) {
         use();
+        discoveryRoots_ = {FileURL::directory("/Applications"), FileURL::directory(applications()),
+                           FileURL::directory("/System/Applications")};
+        for (auto& root : AppDiscoveryService::externalApplicationRoots(AppDiscoveryService::mountedVolumeFacts()))
+            discoveryRoots_.push_back(std::move(root));
         installed_ = discover();
         for (const auto& application : installed_)
             if (application.url.path == samplePath) sample_ = application;
@@ -76,8 +85,11 @@ public:
     }
 
     std::vector<InstalledApplication> discover() const {
-        return AppDiscoveryService({FileURL::directory(applications())}).discover();
+        return AppDiscoveryService().includingOwnBundle(ownBundle_).discover();
     }
+
+    // The folders discovery searches, as it finds them.
+    const std::vector<FileURL>& discoveryRoots() const { return discoveryRoots_; }
 
     std::vector<AppAnalyzer::SearchLocation> searchLocations() const {
         return analyzer_.searchLocations(FileURL::directory(library()), FileURL::directory("/Library"));
@@ -85,6 +97,8 @@ public:
 
 private:
     std::string home_;
+    std::string ownBundle_ = ApplicationLocation::bundlePath(ApplicationLocation::executablePath());
+    std::vector<FileURL> discoveryRoots_;
     AppAnalyzer analyzer_;
     std::vector<InstalledApplication> installed_;
     InstalledApplication sample_;
@@ -156,25 +170,56 @@ std::uint64_t walkSearchLocations(const Home& w, bool withLstat) {
     return entries;
 }
 
-// The places inside a bundle where the orphan scan looks for embedded bundles, and those bundles in turn.
-std::uint64_t walkEmbeddedSites(const std::string& bundle, int depth) {
-    std::uint64_t entries = 0;
-    for (const char* site : {"Contents", "Contents/XPCServices", "Contents/PlugIns", "Contents/Frameworks",
-                             "Contents/Library/LaunchServices", "Contents/Library/SystemExtensions",
-                             "Contents/Library/LoginItems"}) {
-        const std::string folder = bundle + "/" + site;
-        entries += lstatWalk(folder, 1, 1);
-        if (depth == 4) continue;
-        DIR* dir = ::opendir(folder.c_str());
-        if (dir == nullptr) continue;
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string_view name = entry->d_name;
-            if (name.ends_with(".app") || name.ends_with(".appex") || name.ends_with(".xpc"))
-                entries += walkEmbeddedSites(folder + "/" + entry->d_name, depth + 1);
+// A folder's visible entries, each lstat'ed by its path: name and whether it is a folder.
+std::vector<std::pair<std::string, bool>> lstatListing(const std::string& folder) {
+    std::vector<std::pair<std::string, bool>> entries;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return entries;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        struct stat info {};
+        if (::lstat((folder + "/" + entry->d_name).c_str(), &info) == 0)
+            entries.emplace_back(entry->d_name, S_ISDIR(info.st_mode));
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+bool isEmbeddedPackage(std::string_view name) {
+    for (const std::string_view extension : {".app", ".appex", ".xpc", ".bundle", ".plugin", ".framework"})
+        if (name.ends_with(extension)) return true;
+    return false;
+}
+
+std::uint64_t walkEmbeddedBundle(const std::string& bundle, int depth);
+
+// Lists `folder` and the sites below it that its listing shows, each once, and the bundles in those sites.
+std::uint64_t walkSites(const std::string& folder, std::initializer_list<std::string_view> sites, int depth) {
+    const auto top = lstatListing(folder);
+    std::uint64_t entries = top.size();
+    for (const std::string_view site : sites) {
+        const auto first = site.substr(0, site.find('/'));
+        if (std::none_of(top.begin(), top.end(), [&](const auto& entry) { return entry.second && entry.first == first; }))
+            continue;
+        const std::string siteFolder = folder + "/" + std::string(site);
+        for (const auto& [name, isFolder] : lstatListing(siteFolder)) {
+            ++entries;
+            if (isFolder && isEmbeddedPackage(name)) entries += walkEmbeddedBundle(siteFolder + "/" + name, depth + 1);
         }
-        ::closedir(dir);
     }
     return entries;
+}
+
+// The folders the orphan scan lists inside a bundle, each listed once: an application-shaped
+// bundle's Contents and its nested sites; a framework's current version and its sites.
+std::uint64_t walkEmbeddedBundle(const std::string& bundle, int depth) {
+    if (depth > 4) return 0;
+    if (bundle.ends_with(".framework"))
+        return walkSites(bundle + "/Versions/Current", {"XPCServices", "PlugIns", "Library/LaunchServices"}, depth);
+    return walkSites(bundle + "/Contents",
+                     {"XPCServices", "PlugIns", "Frameworks", "Library/LaunchServices", "Library/SystemExtensions",
+                      "Library/LoginItems"},
+                     depth);
 }
 
 // The folders the orphan scan lists: the top level of each Library root, and the embedded-bundle
@@ -185,7 +230,7 @@ std::uint64_t walkOrphanFolders(const Home& w) {
                                "WebKit", "Logs", "LaunchAgents", "Logs/DiagnosticReports",
                                "Application Support/CrashReporter"})
         entries += lstatWalk(w.library() + "/" + folder, 1, 1);
-    for (const auto& application : w.installed()) entries += walkEmbeddedSites(application.url.path, 0);
+    for (const auto& application : w.installed()) entries += walkEmbeddedBundle(application.url.path, 0);
     return entries;
 }
 
@@ -270,7 +315,11 @@ void registerBenchmarks() {
             ->MinTime(1.0);
         registerPair("OrphanScan", "OrphanWalk", size, operations[1].run, walkOrphanFolders);
         registerPair("Discovery", "DiscoveryWalk", size, operations[2].run,
-                     [](const Home& w) { return walkApplications(w.applications(), 0); });
+                     [](const Home& w) {
+                         std::uint64_t entries = 0;
+                         for (const auto& root : w.discoveryRoots()) entries += walkApplications(root.path, 0);
+                         return entries;
+                     });
     }
 }
 
@@ -310,6 +359,12 @@ std::string widerAnalysisText(const Home& w, std::size_t& analysed) {
     return text;
 }
 
+std::string installedIdentifiersText(const Home& w) {
+    std::string text;
+    for (const auto& identifier : OrphanScanner::installedBundleIdentifiers(w.installed())) text += identifier + "\n";
+    return text;
+}
+
 void printSummary(const RatioReporter& reporter) {
     for (std::size_t size = 0; size < homeSizes.size(); ++size) {
         const std::string label = std::string("/") + homeSizes[size].label;
@@ -333,6 +388,12 @@ void printSummary(const RatioReporter& reporter) {
             std::printf("digest of %s over %zu applications: %016llx\n", name.c_str(), analysed,
                         static_cast<unsigned long long>(wider));
         }
+        // The generated Library names no embedded bundle's own identifier, so the orphan groups
+        // alone would not show a change in the identifiers the scan collects from bundles.
+        const std::string identifiersName = std::string("InstalledIdentifiers/") + homeSizes[size].label;
+        if (reporter.ran("OrphanScan/" + std::string(homeSizes[size].label)))
+            std::printf("digest of %s: %016llx\n", identifiersName.c_str(),
+                        static_cast<unsigned long long>(EngineOutputText::digest(installedIdentifiersText(world(size).home()))));
     }
 }
 

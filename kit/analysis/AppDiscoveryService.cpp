@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/foundation/BundleReader.h"
 #include "platform/foundation/DirectoryListing.h"
@@ -54,7 +55,7 @@ private:
     // One bundle reached twice (through a linked folder, or by two spellings) is listed once.
     // `folder` is the identity of the folder at `path` itself.
     void addBundle(const std::string& path, const ResolvedIdentity& folder) {
-        const FileURL url = FileURL::directory(path).standardized();
+        const FileURL url = FileURL::directory(paths::standardized(path));
         const bool isNew = seen_.insert(url.path).second;
         // A folder is no link, so at an unchanged path it is what the path leads to.
         const auto identity = url.path == path ? std::optional<ResolvedIdentity>(folder) : resolvedIdentity(url.path);
@@ -85,9 +86,10 @@ InstalledApplication AppDiscoveryService::makeApplication(const FileURL& url) {
     const auto value = [&](std::string_view key) { return bundle ? bundle->string(key) : std::nullopt; };
     auto name = value("CFBundleDisplayName");
     if (!name) name = value("CFBundleName");
+    if (!name) name = paths::deletingPathExtension(url.lastPathComponent());
     return InstalledApplication{
         .url = url,
-        .name = name.value_or(paths::deletingPathExtension(url.lastPathComponent())),
+        .name = std::move(*name),
         .bundleIdentifier = bundle ? bundle->bundleIdentifier() : std::nullopt,
         .version = value("CFBundleShortVersionString"),
         .isSystemApplication = url.path.starts_with("/System/"),

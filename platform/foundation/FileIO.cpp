@@ -49,8 +49,23 @@ Result<std::string, Errno> readFile(const std::string& path, std::size_t maxByte
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return lastError();
     if (!S_ISREG(info.st_mode)) return fail(Errno{S_ISDIR(info.st_mode) ? EISDIR : EINVAL});
-    if (static_cast<std::size_t>(info.st_size) > maxBytes) return fail(Errno{EFBIG});
+    const auto reportedSize = static_cast<std::size_t>(info.st_size);
+    if (reportedSize > maxBytes) return fail(Errno{EFBIG});
     std::string bytes;
+    if (reportedSize > 0) {
+        // Asking for a byte more than the reported size: a regular file's read stops short only
+        // at its end, so one read usually fetches it all.
+        bytes.resize(reportedSize + 1);
+        ssize_t n = 0;
+        do {
+            n = ::read(fd.get(), bytes.data(), bytes.size());
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) return lastError();
+        bytes.resize(static_cast<std::size_t>(n));
+        if (bytes.size() == reportedSize) return bytes;
+        if (bytes.size() > maxBytes) return fail(Errno{EFBIG});
+    }
+    // A file that changed since, or reports no size (as /proc files do), is read to its end.
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);

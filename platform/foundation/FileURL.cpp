@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 
@@ -54,12 +55,16 @@ std::string deletingPathExtension(std::string_view path) {
 }
 
 std::string appendingPathComponent(std::string_view path, std::string_view component) {
-    std::string result(trimmedTrailingSlashes(path));
+    path = trimmedTrailingSlashes(path);
     while (!component.empty() && component.front() == '/') component.remove_prefix(1);
+    std::string result;
+    result.reserve(path.size() + 1 + component.size());
+    result += path;
     if (component.empty()) return result;
     if (!result.empty() && result.back() != '/') result += '/';
     result += component;
-    return std::string(trimmedTrailingSlashes(result));
+    result.resize(trimmedTrailingSlashes(result).size());
+    return result;
 }
 
 std::vector<std::string> pathComponents(std::string_view path) {
@@ -76,7 +81,25 @@ std::vector<std::string> pathComponents(std::string_view path) {
     return components;
 }
 
+namespace {
+
+// Absolute, with no empty, "." or ".." component and no trailing slash: standardizing changes nothing.
+bool isStandardized(std::string_view path) {
+    if (path == "/") return true;
+    if (path.empty() || path.front() != '/' || path.back() == '/') return false;
+    for (std::size_t start = 1; start <= path.size();) {
+        const auto end = std::min(path.find('/', start), path.size());
+        const auto component = path.substr(start, end - start);
+        if (component.empty() || component == "." || component == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string standardized(std::string_view path) {
+    if (isStandardized(path)) return std::string(path);
     std::string absolute = (!path.empty() && path.front() == '/') ? std::string(path)
                                                                    : appendingPathComponent(currentFolder(), path);
     std::vector<std::string> kept;

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "testing/TemporaryFolder.h"
 
 namespace corvanta {
@@ -38,6 +42,23 @@ TEST(ReadFile, EnforcesTheSizeCap) {
     EXPECT_EQ(readFile(folder.path(), 10).error().code, EISDIR);
     ASSERT_EQ(::mkfifo((folder.path() + "/pipe").c_str(), 0600), 0);
     EXPECT_EQ(readFile(folder.path() + "/pipe", 10).error().code, EINVAL);
+}
+
+TEST(ReadFile, ReadsWholeFilesWhetherOrNotTheyReportTheirSize) {
+    TemporaryFolder folder;
+    std::string large(200'000, '\0');
+    for (std::size_t index = 0; index < large.size(); ++index) large[index] = static_cast<char>('a' + index % 26);
+    ASSERT_TRUE(writeFileAtomically(folder.path() + "/large", large));
+    EXPECT_EQ(readFile(folder.path() + "/large", large.size()).value(), large);
+    ASSERT_TRUE(writeFileAtomically(folder.path() + "/empty", ""));
+    EXPECT_EQ(readFile(folder.path() + "/empty", 10).value(), "");
+
+    // Process files report a size of zero; their content is read to its end, within the cap.
+    std::ifstream stream("/proc/self/cmdline", std::ios::binary);
+    const std::string commandLine{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(commandLine.empty());
+    EXPECT_EQ(readFile("/proc/self/cmdline", 1 << 20).value(), commandLine);
+    EXPECT_EQ(readFile("/proc/self/cmdline", commandLine.size() - 1).error().code, EFBIG);
 }
 
 TEST(FileLockTest, CreatesTheLockFile0600AndRefusesALink) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace corvanta {
 namespace {
 
@@ -33,6 +37,13 @@ TEST(PathRules, FollowThePlatformsComponentRules) {
 TEST(PathRules, StandardizationIsLexical) {
     EXPECT_EQ(paths::standardized("/a/./b/../c//d/"), "/a/c/d");
     EXPECT_EQ(paths::standardized("/../.."), "/");
+    // Paths already in standard form come back as they are; one odd component anywhere is folded.
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"/", "/"},           {"/a", "/a"},      {"/.a/..b/c.", "/.a/..b/c."}, {"/A/B C.app", "/A/B C.app"},
+        {"/a/b/", "/a/b"},    {"//a", "/a"},     {"/a//b", "/a/b"},            {"/a/.", "/a"},
+        {"/a/..", "/"},       {"/./a", "/a"},    {"/a/../b/c", "/b/c"},        {"/a/b/.", "/a/b"},
+    };
+    for (const auto& [path, standard] : cases) EXPECT_EQ(paths::standardized(path), standard) << path;
     EXPECT_EQ(paths::deletingPathExtension("/x/Foo 2.app"), "/x/Foo 2");
     EXPECT_TRUE(paths::hasPathPrefix("/usr/local/x.app", "/usr"));
     EXPECT_TRUE(paths::hasPathPrefix("/usr", "/usr"));

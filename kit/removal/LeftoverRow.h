@@ -12,7 +12,6 @@ namespace corvanta {
 
 // One row of the Trash manager, identified by its path.
 struct LeftoverRow {
-    std::string id{};  // equal to path
     std::string name{};
     std::string path{};
     std::string kindSymbol{};
@@ -24,6 +23,9 @@ struct LeftoverRow {
     bool isRootOwned = false;
     TriageLane triageLane = TriageLane::review;
     std::vector<std::string> triageReasons{};  // at most three
+
+    // The path, so that a large Trash does not hold each path twice.
+    const std::string& id() const { return path; }
 
     friend bool operator==(const LeftoverRow&, const LeftoverRow&) = default;
 };

@@ -61,7 +61,6 @@ void appendRows(std::vector<TrashItem> items, const RecordedParent& putBackParen
         TriageResult triage = ConfidenceScorer::triage(category, parent, item.dateTrashed, now, homeFolder, calendar);
         const bool rootOwned = isRootOwned(item);
         rows.push_back({
-            .id = item.path,
             .name = std::move(item.name),
             .path = std::move(item.path),
             .kindSymbol = std::move(triage.kindSymbol),
@@ -107,24 +106,21 @@ void sortRows(std::vector<LeftoverRow>& rows) {
             a.size, b.size, [&] { return keys[a.position].compare(keys[b.position]); },
             [&] { return rows[a.position].path < rows[b.position].path; });
     });
-    std::vector<std::size_t> order;
-    order.reserve(entries.size());
-    for (const Entry& entry : entries) order.push_back(entry.position);
-    entries = {};
     keys = {};
-    // Moves each row to its place by following the permutation's cycles, so no second list is made.
-    for (std::size_t start = 0; start < order.size(); ++start) {
-        if (order[start] == start) continue;
+    // Moves each row to its place by following the permutation's cycles, so no second list is made;
+    // the sorted entries themselves record which places are done.
+    for (std::size_t start = 0; start < entries.size(); ++start) {
+        if (entries[start].position == start) continue;
         LeftoverRow held = std::move(rows[start]);
         std::size_t place = start;
-        while (order[place] != start) {
-            const std::size_t from = order[place];
+        while (entries[place].position != start) {
+            const std::size_t from = entries[place].position;
             rows[place] = std::move(rows[from]);
-            order[place] = place;
+            entries[place].position = place;
             place = from;
         }
         rows[place] = std::move(held);
-        order[place] = place;
+        entries[place].position = place;
     }
 }
 

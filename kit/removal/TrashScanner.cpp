@@ -78,11 +78,19 @@ private:
     std::vector<std::vector<char>> buffers_;
 };
 
+// Made at its exact size: one allocation, and no spare room kept in each of many items.
+std::string childPath(const std::string& folder, const std::string& name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder).append(1, '/').append(name);
+    return path;
+}
+
 // The item `name` of the open Trash folder at `trashFolder`, examined relative to its descriptor.
 TrashItem makeItem(int trashFd, const std::string& trashFolder, std::string name,
                    const CloudContentProbe& notDownloaded, FolderMeasurer& measurer) {
     TrashItem item;
-    item.path = trashFolder + "/" + name;
+    item.path = childPath(trashFolder, name);
     item.name = std::move(name);
     struct stat info {};
     if (::fstatat(trashFd, item.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return item;

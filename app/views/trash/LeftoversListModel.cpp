@@ -32,14 +32,14 @@ std::vector<LeftoverRow> LeftoversListModel::shownRows() const {
 std::vector<std::string> LeftoversListModel::shownIDs() const {
     std::vector<std::string> ids;
     ids.reserve(positions_.size());
-    for (const std::size_t position : positions_) ids.push_back((*rows_)[position].id);
+    for (const std::size_t position : positions_) ids.push_back((*rows_)[position].id());
     return ids;
 }
 
 std::vector<LeftoverRow> LeftoversListModel::selectedRows() const {
     std::vector<LeftoverRow> selected;
     for (const std::size_t position : positions_)
-        if (selected_.count((*rows_)[position].id) != 0) selected.push_back((*rows_)[position]);
+        if (selected_.count((*rows_)[position].id()) != 0) selected.push_back((*rows_)[position]);
     return selected;
 }
 

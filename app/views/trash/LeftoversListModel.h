@@ -44,7 +44,7 @@ public:
     std::vector<std::string> shownIDs() const;
     // The shown rows that are selected, copied, in display order.
     std::vector<LeftoverRow> selectedRows() const;
-    bool isSelected(int row) const { return selected_.count(rowAt(row).id) != 0; }
+    bool isSelected(int row) const { return selected_.count(rowAt(row).id()) != 0; }
     std::string dateTextAt(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;

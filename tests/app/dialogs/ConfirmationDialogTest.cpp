@@ -139,8 +139,8 @@ TEST_F(ConfirmationDialogTest, ReturnConfirmsExceptOnPermanentDeletionsAndEscape
 }
 
 TEST_F(ConfirmationDialogTest, CancellingPutBackForgetsItsRowsAndForceEmptyKeepsThem) {
-    mw.model->pendingPutBackRows = {LeftoverRow{.id = "/t/a", .name = "a", .path = "/t/a"}};
-    mw.model->pendingForceEmptyRows = {LeftoverRow{.id = "/t/b", .name = "b", .path = "/t/b"}};
+    mw.model->pendingPutBackRows = {LeftoverRow{.name = "a", .path = "/t/a"}};
+    mw.model->pendingForceEmptyRows = {LeftoverRow{.name = "b", .path = "/t/b"}};
     auto putBack = show(ConfirmationKind::putBack);
     button(*putBack, "dialog.putBack.cancel")->click();
     EXPECT_TRUE(mw.model->pendingPutBackRows.empty());
@@ -153,7 +153,7 @@ TEST_F(ConfirmationDialogTest, CancellingPutBackForgetsItsRowsAndForceEmptyKeeps
 }
 
 TEST_F(ConfirmationDialogTest, DeleteDialogTitlesItsRowsAndWaitsForThePreview) {
-    mw.model->pendingDeleteRows.assign(120, LeftoverRow{.id = "/t/x", .name = "x", .path = "/t/x"});
+    mw.model->pendingDeleteRows.assign(120, LeftoverRow{.name = "x", .path = "/t/x"});
     auto dialog = show(ConfirmationKind::deleteItems);
     EXPECT_FALSE(button(*dialog, "dialog.delete.confirm")->isEnabled());
     mw.model->deletePreview.set(AppTrashMutator::DeletePreview{120, 1 << 20, true, "Delete Permanently"});

@@ -133,7 +133,7 @@ TEST_F(NoticeOverlayTest, OneCardAtATimeAndNoneOverDialogsOrSettings) {
 
 TEST_F(NoticeOverlayTest, ForceEmptyHandsOverAndDoneForgetsTheKeptRows) {
     DeleteReport report{.outcomes = {ItemOutcome::deleted("/t/a", 12'000), ItemOutcome::blocked("/t/b", BlockerKind::userLocked())}};
-    mw.model->pendingForceEmptyRows = {LeftoverRow{.id = "/t/b", .name = "b", .path = "/t/b"}};
+    mw.model->pendingForceEmptyRows = {LeftoverRow{.name = "b", .path = "/t/b"}};
     mw.model->deleteResult.set(DeleteResult{report, 2});
     settle();
     EXPECT_EQ(uiDump(overlay->card()->card()).toStdString(),

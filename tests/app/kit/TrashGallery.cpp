@@ -25,7 +25,6 @@ LeftoverRow row(const std::string& trashFolder, Date now, const RowSpec& spec) {
     LeftoverRow item;
     item.name = spec.name;
     item.path = trashFolder + "/" + spec.name;
-    item.id = item.path;
     item.kindSymbol = spec.kindSymbol;
     item.kindLabel = spec.kindLabel;
     item.sizeBytes = spec.size;

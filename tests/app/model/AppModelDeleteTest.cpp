@@ -32,7 +32,7 @@ protected:
     static LeftoverRow row(const std::string& folder, const std::string& name, bool rootOwned = false,
                            std::int64_t size = 1000) {
         LeftoverRow made;
-        made.id = made.path = folder + "/" + name;
+        made.path = folder + "/" + name;
         made.name = name;
         made.sizeBytes = size;
         made.isRootOwned = rootOwned;

@@ -49,7 +49,7 @@ protected:
     LeftoverRow trashRow(const std::string& name, std::optional<std::string> origin = std::nullopt,
                          bool rootOwned = false) {
         LeftoverRow row;
-        row.id = row.path = trash + "/" + name;
+        row.path = trash + "/" + name;
         row.name = name;
         row.sizeBytes = 1;
         row.dateTrashed = std::chrono::system_clock::now();

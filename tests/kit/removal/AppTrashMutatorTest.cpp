@@ -32,7 +32,7 @@ protected:
     static LeftoverRow row(const std::string& folder, const std::string& name, std::optional<std::int64_t> size = 100,
                            bool rootOwned = false) {
         LeftoverRow row;
-        row.id = row.path = folder + "/" + name;
+        row.path = folder + "/" + name;
         row.name = name;
         row.sizeBytes = size;
         row.isRootOwned = rootOwned;

@@ -51,8 +51,8 @@ TEST(LeftoversRowOrder, LargerKnownSizesFirstThenNamesThenPaths) {
         LeftoversScanner::assemble(items, {}, {}, {}, "/Users/u/.Trash", Date{}, "/Users/u", utc);
     EXPECT_EQ(namesOf(result.rows), (std::vector<std::string>{"thirty", "A", "b", "ten", "none"}));
 
-    LeftoverRow first{.id = "/z/a", .name = "a", .path = "/z/a"};
-    LeftoverRow second{.id = "/y/A", .name = "A", .path = "/y/A"};
+    LeftoverRow first{.name = "a", .path = "/z/a"};
+    LeftoverRow second{.name = "A", .path = "/y/A"};
     EXPECT_TRUE(LeftoversScanner::rowOrder(second, first));
     EXPECT_FALSE(LeftoversScanner::rowOrder(first, second));
 }
@@ -112,7 +112,7 @@ TEST(LeftoversAssemble, TakesOriginsFromPutBackRecordsThenFromTheHistory) {
     EXPECT_FALSE(byName["report 2.pdf"].isRootOwned);
 
     const LeftoverRow& tool = byName["Tool.app"];
-    EXPECT_EQ(tool.id, tool.path);
+    EXPECT_EQ(tool.id(), tool.path);
     EXPECT_EQ(tool.kindLabel, "Application");
     EXPECT_EQ(tool.kindSymbol, "macwindow");
     EXPECT_EQ(tool.triageLane, TriageLane::review);

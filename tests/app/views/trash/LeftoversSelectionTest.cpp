@@ -52,7 +52,7 @@ TEST(LeftoversSelectionTest, SuccessiveShiftClicksExtendFromTheSameAnchor) {
 
 LeftoverRow namedRow(const std::string& name, const std::string& origin) {
     LeftoverRow row;
-    row.id = row.path = "/T/" + name;
+    row.path = "/T/" + name;
     row.name = name;
     row.originalLocation = origin;
     return row;
@@ -65,7 +65,7 @@ TEST(LeftoversSelectionTest, ShiftClickSpansOnlyTheRowsASortedSearchShows) {
     Ids shown;
     for (const auto& row : LeftoverArranger::arrange(rows, " downloads ", LeftoverSortKey::name,
                                                      LeftoverSortDirection::descending))
-        shown.push_back(row.id);
+        shown.push_back(row.id());
     ASSERT_EQ(shown, (Ids{"/T/Delta", "/T/charlie", "/T/alpha"}));
     auto selection = selection::clicked({}, shown, "/T/Delta", RowClick::plain);
     selection = selection::clicked(selection, shown, "/T/alpha", RowClick::extend);

@@ -8,7 +8,7 @@ namespace {
 LeftoverRow item(std::optional<std::int64_t> size, std::optional<std::string> origin = std::nullopt) {
     LeftoverRow row;
     row.name = "Item";
-    row.id = row.path = "/home/me/.Trash/Item";
+    row.path = "/home/me/.Trash/Item";
     row.sizeBytes = size;
     row.originalLocation = std::move(origin);
     return row;

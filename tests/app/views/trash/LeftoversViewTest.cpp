@@ -187,7 +187,7 @@ TEST_F(LeftoversViewTest, ClicksSelectAndTheListReportsTheSelection) {
     EXPECT_EQ(names(view->selectedRows()),
               (std::vector<std::string>{"Holiday Photos 2023", "Quill.pkg", "Lumen Plugins.bundle", "Installer Logs",
                                         "com.example.bluebird.plist", "Meeting Notes.txt"}));
-    EXPECT_EQ(view->selection().anchor, rows[3].id);
+    EXPECT_EQ(view->selection().anchor, rows[3].id());
     auto* selectionModel = view->list().selectionModel();
     EXPECT_EQ(selectionModel->selectedIndexes().size(), 6);
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view->list());

@@ -10,7 +10,7 @@
 #include "app/views/design/TextStyles.h"
 
 #include <QHBoxLayout>
-#include <QPainterPath>
+#include <QPainter>
 #include <QPointer>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -111,11 +111,7 @@ void FinderRightClickCard::paintEvent(QPaintEvent*) {
     const Appearance appearance = appearanceFor(palette());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = rect();
-    QPainterPath shape;
-    shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
-    painter.fillPath(shape, CV::surfaceRaised().resolved(appearance));
-    strokeRoundedEdge(painter, bounds, cornerRadius, CV::hairline().resolved(appearance));
+    paintHairlineCard(painter, rect(), cornerRadius, CV::surfaceRaised().resolved(appearance), appearance);
 }
 
 }  // namespace corvanta

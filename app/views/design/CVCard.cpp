@@ -1,7 +1,6 @@
 #include "app/views/design/CVCard.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -23,11 +22,7 @@ void CVCard::paintEvent(QPaintEvent*) {
     const Appearance appearance = appearanceFor(palette());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = rect();
-    QPainterPath shape;
-    shape.addRoundedRect(bounds, radius_, radius_);
-    painter.fillPath(shape, materialColor(material_, appearance));
-    strokeRoundedEdge(painter, bounds, radius_, CV::hairline().resolved(appearance));
+    paintHairlineCard(painter, rect(), radius_, materialColor(material_, appearance), appearance);
 }
 
 }  // namespace corvanta

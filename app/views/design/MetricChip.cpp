@@ -9,7 +9,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -63,10 +62,7 @@ void MetricChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
-    QPainterPath shape;
-    shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
-    painter.fillPath(shape, CV::surfaceRaised().resolved(appearance));
-    strokeRoundedEdge(painter, bounds, cornerRadius, CV::hairline().resolved(appearance));
+    paintHairlineCard(painter, bounds, cornerRadius, CV::surfaceRaised().resolved(appearance), appearance);
 
     painter.setPen(SystemColors::secondaryLabel().resolved(appearance));
     const QFont symbol = symbolFontFor(chipFont());

@@ -11,4 +11,12 @@ void strokeRoundedEdge(QPainter& painter, const QRectF& bounds, qreal radius, co
     painter.strokePath(edge, QPen(color, 1));
 }
 
+void paintHairlineCard(QPainter& painter, const QRectF& bounds, qreal radius, const QColor& fill,
+                       Appearance appearance) {
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, radius, radius);
+    painter.fillPath(shape, fill);
+    strokeRoundedEdge(painter, bounds, radius, CV::hairline().resolved(appearance));
+}
+
 }  // namespace corvanta

@@ -4,6 +4,7 @@
 #include "app/views/design/CVButton.h"
 #include "app/views/design/ConfidenceBadge.h"
 #include "app/views/design/ElidingLabel.h"
+#include "app/views/design/SelectionBar.h"
 #include "app/views/design/SymbolButton.h"
 #include "app/views/design/SymbolLabel.h"
 #include "app/views/design/SystemColors.h"
@@ -12,7 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -206,13 +206,7 @@ void FindingRow::paintEvent(QPaintEvent*) {
             glow.addRoundedRect(bar.adjusted(-spread, -spread, spread, spread), 1.5 + spread, 1.5 + spread);
             painter.fillPath(glow, withOpacity(CV::accent(), 0.6 / 8));
         }
-        QLinearGradient gloss(bar.topLeft(), bar.bottomLeft());
-        gloss.setColorAt(0, CV::accentGlossTop());
-        gloss.setColorAt(0.5, CV::accent());
-        gloss.setColorAt(1, CV::accentGlossBottom());
-        QPainterPath capsule;
-        capsule.addRoundedRect(bar, 1.5, 1.5);
-        painter.fillPath(capsule, gloss);
+        paintSelectionBar(painter, bar);
     } else if (hovering_) {
         painter.fillPath(shape, CV::surfaceRaised().resolved(appearance));
     }

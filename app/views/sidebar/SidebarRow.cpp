@@ -1,11 +1,11 @@
 #include "app/views/sidebar/SidebarRow.h"
 
 #include "app/views/design/CVColors.h"
+#include "app/views/design/SelectionBar.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHBoxLayout>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -74,13 +74,7 @@ void SidebarRow::paintEvent(QPaintEvent*) {
     painter.fillPath(shape, withOpacity(CV::accent(), 0.45));
     painter.strokePath(shape, QPen(withOpacity(CV::accent(), 0.9), 1));
     const QRectF bar(area.left(), area.top() + 6, 3, area.height() - 12);
-    QLinearGradient gloss(bar.topLeft(), bar.bottomLeft());
-    gloss.setColorAt(0, CV::accentGlossTop());
-    gloss.setColorAt(0.5, CV::accent());
-    gloss.setColorAt(1, CV::accentGlossBottom());
-    QPainterPath capsule;
-    capsule.addRoundedRect(bar, 1.5, 1.5);
-    painter.fillPath(capsule, gloss);
+    paintSelectionBar(painter, bar);
 }
 
 void installSidebarRowAccessibility() {

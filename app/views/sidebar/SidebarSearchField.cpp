@@ -2,8 +2,6 @@
 
 #include "app/views/design/CVColors.h"
 #include "app/views/design/SymbolButton.h"
-#include "app/views/design/SymbolLabel.h"
-#include "app/views/design/SystemColors.h"
 #include "app/views/design/TextStyles.h"
 #include "app/views/sidebar/SidebarItem.h"
 
@@ -15,42 +13,25 @@
 namespace corvanta {
 
 SidebarSearchField::SidebarSearchField(std::function<void(const QString&)> onEdited, QWidget* parent)
-    : QWidget(parent), field_(new QLineEdit), clear_(new SymbolButton("xmark.circle.fill", systemFont(12),
-                                                                       SystemColors::secondaryLabel())) {
+    : SearchField(systemFont(12), systemFont(13), std::move(onEdited), parent) {
     setObjectName(QStringLiteral("sidebar.searchBox"));
-    auto* row = new QHBoxLayout(this);
     // Inner padding 8/5 inside a box that stands 10 from the sides, 10 from the top and 6 from the bottom.
-    row->setContentsMargins(10 + 8, 10 + 5, 10 + 8, 6 + 5);
-    row->setSpacing(6);
-    auto* glass = new SymbolLabel("magnifyingglass", systemFont(12));
-    glass->setTint(SystemColors::secondaryLabel());
-    row->addWidget(glass);
+    row()->setContentsMargins(10 + 8, 10 + 5, 10 + 8, 6 + 5);
+    row()->setSpacing(6);
+    row()->setStretchFactor(field(), 1);
 
-    field_->setObjectName(QStringLiteral("sidebar.search"));
-    field_->setFrame(false);
-    field_->setFont(systemFont(13));
-    field_->setPlaceholderText(QString::fromUtf8(SidebarText::searchPlaceholder));
-    field_->setAccessibleName(QString::fromUtf8(SidebarText::searchAccessibleName));
-    field_->setFixedHeight(16);
-    field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
-    row->addWidget(field_, 1);
+    field()->setObjectName(QStringLiteral("sidebar.search"));
+    field()->setPlaceholderText(QString::fromUtf8(SidebarText::searchPlaceholder));
+    field()->setAccessibleName(QString::fromUtf8(SidebarText::searchAccessibleName));
+    field()->setFixedHeight(16);
 
-    clear_->setObjectName(QStringLiteral("sidebar.search.clear"));
-    clear_->setToolTip(QString::fromUtf8(SidebarText::clearSearchHelp));
-    clear_->setCursor(Qt::ArrowCursor);
-    clear_->hide();
-    row->addWidget(clear_);
-
-    // textChanged, not textEdited: a value set through accessibility must count like typing.
-    connect(field_, &QLineEdit::textChanged, this, [this, onEdited = std::move(onEdited)](const QString& text) {
-        clear_->setVisible(!text.isEmpty());
-        onEdited(text);
-    });
-    connect(clear_, &QAbstractButton::clicked, field_, &QLineEdit::clear);
+    clearButton()->setObjectName(QStringLiteral("sidebar.search.clear"));
+    clearButton()->setToolTip(QString::fromUtf8(SidebarText::clearSearchHelp));
+    clearButton()->setCursor(Qt::ArrowCursor);
 }
 
 void SidebarSearchField::setText(const QString& text) {
-    if (field_->text() != text) field_->setText(text);
+    if (field()->text() != text) field()->setText(text);
 }
 
 void SidebarSearchField::paintEvent(QPaintEvent*) {

@@ -1,7 +1,6 @@
 #include "app/views/trash/TrashSearchField.h"
 
 #include "app/views/design/SymbolButton.h"
-#include "app/views/design/SymbolLabel.h"
 #include "app/views/design/SystemColors.h"
 #include "app/views/design/TextStyles.h"
 #include "app/views/trash/LeftoversText.h"
@@ -14,36 +13,19 @@
 namespace corvanta {
 
 TrashSearchField::TrashSearchField(std::function<void(const QString&)> onEdited, QWidget* parent)
-    : QWidget(parent), field_(new QLineEdit),
-      clear_(new SymbolButton("xmark.circle.fill", textFont(TextStyle::caption), SystemColors::secondaryLabel())) {
+    : SearchField(textFont(TextStyle::caption), textFont(TextStyle::caption), std::move(onEdited), parent) {
     setObjectName(QStringLiteral("trash.searchBox"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 4, 8, 4);
-    row->setSpacing(4);
-    auto* glass = new SymbolLabel("magnifyingglass", textFont(TextStyle::caption));
-    glass->setTint(SystemColors::secondaryLabel());
-    row->addWidget(glass);
+    row()->setContentsMargins(8, 4, 8, 4);
+    row()->setSpacing(4);
 
-    field_->setObjectName(QStringLiteral("trash.search"));
-    field_->setFrame(false);
-    field_->setFont(textFont(TextStyle::caption));
-    field_->setPlaceholderText(QString::fromUtf8(LeftoversText::searchPlaceholder));
-    field_->setAccessibleName(QString::fromUtf8(LeftoversText::searchAccessibleName));
-    field_->setFixedSize(120, 14);
-    field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
-    row->addWidget(field_);
+    field()->setObjectName(QStringLiteral("trash.search"));
+    field()->setPlaceholderText(QString::fromUtf8(LeftoversText::searchPlaceholder));
+    field()->setAccessibleName(QString::fromUtf8(LeftoversText::searchAccessibleName));
+    field()->setFixedSize(120, 14);
 
-    clear_->setObjectName(QStringLiteral("trash.search.clear"));
-    clear_->setToolTip(QString::fromUtf8(LeftoversText::clearSearchHelp));
-    clear_->setAccessibleName(QString::fromUtf8(LeftoversText::clearSearchHelp));
-    clear_->hide();
-    row->addWidget(clear_);
-
-    connect(field_, &QLineEdit::textChanged, this, [this, onEdited = std::move(onEdited)](const QString& text) {
-        clear_->setVisible(!text.isEmpty());
-        onEdited(text);
-    });
-    connect(clear_, &QAbstractButton::clicked, field_, &QLineEdit::clear);
+    clearButton()->setObjectName(QStringLiteral("trash.search.clear"));
+    clearButton()->setToolTip(QString::fromUtf8(LeftoversText::clearSearchHelp));
+    clearButton()->setAccessibleName(QString::fromUtf8(LeftoversText::clearSearchHelp));
 }
 
 void TrashSearchField::paintEvent(QPaintEvent*) {

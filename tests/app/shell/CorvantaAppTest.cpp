@@ -11,6 +11,7 @@
 #include "testing/CapturingLogger.h"
 #include "testing/MacHomeBuilder.h"
 #include "testing/TemporaryFolder.h"
+#include "tests/app/kit/ServeEvents.h"
 
 namespace corvanta {
 namespace {
@@ -27,15 +28,6 @@ protected:
 
     QMenu* menu(const char* name) const {
         return app_->window().menuBar()->findChild<QMenu*>(QString::fromLatin1(name));
-    }
-    template <typename Condition>
-    bool serveUntil(Condition done) {
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired()) {
-            if (done()) return true;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return false;
     }
     std::optional<std::string> selectedPath() const {
         const auto& selected = app_->model().selectedApplicationID();

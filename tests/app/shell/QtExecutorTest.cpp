@@ -10,16 +10,10 @@
 #include <vector>
 
 #include "app/shell/QtExecutor.h"
+#include "tests/app/kit/ServeEvents.h"
 
 namespace corvanta {
 namespace {
-
-template <typename Condition>
-bool processEventsUntil(Condition condition) {
-    QDeadlineTimer deadline(10000);
-    while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
 
 TEST(QtExecutorTest, PostedWorkRunsLaterOnTheMainThreadInOrder) {
     QtExecutor executor;
@@ -28,7 +22,7 @@ TEST(QtExecutorTest, PostedWorkRunsLaterOnTheMainThreadInOrder) {
     executor.post([&] { order.push_back(2); });
     EXPECT_TRUE(order.empty());
 
-    ASSERT_TRUE(processEventsUntil([&] { return order.size() == 2; }));
+    ASSERT_TRUE(serveUntil([&] { return order.size() == 2; }));
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
@@ -50,7 +44,7 @@ TEST(QtExecutorTest, DetachedWorkRunsOffTheMainThreadAndHandsItsValueBack) {
             answer = std::move(value);
         });
 
-    ASSERT_TRUE(processEventsUntil([&] { return !answer.empty(); }));
+    ASSERT_TRUE(serveUntil([&] { return !answer.empty(); }));
     EXPECT_EQ(answer, "done");
     EXPECT_NE(workThread.load(), mainThread);
     EXPECT_EQ(continuationThread, mainThread);
@@ -63,7 +57,7 @@ TEST(QtExecutorTest, DelayedWorkWaitsForItsDelay) {
     qint64 ranAfter = -1;
     executor.postAfter(std::chrono::milliseconds(50), [&] { ranAfter = clock.elapsed(); });
 
-    ASSERT_TRUE(processEventsUntil([&] { return ranAfter >= 0; }));
+    ASSERT_TRUE(serveUntil([&] { return ranAfter >= 0; }));
     EXPECT_GE(ranAfter, 50);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/xpc/Frame.h"
 #include "platform/xpc/UnixSocket.h"
 #include "testing/TemporaryFolder.h"
+#include "tests/app/kit/ServeEvents.h"
 
 namespace corvanta {
 namespace {
@@ -33,16 +34,6 @@ protected:
             std::move(listening->socket), SingleInstance::socketPath(folder_.path()),
             [this](const std::vector<std::string>& requests) { received_.push_back(requests); });
     }
-    // Serves the event loop until `done` holds (asked once more only while it does not) or five seconds pass.
-    template <typename Condition>
-    bool serveUntil(Condition done) {
-        QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired()) {
-            if (done()) return true;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return false;
-    }
 
     TemporaryFolder folder_;
     std::vector<std::vector<std::string>> received_;
@@ -54,7 +45,7 @@ TEST_F(SingleInstanceTest, ASecondLaunchHandsItsRequestsToTheFirst) {
     auto claimed = SingleInstance::claim(folder_.path(), requests);
     ASSERT_TRUE(claimed.ok());
     EXPECT_TRUE(std::holds_alternative<SingleInstance::HandedOff>(claimed.value()));
-    ASSERT_TRUE(serveUntil([&] { return !received_.empty(); }));
+    ASSERT_TRUE(serveUntil([&] { return !received_.empty(); }, 5000));
     EXPECT_EQ(received_[0], requests);
 
     listener.reset();
@@ -91,7 +82,7 @@ TEST_F(SingleInstanceTest, APeerOfAnotherUserIsClosedUnread) {
         ::_exit(::recv(connection.value().get(), &byte, 1, 0) <= 0 ? 0 : 4);
     }
     int status = 0;
-    ASSERT_TRUE(serveUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }));
+    ASSERT_TRUE(serveUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 5000));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     QCoreApplication::processEvents();
     EXPECT_TRUE(received_.empty());

@@ -6,19 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/kit/PrivateNotificationBus.h"
+#include "tests/app/kit/ServeEvents.h"
 
 namespace corvanta {
 namespace {
-
-template <typename Condition>
-bool serveUntil(Condition done) {
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        if (done()) return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return false;
-}
 
 // Asks one of the notifier's questions and waits for its answer.
 template <typename Ask>

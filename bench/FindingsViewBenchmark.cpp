@@ -10,40 +10,29 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/shell/ModelChangeBridge.h"
 #include "app/views/findings/FindingsSortBar.h"
 #include "app/views/findings/FindingsView.h"
+#include "bench/ModelScene.h"
 #include "bench/RatioReporter.h"
 #include "bench/ShowTiming.h"
 #include "kit/analysis/FindingArranger.h"
 #include "testing/FindingsFixture.h"
-#include "tests/app/modelkit/ModelTestBench.h"
 
 namespace corvanta {
 namespace {
 
 constexpr std::size_t findingCount = 5'000;
 
-struct Scene {
-    ModelTestBench bench;
-    std::unique_ptr<AppModel> model;
-    std::unique_ptr<ModelChangeBridge> bridge;
+struct Scene : ModelScene {
     AnalysisSnapshot snapshot = testing::largeFindingsSnapshot(findingCount);
 
     Scene() {
-        model = bench.makeModel();
-        bench.executor->runUntilIdle();
-        bridge = std::make_unique<ModelChangeBridge>(*model);
         model->snapshot.set(snapshot);
         QApplication::processEvents();
     }
 
     std::unique_ptr<FindingsView> show() const {
-        auto view = std::make_unique<FindingsView>(*model, *bridge, snapshot, true);
-        view->resize(1000, 900);
-        view->show();
-        QApplication::processEvents();
-        return view;
+        return shown(std::make_unique<FindingsView>(*model, *bridge, snapshot, true), 1000, 900);
     }
 };
 

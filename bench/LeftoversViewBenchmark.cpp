@@ -9,13 +9,12 @@
 #include <memory>
 #include <string_view>
 
-#include "app/shell/ModelChangeBridge.h"
 #include "app/views/trash/LeftoversListView.h"
 #include "app/views/trash/LeftoversView.h"
+#include "bench/ModelScene.h"
 #include "bench/PeakMemory.h"
 #include "bench/RatioReporter.h"
 #include "bench/ShowTiming.h"
-#include "tests/app/modelkit/ModelTestBench.h"
 
 namespace corvanta {
 namespace {
@@ -51,26 +50,16 @@ std::vector<LeftoverRow> generatedRows(const std::string& trashFolder, Date now)
     return rows;
 }
 
-struct Scene {
-    ModelTestBench bench;
-    std::unique_ptr<AppModel> model;
-    std::unique_ptr<ModelChangeBridge> bridge;
+struct Scene : ModelScene {
     std::vector<LeftoverRow> rows = generatedRows(bench.trashFolder(), bench.executor->now());
 
     Scene() {
-        model = bench.makeModel();
-        bench.executor->runUntilIdle();
-        bridge = std::make_unique<ModelChangeBridge>(*model);
         model->leftovers.set(LeftoversScanState::scanned({rows}));
         QApplication::processEvents();
     }
 
     std::unique_ptr<LeftoversView> show() const {
-        auto view = std::make_unique<LeftoversView>(*model, *bridge);
-        view->resize(900, 800);
-        view->show();
-        QApplication::processEvents();
-        return view;
+        return shown(std::make_unique<LeftoversView>(*model, *bridge), 900, 800);
     }
 };
 

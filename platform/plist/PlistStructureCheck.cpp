@@ -134,7 +134,12 @@ bool startsWith(std::string_view text, std::size_t position, std::string_view pr
     return text.substr(position, prefix.size()) == prefix;
 }
 
-bool isNestingElement(std::string_view name) { return name == "array" || name == "dict"; }
+// Whether the tag name at `position` is `name`: what follows it ends a name.
+bool namesElement(std::string_view text, std::size_t position, std::string_view name) {
+    if (!startsWith(text, position, name)) return false;
+    const std::size_t after = position + name.size();
+    return after == text.size() || std::string_view(" \t\r\n/>").find(text[after]) != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -203,24 +208,23 @@ Result<Done, PlistError> checkXmlPlistNesting(std::string_view bytes, std::size_
     std::size_t depth = 0;
     std::size_t position = 0;
     while ((position = bytes.find('<', position)) != std::string_view::npos) {
-        bool wasSkipped = false;
-        for (const auto& [open, close] : skipped) {
-            if (!startsWith(bytes, position, open)) continue;
-            const std::size_t end = bytes.find(close, position + open.size());
-            if (end == std::string_view::npos) return fail(PlistError::malformed);
-            position = end + close.size();
-            wasSkipped = true;
-            break;
+        const char marker = position + 1 < bytes.size() ? bytes[position + 1] : '\0';
+        if (marker == '!' || marker == '?') {
+            for (const auto& [open, close] : skipped) {
+                if (!startsWith(bytes, position, open)) continue;
+                const std::size_t end = bytes.find(close, position + open.size());
+                if (end == std::string_view::npos) return fail(PlistError::malformed);
+                position = end + close.size();
+                break;
+            }
+            continue;
         }
-        if (wasSkipped) continue;
         const std::size_t end = bytes.find('>', position);
         if (end == std::string_view::npos) return fail(PlistError::malformed);
-        const bool closing = startsWith(bytes, position, "</");
+        const bool closing = marker == '/';
         const std::size_t nameStart = position + (closing ? 2 : 1);
-        const std::size_t nameEnd = bytes.find_first_of(" \t\r\n/>", nameStart);
-        const std::string_view name = bytes.substr(nameStart, nameEnd - nameStart);
         const bool selfClosing = bytes[end - 1] == '/';
-        if (isNestingElement(name) && !selfClosing) {
+        if (!selfClosing && (namesElement(bytes, nameStart, "dict") || namesElement(bytes, nameStart, "array"))) {
             if (closing) {
                 if (depth > 0) --depth;
             } else if (++depth > maxDepth) {

@@ -212,9 +212,13 @@ Result<Node, PlistError> parsedNode(std::string_view bytes) {
     if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) return fail(PlistError::tooLarge);
     if (bytes.empty()) return fail(PlistError::malformed);
     const bool binary = bytes.substr(0, binaryMagic.size()) == binaryMagic;
-    const auto checked = binary ? checkBinaryPlistStructure(bytes, structureLimits)
-                                : checkXmlPlistNesting(bytes, structureLimits.maxDepth);
-    if (!checked) return fail(checked.error());
+    // Nesting deeper than the limit takes an opening tag of at least six bytes ("<dict>") per level.
+    const bool canNestTooDeep = bytes.size() > 6 * structureLimits.maxDepth;
+    if (binary || canNestTooDeep) {
+        const auto checked = binary ? checkBinaryPlistStructure(bytes, structureLimits)
+                                    : checkXmlPlistNesting(bytes, structureLimits.maxDepth);
+        if (!checked) return fail(checked.error());
+    }
     plist_t raw = nullptr;
     const auto length = static_cast<std::uint32_t>(bytes.size());
     if (binary) {
@@ -243,6 +247,26 @@ Result<PlistValue, PlistError> parsePropertyList(std::string_view bytes, std::si
     auto root = parsedNode(bytes);
     if (!root) return fail(root.error());
     return fromNode(root.value().get(), 0);
+}
+
+Result<PlistValue, PlistError> parsePropertyListKeys(std::string_view bytes, std::size_t maxBytes,
+                                                     std::span<const char* const> keys) {
+    if (bytes.size() > maxBytes) return fail(PlistError::tooLarge);
+    // Old-style lists are rare and read by our own small parser: kept whole.
+    if (looksLikeOpenStepPropertyList(bytes)) return parseOpenStepPropertyList(bytes, structureLimits);
+    auto root = parsedNode(bytes);
+    if (!root) return fail(root.error());
+    plist_t node = root.value().get();
+    if (plist_get_node_type(node) != PLIST_DICT) return fromNode(node, 0);
+    PlistValue::Dictionary kept;
+    for (const char* key : keys) {
+        plist_t child = plist_dict_get_item(node, key);
+        if (!child) continue;
+        auto value = fromNode(child, 1);
+        if (!value) return value;
+        kept.emplace(key, std::move(value).value());
+    }
+    return PlistValue(std::move(kept));
 }
 
 Result<std::string, PlistError> binaryPropertyListSettingValue(std::string_view bytes, std::string_view key,

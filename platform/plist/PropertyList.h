@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,12 @@ namespace corvanta {
 // XML has no UID element: there a keyed-archive reference reads as the "CF$UID" dictionary it is.
 // Dates read to the nearest microsecond; beyond the clock's range (about 1678-2262) they saturate.
 Result<PlistValue, PlistError> parsePropertyList(std::string_view bytes, std::size_t maxBytes);
+
+// Parses as parsePropertyList does, but of an XML or binary root dictionary keeps only the entries
+// under `keys`; the other values are neither converted nor examined. Any other root, and an
+// old-style list, is kept whole.
+Result<PlistValue, PlistError> parsePropertyListKeys(std::string_view bytes, std::size_t maxBytes,
+                                                     std::span<const char* const> keys);
 
 // Reads a regular file of at most maxBytes and parses it.
 Result<PlistValue, PlistError> readPropertyListFile(const std::string& path, std::size_t maxBytes);

@@ -86,6 +86,22 @@ TEST(PropertyList, ReadsWhatThePlatformWrites) {
     EXPECT_EQ(root.stringFor("Count"), nullptr);
 }
 
+TEST(PropertyList, KeyedParsingKeepsOnlyTheAskedEntriesOfADictionary) {
+    static constexpr const char* keys[] = {"string", "nested", "absent"};
+    const PlistValue all = everyKind();
+    const PlistValue asked = PlistValue::Dictionary{{"string", *all.find("string")}, {"nested", *all.find("nested")}};
+    for (const std::string& bytes : {xmlPropertyList(all), binaryPropertyList(all)})
+        EXPECT_EQ(parsePropertyListKeys(bytes, cap, keys).value(), asked);
+
+    // Another root, an old-style list and a failure come back as the whole parse gives them.
+    const PlistValue array = PlistValue::Array{"string", 1};
+    EXPECT_EQ(parsePropertyListKeys(xmlPropertyList(array), cap, keys).value(), array);
+    EXPECT_EQ(parsePropertyListKeys("{ string = a; other = b; }", cap, keys).value(),
+              PlistValue(PlistValue::Dictionary{{"string", "a"}, {"other", "b"}}));
+    EXPECT_EQ(parsePropertyListKeys("<plist><dict><key>string</key>", cap, keys).error(), PlistError::malformed);
+    EXPECT_EQ(parsePropertyListKeys(xmlPropertyList(everyKind()), 10, keys).error(), PlistError::tooLarge);
+}
+
 TEST(PropertyList, DatesKeepEveryMicrosecondFarFromTheReferenceDate) {
     const Date reference = dateFromReferenceSeconds(0);
     const std::pair<double, Date> cases[] = {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,12 @@ public:
     // Nothing when `bundlePath` is not a folder; a bundle with a missing, oversized or malformed
     // Info.plist still opens, with an empty information dictionary.
     static std::optional<BundleInfo> read(const std::string& bundlePath);
+    // The same, with only the entries under `keys` in the information dictionary: cheaper where few are needed.
+    static std::optional<BundleInfo> read(const std::string& bundlePath, std::span<const char* const> keys);
+    // The same for the bundle `name` inside the open folder `folder`, looked up relative to it;
+    // `bundlePath` is the path the result records.
+    static std::optional<BundleInfo> readAt(int folder, const std::string& name, std::string bundlePath,
+                                            std::span<const char* const> keys);
 };
 
 }  // namespace corvanta

@@ -43,8 +43,12 @@ Result<Done, Errno> writeAll(int fd, const std::string& bytes) {
 }  // namespace
 
 Result<std::string, Errno> readFile(const std::string& path, std::size_t maxBytes) {
+    return readFileAt(AT_FDCWD, path.c_str(), maxBytes);
+}
+
+Result<std::string, Errno> readFileAt(int folder, const char* relativePath, std::size_t maxBytes) {
     // Non-blocking, so a named pipe in place of a file cannot stall the reader.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    UniqueFd fd(::openat(folder, relativePath, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd) return lastError();
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return lastError();

@@ -18,11 +18,13 @@ struct Errno {
     friend bool operator==(Errno, Errno) = default;
 };
 
-// Reads a whole regular file of at most maxBytes (EFBIG beyond that).
 // Something exists at the path, following links, as the platform's existence check does.
 bool pathExists(const std::string& path);
 
+// Reads a whole regular file of at most maxBytes (EFBIG beyond that).
 Result<std::string, Errno> readFile(const std::string& path, std::size_t maxBytes);
+// The same for a path relative to the open folder `folder`.
+Result<std::string, Errno> readFileAt(int folder, const char* relativePath, std::size_t maxBytes);
 
 // The file-system object a path leads to, links followed.
 struct ResolvedIdentity {

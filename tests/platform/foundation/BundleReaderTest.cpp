@@ -1,11 +1,13 @@
 #include "platform/foundation/BundleReader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/foundation/FileIO.h"
+#include "platform/foundation/UniqueFd.h"
 #include "platform/plist/PropertyList.h"
 #include "testing/TemporaryFolder.h"
 
@@ -69,6 +71,24 @@ TEST_F(BundleReaderTest, BundlesWithoutAUsableInfoPlistOpenEmpty) {
         EXPECT_EQ(bundle->infoDictionary, PlistValue::Dictionary{}) << name;
         EXPECT_EQ(bundle->bundleIdentifier(), std::nullopt) << name;
     }
+}
+
+TEST_F(BundleReaderTest, ReadsOnlyTheAskedKeysRelativeToAnOpenFolder) {
+    static constexpr const char* keys[] = {"CFBundleIdentifier", "CFBundleName"};
+    write("Apps/Xml.app/Contents/Info.plist", xmlPropertyList(info("com.example.xml")));
+    write("Apps/File.app", "not a folder");
+    ASSERT_TRUE(createDirectories(folder.path() + "/Apps/Bare.app"));
+    const UniqueFd apps(::open((folder.path() + "/Apps").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(apps);
+
+    const auto xml = BundleReader::readAt(apps.get(), "Xml.app", "/recorded/Xml.app", keys);
+    ASSERT_TRUE(xml);
+    EXPECT_EQ(xml->infoDictionary, PlistValue(PlistValue::Dictionary{{"CFBundleIdentifier", "com.example.xml"}}));
+    EXPECT_EQ(xml->bundlePath, "/recorded/Xml.app");
+    EXPECT_EQ(BundleReader::read(folder.path() + "/Apps/Xml.app", keys)->infoDictionary, xml->infoDictionary);
+    EXPECT_EQ(BundleReader::readAt(apps.get(), "Bare.app", "Bare.app", keys)->infoDictionary, PlistValue::Dictionary{});
+    EXPECT_FALSE(BundleReader::readAt(apps.get(), "File.app", "File.app", keys));
+    EXPECT_FALSE(BundleReader::readAt(apps.get(), "Missing.app", "Missing.app", keys));
 }
 
 TEST_F(BundleReaderTest, OnlyFoldersAreBundles) {

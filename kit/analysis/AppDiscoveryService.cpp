@@ -1,5 +1,7 @@
 #include "kit/analysis/AppDiscoveryService.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include "platform/foundation/DirectoryListing.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/HomeFolder.h"
+#include "platform/foundation/UniqueFd.h"
 #include "platform/text/LocalizedComparison.h"
 #include "platform/text/UnicodeText.h"
 
@@ -20,47 +23,83 @@ namespace {
 // Entries this many levels below a root are still looked at, but not descended into.
 constexpr std::size_t deepestSearchedLevel = 3;
 
-bool isBundleName(const std::string& name) { return text::lowercased(paths::pathExtension(name)) == "app"; }
+constexpr const char* describingKeys[] = {"CFBundleDisplayName", "CFBundleName", "CFBundleIdentifier",
+                                          "CFBundleShortVersionString"};
+
+// The ".app" extension in any case; no other character folds to these letters.
+bool isBundleName(std::string_view name) {
+    constexpr std::string_view extension = ".app";
+    if (name.size() <= extension.size()) return false;
+    const std::string_view tail = name.substr(name.size() - extension.size());
+    return std::equal(tail.begin(), tail.end(), extension.begin(),
+                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
+}
 
 // The entry itself, never a link's target: a link is neither a bundle nor a folder to enter.
-std::optional<ResolvedIdentity> folderIdentity(const std::string& path) {
+std::optional<ResolvedIdentity> folderIdentity(int folder, const char* name) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
     return ResolvedIdentity{info.st_dev, info.st_ino};
 }
 
+InstalledApplication describedApplication(const FileURL& url, const std::optional<BundleInfo>& bundle) {
+    const auto value = [&](std::string_view key) { return bundle ? bundle->string(key) : std::nullopt; };
+    auto name = value("CFBundleDisplayName");
+    if (!name) name = value("CFBundleName");
+    if (!name) name = paths::deletingPathExtension(url.lastPathComponent());
+    return InstalledApplication{
+        .url = url,
+        .name = std::move(*name),
+        .bundleIdentifier = bundle ? bundle->bundleIdentifier() : std::nullopt,
+        .version = value("CFBundleShortVersionString"),
+        .isSystemApplication = url.path.starts_with("/System/"),
+    };
+}
+
+// Folders are listed and their entries examined through the folder's descriptor, so that the
+// kernel resolves each name from there rather than the whole path from the root.
 class BundleSearch {
 public:
-    void searchRoot(const FileURL& root) { searchFolder(root.path, 0); }
+    void searchRoot(const FileURL& root) {
+        searchFolder(UniqueFd(::open(root.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), root.path, 0);
+    }
     void addBundleAt(const std::string& path) {
         if (!isBundleName(paths::lastPathComponent(path))) return;
-        if (const auto identity = folderIdentity(path)) addBundle(path, *identity);
+        if (const auto identity = folderIdentity(AT_FDCWD, path.c_str())) addBundle(AT_FDCWD, path, path, *identity);
     }
     std::vector<InstalledApplication> takeFound() { return std::move(found_); }
 
 private:
-    void searchFolder(const std::string& folder, std::size_t level) {
-        const auto names = listDirectory(folder, {.skipHiddenItems = true});
+    void searchFolder(UniqueFd folder, const std::string& folderPath, std::size_t level) {
+        if (!folder) return;
+        const DirStream stream = DirStream::fromFd(std::move(folder));
+        if (!stream) return;
+        const auto names = listDirectory(stream, {.skipHiddenItems = true});
         if (!names) return;
+        const int fd = ::dirfd(stream.get());
         for (const std::string& name : names.value()) {
-            const std::string path = paths::appendingPathComponent(folder, name);
             if (isBundleName(name)) {
-                if (const auto identity = folderIdentity(path)) addBundle(path, *identity);
-            } else if (level + 1 < deepestSearchedLevel && folderIdentity(path)) {
-                searchFolder(path, level + 1);
+                if (const auto identity = folderIdentity(fd, name.c_str()))
+                    addBundle(fd, name, paths::appendingPathComponent(folderPath, name), *identity);
+            } else if (level + 1 < deepestSearchedLevel && folderIdentity(fd, name.c_str())) {
+                searchFolder(UniqueFd(::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)),
+                             paths::appendingPathComponent(folderPath, name), level + 1);
             }
         }
     }
 
     // One bundle reached twice (through a linked folder, or by two spellings) is listed once.
-    // `folder` is the identity of the folder at `path` itself.
-    void addBundle(const std::string& path, const ResolvedIdentity& folder) {
+    // `folder` is the identity of the folder at `path` itself, which `name` names inside `parent`.
+    void addBundle(int parent, const std::string& name, const std::string& path, const ResolvedIdentity& folder) {
         const FileURL url = FileURL::directory(paths::standardized(path));
-        const bool isNew = seen_.insert(url.path).second;
+        if (!seen_.insert(url.path).second) return;
         // A folder is no link, so at an unchanged path it is what the path leads to.
-        const auto identity = url.path == path ? std::optional<ResolvedIdentity>(folder) : resolvedIdentity(url.path);
-        if (isNew && (!identity || seenOnDisk_.insert(*identity).second))
-            found_.push_back(AppDiscoveryService::makeApplication(url));
+        const bool unchanged = url.path == path;
+        const auto identity = unchanged ? std::optional<ResolvedIdentity>(folder) : resolvedIdentity(url.path);
+        if (identity && !seenOnDisk_.insert(*identity).second) return;
+        found_.push_back(describedApplication(
+            url, unchanged ? BundleReader::readAt(parent, name, url.path, describingKeys)
+                           : BundleReader::read(url.path, describingKeys)));
     }
 
     std::unordered_set<std::string> seen_;
@@ -82,18 +121,7 @@ std::vector<InstalledApplication> AppDiscoveryService::discover() const {
 }
 
 InstalledApplication AppDiscoveryService::makeApplication(const FileURL& url) {
-    const auto bundle = BundleReader::read(url.path);
-    const auto value = [&](std::string_view key) { return bundle ? bundle->string(key) : std::nullopt; };
-    auto name = value("CFBundleDisplayName");
-    if (!name) name = value("CFBundleName");
-    if (!name) name = paths::deletingPathExtension(url.lastPathComponent());
-    return InstalledApplication{
-        .url = url,
-        .name = std::move(*name),
-        .bundleIdentifier = bundle ? bundle->bundleIdentifier() : std::nullopt,
-        .version = value("CFBundleShortVersionString"),
-        .isSystemApplication = url.path.starts_with("/System/"),
-    };
+    return describedApplication(url, BundleReader::read(url.path, describingKeys));
 }
 
 std::vector<FileURL> AppDiscoveryService::searchRoots() const {

@@ -46,14 +46,15 @@ private:
 // Sorts stably by the comparison above of each element's `name(element)`, making each key once.
 template <typename T, typename Name>
 void stableSortByLocalizedName(std::vector<T>& elements, Name name) {
-    std::vector<std::pair<std::string, std::size_t>> keys;
+    LocalizedSortKeys keys;
     keys.reserve(elements.size());
-    for (std::size_t index = 0; index < elements.size(); ++index)
-        keys.emplace_back(localizedCaseInsensitiveSortKey(name(elements[index])), index);
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const T& element : elements) keys.append(name(element));
+    std::vector<std::size_t> order(elements.size());
+    for (std::size_t index = 0; index < order.size(); ++index) order[index] = index;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     std::vector<T> sorted;
     sorted.reserve(elements.size());
-    for (const auto& key : keys) sorted.push_back(std::move(elements[key.second]));
+    for (const std::size_t index : order) sorted.push_back(std::move(elements[index]));
     elements = std::move(sorted);
 }
 

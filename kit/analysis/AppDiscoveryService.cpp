@@ -36,10 +36,26 @@ bool isBundleName(std::string_view name) {
 }
 
 // The entry itself, never a link's target: a link is neither a bundle nor a folder to enter.
-std::optional<ResolvedIdentity> folderIdentity(int folder, const char* name) {
+bool isFolder(int parent, const ListedEntry& entry) {
+    if (entry.kind != ListedEntry::Kind::unknown) return entry.kind == ListedEntry::Kind::folder;
     struct stat info {};
-    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
-    return ResolvedIdentity{info.st_dev, info.st_ino};
+    return ::fstatat(parent, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Where a bundle is listed: its folder as an object on disk, and its name there. One entry names one
+// object, so a bundle reached twice (through a linked folder, or by two spellings) has one place,
+// and finding it takes no stat of the bundle.
+struct ListedPlace {
+    ResolvedIdentity folder;
+    std::string name;
+    friend auto operator<=>(const ListedPlace&, const ListedPlace&) = default;
+};
+
+// The place of the entry at `path`, its folder found through any links; absent when the folder is not.
+std::optional<ListedPlace> placeOf(const std::string& path) {
+    const auto folder = resolvedIdentity(paths::deletingLastPathComponent(path));
+    if (!folder) return std::nullopt;
+    return ListedPlace{*folder, paths::lastPathComponent(path)};
 }
 
 InstalledApplication describedApplication(const FileURL& url, const std::optional<BundleInfo>& bundle) {
@@ -56,8 +72,8 @@ InstalledApplication describedApplication(const FileURL& url, const std::optiona
     };
 }
 
-// Folders are listed and their entries examined through the folder's descriptor, so that the
-// kernel resolves each name from there rather than the whole path from the root.
+// Folders are listed and their entries opened through the folder's descriptor, so that the kernel
+// resolves each name from there rather than the whole path from the root.
 class BundleSearch {
 public:
     void searchRoot(const FileURL& root) {
@@ -65,45 +81,49 @@ public:
     }
     void addBundleAt(const std::string& path) {
         if (!isBundleName(paths::lastPathComponent(path))) return;
-        if (const auto identity = folderIdentity(AT_FDCWD, path.c_str())) addBundle(AT_FDCWD, path, path, *identity);
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) addBundle(AT_FDCWD, path, path, placeOf(path));
     }
     std::vector<InstalledApplication> takeFound() { return std::move(found_); }
 
 private:
     void searchFolder(UniqueFd folder, const std::string& folderPath, std::size_t level) {
-        if (!folder) return;
+        struct stat info {};
+        if (!folder || ::fstat(folder.get(), &info) != 0) return;
+        const ResolvedIdentity identity{info.st_dev, info.st_ino};
         const DirStream stream = DirStream::fromFd(std::move(folder));
         if (!stream) return;
-        const auto names = listDirectory(stream, {.skipHiddenItems = true});
-        if (!names) return;
+        const auto entries = listDirectoryEntries(stream, {.skipHiddenItems = true});
+        if (!entries) return;
         const int fd = ::dirfd(stream.get());
-        for (const std::string& name : names.value()) {
-            if (isBundleName(name)) {
-                if (const auto identity = folderIdentity(fd, name.c_str()))
-                    addBundle(fd, name, paths::appendingPathComponent(folderPath, name), *identity);
-            } else if (level + 1 < deepestSearchedLevel && folderIdentity(fd, name.c_str())) {
-                searchFolder(UniqueFd(::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)),
-                             paths::appendingPathComponent(folderPath, name), level + 1);
+        for (const ListedEntry& entry : entries.value()) {
+            const bool isBundle = isBundleName(entry.name);
+            if (!isBundle && level + 1 >= deepestSearchedLevel) continue;
+            if (!isFolder(fd, entry)) continue;
+            const std::string path = paths::appendingPathComponent(folderPath, entry.name);
+            if (isBundle) {
+                addBundle(fd, entry.name, path, ListedPlace{identity, entry.name});
+            } else {
+                searchFolder(UniqueFd(::openat(fd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)),
+                             path, level + 1);
             }
         }
     }
 
-    // One bundle reached twice (through a linked folder, or by two spellings) is listed once.
-    // `folder` is the identity of the folder at `path` itself, which `name` names inside `parent`.
-    void addBundle(int parent, const std::string& name, const std::string& path, const ResolvedIdentity& folder) {
+    // `name` names the bundle at `path` inside the open folder `parent`; `place` is where it is listed.
+    void addBundle(int parent, const std::string& name, const std::string& path, std::optional<ListedPlace> place) {
         const FileURL url = FileURL::directory(paths::standardized(path));
         if (!seen_.insert(url.path).second) return;
-        // A folder is no link, so at an unchanged path it is what the path leads to.
         const bool unchanged = url.path == path;
-        const auto identity = unchanged ? std::optional<ResolvedIdentity>(folder) : resolvedIdentity(url.path);
-        if (identity && !seenOnDisk_.insert(*identity).second) return;
+        if (!unchanged) place = placeOf(url.path);
+        if (place && !seenPlaces_.insert(std::move(*place)).second) return;
         found_.push_back(describedApplication(
             url, unchanged ? BundleReader::readAt(parent, name, url.path, describingKeys)
                            : BundleReader::read(url.path, describingKeys)));
     }
 
     std::unordered_set<std::string> seen_;
-    std::set<ResolvedIdentity> seenOnDisk_;
+    std::set<ListedPlace> seenPlaces_;
     std::vector<InstalledApplication> found_;
 };
 

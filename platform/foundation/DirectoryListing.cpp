@@ -10,6 +10,29 @@
 #include "platform/foundation/UniqueFd.h"
 
 namespace corvanta {
+namespace {
+
+// Hands each entry but "." and ".." (and, if asked, hidden ones) to `add`, to the stream's end.
+template <typename Add>
+Result<Done, Errno> readEntries(const DirStream& stream, DirectoryListingOptions options, Add add) {
+    std::size_t count = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(stream.get());
+        if (!entry) {
+            if (errno != 0) return fail(Errno{errno});
+            return Done{};
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (options.skipHiddenItems && name.front() == '.') continue;
+        if (count == options.maxEntries) return fail(Errno{E2BIG});
+        ++count;
+        add(*entry);
+    }
+}
+
+}  // namespace
 
 Result<std::vector<std::string>, Errno> listDirectory(const std::string& path, DirectoryListingOptions options) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -21,21 +44,23 @@ Result<std::vector<std::string>, Errno> listDirectory(const std::string& path, D
 
 Result<std::vector<std::string>, Errno> listDirectory(const DirStream& stream, DirectoryListingOptions options) {
     std::vector<std::string> names;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(stream.get());
-        if (!entry) {
-            if (errno != 0) return fail(Errno{errno});
-            break;
-        }
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        if (options.skipHiddenItems && name.front() == '.') continue;
-        if (names.size() == options.maxEntries) return fail(Errno{E2BIG});
-        names.emplace_back(name);
-    }
+    const auto read = readEntries(stream, options, [&](const dirent& entry) { names.emplace_back(entry.d_name); });
+    if (!read) return fail(read.error());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+Result<std::vector<ListedEntry>, Errno> listDirectoryEntries(const DirStream& stream, DirectoryListingOptions options) {
+    std::vector<ListedEntry> entries;
+    const auto read = readEntries(stream, options, [&](const dirent& entry) {
+        const auto kind = entry.d_type == DT_DIR       ? ListedEntry::Kind::folder
+                          : entry.d_type == DT_UNKNOWN ? ListedEntry::Kind::unknown
+                                                       : ListedEntry::Kind::other;
+        entries.push_back({entry.d_name, kind});
+    });
+    if (!read) return fail(read.error());
+    std::sort(entries.begin(), entries.end(), [](const ListedEntry& a, const ListedEntry& b) { return a.name < b.name; });
+    return entries;
 }
 
 std::vector<std::string> visibleEntries(const std::string& path) {

@@ -63,6 +63,7 @@ TEST_F(AppDiscoveryServiceTest, FindsBundlesUpToThreeLevelsDownSortedByNameOnce)
 TEST_F(AppDiscoveryServiceTest, TheOwnBundleIsListedOnceWhereverItLies) {
     bundle("Applications/Sample.app", "Sample");
     bundle("usr/lib/corvanta/Corvanta.app", "Corvanta");
+    home.symlink("Linked Applications", path("Applications"));
     const std::vector<FileURL> roots{FileURL::directory(path("Applications"))};
     struct Case {
         std::string own;
@@ -72,6 +73,7 @@ TEST_F(AppDiscoveryServiceTest, TheOwnBundleIsListedOnceWhereverItLies) {
         {path("usr/lib/corvanta/Corvanta.app"), {"Corvanta", "Sample"}},
         {path("Applications/Sample.app"), {"Sample"}},  // already found
         {path("Applications/./Sample.app"), {"Sample"}},
+        {path("Linked Applications/Sample.app"), {"Sample"}},  // through a linked folder
         {path("usr/lib/corvanta"), {"Sample"}},  // a build folder, no bundle
         {path("usr/lib/corvanta/Missing.app"), {"Sample"}},
     };

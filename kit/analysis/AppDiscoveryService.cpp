@@ -149,7 +149,10 @@ std::vector<FileURL> AppDiscoveryService::searchRoots() const {
     std::vector<FileURL> roots = {FileURL::directory("/Applications"),
                                   FileURL::directory(paths::appendingPathComponent(homeFolder(), "Applications")),
                                   FileURL::directory("/System/Applications")};
-    for (FileURL& external : externalApplicationRoots(mountedVolumeFacts())) roots.push_back(std::move(external));
+    // Only an external volume can qualify, so no other is asked about its folders.
+    auto volumes = mountedVolumes().value_or(std::vector<MountedVolume>{});
+    std::erase_if(volumes, [](const MountedVolume& volume) { return !volume.isExternal; });
+    for (FileURL& external : externalApplicationRoots(mountedVolumeFacts(volumes))) roots.push_back(std::move(external));
     return roots;
 }
 

@@ -15,7 +15,6 @@
 #include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/UniqueFd.h"
 #include "platform/text/LocalizedComparison.h"
-#include "platform/text/UnicodeText.h"
 
 namespace corvanta {
 namespace {

@@ -70,7 +70,7 @@ bool deleteEnabled(const std::vector<LeftoverRow>& selected) { return !selected.
 std::string triageHelp(const LeftoverRow& row) {
     if (row.triageReasons.empty()) return triage_lane::label(row.triageLane) + ": no strong signals either way.";
     std::string joined;
-    for (const auto& reason : row.triageReasons) joined += (joined.empty() ? "" : " · ") + reason;
+    for (const auto reason : row.triageReasons) joined.append(joined.empty() ? "" : " · ").append(reason);
     return joined;
 }
 

@@ -146,12 +146,16 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
         PutBackCollector collector(PutBackCollector::Keeping::parentsOnly, listed.items.size());
         auto parents = collectPutBack(root.path, collector) ? collector.takeParents(root.volumeRoot)
                                                             : PutBackParentMap{};
-        // Names in a listing are unique, so each parent is asked for once: it moves into its row and
-        // its entry goes, so that the table shrinks as the rows grow.
+        // The items come in listing order, the parents' order too, so one pass over the parents finds
+        // them all (a name out of order would search afresh); each is asked for once and moves into its row.
+        auto next = parents.begin();
         const auto parentOf = [&](const std::string& name) -> std::optional<std::string> {
-            auto found = parents.extract(name);
-            if (!found) return std::nullopt;
-            return std::move(found.mapped());
+            if (next != parents.begin() && name < std::prev(next)->first)
+                next = std::lower_bound(parents.begin(), parents.end(), name,
+                                        [](const auto& parent, const std::string& key) { return parent.first < key; });
+            while (next != parents.end() && next->first < name) ++next;
+            if (next == parents.end() || next->first != name) return std::nullopt;
+            return std::move((next++)->second);
         };
         appendRows(std::move(listed.items), parentOf, root.isHome ? historyOrigins : HistoryOriginMap{},
                    [](const TrashItem& item) { return item.owner == uid_t{0}; }, root.path, now, homeFolder, calendar,

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kit/removal/DSStore.h"
@@ -32,8 +33,9 @@ struct HistoryPutBackOrigin {
 using PutBackMap = std::unordered_map<std::string, PutBackInfo>;
 using HistoryOriginMap = std::map<std::string, HistoryPutBackOrigin>;
 
-// Item name to its resolved original parent folder.
-using PutBackParentMap = std::unordered_map<std::string, std::string>;
+// Item names with their resolved original parent folders: one pair per name, sorted by name in byte
+// order (listing order), so that a listing finds its items' parents in one pass rather than by hashing.
+using PutBackParentMap = std::vector<std::pair<std::string, std::string>>;
 
 // Gathers put-back records one at a time, as a .DS_Store walk yields them.
 class PutBackCollector {
@@ -56,8 +58,11 @@ public:
     PutBackParentMap takeParents(const std::string& volumeRoot);
 
 private:
+    // Sorts the raw parents by name and keeps the latest record of each name.
+    void settleRawParents();
+
     Keeping keeping_;
-    PutBackParentMap rawParents_;
+    PutBackParentMap rawParents_;  // in record order, repeats included, until settled
     std::unordered_map<std::string, std::string> originalNames_;
 };
 

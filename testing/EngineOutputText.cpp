@@ -59,7 +59,7 @@ std::string EngineOutputText::leftoverRows(const std::vector<LeftoverRow>& rows)
     std::string text;
     for (const auto& row : rows) {
         text += relative(row.path) + " | " + row.name + " | " + std::string(row.kindSymbol) + " | " +
-                std::string(row.kindLabel) + " | " + (row.isDirectory ? "folder" : "item") + " | " + optionalText(row.originalLocation) + " | " +
+                std::string(row.kindLabel) + " | " + (row.isDirectory ? "folder" : "item") + " | " + (row.originalLocation ? row.originalLocation->str() : "-") + " | " +
                 laneText(row.triageLane) + (row.isRootOwned ? " | root" : "");
         if (withSizes) text += " | " + (row.sizeBytes ? std::to_string(*row.sizeBytes) : "-");
         text += "\n";

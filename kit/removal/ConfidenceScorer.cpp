@@ -32,7 +32,7 @@ std::string_view trimmedTrailingSlashes(std::string_view path) {
 }
 
 // The precious folder that `folder` is or lies in; none when it is not one.
-const PreciousFolder* preciousFolder(const std::string& folder, const std::string& home) {
+const PreciousFolder* preciousFolder(std::string_view folder, std::string_view home) {
     // Compared in place: the Trash manager asks this for every item.
     const std::string_view homePath = trimmedTrailingSlashes(home);
     const std::string_view path = trimmedTrailingSlashes(folder);
@@ -65,7 +65,7 @@ std::optional<std::string> ConfidenceScorer::preciousLabel(const std::string& fo
     return std::string(precious->label);
 }
 
-TriageResult ConfidenceScorer::triage(TrashCategory category, const std::optional<std::string>& originalParent,
+TriageResult ConfidenceScorer::triage(TrashCategory category, std::optional<std::string_view> originalParent,
                                       std::optional<Date> dateTrashed, Date now, const std::string& home,
                                       const Calendar& calendar) {
     const TrashKind& kind = trashKind(category);

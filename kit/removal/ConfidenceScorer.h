@@ -33,7 +33,7 @@ struct ConfidenceScorer {
     // "your Home folder" for the home folder itself; absent otherwise.
     static std::optional<std::string> preciousLabel(const std::string& folder, const std::string& home);
     static std::string trimTrailingSlash(std::string path);
-    static TriageResult triage(TrashCategory category, const std::optional<std::string>& originalParent,
+    static TriageResult triage(TrashCategory category, std::optional<std::string_view> originalParent,
                                std::optional<Date> dateTrashed, Date now, const std::string& home,
                                const Calendar& calendar);
 };

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/removal/SharedText.h"
 #include "kit/removal/TriageLane.h"
 #include "kit/removal/TriageReasons.h"
 #include "platform/foundation/Date.h"
@@ -22,7 +23,7 @@ struct LeftoverRow {
     std::optional<std::int64_t> sizeBytes{};
     bool isDirectory = false;
     std::optional<Date> dateTrashed{};
-    std::optional<std::string> originalLocation{};  // the folder it was trashed from, when known and outside the Trash
+    std::optional<SharedText> originalLocation{};  // the folder it was trashed from, when known and outside the Trash
     bool isRootOwned = false;
     TriageLane triageLane = TriageLane::review;
     TriageReasons triageReasons{};

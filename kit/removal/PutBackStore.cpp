@@ -62,9 +62,19 @@ PutBackMap PutBackCollector::take(const std::string& volumeRoot) {
 
 PutBackParentMap PutBackCollector::takeParents(const std::string& volumeRoot) {
     settleRawParents();
-    for (auto& entry : rawParents_) entry.second = PutBackStore::normalizeParent(entry.second, volumeRoot);
+    PutBackParentMap parents;
+    parents.reserve(rawParents_.size());
+    // Each distinct folder is resolved once, and its text shared by all of its items.
+    std::unordered_map<std::string, SharedText> resolved;
+    for (auto& [name, rawParent] : rawParents_) {
+        auto folder = resolved.find(rawParent);
+        if (folder == resolved.end())
+            folder = resolved.emplace(rawParent, PutBackStore::normalizeParent(rawParent, volumeRoot)).first;
+        parents.emplace_back(std::move(name), folder->second);
+    }
+    rawParents_ = {};
     originalNames_.clear();
-    return std::exchange(rawParents_, {});
+    return parents;
 }
 
 PutBackMap PutBackStore::resolve(const std::vector<DSRecord>& records, const std::string& volumeRoot) {

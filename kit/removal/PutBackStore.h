@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/removal/DSStore.h"
+#include "kit/removal/SharedText.h"
 #include "platform/foundation/Date.h"
 
 namespace corvanta {
@@ -35,7 +36,8 @@ using HistoryOriginMap = std::map<std::string, HistoryPutBackOrigin>;
 
 // Item names with their resolved original parent folders: one pair per name, sorted by name in byte
 // order (listing order), so that a listing finds its items' parents in one pass rather than by hashing.
-using PutBackParentMap = std::vector<std::pair<std::string, std::string>>;
+// Items from the same folder share its text.
+using PutBackParentMap = std::vector<std::pair<std::string, SharedText>>;
 
 // Gathers put-back records one at a time, as a .DS_Store walk yields them.
 class PutBackCollector {
@@ -62,7 +64,7 @@ private:
     void settleRawParents();
 
     Keeping keeping_;
-    PutBackParentMap rawParents_;  // in record order, repeats included, until settled
+    std::vector<std::pair<std::string, std::string>> rawParents_;  // in record order, repeats included, until settled
     std::unordered_map<std::string, std::string> originalNames_;
 };
 

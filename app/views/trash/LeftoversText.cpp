@@ -80,7 +80,7 @@ std::string rowAccessibleDescription(const LeftoverRow& row, Date now, const Cal
     std::string description;
     if (row.isRootOwned) description += std::string(LeftoversText::systemOwnedBadge) + ", ";
     description += triage_lane::label(row.triageLane) + ", " + dateText(row, now, calendar);
-    if (row.originalLocation) description += ", from " + *row.originalLocation;
+    if (row.originalLocation) description += ", from " + row.originalLocation->str();
     if (row.sizeBytes) description += ", " + sizeText(row);
     return description;
 }

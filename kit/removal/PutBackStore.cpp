@@ -22,9 +22,16 @@ std::string trimmingTrailingSlashes(std::string text) {
 void PutBackCollector::add(DSRecord&& record) {
     if (!record.stringValue) return;
     if (record.structId == "ptbL")
-        rawParents_.emplace_back(std::move(record.filename), std::move(*record.stringValue));
+        rawParents_.emplace_back(std::move(record.filename), rawParentText(std::move(*record.stringValue)));
     else if (record.structId == "ptbN" && keeping_ == Keeping::everything)
         originalNames_[std::move(record.filename)] = std::move(*record.stringValue);
+}
+
+SharedText PutBackCollector::rawParentText(std::string text) {
+    if (const auto held = rawTexts_.find(text); held != rawTexts_.end()) return held->second;
+    const SharedText shared(text);
+    rawTexts_.emplace(std::move(text), shared);
+    return shared;
 }
 
 void PutBackCollector::settleRawParents() {
@@ -50,31 +57,28 @@ PutBackMap PutBackCollector::take(const std::string& volumeRoot) {
     for (auto& [name, rawParent] : rawParents_) {
         auto originalName = originalNames_.extract(name);
         std::string original = originalName ? std::move(originalName.mapped()) : name;
-        // The raw parent is freed as its item is handed on, so the two lists are never both whole.
-        PutBackInfo info{name, PutBackStore::normalizeParent(std::exchange(rawParent, {}), volumeRoot),
-                         std::move(original)};
+        PutBackInfo info{name, PutBackStore::normalizeParent(rawParent, volumeRoot), std::move(original)};
         result.emplace(std::move(name), std::move(info));
     }
     rawParents_ = {};
+    rawTexts_.clear();
     originalNames_.clear();
     return result;
 }
 
 PutBackParentMap PutBackCollector::takeParents(const std::string& volumeRoot) {
     settleRawParents();
-    PutBackParentMap parents;
-    parents.reserve(rawParents_.size());
     // Each distinct folder is resolved once, and its text shared by all of its items.
     std::unordered_map<std::string, SharedText> resolved;
-    for (auto& [name, rawParent] : rawParents_) {
-        auto folder = resolved.find(rawParent);
+    for (auto& [name, parent] : rawParents_) {
+        auto folder = resolved.find(parent);
         if (folder == resolved.end())
-            folder = resolved.emplace(rawParent, PutBackStore::normalizeParent(rawParent, volumeRoot)).first;
-        parents.emplace_back(std::move(name), folder->second);
+            folder = resolved.emplace(parent, PutBackStore::normalizeParent(parent, volumeRoot)).first;
+        parent = folder->second;
     }
-    rawParents_ = {};
+    rawTexts_.clear();
     originalNames_.clear();
-    return parents;
+    return std::exchange(rawParents_, {});
 }
 
 PutBackMap PutBackStore::resolve(const std::vector<DSRecord>& records, const std::string& volumeRoot) {

@@ -62,9 +62,12 @@ public:
 private:
     // Sorts the raw parents by name and keeps the latest record of each name.
     void settleRawParents();
+    // The one copy held of a raw parent text, which many records repeat.
+    SharedText rawParentText(std::string text);
 
     Keeping keeping_;
-    std::vector<std::pair<std::string, std::string>> rawParents_;  // in record order, repeats included, until settled
+    PutBackParentMap rawParents_;  // unresolved; in record order, repeats included, until settled
+    std::unordered_map<std::string, SharedText> rawTexts_;
     std::unordered_map<std::string, std::string> originalNames_;
 };
 

@@ -36,7 +36,8 @@ bool collectPutBack(const std::string& trashRoot, PutBackCollector& collector) {
     struct stat info {};
     if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     const auto walked = DSStore::walk(DSBytes(fd.get(), static_cast<std::uint64_t>(info.st_size)),
-                                      [&](DSRecord&& record) { collector.add(std::move(record)); });
+                                      [&](DSRecord&& record) { collector.add(std::move(record)); },
+                                      [&](std::string_view structId) { return collector.wants(structId); });
     return walked.ok();
 }
 

@@ -20,10 +20,10 @@ std::string trimmingTrailingSlashes(std::string text) {
 }  // namespace
 
 void PutBackCollector::add(DSRecord&& record) {
-    if (!record.stringValue) return;
+    if (!record.stringValue || !wants(record.structId)) return;
     if (record.structId == "ptbL")
         rawParents_.emplace_back(std::move(record.filename), rawParentText(std::move(*record.stringValue)));
-    else if (record.structId == "ptbN" && keeping_ == Keeping::everything)
+    else
         originalNames_[std::move(record.filename)] = std::move(*record.stringValue);
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -51,6 +52,10 @@ public:
         rawParents_.reserve(expectedItems);
     }
 
+    // Whether records of this code are kept, so that a walk can pass the others over.
+    bool wants(std::string_view structId) const {
+        return structId == "ptbL" || (structId == "ptbN" && keeping_ == Keeping::everything);
+    }
     // Keeps a "ptbL" or "ptbN" string record; a later one for the same name replaces the earlier.
     void add(DSRecord&& record);
     // Items with a "ptbL" record, their parents resolved on the volume at `volumeRoot`; "ptbN"

@@ -10,18 +10,40 @@ namespace {
 constexpr int adjustment = 20;
 constexpr std::int64_t monthInDays = 30;
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 5> preciousFolders = {{
-    {"/Documents", "Documents"},
-    {"/Desktop", "Desktop"},
-    {"/Pictures", "Pictures"},
-    {"/Movies", "Movies"},
-    {"/Music", "Music"},
+struct PreciousFolder {
+    std::string_view suffix;  // after the home folder
+    std::string_view label;
+    std::string_view reason;
+};
+
+constexpr PreciousFolder homeItself{"", "your Home folder", "From your Home folder"};
+constexpr std::array<PreciousFolder, 5> preciousFolders = {{
+    {"/Documents", "Documents", "From Documents"},
+    {"/Desktop", "Desktop", "From Desktop"},
+    {"/Pictures", "Pictures", "From Pictures"},
+    {"/Movies", "Movies", "From Movies"},
+    {"/Music", "Music", "From Music"},
 }};
 
 // The text without trailing slashes, keeping a lone "/" (as trimTrailingSlash does).
 std::string_view trimmedTrailingSlashes(std::string_view path) {
     while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
     return path;
+}
+
+// The precious folder that `folder` is or lies in; none when it is not one.
+const PreciousFolder* preciousFolder(std::string_view folder, std::string_view home) {
+    // Compared in place: the Trash manager asks this for every item.
+    const std::string_view homePath = trimmedTrailingSlashes(home);
+    const std::string_view path = trimmedTrailingSlashes(folder);
+    if (path == homePath) return &homeItself;
+    if (!path.starts_with(homePath)) return nullptr;
+    const std::string_view rest = path.substr(homePath.size());
+    for (const auto& precious : preciousFolders) {
+        const std::string_view suffix = precious.suffix;
+        if (rest == suffix || (rest.starts_with(suffix) && rest[suffix.size()] == '/')) return &precious;
+    }
+    return nullptr;
 }
 
 TriageLane laneFor(int score) {
@@ -38,47 +60,39 @@ std::string ConfidenceScorer::trimTrailingSlash(std::string path) {
 }
 
 std::optional<std::string> ConfidenceScorer::preciousLabel(const std::string& folder, const std::string& home) {
-    // Compared in place: the Trash manager asks this for every item.
-    const std::string_view homePath = trimmedTrailingSlashes(home);
-    const std::string_view path = trimmedTrailingSlashes(folder);
-    if (path == homePath) return "your Home folder";
-    if (!path.starts_with(homePath)) return std::nullopt;
-    const std::string_view rest = path.substr(homePath.size());
-    for (const auto& [suffix, label] : preciousFolders) {
-        if (rest == suffix || (rest.starts_with(suffix) && rest[suffix.size()] == '/')) return std::string(label);
-    }
-    return std::nullopt;
+    const PreciousFolder* precious = preciousFolder(folder, home);
+    if (precious == nullptr) return std::nullopt;
+    return std::string(precious->label);
 }
 
-TriageResult ConfidenceScorer::triage(TrashCategory category, const std::optional<std::string>& originalParent,
+TriageResult ConfidenceScorer::triage(TrashCategory category, std::optional<std::string_view> originalParent,
                                       std::optional<Date> dateTrashed, Date now, const std::string& home,
                                       const Calendar& calendar) {
     const TrashKind& kind = trashKind(category);
     int score = kind.baseScore;
-    std::vector<std::string> reasons;
-    if (kind.reason) reasons.push_back(*kind.reason);
+    TriageReasons reasons;
+    if (kind.reason) reasons.append(*kind.reason);
 
     if (originalParent) {
-        if (const auto label = preciousLabel(*originalParent, home)) {
+        if (const PreciousFolder* precious = preciousFolder(*originalParent, home)) {
             score -= adjustment;
-            reasons.push_back("From " + *label);
+            reasons.append(precious->reason);
         }
     }
     if (dateTrashed) {
         const std::int64_t days = std::max<std::int64_t>(0, calendar.daysBetweenStartsOfDays(*dateTrashed, now));
         if (days == 0) {
             score -= adjustment;
-            reasons.emplace_back("Trashed today");
+            reasons.append("Trashed today");
         } else if (days == 1) {
             score -= adjustment;
-            reasons.emplace_back("Trashed yesterday");
+            reasons.append("Trashed yesterday");
         } else if (days >= monthInDays) {
             score += adjustment;
-            reasons.emplace_back("Trashed over a month ago");
+            reasons.append("Trashed over a month ago");
         }
     }
     score = std::clamp(score, 0, 100);
-    if (reasons.size() > maximumReasons) reasons.resize(maximumReasons);
     return {score, laneFor(score), std::move(reasons), kind.label, kind.symbol};
 }
 

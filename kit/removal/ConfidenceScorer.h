@@ -2,11 +2,12 @@
 
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "kit/removal/Calendar.h"
 #include "kit/removal/TrashCategorizer.h"
 #include "kit/removal/TriageLane.h"
+#include "kit/removal/TriageReasons.h"
 #include "platform/foundation/Date.h"
 
 namespace corvanta {
@@ -15,9 +16,9 @@ namespace corvanta {
 struct TriageResult {
     int score = 0;  // hundredths, clamped to 0…100
     TriageLane lane = TriageLane::review;
-    std::vector<std::string> reasons;  // at most three
-    std::string kindLabel;
-    std::string kindSymbol;
+    TriageReasons reasons;
+    std::string_view kindLabel;   // the kind table's
+    std::string_view kindSymbol;  // the kind table's
 
     friend bool operator==(const TriageResult&, const TriageResult&) = default;
 };
@@ -27,13 +28,12 @@ struct TriageResult {
 struct ConfidenceScorer {
     static constexpr int safeToPurgeFrom = 66;
     static constexpr int likelyWantedUpTo = 40;
-    static constexpr std::size_t maximumReasons = 3;
 
     // "Documents", "Desktop", "Pictures", "Movies", "Music" for those home folders or anything inside them;
     // "your Home folder" for the home folder itself; absent otherwise.
     static std::optional<std::string> preciousLabel(const std::string& folder, const std::string& home);
     static std::string trimTrailingSlash(std::string path);
-    static TriageResult triage(TrashCategory category, const std::optional<std::string>& originalParent,
+    static TriageResult triage(TrashCategory category, std::optional<std::string_view> originalParent,
                                std::optional<Date> dateTrashed, Date now, const std::string& home,
                                const Calendar& calendar);
 };

@@ -93,34 +93,50 @@ Result<Done, DSStoreError> skipValue(DSByteReader& reader, const std::string& ty
     return fail(DSStoreError::unknownRecordType(type));
 }
 
-Result<DSRecord, DSStoreError> readRecord(DSByteReader& reader) {
+// The next record; none when `wanted` passes it over.
+Result<std::optional<DSRecord>, DSStoreError> readRecord(DSByteReader& reader, const DSStore::RecordCodes& wanted) {
     const auto nameLength = reader.u32();
     if (!nameLength) return fail(nameLength.error());
-    auto filename = reader.utf16BE(nameLength.value());
-    if (!filename) return fail(filename.error());
+    // The name is decoded once the record is known to be wanted.
+    DSByteReader name = reader;
+    if (auto skipped = reader.skip(std::uint64_t{nameLength.value()} * 2); !skipped) return fail(skipped.error());
     auto structId = reader.ascii4();
     if (!structId) return fail(structId.error());
     const auto type = reader.ascii4();
     if (!type) return fail(type.error());
 
-    DSRecord record{std::move(filename).value(), std::move(structId).value(), std::nullopt};
+    const bool isWanted = !wanted || wanted(structId.value());
+    std::optional<std::string> stringValue;
     if (type.value() == "ustr") {
         const auto length = reader.u32();
         if (!length) return fail(length.error());
-        auto text = reader.utf16BE(length.value());
-        if (!text) return fail(text.error());
-        record.stringValue = std::move(text).value();
+        if (!isWanted) {
+            if (auto skipped = reader.skip(std::uint64_t{length.value()} * 2); !skipped) return fail(skipped.error());
+        } else {
+            auto text = reader.utf16BE(length.value());
+            if (!text) return fail(text.error());
+            stringValue = std::move(text).value();
+        }
     } else if (auto skipped = skipValue(reader, type.value()); !skipped) {
         return fail(skipped.error());
     }
-    return record;
+    if (!isWanted) return std::optional<DSRecord>();
+    auto filename = name.utf16BE(nameLength.value());
+    if (!filename) return fail(filename.error());
+    return std::optional<DSRecord>(
+        DSRecord{std::move(filename).value(), std::move(structId).value(), std::move(stringValue)});
 }
 
 // Depth-first walk with an explicit stack, so hostile depth never grows the thread's stack.
 class TreeWalk {
 public:
-    TreeWalk(const DSBytes& bytes, const std::vector<std::uint32_t>& addresses, const DSStore::RecordSink& onRecord)
-        : bytes_(bytes), addresses_(addresses), onRecord_(onRecord), recordBudget_(bytes.size() / smallestRecordBytes) {}
+    TreeWalk(const DSBytes& bytes, const std::vector<std::uint32_t>& addresses, const DSStore::RecordSink& onRecord,
+             const DSStore::RecordCodes& wanted)
+        : bytes_(bytes),
+          addresses_(addresses),
+          onRecord_(onRecord),
+          wanted_(wanted),
+          recordBudget_(bytes.size() / smallestRecordBytes) {}
 
     Result<Done, DSStoreError> run(std::uint32_t rootNode) {
         if (auto entered = enter(rootNode, 0); !entered) return fail(entered.error());
@@ -183,16 +199,17 @@ private:
 
     Result<Done, DSStoreError> appendRecord(DSByteReader& reader) {
         if (recordCount_ >= recordBudget_) return fail(DSStoreError::tooManyNodes());
-        auto record = readRecord(reader);
+        auto record = readRecord(reader, wanted_);
         if (!record) return fail(record.error());
         ++recordCount_;
-        onRecord_(std::move(record).value());
+        if (record.value()) onRecord_(std::move(*record.value()));
         return Done{};
     }
 
     const DSBytes& bytes_;
     const std::vector<std::uint32_t>& addresses_;
     const DSStore::RecordSink& onRecord_;
+    const DSStore::RecordCodes& wanted_;
     std::uint64_t recordBudget_;
     std::uint64_t recordCount_ = 0;
     std::unordered_set<std::uint32_t> visited_;
@@ -208,7 +225,7 @@ Result<std::vector<DSRecord>, DSStoreError> DSStore::parse(std::string_view byte
     return records;
 }
 
-Result<Done, DSStoreError> DSStore::walk(const DSBytes& bytes, const RecordSink& onRecord) {
+Result<Done, DSStoreError> DSStore::walk(const DSBytes& bytes, const RecordSink& onRecord, const RecordCodes& wanted) {
     if (bytes.view(0, magic.size()) != std::optional<std::string_view>(magic)) return fail(DSStoreError::badMagic());
     const auto allocator = readAllocator(bytes);
     if (!allocator) return fail(allocator.error());
@@ -222,7 +239,7 @@ Result<Done, DSStoreError> DSStore::walk(const DSBytes& bytes, const RecordSink&
     // Levels, record count, node count and page size are not needed.
     if (auto unused = header.skip(16); !unused) return fail(unused.error());
 
-    return TreeWalk(bytes, addresses, onRecord).run(rootNode.value());
+    return TreeWalk(bytes, addresses, onRecord, wanted).run(rootNode.value());
 }
 
 }  // namespace corvanta

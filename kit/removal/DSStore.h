@@ -28,13 +28,17 @@ struct DSStore {
     static constexpr std::size_t maximumDepth = 1024;
 
     using RecordSink = std::function<void(DSRecord&&)>;
+    // Whether the records of a four-character code are wanted.
+    using RecordCodes = std::function<bool(std::string_view structId)>;
 
     // The records in walk order (each child's records before the record that follows it),
     // or the first fault found. Never reads outside `bytes`; loops and overlapping blocks end in tooManyNodes.
     static Result<std::vector<DSRecord>, DSStoreError> parse(std::string_view bytes);
     // The same walk handing each record to `onRecord` as it is read, so that the records need not
     // all be held at once; after a fault the records already handed on are not to be trusted.
-    static Result<Done, DSStoreError> walk(const DSBytes& bytes, const RecordSink& onRecord);
+    // With `wanted`, the other records are checked and passed over without decoding their texts.
+    static Result<Done, DSStoreError> walk(const DSBytes& bytes, const RecordSink& onRecord,
+                                           const RecordCodes& wanted = {});
 };
 
 }  // namespace corvanta

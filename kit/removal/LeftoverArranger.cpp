@@ -61,7 +61,7 @@ std::string trimmedLowercased(std::string_view search) {
 
 bool matches(const LeftoverRow& row, const std::string& query) {
     if (text::lowercased(row.name).find(query) != std::string::npos) return true;
-    return row.originalLocation && text::lowercased(*row.originalLocation).find(query) != std::string::npos;
+    return row.originalLocation && text::lowercased(row.originalLocation->str()).find(query) != std::string::npos;
 }
 
 // Always ascending, whatever the chosen direction.

@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "kit/removal/SharedText.h"
 #include "kit/removal/TriageLane.h"
+#include "kit/removal/TriageReasons.h"
 #include "platform/foundation/Date.h"
 
 namespace corvanta {
@@ -14,15 +17,16 @@ namespace corvanta {
 struct LeftoverRow {
     std::string name{};
     std::string path{};
-    std::string kindSymbol{};
-    std::string kindLabel{};
+    // Fixed texts (the kind table's, or literals), so that they need not be copied into every row.
+    std::string_view kindSymbol{};
+    std::string_view kindLabel{};
     std::optional<std::int64_t> sizeBytes{};
     bool isDirectory = false;
     std::optional<Date> dateTrashed{};
-    std::optional<std::string> originalLocation{};  // the folder it was trashed from, when known and outside the Trash
+    std::optional<SharedText> originalLocation{};  // the folder it was trashed from, when known and outside the Trash
     bool isRootOwned = false;
     TriageLane triageLane = TriageLane::review;
-    std::vector<std::string> triageReasons{};  // at most three
+    TriageReasons triageReasons{};
 
     // The path, so that a large Trash does not hold each path twice.
     const std::string& id() const { return path; }

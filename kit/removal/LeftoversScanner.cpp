@@ -17,11 +17,11 @@ namespace corvanta {
 namespace {
 
 // The folder a .DS_Store record gives for an item's name; none when none does.
-using RecordedParent = std::function<std::optional<std::string>(const std::string& name)>;
+using RecordedParent = std::function<std::optional<SharedText>(const std::string& name)>;
 
 // The recorded parent folder of the item: from the .DS_Store, else from the history.
-std::optional<std::string> recordedParent(const TrashItem& item, const RecordedParent& putBackParent,
-                                          const HistoryOriginMap& historyOrigins) {
+std::optional<SharedText> recordedParent(const TrashItem& item, const RecordedParent& putBackParent,
+                                         const HistoryOriginMap& historyOrigins) {
     if (auto parent = putBackParent(item.name)) return parent;
     if (auto fallback = PutBackStore::applicableFallback(item.name, item.dateTrashed, historyOrigins))
         return std::move(fallback->originalParent);
@@ -36,14 +36,16 @@ bool collectPutBack(const std::string& trashRoot, PutBackCollector& collector) {
     struct stat info {};
     if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     const auto walked = DSStore::walk(DSBytes(fd.get(), static_cast<std::uint64_t>(info.st_size)),
-                                      [&](DSRecord&& record) { collector.add(std::move(record)); });
+                                      [&](DSRecord&& record) { collector.add(std::move(record)); },
+                                      [&](std::string_view structId) { return collector.wants(structId); });
     return walked.ok();
 }
 
 // A recorded origin inside this very Trash folder says nothing useful about where the item belongs.
-std::optional<std::string> originalLocation(std::optional<std::string> parent, const std::string& trashRoot) {
-    if (!parent || parent->empty()) return std::nullopt;
-    if (*parent == trashRoot || (parent->starts_with(trashRoot) && (*parent)[trashRoot.size()] == '/'))
+std::optional<SharedText> originalLocation(std::optional<SharedText> parent, const std::string& trashRoot) {
+    if (!parent) return std::nullopt;
+    const std::string& folder = *parent;
+    if (folder.empty() || folder == trashRoot || (folder.starts_with(trashRoot) && folder[trashRoot.size()] == '/'))
         return std::nullopt;
     return parent;
 }
@@ -58,7 +60,8 @@ void appendRows(std::vector<TrashItem> items, const RecordedParent& putBackParen
     for (auto& item : items) {
         const TrashCategory category = Categorizer::categorize(item.name, item.isDirectory, item.isSymlink);
         auto parent = recordedParent(item, putBackParent, historyOrigins);
-        TriageResult triage = ConfidenceScorer::triage(category, parent, item.dateTrashed, now, homeFolder, calendar);
+        const auto folder = parent ? std::optional<std::string_view>(parent->str()) : std::nullopt;
+        TriageResult triage = ConfidenceScorer::triage(category, folder, item.dateTrashed, now, homeFolder, calendar);
         const bool rootOwned = isRootOwned(item);
         rows.push_back({
             .name = std::move(item.name),
@@ -146,12 +149,16 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
         PutBackCollector collector(PutBackCollector::Keeping::parentsOnly, listed.items.size());
         auto parents = collectPutBack(root.path, collector) ? collector.takeParents(root.volumeRoot)
                                                             : PutBackParentMap{};
-        // Names in a listing are unique, so each parent is asked for once: it moves into its row and
-        // its entry goes, so that the table shrinks as the rows grow.
-        const auto parentOf = [&](const std::string& name) -> std::optional<std::string> {
-            auto found = parents.extract(name);
-            if (!found) return std::nullopt;
-            return std::move(found.mapped());
+        // The items come in listing order, the parents' order too, so one pass over the parents finds
+        // them all (a name out of order would search afresh); each is asked for once and moves into its row.
+        auto next = parents.begin();
+        const auto parentOf = [&](const std::string& name) -> std::optional<SharedText> {
+            if (next != parents.begin() && name < std::prev(next)->first)
+                next = std::lower_bound(parents.begin(), parents.end(), name,
+                                        [](const auto& parent, const std::string& key) { return parent.first < key; });
+            while (next != parents.end() && next->first < name) ++next;
+            if (next == parents.end() || next->first != name) return std::nullopt;
+            return std::move((next++)->second);
         };
         appendRows(std::move(listed.items), parentOf, root.isHome ? historyOrigins : HistoryOriginMap{},
                    [](const TrashItem& item) { return item.owner == uid_t{0}; }, root.path, now, homeFolder, calendar,
@@ -176,7 +183,7 @@ LeftoversResult LeftoversScanner::assemble(const std::vector<TrashItem>& items, 
         const auto owner = owners.find(item.path);
         return owner != owners.end() && owner->second == 0;
     };
-    const auto parentOf = [&](const std::string& name) -> std::optional<std::string> {
+    const auto parentOf = [&](const std::string& name) -> std::optional<SharedText> {
         const auto found = putBack.find(name);
         if (found == putBack.end()) return std::nullopt;
         return found->second.originalParent;

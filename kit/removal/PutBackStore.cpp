@@ -1,5 +1,6 @@
 #include "kit/removal/PutBackStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -19,31 +20,63 @@ std::string trimmingTrailingSlashes(std::string text) {
 }  // namespace
 
 void PutBackCollector::add(DSRecord&& record) {
-    if (!record.stringValue) return;
+    if (!record.stringValue || !wants(record.structId)) return;
     if (record.structId == "ptbL")
-        rawParents_[std::move(record.filename)] = std::move(*record.stringValue);
-    else if (record.structId == "ptbN" && keeping_ == Keeping::everything)
+        rawParents_.emplace_back(std::move(record.filename), rawParentText(std::move(*record.stringValue)));
+    else
         originalNames_[std::move(record.filename)] = std::move(*record.stringValue);
 }
 
+SharedText PutBackCollector::rawParentText(std::string text) {
+    if (const auto held = rawTexts_.find(text); held != rawTexts_.end()) return held->second;
+    const SharedText shared(text);
+    rawTexts_.emplace(std::move(text), shared);
+    return shared;
+}
+
+void PutBackCollector::settleRawParents() {
+    const auto byName = [](const auto& a, const auto& b) { return a.first < b.first; };
+    // A .DS_Store lists its records in nearly this order already.
+    if (!std::is_sorted(rawParents_.begin(), rawParents_.end(), byName))
+        std::stable_sort(rawParents_.begin(), rawParents_.end(), byName);
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < rawParents_.size(); ++index) {
+        const bool replacedLater =
+            index + 1 < rawParents_.size() && rawParents_[index + 1].first == rawParents_[index].first;
+        if (replacedLater) continue;
+        if (kept != index) rawParents_[kept] = std::move(rawParents_[index]);
+        ++kept;
+    }
+    rawParents_.erase(rawParents_.begin() + static_cast<std::ptrdiff_t>(kept), rawParents_.end());
+}
+
 PutBackMap PutBackCollector::take(const std::string& volumeRoot) {
+    settleRawParents();
     PutBackMap result;
     result.reserve(rawParents_.size());
-    // Each entry is freed as its item is handed on, so the maps are never both whole.
-    for (auto next = rawParents_.begin(); next != rawParents_.end();) {
-        auto parent = rawParents_.extract(next++);
-        auto originalName = originalNames_.extract(parent.key());
-        std::string name = std::move(parent.key());
+    for (auto& [name, rawParent] : rawParents_) {
+        auto originalName = originalNames_.extract(name);
         std::string original = originalName ? std::move(originalName.mapped()) : name;
-        PutBackInfo info{name, PutBackStore::normalizeParent(parent.mapped(), volumeRoot), std::move(original)};
+        PutBackInfo info{name, PutBackStore::normalizeParent(rawParent, volumeRoot), std::move(original)};
         result.emplace(std::move(name), std::move(info));
     }
+    rawParents_ = {};
+    rawTexts_.clear();
     originalNames_.clear();
     return result;
 }
 
 PutBackParentMap PutBackCollector::takeParents(const std::string& volumeRoot) {
-    for (auto& entry : rawParents_) entry.second = PutBackStore::normalizeParent(entry.second, volumeRoot);
+    settleRawParents();
+    // Each distinct folder is resolved once, and its text shared by all of its items.
+    std::unordered_map<std::string, SharedText> resolved;
+    for (auto& [name, parent] : rawParents_) {
+        auto folder = resolved.find(parent);
+        if (folder == resolved.end())
+            folder = resolved.emplace(parent, PutBackStore::normalizeParent(parent, volumeRoot)).first;
+        parent = folder->second;
+    }
+    rawTexts_.clear();
     originalNames_.clear();
     return std::exchange(rawParents_, {});
 }

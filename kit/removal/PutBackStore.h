@@ -3,10 +3,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kit/removal/DSStore.h"
+#include "kit/removal/SharedText.h"
 #include "platform/foundation/Date.h"
 
 namespace corvanta {
@@ -32,8 +35,10 @@ struct HistoryPutBackOrigin {
 using PutBackMap = std::unordered_map<std::string, PutBackInfo>;
 using HistoryOriginMap = std::map<std::string, HistoryPutBackOrigin>;
 
-// Item name to its resolved original parent folder.
-using PutBackParentMap = std::unordered_map<std::string, std::string>;
+// Item names with their resolved original parent folders: one pair per name, sorted by name in byte
+// order (listing order), so that a listing finds its items' parents in one pass rather than by hashing.
+// Items from the same folder share its text.
+using PutBackParentMap = std::vector<std::pair<std::string, SharedText>>;
 
 // Gathers put-back records one at a time, as a .DS_Store walk yields them.
 class PutBackCollector {
@@ -47,6 +52,10 @@ public:
         rawParents_.reserve(expectedItems);
     }
 
+    // Whether records of this code are kept, so that a walk can pass the others over.
+    bool wants(std::string_view structId) const {
+        return structId == "ptbL" || (structId == "ptbN" && keeping_ == Keeping::everything);
+    }
     // Keeps a "ptbL" or "ptbN" string record; a later one for the same name replaces the earlier.
     void add(DSRecord&& record);
     // Items with a "ptbL" record, their parents resolved on the volume at `volumeRoot`; "ptbN"
@@ -56,8 +65,14 @@ public:
     PutBackParentMap takeParents(const std::string& volumeRoot);
 
 private:
+    // Sorts the raw parents by name and keeps the latest record of each name.
+    void settleRawParents();
+    // The one copy held of a raw parent text, which many records repeat.
+    SharedText rawParentText(std::string text);
+
     Keeping keeping_;
-    PutBackParentMap rawParents_;
+    PutBackParentMap rawParents_;  // unresolved; in record order, repeats included, until settled
+    std::unordered_map<std::string, SharedText> rawTexts_;
     std::unordered_map<std::string, std::string> originalNames_;
 };
 

@@ -16,6 +16,14 @@ std::string_view trimmedTrailingSlashes(std::string_view path) {
     return path;
 }
 
+// The last component as a part of `path`, so that asking for an extension copies nothing else.
+std::string_view lastComponent(std::string_view path) {
+    path = trimmedTrailingSlashes(path);
+    if (path == "/") return path;
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 std::string currentFolder() {
     std::array<char, PATH_MAX> buffer{};
     if (::getcwd(buffer.data(), buffer.size()) == nullptr) return "/";
@@ -24,18 +32,13 @@ std::string currentFolder() {
 
 }  // namespace
 
-std::string lastPathComponent(std::string_view path) {
-    path = trimmedTrailingSlashes(path);
-    if (path == "/") return "/";
-    const auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
+std::string lastPathComponent(std::string_view path) { return std::string(lastComponent(path)); }
 
 std::string pathExtension(std::string_view path) {
-    const std::string last = lastPathComponent(path);
+    const std::string_view last = lastComponent(path);
     const auto dot = last.rfind('.');
-    if (dot == std::string::npos || dot == 0) return "";
-    return last.substr(dot + 1);
+    if (dot == std::string_view::npos || dot == 0) return "";
+    return std::string(last.substr(dot + 1));
 }
 
 std::string deletingLastPathComponent(std::string_view path) {

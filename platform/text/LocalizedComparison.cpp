@@ -4,9 +4,13 @@
 #include <unicode/uloc.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "platform/text/UnicodeText.h"
 
 namespace corvanta::text {
 namespace {
@@ -49,6 +53,16 @@ icu::Collator* userCollator() {
     return collator.get();
 }
 
+// The UTF-16 form of `text`. A short ASCII text (most names) is widened into `buffer`, which the
+// result then reads, without decoding it as UTF-8.
+icu::UnicodeString utf16Of(std::string_view text, std::array<char16_t, 128>& buffer) {
+    if (text.size() <= buffer.size() && isASCII(text)) {
+        std::copy(text.begin(), text.end(), buffer.begin());
+        return icu::UnicodeString(false, buffer.data(), static_cast<std::int32_t>(text.size()));
+    }
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+}
+
 // Appends the key of `text` to `bytes`.
 void appendSortKey(std::string& bytes, std::string_view text) {
     icu::Collator* collator = userCollator();
@@ -56,8 +70,8 @@ void appendSortKey(std::string& bytes, std::string_view text) {
         bytes.append(text);
         return;
     }
-    const icu::UnicodeString unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    std::array<char16_t, 128> buffer;
+    const icu::UnicodeString unicode = utf16Of(text, buffer);
     const std::size_t start = bytes.size();
     std::size_t room = 64;
     for (;;) {

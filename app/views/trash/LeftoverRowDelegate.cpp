@@ -151,7 +151,7 @@ void LeftoverRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (item.originalLocation && detailX < right) {
         const int width = right - int(detailX);
         painter->drawText(QRect(int(detailX), top, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                          detailMetrics.elidedText(QStringLiteral("· from ") + qs(*item.originalLocation),
+                          detailMetrics.elidedText(QStringLiteral("· from ") + qs(item.originalLocation->str()),
                                                    Qt::ElideMiddle, width));
     }
     painter->restore();

@@ -71,7 +71,7 @@ QVariant LeftoversListModel::data(const QModelIndex& index, int role) const {
         case DateTextRole: return qs(dateTextAt(index.row()));
         case TriageLabelRole: return qs(triage_lane::label(row.triageLane));
         case TriageHelpRole: return qs(triageHelp(row));
-        case OriginRole: return row.originalLocation ? QVariant(qs(*row.originalLocation)) : QVariant();
+        case OriginRole: return row.originalLocation ? QVariant(qs(row.originalLocation->str())) : QVariant();
         case SystemOwnedRole: return row.isRootOwned;
         default: return {};
     }

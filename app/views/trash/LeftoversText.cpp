@@ -70,7 +70,7 @@ bool deleteEnabled(const std::vector<LeftoverRow>& selected) { return !selected.
 std::string triageHelp(const LeftoverRow& row) {
     if (row.triageReasons.empty()) return triage_lane::label(row.triageLane) + ": no strong signals either way.";
     std::string joined;
-    for (const auto& reason : row.triageReasons) joined += (joined.empty() ? "" : " · ") + reason;
+    for (const auto reason : row.triageReasons) joined.append(joined.empty() ? "" : " · ").append(reason);
     return joined;
 }
 
@@ -80,7 +80,7 @@ std::string rowAccessibleDescription(const LeftoverRow& row, Date now, const Cal
     std::string description;
     if (row.isRootOwned) description += std::string(LeftoversText::systemOwnedBadge) + ", ";
     description += triage_lane::label(row.triageLane) + ", " + dateText(row, now, calendar);
-    if (row.originalLocation) description += ", from " + *row.originalLocation;
+    if (row.originalLocation) description += ", from " + row.originalLocation->str();
     if (row.sizeBytes) description += ", " + sizeText(row);
     return description;
 }

@@ -18,7 +18,7 @@ struct RowSpec {
     const char* origin;  // nullptr: unknown
     bool rootOwned;
     TriageLane lane;
-    std::vector<std::string> reasons;
+    TriageReasons reasons;
 };
 
 LeftoverRow row(const std::string& trashFolder, Date now, const RowSpec& spec) {

@@ -126,6 +126,28 @@ TEST(DSStoreWalk, AFileReadAWindowAtATimeGivesWhatItsBytesGive) {
     EXPECT_EQ(shortened.error(), DSStoreError::truncated());
 }
 
+TEST(DSStoreWalk, PassingOverUnwantedCodesKeepsTheWantedRecordsAndEveryFault) {
+    const Sample sample = mixedRecords(60);
+    const std::string file = Writer::write(sample.written, 3);
+    const auto wanted = [](std::string_view structId) { return structId == "ptbL"; };
+    for (std::size_t length = 0; length <= file.size(); ++length) {
+        const std::string_view bytes = std::string_view(file).substr(0, length);
+        std::vector<DSRecord> kept;
+        const auto walked =
+            DSStore::walk(DSBytes(bytes), [&](DSRecord&& record) { kept.push_back(std::move(record)); }, wanted);
+        const auto parsed = DSStore::parse(bytes);
+        ASSERT_EQ(walked.ok(), parsed.ok()) << length;
+        if (!parsed) {
+            EXPECT_EQ(walked.error(), parsed.error()) << length;
+            continue;
+        }
+        std::vector<DSRecord> expected;
+        for (const auto& record : parsed.value())
+            if (wanted(record.structId)) expected.push_back(record);
+        EXPECT_EQ(kept, expected) << length;
+    }
+}
+
 TEST(DSStoreParse, InnerNodesGiveEachChildsRecordsBeforeTheirOwn) {
     // root: (leaf A, "b") then rightmost leaf C
     const auto record = [](const std::string& name) { return Writer::ustr(name, "ptbN", name); };

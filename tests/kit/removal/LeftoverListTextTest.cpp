@@ -93,9 +93,9 @@ TEST(LeftoverSortKeys, RawValuesLabelsAndDefaultDirections) {
 }
 
 LeftoverRow row(std::string name, std::string path, std::optional<std::int64_t> size = std::nullopt,
-                std::optional<Date> date = std::nullopt, std::string kind = "Other",
+                std::optional<Date> date = std::nullopt, std::string_view kind = "Other",
                 std::optional<std::string> origin = std::nullopt) {
-    return {.name = std::move(name), .path = path, .kindLabel = std::move(kind), .sizeBytes = size,
+    return {.name = std::move(name), .path = path, .kindLabel = kind, .sizeBytes = size,
             .dateTrashed = date, .originalLocation = std::move(origin)};
 }
 

@@ -116,7 +116,7 @@ TEST(LeftoversAssemble, TakesOriginsFromPutBackRecordsThenFromTheHistory) {
     EXPECT_EQ(tool.kindLabel, "Application");
     EXPECT_EQ(tool.kindSymbol, "macwindow");
     EXPECT_EQ(tool.triageLane, TriageLane::review);
-    EXPECT_EQ(tool.triageReasons, std::vector<std::string>{"Application"});
+    EXPECT_EQ(tool.triageReasons, TriageReasons{"Application"});
 }
 
 TEST(LeftoversAssemble, StillTriagesByAnOriginInsideTheTrash) {
@@ -125,7 +125,7 @@ TEST(LeftoversAssemble, StillTriagesByAnOriginInsideTheTrash) {
     const auto rows = LeftoversScanner::assemble({item("a.txt", 1)}, putBack, {}, {}, trash, Date{}, "/Users/u", utc).rows;
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].originalLocation, std::nullopt);
-    EXPECT_EQ(rows[0].triageReasons, (std::vector<std::string>{"Personal document", "From Documents"}));
+    EXPECT_EQ(rows[0].triageReasons, (TriageReasons{"Personal document", "From Documents"}));
 }
 
 TEST(LeftoversResultTest, CountsRowsOwnersAndKnownBytes) {
@@ -192,7 +192,7 @@ TEST_F(LeftoversScan, ListsTheHomeAndVolumeTrashesWithOriginsOwnersAndOrder) {
     EXPECT_TRUE(rows[0].isRootOwned);
     EXPECT_GE(rows[0].sizeBytes.value_or(0), 60000);
     EXPECT_EQ(rows[0].originalLocation, home() + "/Applications");
-    EXPECT_EQ(rows[0].triageReasons, (std::vector<std::string>{"Application", "Trashed today"}));
+    EXPECT_EQ(rows[0].triageReasons, (TriageReasons{"Application", "Trashed today"}));
 
     EXPECT_EQ(rows[1].originalLocation, volume() + "/Photos/2026");
     EXPECT_FALSE(rows[1].isRootOwned);

@@ -40,6 +40,20 @@ TEST(PutBackStoreResolve, ACollectorOfParentsAloneGivesTheSameParents) {
               (PutBackParentMap{{"notes.txt", "/Users/u/Documents"}, {"report 2.pdf", "/Users/u/Downloads"}}));
 }
 
+TEST(PutBackStoreResolve, ItemsFromOneFolderShareItsText) {
+    PutBackCollector collector(PutBackCollector::Keeping::parentsOnly);
+    for (const char* name : {"b", "a", "c"}) collector.add(text(name, "ptbL", "Users/u/Downloads/"));
+    collector.add(text("d", "ptbL", "Users/u/Desktop"));
+    const auto parents = collector.takeParents("/");
+    ASSERT_EQ(parents, (PutBackParentMap{{"a", "/Users/u/Downloads"},
+                                         {"b", "/Users/u/Downloads"},
+                                         {"c", "/Users/u/Downloads"},
+                                         {"d", "/Users/u/Desktop"}}));
+    EXPECT_EQ(&parents[0].second.str(), &parents[1].second.str());
+    EXPECT_EQ(&parents[0].second.str(), &parents[2].second.str());
+    EXPECT_NE(&parents[0].second.str(), &parents[3].second.str());
+}
+
 TEST(PutBackStoreResolve, PlacesExternalItemsOnTheirVolume) {
     const auto map = PutBackStore::resolve({text("a.jpg", "ptbL", "Photos/")}, "/Volumes/Disk");
     EXPECT_EQ(map.at("a.jpg").originalParent, "/Volumes/Disk/Photos");

@@ -79,7 +79,7 @@ TEST(ConfidenceScorerTriage, ScoresLanesAndReasons) {
         std::optional<Date> trashed;
         int score;
         TriageLane lane;
-        std::vector<std::string> reasons;
+        TriageReasons reasons;
     };
     const std::vector<Case> cases = {
         {"document from Documents trashed today", TrashCategory::document, "/Users/u/Documents",
@@ -119,9 +119,9 @@ TEST(ConfidenceScorerTriage, CountsDaysInTheCalendarsZone) {
     const auto reasonsIn = [&](const Calendar& calendar) {
         return ConfidenceScorer::triage(TrashCategory::other, std::nullopt, trashed, now, "/h", calendar).reasons;
     };
-    EXPECT_EQ(reasonsIn(Calendar::fixedOffset(2h)), std::vector<std::string>{"Trashed today"});
-    EXPECT_EQ(reasonsIn(Calendar::fixedOffset(0s)), std::vector<std::string>{"Trashed yesterday"});
-    EXPECT_EQ(reasonsIn(Calendar::current()), std::vector<std::string>{"Trashed yesterday"});  // tests run in UTC
+    EXPECT_EQ(reasonsIn(Calendar::fixedOffset(2h)), TriageReasons{"Trashed today"});
+    EXPECT_EQ(reasonsIn(Calendar::fixedOffset(0s)), TriageReasons{"Trashed yesterday"});
+    EXPECT_EQ(reasonsIn(Calendar::current()), TriageReasons{"Trashed yesterday"});  // tests run in UTC
 }
 
 TEST(ConfidenceScorerTriage, CarriesTheKindsLabelAndSymbol) {

@@ -25,9 +25,10 @@ TEST(LocalizedComparison, TheCLocaleSortsLikeTheRootCollation) {
 }
 
 TEST(LocalizedComparison, SortKeysOrderAsTheComparisonDoes) {
+    // Short ASCII texts reach their keys by another way than long or non-ASCII ones.
     const std::vector<std::string> names = {"alpha", "ALPHA", "Beta", "résumé", "resume", "Cafe\u0301", "CAFÉ",
                                             "Äpfel", "zebra", "Zoo", "10 items", "9 items", "日本語", "Ωmega", "",
-                                            "_under", "a\xff"};
+                                            "_under", "a\xff", std::string(300, 'B') + "a", std::string(300, 'b')};
     for (const auto& a : names) {
         for (const auto& b : names) {
             const auto compared = localizedCaseInsensitiveCompare(a, b);

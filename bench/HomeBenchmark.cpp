@@ -124,7 +124,11 @@ private:
 const World& world(std::size_t size) {
     static std::map<std::size_t, std::unique_ptr<World>> worlds;
     auto& slot = worlds[size];
-    if (!slot) slot = std::make_unique<World>(homeSizes[size].entries);
+    if (!slot) {
+        slot = std::make_unique<World>(homeSizes[size].entries);
+        // Written out before any timing, so that the kernel's writeback of the new tree runs beside none of it.
+        ::sync();
+    }
     slot->home().use();
     return *slot;
 }

@@ -117,7 +117,11 @@ private:
 const GeneratedTrash& generatedTrash(std::size_t shape) {
     static std::map<std::size_t, std::unique_ptr<GeneratedTrash>> trashes;
     auto& slot = trashes[shape];
-    if (!slot) slot = std::make_unique<GeneratedTrash>(trashShapes[shape]);
+    if (!slot) {
+        slot = std::make_unique<GeneratedTrash>(trashShapes[shape]);
+        // Written out before any timing, so that the kernel's writeback of the new tree runs beside none of it.
+        ::sync();
+    }
     return *slot;
 }
 

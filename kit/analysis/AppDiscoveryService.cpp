@@ -15,6 +15,7 @@
 #include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/UniqueFd.h"
 #include "platform/text/LocalizedComparison.h"
+#include "shared/AppBundleName.h"
 
 namespace corvanta {
 namespace {
@@ -24,15 +25,6 @@ constexpr std::size_t deepestSearchedLevel = 3;
 
 constexpr const char* describingKeys[] = {"CFBundleDisplayName", "CFBundleName", "CFBundleIdentifier",
                                           "CFBundleShortVersionString"};
-
-// The ".app" extension in any case; no other character folds to these letters.
-bool isBundleName(std::string_view name) {
-    constexpr std::string_view extension = ".app";
-    if (name.size() <= extension.size()) return false;
-    const std::string_view tail = name.substr(name.size() - extension.size());
-    return std::equal(tail.begin(), tail.end(), extension.begin(),
-                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
-}
 
 // The entry itself, never a link's target: a link is neither a bundle nor a folder to enter.
 bool isFolder(int parent, const ListedEntry& entry) {
@@ -79,7 +71,7 @@ public:
         searchFolder(UniqueFd(::open(root.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), root.path, 0);
     }
     void addBundleAt(const std::string& path) {
-        if (!isBundleName(paths::lastPathComponent(path))) return;
+        if (!hasAppExtension(path)) return;
         struct stat info {};
         if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) addBundle(AT_FDCWD, path, path, placeOf(path));
     }
@@ -96,7 +88,7 @@ private:
         if (!entries) return;
         const int fd = ::dirfd(stream.get());
         for (const ListedEntry& entry : entries.value()) {
-            const bool isBundle = isBundleName(entry.name);
+            const bool isBundle = hasAppExtension(entry.name);
             if (!isBundle && level + 1 >= deepestSearchedLevel) continue;
             if (!isFolder(fd, entry)) continue;
             const std::string path = paths::appendingPathComponent(folderPath, entry.name);

@@ -13,7 +13,8 @@ foreach(agent com.dwo.corvanta.sentinel com.dwo.corvanta.leftovercheck)
   configure_file("${bundle_sources}/${agent}.plist" "${bundle_contents}/Library/LaunchAgents/${agent}.plist" COPYONLY)
 endforeach()
 configure_file("${linux_sources}/com.dwo.corvanta.svg" "${bundle_contents}/Resources/Corvanta.svg" COPYONLY)
-set(CORVANTA_DESKTOP_EXEC "${bundle_contents}/MacOS/Corvanta")
+set(CORVANTA_DESKTOP_EXEC "\"${bundle_contents}/MacOS/Corvanta\"")
+set(CORVANTA_DESKTOP_TRYEXEC "${bundle_contents}/MacOS/Corvanta")
 configure_file("${linux_sources}/com.dwo.corvanta.desktop.in" "${bundle_contents}/Resources/com.dwo.corvanta.desktop" @ONLY)
 
 # Executables built elsewhere are copied into their places; pieces whose targets do not exist yet are left out.
@@ -40,11 +41,15 @@ if(TARGET CorvantaFinderExtension)
 endif()
 add_custom_target(CorvantaBundle ALL ${bundle_commands} DEPENDS ${bundle_depends} VERBATIM)
 
-set(installed_bundle "${CMAKE_INSTALL_FULL_LIBDIR}/corvanta/Corvanta.app")
 install(DIRECTORY "${PROJECT_BINARY_DIR}/Corvanta.app" DESTINATION "${CMAKE_INSTALL_LIBDIR}/corvanta"
   USE_SOURCE_PERMISSIONS PATTERN "com.dwo.corvanta.desktop" EXCLUDE)
-set(CORVANTA_DESKTOP_EXEC "${installed_bundle}/Contents/MacOS/Corvanta")
-configure_file("${linux_sources}/com.dwo.corvanta.desktop.in" "${PROJECT_BINARY_DIR}/install/com.dwo.corvanta.desktop" @ONLY)
-install(FILES "${PROJECT_BINARY_DIR}/install/com.dwo.corvanta.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${linux_sources}/com.dwo.corvanta.svg"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+# The desktop entry is written when installing, for the prefix given then (`--prefix` included).
+install(CODE "
+  set(corvanta_desktop_template \"${linux_sources}/com.dwo.corvanta.desktop.in\")
+  set(corvanta_bundle_dir \"${CMAKE_INSTALL_LIBDIR}/corvanta\")
+  set(corvanta_datadir \"${CMAKE_INSTALL_DATADIR}\")
+  set(corvanta_stage \"${PROJECT_BINARY_DIR}/install\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/InstallDesktopEntry.cmake\")
+")

@@ -15,6 +15,7 @@
 #include "shared/CVRemovalGuard.h"
 #include "shared/CVTrashGuard.h"
 #include "shared/CodeSigningRequirements.h"
+#include "shared/Identifiers.h"
 
 namespace corvanta {
 namespace {
@@ -32,10 +33,17 @@ int refuseToStart(std::string_view line) {
 
 }  // namespace
 
+std::string trustedClientArgument(int argc, const char* const* argv) {
+    if (argc != 3 || argv[1] != cvHelperTrustedClientOption) return {};
+    return argv[2];
+}
+
 int runHelperProcess(const HelperProcessSettings& settings) {
     if (::geteuid() != 0) return refuseToStart("Corvanta helper must run as root.\n");
     if (!cvRequirementCompiles(cvClientCodeSigningRequirement))
         return refuseToStart("Corvanta helper: client code-signing requirement is invalid; refusing to start.\n");
+    if (settings.trustedClientExecutable.empty())
+        return refuseToStart("Corvanta helper: no trusted client was named; refusing to start.\n");
     auto socket = takeActivatedListeningSocket(settings.environment, ::getpid());
     if (!socket) return refuseToStart("Corvanta helper: " + socket.error() + "; refusing to start.\n");
 

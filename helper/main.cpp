@@ -2,7 +2,7 @@
 
 #include "helper/HelperProcess.h"
 
-int main() {
-    return corvanta::runHelperProcess(
-        {CORVANTA_TRUSTED_CLIENT_EXECUTABLE, [](const char* name) -> const char* { return std::getenv(name); }});
+int main(int argc, char** argv) {
+    return corvanta::runHelperProcess({corvanta::trustedClientArgument(argc, argv),
+                                       [](const char* name) -> const char* { return std::getenv(name); }});
 }

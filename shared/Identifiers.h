@@ -10,6 +10,9 @@ namespace corvanta {
 inline constexpr std::string_view cvAppBundleIdentifier = "com.dwo.corvanta";
 // Bundle identifier, executable name and signing identifier of the privileged helper.
 inline constexpr std::string_view cvHelperIdentifier = "com.dwo.corvanta.helper";
+// The helper's one argument: the option, then the path of the only executable it serves. The
+// path lives in the root-owned unit that starts the helper, so only root can change it.
+inline constexpr std::string_view cvHelperTrustedClientOption = "--trusted-client";
 // The service the helper listens on; the same text as cvHelperIdentifier but a constant of its own.
 inline constexpr std::string_view cvHelperMachServiceName = "com.dwo.corvanta.helper";
 // Bundle identifier and executable name of the Trash sentinel agent.

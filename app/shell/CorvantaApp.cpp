@@ -197,10 +197,12 @@ void CorvantaApp::showMainWindow() {
 }
 
 void CorvantaApp::startFinderAddOn() {
-    const auto bundle = enclosingAppBundlePath(QCoreApplication::applicationFilePath().toStdString());
+    const std::string executable = QCoreApplication::applicationFilePath().toStdString();
+    const auto bundle = enclosingAppBundlePath(executable);
     if (!bundle) return;
     addOnRegistration_ = std::make_unique<FinderAddOnRegistration>(
-        addOnQueue_, FinderAddOnLinux::environment(*bundle, cvPluginKitPath, pluginKitCommands_, logger_));
+        addOnQueue_,
+        FinderAddOnLinux::environment(*bundle, BundledPrograms::pluginKit(executable), pluginKitCommands_, logger_));
     addOnRegistration_->start();
 }
 

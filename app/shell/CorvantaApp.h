@@ -9,7 +9,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/shell/AppUpdaterController.h"
-#include "app/shell/BuildSettings.h"
+#include "app/shell/BundledPrograms.h"
 #include "app/shell/FinderAddOnRegistration.h"
 #include "app/shell/FinderRightClick.h"
 #include "app/shell/MainWindow.h"
@@ -20,6 +20,7 @@
 #include "app/shell/SupportMail.h"
 #include "app/shell/WindowSpaceObserver.h"
 #include "kit/analysis/CommandRunner.h"
+#include "platform/foundation/ApplicationLocation.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/logging/Logger.h"
@@ -85,7 +86,8 @@ private:
     std::shared_ptr<const CommandRunning> pluginKitCommands_ = std::make_shared<CommandRunner>();
     DispatchQueue addOnQueue_;
     std::unique_ptr<FinderAddOnRegistration> addOnRegistration_;
-    FinderRightClick finderRightClick_{*executor_, pluginKitCommands_, cvPluginKitPath};
+    FinderRightClick finderRightClick_{*executor_, pluginKitCommands_,
+                                       BundledPrograms::pluginKit(ApplicationLocation::executablePath())};
 };
 
 }  // namespace corvanta

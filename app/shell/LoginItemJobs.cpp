@@ -1,8 +1,6 @@
 #include "app/shell/LoginItemJobs.h"
 
-#include <cstdio>
-
-#include "platform/foundation/FileURL.h"
+#include "app/shell/SystemdQuoting.h"
 #include "platform/xpc/HelperSocketPath.h"
 #include "shared/Identifiers.h"
 
@@ -17,29 +15,7 @@ std::string inBundle(const std::string& bundlePath, std::string_view relative) {
 
 }  // namespace
 
-std::string execArgument(const std::string& argument) {
-    std::string quoted = "\"";
-    for (char c : argument) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\' || c == '"') {
-            quoted += '\\';
-            quoted += c;
-        } else if (c == '%' || c == '$') {  // specifier and variable marks are doubled
-            quoted += c;
-            quoted += c;
-        } else if (byte < 0x20 || byte == 0x7f) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            quoted += escaped;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
-
-SystemdJob helper(const std::string& bundlePath) {
-    const std::string program = inBundle(bundlePath, "Contents/Library/LaunchServices/" + std::string(cvHelperIdentifier));
+SystemdJob helper(const std::string& bundlePath, const std::string& trustedClient) {
     const std::string socket = unitName(cvHelperIdentifier, "socket");
     return {.units = {{socket,
                        "[Unit]\nDescription=Corvanta privileged helper socket\n\n"
@@ -48,10 +24,15 @@ SystemdJob helper(const std::string& bundlePath) {
                            "[Install]\nWantedBy=sockets.target\n"},
                       {unitName(cvHelperIdentifier, "service"),
                        "[Unit]\nDescription=Corvanta privileged helper\nRequires=" + socket + "\nAfter=" + socket +
-                           "\n\n[Service]\nExecStart=" + execArgument(program) + "\n"}},
+                           "\n\n[Service]\nExecStart=" + SystemdQuoting::program(helperCopyPath) + " " +
+                           std::string(cvHelperTrustedClientOption) + " " + SystemdQuoting::argument(trustedClient) +
+                           "\n"}},
             .switchUnit = socket,
             .wantedBy = "sockets.target",
-            .program = program};
+            .program = helperCopyPath,
+            .rootCopy = SystemdRootCopy{
+                .source = inBundle(bundlePath, "Contents/Library/LaunchServices/" + std::string(cvHelperIdentifier)),
+                .client = trustedClient}};
 }
 
 SystemdJob sentinel(const std::string& bundlePath) {
@@ -59,7 +40,7 @@ SystemdJob sentinel(const std::string& bundlePath) {
     const std::string service = unitName(cvSentinelIdentifier, "service");
     // Kept alive, as its launchd job is.
     return {.units = {{service, "[Unit]\nDescription=Corvanta Trash sentinel\n\n[Service]\nExecStart=" +
-                                    execArgument(program) +
+                                    SystemdQuoting::program(program) +
                                     "\nRestart=always\nRestartSec=5\n\n[Install]\nWantedBy=default.target\n"}},
             .switchUnit = service,
             .wantedBy = "default.target",
@@ -72,7 +53,7 @@ SystemdJob leftoverCheck(const std::string& applicationExecutable) {
     // The application that a click on the check's notification opens must outlive the check.
     return {.units = {{unitName(cvLeftoverCheckIdentifier, "service"),
                        "[Unit]\nDescription=Corvanta weekly leftover check\n\n[Service]\nType=oneshot\nExecStart=" +
-                           execArgument(applicationExecutable) + " --scheduled-leftover-check\nKillMode=process\n"},
+                           SystemdQuoting::program(applicationExecutable) + " --scheduled-leftover-check\nKillMode=process\n"},
                       {timer,
                        "[Unit]\nDescription=Corvanta weekly leftover check\n\n"
                        "[Timer]\nOnCalendar=weekly\nPersistent=true\n\n[Install]\nWantedBy=timers.target\n"}},

@@ -20,7 +20,8 @@ std::string bundlePath() { return ApplicationLocation::bundlePath(ApplicationLoc
 const std::shared_ptr<PrivilegedHelperManager>& PrivilegedHelperManager::shared() {
     static AppleScriptAdministratorRunner administrator(commands());
     static const auto manager = std::make_shared<PrivilegedHelperManager>(
-        SystemdRegistrar::systemJob(LoginItemJobs::helper(bundlePath()), SystemdRegistrar::systemUnitFolder, administrator));
+        SystemdRegistrar::systemJob(LoginItemJobs::helper(bundlePath(), ApplicationLocation::executablePath()),
+                                    SystemdRegistrar::systemUnitFolder, administrator));
     return manager;
 }
 

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/shell/SystemdQuoting.h"
 #include "kit/removal/ElevatedTrashCommand.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FileURL.h"
 #include "platform/foundation/HomeFolder.h"
+#include "platform/xpc/PeerTrust.h"
 
 namespace corvanta {
 namespace {
@@ -34,6 +36,28 @@ bool isPresent(const std::string& path) {
 Result<Done, LoginItemError> removeIfPresent(const std::string& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fail(fileError("remove", path, errno));
     return Done{};
+}
+
+// The copy keeps the source's size and modification time, so a new version shows as a difference.
+bool isCopyOf(const std::string& copy, const std::string& source) {
+    struct stat copied {};
+    struct stat original {};
+    if (!isRootControlledPath(copy, PathKind::regularFile) || ::stat(copy.c_str(), &copied) != 0 ||
+        ::stat(source.c_str(), &original) != 0)
+        return false;
+    return copied.st_size == original.st_size && copied.st_mtim.tv_sec == original.st_mtim.tv_sec &&
+           copied.st_mtim.tv_nsec == original.st_mtim.tv_nsec;
+}
+
+// The nearest folder of `path` that exists.
+std::string existingAncestor(std::string path) {
+    while (path != "/" && !isPresent(path)) path = paths::deletingLastPathComponent(path);
+    return path;
+}
+
+LoginItemError systemctlError(const CommandResult& result, const std::string& verb) {
+    if (!result.output.empty()) return {result.output, false};
+    return {"systemctl " + verb + " failed with status " + std::to_string(result.status) + ".", false};
 }
 
 }  // namespace
@@ -71,31 +95,67 @@ std::string SystemdRegistrar::wantsLinkPath() const {
     return paths::appendingPathComponent(unitPath(job_.wantedBy + ".wants"), job_.switchUnit);
 }
 
+const std::string& SystemdRegistrar::requiredProgram() const {
+    return job_.rootCopy ? job_.rootCopy->source : job_.program;
+}
+
+bool SystemdRegistrar::unitsAsWritten() const {
+    if (job_.units.empty()) return false;
+    for (const SystemdUnitFile& unit : job_.units) {
+        const std::string path = unitPath(unit.name);
+        if (!isRegularFile(path)) return false;
+        if (job_.rootCopy && readFile(path, unit.contents.size() + 1).valueOr("") != unit.contents) return false;
+    }
+    return !job_.rootCopy || isCopyOf(job_.program, job_.rootCopy->source);
+}
+
 LoginItemStatus SystemdRegistrar::status() const {
     if (!serviceManagerRunning()) return LoginItemStatus::unknown;
-    bool allUnitsPresent = !job_.units.empty();
-    for (const SystemdUnitFile& unit : job_.units) allUnitsPresent = allUnitsPresent && isRegularFile(unitPath(unit.name));
-    if (allUnitsPresent) return isPresent(wantsLinkPath()) ? LoginItemStatus::enabled : LoginItemStatus::requiresApproval;
-    return pathExists(job_.program) ? LoginItemStatus::notRegistered : LoginItemStatus::notFound;
+    if (unitsAsWritten()) return isPresent(wantsLinkPath()) ? LoginItemStatus::enabled : LoginItemStatus::requiresApproval;
+    return pathExists(requiredProgram()) ? LoginItemStatus::notRegistered : LoginItemStatus::notFound;
+}
+
+Result<Done, LoginItemError> SystemdRegistrar::refusal() const {
+    if (!serviceManagerRunning())
+        return fail(LoginItemError{"Background jobs cannot be registered because systemd is not running.", false});
+    if (!pathExists(requiredProgram()))
+        return fail(LoginItemError{"The job's program was not found at " + requiredProgram() + ".", false});
+    if (auto refused = SystemdQuoting::programRefusal(job_.program)) return fail(LoginItemError{*refused, false});
+    if (!job_.rootCopy) return Done{};
+    for (const std::string& path : {job_.rootCopy->client, job_.rootCopy->source})
+        if (!isRootControlledPath(path, PathKind::regularFile))
+            return fail(LoginItemError{"Password-free removal needs Corvanta installed where only an administrator can "
+                                       "change it, and " + path + " is not.", false});
+    const std::string folder = existingAncestor(paths::deletingLastPathComponent(job_.program));
+    if (!isRootControlledPath(folder, PathKind::directory))
+        return fail(LoginItemError{"The helper cannot be installed because " + folder +
+                                       " can be changed by users other than an administrator.", false});
+    return Done{};
 }
 
 Result<Done, LoginItemError> SystemdRegistrar::registerJob() const {
-    if (!serviceManagerRunning())
-        return fail(LoginItemError{"Background jobs cannot be registered because systemd is not running.", false});
-    if (!pathExists(job_.program))
-        return fail(LoginItemError{"The job's program was not found at " + job_.program + ".", false});
+    if (auto refused = refusal(); !refused) return refused;
     if (administrator_ != nullptr) return runAsAdministrator(installCommand());
-    if (auto written = writeUserUnits(); !written) return written;
-    systemctl({"daemon-reload"});
-    systemctl({"start", job_.switchUnit});
+    if (auto written = writeUserUnits(); !written) {
+        (void)removeUserUnits();
+        return written;
+    }
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"daemon-reload"}, std::vector<std::string>{"start", job_.switchUnit}}) {
+        const CommandResult result = systemctl(arguments);
+        if (result.status == 0) continue;
+        (void)removeUserUnits();
+        (void)systemctl({"daemon-reload"});
+        return fail(systemctlError(result, arguments.front()));
+    }
     return Done{};
 }
 
 Result<Done, LoginItemError> SystemdRegistrar::unregisterJob() const {
     if (administrator_ != nullptr) return runAsAdministrator(removeCommand());
-    if (serviceManagerRunning()) systemctl({"stop", job_.switchUnit});
+    if (serviceManagerRunning()) (void)systemctl({"stop", job_.switchUnit});
     if (auto removed = removeUserUnits(); !removed) return removed;
-    if (serviceManagerRunning()) systemctl({"daemon-reload"});
+    if (serviceManagerRunning()) (void)systemctl({"daemon-reload"});
     return Done{};
 }
 
@@ -129,21 +189,41 @@ Result<Done, LoginItemError> SystemdRegistrar::removeUserUnits() const {
 
 std::string SystemdRegistrar::installCommand() const {
     const std::string link = wantsLinkPath();
-    std::string command = "umask 022 && /bin/mkdir -p -- " + shellQuote(paths::deletingLastPathComponent(link));
-    for (const SystemdUnitFile& unit : job_.units)
-        command += " && printf '%s' " + shellQuote(unit.contents) + " > " + shellQuote(unitPath(unit.name));
-    command += " && /bin/ln -sfn -- " + shellQuote(unitPath(job_.switchUnit)) + " " + shellQuote(link);
     const std::string systemctlCommand = shellQuote(systemctlPath);
-    command += " && { " + systemctlCommand + " daemon-reload; " + systemctlCommand + " start -- " +
-               shellQuote(job_.switchUnit) + "; true; }";
-    return command;
+    std::string written = shellQuote(link);
+    for (const SystemdUnitFile& unit : job_.units) written += " " + shellQuote(unitPath(unit.name));
+    std::string steps = "/bin/mkdir -p -- " + shellQuote(paths::deletingLastPathComponent(link));
+    if (job_.rootCopy) {
+        const std::string folder = shellQuote(paths::deletingLastPathComponent(job_.program));
+        const std::string fresh = shellQuote(job_.program + ".new");
+        written += " " + shellQuote(job_.program) + " " + fresh;
+        // Our own folder is made root's whatever was there; a running helper keeps its old file.
+        steps += " && /bin/mkdir -p -- " + folder + " && /bin/chown root:root -- " + folder +
+                 " && /bin/chmod 0755 -- " + folder + " && /usr/bin/install -p -o root -g root -m 0755 -- " +
+                 shellQuote(job_.rootCopy->source) + " " + fresh + " && /bin/mv -f -- " + fresh + " " +
+                 shellQuote(job_.program);
+    }
+    for (const SystemdUnitFile& unit : job_.units)
+        steps += " && printf '%s' " + shellQuote(unit.contents) + " > " + shellQuote(unitPath(unit.name));
+    steps += " && /bin/ln -sfn -- " + shellQuote(unitPath(job_.switchUnit)) + " " + shellQuote(link);
+    // What systemd refuses is taken away again, and its words are the command's message.
+    return "umask 022\nundo() { /bin/rm -f -- " + written + "; }\n{ " + steps + "; } || { undo; exit 1; }\n" +
+           "message=$(" + systemctlCommand + " daemon-reload 2>&1) && message=$(" + systemctlCommand + " start -- " +
+           shellQuote(job_.switchUnit) + " 2>&1) || { undo; " + systemctlCommand +
+           " daemon-reload >/dev/null 2>&1; printf '%s\\n' \"${message:-systemctl failed.}\" >&2; exit 1; }\n";
 }
 
 std::string SystemdRegistrar::removeCommand() const {
     const std::string systemctlCommand = shellQuote(systemctlPath);
-    std::string command = "{ " + systemctlCommand + " stop -- " + shellQuote(job_.switchUnit) + "; true; }; /bin/rm -f -- " +
+    std::string units;
+    for (const SystemdUnitFile& unit : job_.units) units += " " + shellQuote(unit.name);
+    std::string command = "{ " + systemctlCommand + " stop --" + units + "; true; }; /bin/rm -f -- " +
                           shellQuote(wantsLinkPath());
     for (const SystemdUnitFile& unit : job_.units) command += " " + shellQuote(unitPath(unit.name));
+    if (job_.rootCopy) {
+        command += " " + shellQuote(job_.program) + " && { /bin/rmdir -- " +
+                   shellQuote(paths::deletingLastPathComponent(job_.program)) + " 2>/dev/null; true; }";
+    }
     command += " && { " + systemctlCommand + " daemon-reload; true; }";
     return command;
 }
@@ -156,9 +236,9 @@ Result<Done, LoginItemError> SystemdRegistrar::runAsAdministrator(const std::str
     return fail(LoginItemError{run.error().message, false});
 }
 
-void SystemdRegistrar::systemctl(std::vector<std::string> arguments) const {
+CommandResult SystemdRegistrar::systemctl(std::vector<std::string> arguments) const {
     arguments.insert(arguments.begin(), "--user");
-    (void)commands_->runWithStatus(systemctlPath, arguments);
+    return commands_->runWithStatus(systemctlPath, arguments);
 }
 
 }  // namespace corvanta

@@ -350,7 +350,12 @@ TEST(HelperEndToEnd, OneUserHoldingHalfFramesCannotKeepOthersWaiting) {
 
 // Starts `program` in a child (as `user` unless it is root) and returns its exit status and what it
 // wrote to standard error; status 92 when that user cannot reach the program.
-std::pair<int, std::string> startHelper(const std::string& program, uid_t uid, gid_t gid) {
+std::pair<int, std::string> startHelper(const std::string& program, uid_t uid, gid_t gid,
+                                        std::vector<std::string> arguments = {}) {
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return {-1, "pipe failed"};
     UniqueFd readEnd(fds[0]);
@@ -360,8 +365,7 @@ std::pair<int, std::string> startHelper(const std::string& program, uid_t uid, g
         if (uid != 0 && !dropPrivilegesTo(uid, gid)) return 90;
         ::unsetenv("LISTEN_PID");
         ::unsetenv("LISTEN_FDS");
-        char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        ::execv(program.c_str(), argv);
+        ::execv(program.c_str(), argv.data());
         return errno == EACCES ? 92 : 91;
     });
     writeEnd.reset();
@@ -386,6 +390,8 @@ TEST(HelperStart, RefusesWithOneLineOnStandardErrorAndStatusOne) {
     if (asUser.first == 92) GTEST_SKIP() << "another user cannot reach the temporary folder " << reachable.path();
     EXPECT_EQ(asUser, std::make_pair(1, std::string("Corvanta helper must run as root.\n")));
     EXPECT_EQ(startHelper(CORVANTA_HELPER_EXECUTABLE, 0, 0),
+              std::make_pair(1, std::string("Corvanta helper: no trusted client was named; refusing to start.\n")));
+    EXPECT_EQ(startHelper(CORVANTA_HELPER_EXECUTABLE, 0, 0, {"--trusted-client", CORVANTA_TRUSTED_CLIENT_EXECUTABLE}),
               std::make_pair(1, std::string("Corvanta helper: no socket was handed over; refusing to start.\n")));
 }
 

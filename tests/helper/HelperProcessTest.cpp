@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,22 @@ TEST(HelperProcess, ServesTheHandedOverSocketThenEndsWithStatusZeroWhenIdle) {
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(HelperProcess, TheTrustedClientIsNamedByItsOptionAlone) {
+    const struct {
+        std::vector<const char*> argv;
+        std::string expected;
+    } cases[] = {
+        {{"helper", "--trusted-client", "/usr/lib/corvanta/Corvanta.app/Contents/MacOS/Corvanta"},
+         "/usr/lib/corvanta/Corvanta.app/Contents/MacOS/Corvanta"},
+        {{"helper"}, ""},
+        {{"helper", "--trusted-client"}, ""},
+        {{"helper", "--client", "/x"}, ""},
+        {{"helper", "--trusted-client", "/x", "/y"}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(trustedClientArgument(static_cast<int>(c.argv.size()), c.argv.data()), c.expected);
 }
 
 }  // namespace

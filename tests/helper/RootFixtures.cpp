@@ -16,6 +16,7 @@
 #include "platform/xpc/HelperSocketPath.h"
 #include "platform/xpc/UnixSocket.h"
 #include "platform/xpc/XpcCall.h"
+#include "shared/Identifiers.h"
 #include "tests/helper/PrivateRoot.h"
 
 namespace corvanta {
@@ -92,7 +93,9 @@ RunningHelper::RunningHelper() {
     if (::dup2(listening.value().get(), 3) != 3) ::_exit(120);
     ::setenv("LISTEN_FDS", "1", 1);
     ::setenv("LISTEN_PID", std::to_string(::getpid()).c_str(), 1);
-    char* const argv[] = {const_cast<char*>(privateHelperExecutable), nullptr};
+    char* const argv[] = {const_cast<char*>(privateHelperExecutable),
+                          const_cast<char*>(cvHelperTrustedClientOption.data()),
+                          const_cast<char*>(CORVANTA_TRUSTED_CLIENT_EXECUTABLE), nullptr};
     ::execv(privateHelperExecutable, argv);
     ::_exit(121);
 }

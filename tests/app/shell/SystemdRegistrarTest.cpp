@@ -1,11 +1,13 @@
 #include "app/shell/SystemdRegistrar.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "app/shell/LoginItemJobs.h"
 #include "app/shell/LoginItemManager.h"
+#include "app/shell/SystemdQuoting.h"
 #include "kit/analysis/CommandRunner.h"
 #include "platform/foundation/FileIO.h"
 #include "testing/FakeCommandRunner.h"
@@ -17,49 +19,40 @@ namespace {
 
 using Call = FakeCommandRunner::Call;
 
-// The administrator prompt, answered: the command runs in a plain shell (the tests run as root),
-// or the prompt is dismissed.
-class ShellAdministrator final : public PrivilegedShellRunning {
-public:
-    bool dismisses = false;
-    std::vector<std::string> commands;
-
-    Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string& command) override {
-        commands.push_back(command);
-        if (dismisses) return fail(PrivilegedRemovalError::userCancelled());
-        const CommandResult result = CommandRunner().runWithStatus("/bin/sh", {"-c", command});
-        if (result.status != 0) return fail(PrivilegedRemovalError::executionFailed(result.output));
-        return Done{};
-    }
-};
+constexpr const char* systemctlPath = "/bin/systemctl";
+constexpr const char* analyzePath = "/usr/bin/systemd-analyze";
 
 bool isLink(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+void writeProgram(const std::string& path) {
+    fixture::writeFile(path, "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0755), 0) << path;
+}
+
 class SystemdRegistrarTest : public testing::Test {
 protected:
-    SystemdRegistrarTest() { fixture::writeFile(program, "#!/bin/sh\n"); }
+    SystemdRegistrarTest() { writeProgram(program); }
 
     SystemdRegistrar userRegistrar(SystemdJob job) {
         auto registrar = SystemdRegistrar::userJob(std::move(job), units, systemctl);
         registrar.serviceManagerRunning = [this] { return systemdRunning; };
         return registrar;
     }
-    SystemdRegistrar systemRegistrar(SystemdJob job) {
-        auto registrar = SystemdRegistrar::systemJob(std::move(job), units, administrator);
-        registrar.serviceManagerRunning = [this] { return systemdRunning; };
-        registrar.systemctlPath = "/bin/true";
-        return registrar;
+    // systemctl --user answers every step of a registration with `start`'s answer for the start.
+    void systemctlAnswers(const SystemdJob& job, CommandResult start = {0, ""}) {
+        systemctl.answer({systemctlPath, "--user", "daemon-reload"}, CommandResult{0, ""});
+        systemctl.answer({systemctlPath, "--user", "start", job.switchUnit}, start);
+        systemctl.answer({systemctlPath, "--user", "stop", job.switchUnit}, CommandResult{0, ""});
     }
 
     TemporaryFolder folder;
     const std::string units = folder.path() + "/units with 'quotes'";
-    const std::string program = folder.path() + "/App's Folder/Corvanta";
+    const std::string program = folder.path() + "/App Folder/Corvanta";
     bool systemdRunning = true;
     FakeCommandRunner systemctl;
-    ShellAdministrator administrator;
 };
 
 TEST_F(SystemdRegistrarTest, StatusFromUnitFilesAndWantsLink) {
@@ -104,7 +97,8 @@ TEST_F(SystemdRegistrarTest, StatusFromUnitFilesAndWantsLink) {
 
 TEST_F(SystemdRegistrarTest, UserJobRoundTrip) {
     const SystemdJob job = LoginItemJobs::sentinel(folder.path() + "/Corvanta.app");
-    fixture::writeFile(job.program, "agent");
+    writeProgram(job.program);
+    systemctlAnswers(job);
     SentinelAgentManager manager(userRegistrar(job));
     const std::string unit = units + "/com.dwo.corvanta.sentinel.service";
     const std::string link = units + "/default.target.wants/com.dwo.corvanta.sentinel.service";
@@ -114,8 +108,8 @@ TEST_F(SystemdRegistrarTest, UserJobRoundTrip) {
     EXPECT_EQ(registered.value(), HelperReadiness::ready);
     EXPECT_EQ(readFile(unit, 1 << 16).valueOr(""), job.units[0].contents);
     EXPECT_TRUE(isLink(link));
-    EXPECT_EQ(systemctl.calls(), (std::vector<Call>{{"/bin/systemctl", {"--user", "daemon-reload"}},
-                                                   {"/bin/systemctl", {"--user", "start", job.switchUnit}}}));
+    EXPECT_EQ(systemctl.calls(), (std::vector<Call>{{systemctlPath, {"--user", "daemon-reload"}},
+                                                   {systemctlPath, {"--user", "start", job.switchUnit}}}));
 
     // Switched off by the user: the job waits for approval and a new registration switches it on.
     ASSERT_EQ(::unlink(link.c_str()), 0);
@@ -130,54 +124,103 @@ TEST_F(SystemdRegistrarTest, UserJobRoundTrip) {
     EXPECT_TRUE(manager.unregisterService().ok()) << "nothing left to remove is no error";
 }
 
-TEST_F(SystemdRegistrarTest, RegistrationRefusedWithoutSystemdOrProgram) {
+TEST_F(SystemdRegistrarTest, RegistrationRefusedBeforeAnythingIsWritten) {
     systemdRunning = false;
-    SentinelAgentManager withoutSystemd(userRegistrar(LoginItemJobs::leftoverCheck(program)));
-    const auto refused = withoutSystemd.registerService();
-    ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().description, "Background jobs cannot be registered because systemd is not running.");
-    EXPECT_TRUE(systemctl.calls().empty());
+    const auto withoutSystemd = userRegistrar(LoginItemJobs::leftoverCheck(program)).registerJob();
+    ASSERT_FALSE(withoutSystemd.ok());
+    EXPECT_EQ(withoutSystemd.error().description, "Background jobs cannot be registered because systemd is not running.");
 
     systemdRunning = true;
-    SentinelAgentManager withoutProgram(userRegistrar(LoginItemJobs::leftoverCheck(folder.path() + "/gone")));
-    EXPECT_FALSE(withoutProgram.registerService().ok());
+    const auto withoutProgram = userRegistrar(LoginItemJobs::leftoverCheck(folder.path() + "/gone"));
+    EXPECT_FALSE(withoutProgram.registerJob().ok());
     EXPECT_EQ(withoutProgram.status(), LoginItemStatus::notFound);
+
+    // systemd refuses these program paths itself, so they are never written.
+    for (const std::string name : {"Quote\"d", "Apostrophe's", "Back\\slash", "Line\nbreak", "Tab\tbed", "Bad \xff"}) {
+        SCOPED_TRACE(name);
+        const std::string refusedProgram = folder.path() + "/" + name + "/Corvanta";
+        writeProgram(refusedProgram);
+        const auto refused = userRegistrar(LoginItemJobs::leftoverCheck(refusedProgram)).registerJob();
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().description,
+                  "Background jobs cannot start Corvanta at " + refusedProgram +
+                      ", because systemd refuses a program path that holds quotes, backslashes, control characters "
+                      "or text that is not UTF-8.");
+    }
     EXPECT_FALSE(pathExists(units));
+    EXPECT_TRUE(systemctl.calls().empty());
 }
 
-TEST_F(SystemdRegistrarTest, SystemJobRoundTripThroughTheAdministratorPrompt) {
-    const std::string bundle = folder.path() + "/My $HOME \"%n\" App.app";
-    const SystemdJob job = LoginItemJobs::helper(bundle);
-    fixture::writeFile(job.program, "helper");
-    PrivilegedHelperManager manager(systemRegistrar(job));
-    const std::string link = units + "/sockets.target.wants/com.dwo.corvanta.helper.socket";
+TEST_F(SystemdRegistrarTest, RefusedStartRemovesTheUnitsAndReportsSystemdsMessage) {
+    const SystemdJob job = LoginItemJobs::leftoverCheck(program);
+    const std::string message =
+        "Failed to start com.dwo.corvanta.leftovercheck.timer: Unit com.dwo.corvanta.leftovercheck.timer has a bad unit "
+        "file setting.";
+    systemctlAnswers(job, {1, message});
+    SentinelAgentManager manager(userRegistrar(job));
 
-    administrator.dismisses = true;
-    const auto dismissed = manager.registerService();
-    ASSERT_FALSE(dismissed.ok());
-    EXPECT_TRUE(dismissed.error().cancelled);
-    EXPECT_EQ(manager.status(), LoginItemStatus::notRegistered);
-
-    administrator.dismisses = false;
     const auto registered = manager.registerService();
-    ASSERT_TRUE(registered.ok()) << registered.error().description;
-    EXPECT_EQ(registered.value(), HelperReadiness::ready);
-    for (const SystemdUnitFile& unit : job.units)
-        EXPECT_EQ(readFile(units + "/" + unit.name, 1 << 16).valueOr(""), unit.contents) << unit.name;
-    EXPECT_TRUE(isLink(link));
-
-    ASSERT_TRUE(manager.unregisterService().ok());
+    ASSERT_FALSE(registered.ok());
+    EXPECT_EQ(registered.error(), (LoginItemError{message, false}));
     EXPECT_EQ(manager.status(), LoginItemStatus::notRegistered);
-    EXPECT_FALSE(isLink(link));
-    EXPECT_EQ(administrator.commands.size(), 3U);
+    for (const SystemdUnitFile& unit : job.units) EXPECT_FALSE(pathExists(units + "/" + unit.name)) << unit.name;
+    EXPECT_FALSE(isLink(units + "/timers.target.wants/com.dwo.corvanta.leftovercheck.timer"));
+    EXPECT_EQ(systemctl.calls(), (std::vector<Call>{{systemctlPath, {"--user", "daemon-reload"}},
+                                                   {systemctlPath, {"--user", "start", job.switchUnit}},
+                                                   {systemctlPath, {"--user", "daemon-reload"}}}));
+
+    // A reload that fails without a word still says which step failed.
+    FakeCommandRunner silent;
+    silent.answer({systemctlPath, "--user", "daemon-reload"}, CommandResult{1, ""});
+    auto unreloading = SystemdRegistrar::userJob(job, units, silent);
+    unreloading.serviceManagerRunning = [] { return true; };
+    const auto unreloaded = unreloading.registerJob();
+    ASSERT_FALSE(unreloaded.ok());
+    EXPECT_EQ(unreloaded.error().description, "systemctl daemon-reload failed with status 1.");
 }
 
-TEST(LoginItemJobsTest, ExecArgumentsReadBackExactly) {
-    EXPECT_EQ(LoginItemJobs::execArgument("/opt/Corvanta.app/Contents/MacOS/Corvanta"),
+// systemd's own reading of the user units, for bundle paths with blanks, specifier and variable
+// marks and non-ASCII letters: the programs exist at exactly those paths, so a quoting mistake
+// shows as a missing program.
+TEST_F(SystemdRegistrarTest, SystemdAcceptsTheUserUnitsWeWrite) {
+    if (::access(analyzePath, X_OK) != 0) GTEST_SKIP() << "systemd-analyze is not installed";
+    TemporaryFolder runtime;
+    ASSERT_EQ(::chmod(runtime.path().c_str(), 0700), 0);
+    for (const std::string name : {"Plain", "My Apps", "100% $HOME ${USER} $$", "Prógrämmé 日本"}) {
+        SCOPED_TRACE(name);
+        TemporaryFolder jobUnits;
+        const std::string bundle = folder.path() + "/" + name + "/Corvanta.app";
+        for (const SystemdJob& job :
+             {LoginItemJobs::sentinel(bundle), LoginItemJobs::leftoverCheck(bundle + "/Contents/MacOS/Corvanta")}) {
+            writeProgram(job.program);
+            systemctlAnswers(job);
+            auto registrar = SystemdRegistrar::userJob(job, jobUnits.path(), systemctl);
+            registrar.serviceManagerRunning = [] { return true; };
+            const auto registered = registrar.registerJob();
+            ASSERT_TRUE(registered.ok()) << registered.error().description;
+        }
+        std::vector<std::string> arguments{"XDG_RUNTIME_DIR=" + runtime.path(), analyzePath, "--user", "verify"};
+        for (const std::string& unit : jobUnits.entries())
+            if (unit.find('.') != std::string::npos && unit.find(".wants") == std::string::npos)
+                arguments.push_back(jobUnits.path() + "/" + unit);
+        ASSERT_EQ(arguments.size(), 7U);
+        const CommandResult verified = CommandRunner().runWithStatus("/usr/bin/env", arguments);
+        EXPECT_EQ(verified.status, 0) << verified.output;
+        EXPECT_EQ(verified.output, "");
+    }
+}
+
+TEST(SystemdQuotingTest, WhatTheExecStartLinesSay) {
+    // The program: quoted, "%" doubled, "$" as it is (systemd expands no variables there).
+    EXPECT_EQ(SystemdQuoting::program("/opt/Corvanta.app/Contents/MacOS/Corvanta"),
               "\"/opt/Corvanta.app/Contents/MacOS/Corvanta\"");
-    EXPECT_EQ(LoginItemJobs::execArgument("/a b/\"q\"\\ 100% $HOME"), "\"/a b/\\\"q\\\"\\\\ 100%% $$HOME\"");
-    // A line break cannot end the line and add a directive of its own.
-    EXPECT_EQ(LoginItemJobs::execArgument("/a\nExecStartPre=/bin/evil"), "\"/a\\x0aExecStartPre=/bin/evil\"");
+    EXPECT_EQ(SystemdQuoting::program("/a b/100% $HOME/ü"), "\"/a b/100%% $HOME/ü\"");
+    EXPECT_FALSE(SystemdQuoting::programRefusal("/a b/100% $HOME/ü"));
+    // An argument: C escapes for quotes, backslashes, control characters and bytes beyond ASCII;
+    // "%" and "$" doubled. A line break cannot end the line and add a directive of its own.
+    EXPECT_EQ(SystemdQuoting::argument("/a b/\"q\"\\ 100% $HOME"), "\"/a b/\\\"q\\\"\\\\ 100%% $$HOME\"");
+    EXPECT_EQ(SystemdQuoting::argument("/a\nExecStartPre=/bin/evil"), "\"/a\\x0aExecStartPre=/bin/evil\"");
+    EXPECT_EQ(SystemdQuoting::argument("/ü\xff"), "\"/\\xc3\\xbc\\xff\"");
 }
 
 TEST(LoginItemJobsTest, WeeklyCheckStartsTheApplicationInItsHeadlessMode) {

@@ -115,7 +115,7 @@ LoginItemStatus SystemdRegistrar::status() const {
     return pathExists(requiredProgram()) ? LoginItemStatus::notRegistered : LoginItemStatus::notFound;
 }
 
-Result<Done, LoginItemError> SystemdRegistrar::refusal() const {
+Result<Done, LoginItemError> SystemdRegistrar::mayRegister() const {
     if (!serviceManagerRunning())
         return fail(LoginItemError{"Background jobs cannot be registered because systemd is not running.", false});
     if (!pathExists(requiredProgram()))
@@ -134,7 +134,7 @@ Result<Done, LoginItemError> SystemdRegistrar::refusal() const {
 }
 
 Result<Done, LoginItemError> SystemdRegistrar::registerJob() const {
-    if (auto refused = refusal(); !refused) return refused;
+    if (auto allowed = mayRegister(); !allowed) return allowed;
     if (administrator_ != nullptr) return runAsAdministrator(installCommand());
     if (auto written = writeUserUnits(); !written) {
         (void)removeUserUnits();

@@ -77,7 +77,7 @@ private:
     // The file that must exist before the job can be registered.
     const std::string& requiredProgram() const;
     bool unitsAsWritten() const;
-    Result<Done, LoginItemError> refusal() const;
+    Result<Done, LoginItemError> mayRegister() const;
     std::string unitPath(const std::string& name) const;
     std::string wantsLinkPath() const;
     Result<Done, LoginItemError> writeUserUnits() const;

@@ -44,7 +44,8 @@ SystemdJob sentinel(const std::string& bundlePath) {
                                     "\nRestart=always\nRestartSec=5\n\n[Install]\nWantedBy=default.target\n"}},
             .switchUnit = service,
             .wantedBy = "default.target",
-            .program = program};
+            .program = program,
+            .rootCopy = std::nullopt};
 }
 
 SystemdJob leftoverCheck(const std::string& applicationExecutable) {
@@ -59,7 +60,8 @@ SystemdJob leftoverCheck(const std::string& applicationExecutable) {
                        "[Timer]\nOnCalendar=weekly\nPersistent=true\n\n[Install]\nWantedBy=timers.target\n"}},
             .switchUnit = timer,
             .wantedBy = "timers.target",
-            .program = applicationExecutable};
+            .program = applicationExecutable,
+            .rootCopy = std::nullopt};
 }
 
 }  // namespace corvanta::LoginItemJobs

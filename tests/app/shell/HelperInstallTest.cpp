@@ -115,7 +115,7 @@ TEST_F(HelperInstallTest, RefusedWhenUsersCouldChangeTheApplication) {
     EXPECT_EQ(administrator.calls, 0) << "nothing is asked for or written";
 }
 
-TEST_F(HelperInstallTest, UnitStartsTheRootOwnedCopyAndServesTheApplication) {
+TEST_F(HelperInstallTest, UnitStartsTheRootOwnedCopyThatIsRenewedAndRemovedWithIt) {
     if (const auto reason = administrator.unavailable()) GTEST_SKIP() << *reason;
     if (!isRootControlledPath(client, PathKind::regularFile)) GTEST_SKIP() << "the temporary folder is not root's";
     const std::string copy = LoginItemJobs::helperCopyPath;

@@ -1,76 +1,72 @@
 #include "helper/HelperFacts.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
-#include <climits>
-#include <cstdlib>
-#include <memory>
-
+#include "helper/TrashOpenModes.h"
 #include "platform/foundation/FileURL.h"
-#include "platform/foundation/HomeFolder.h"
+#include "shared/GuardTerms.h"
 
 namespace corvanta {
 namespace {
 
-std::optional<std::string> resolvedPath(const std::string& path) {
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    if (!resolved) return std::nullopt;
-    return std::string(resolved.get());
-}
+using PrivilegedTrashExecutor::MoveError;
 
-struct Examined {
-    std::string resolvedPath;
-    bool finalComponentIsSymlink = false;
-    struct stat resolved {};
-};
-
-// lstat of the path, then realpath, then stat of the resolved path; nothing if any fails.
-std::optional<Examined> examine(const std::string& path) {
-    struct stat named {};
-    if (::lstat(path.c_str(), &named) != 0) return std::nullopt;
-    auto resolved = resolvedPath(path);
-    if (!resolved) return std::nullopt;
-    Examined examined{std::move(*resolved), S_ISLNK(named.st_mode), {}};
-    if (::stat(examined.resolvedPath.c_str(), &examined.resolved) != 0) return std::nullopt;
-    return examined;
+// The entry that ends `path`, not followed, read relative to its folder once that folder has been
+// opened and proved by `isAllowedFolder`; nothing when either step fails.
+template <typename FolderCheck>
+std::optional<struct stat> entryInFolder(const std::string& path, FolderCheck isAllowedFolder) {
+    const UniqueFd folder(::open(paths::deletingLastPathComponent(path).c_str(), PrivilegedTrashExecutor::folderMode));
+    if (!folder || !isAllowedFolder(folder.get())) return std::nullopt;
+    struct stat entry {};
+    if (::fstatat(folder.get(), paths::lastPathComponent(path).c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return entry;
 }
 
 }  // namespace
 
 std::optional<CVRemovalFacts> gatherRemovalFacts(const std::string& path) {
-    const auto examined = examine(path);
-    if (!examined) return std::nullopt;
-    return CVRemovalFacts{examined->resolvedPath, S_ISDIR(examined->resolved.st_mode),
-                          examined->finalComponentIsSymlink, paths::standardized(path) != examined->resolvedPath,
-                          examined->resolved.st_uid};
+    // Nothing on the way is followed, so the standardised text is the path the bundle is reached by.
+    CVRemovalFacts facts{paths::standardized(path)};
+    if (!guardterms::contains(CVRemovalGuard::allowedParents, paths::deletingLastPathComponent(facts.resolvedPath)))
+        return facts;
+    const auto entry = entryInFolder(facts.resolvedPath, [](int folder) {
+        return PrivilegedTrashExecutor::assertIsAllowedParent(folder).ok();
+    });
+    if (!entry) return std::nullopt;
+    facts.isDirectory = S_ISDIR(entry->st_mode);
+    facts.finalComponentIsSymlink = S_ISLNK(entry->st_mode);
+    facts.ownerUID = entry->st_uid;
+    return facts;
 }
 
 std::optional<CVReceiptFacts> gatherReceiptFacts(const std::string& lexicalPath) {
-    const auto examined = examine(lexicalPath);
-    if (!examined) return std::nullopt;
-    return CVReceiptFacts{examined->resolvedPath, S_ISREG(examined->resolved.st_mode),
-                          examined->finalComponentIsSymlink, examined->resolved.st_uid,
-                          static_cast<std::uint64_t>(examined->resolved.st_nlink)};
+    const auto entry = entryInFolder(lexicalPath, [](int folder) {
+        return PrivilegedTrashExecutor::assertIsReceiptsParent(folder).ok();
+    });
+    if (!entry) return std::nullopt;
+    return CVReceiptFacts{lexicalPath, S_ISREG(entry->st_mode), S_ISLNK(entry->st_mode), entry->st_uid,
+                          static_cast<std::uint64_t>(entry->st_nlink)};
 }
 
-std::optional<CVTrashFacts> gatherTrashFacts(const std::string& name, uid_t callerUID) {
-    const auto home = recordedHomeFolder(callerUID);
-    if (!home || home->empty() || *home == "/") return std::nullopt;
-    const std::string trashPath = paths::appendingPathComponent(*home, ".Trash");
-    const auto resolvedTrash = resolvedPath(trashPath);
-    if (!resolvedTrash) return std::nullopt;
-    const auto examined = examine(paths::appendingPathComponent(trashPath, name));
-    if (!examined) return std::nullopt;
-    struct stat trash {};
-    const bool sameVolume = ::stat(resolvedTrash->c_str(), &trash) == 0 && trash.st_dev == examined->resolved.st_dev;
-    return CVTrashFacts{examined->resolvedPath,
-                        *resolvedTrash,
-                        S_ISDIR(examined->resolved.st_mode),
-                        S_ISREG(examined->resolved.st_mode),
-                        examined->finalComponentIsSymlink,
-                        sameVolume,
-                        examined->resolved.st_uid,
-                        static_cast<std::uint64_t>(examined->resolved.st_nlink)};
+Result<CVTrashFacts, MoveError> gatherTrashFacts(const std::string& name, uid_t callerUID, gid_t callerGID) {
+    auto trash = PrivilegedTrashExecutor::openCallerTrash(callerUID, callerGID);
+    if (!trash) return fail(trash.error());
+    struct stat trashInfo {};
+    struct stat item {};
+    if (::fstat(trash.value().fd.get(), &trashInfo) != 0 ||
+        ::fstatat(trash.value().fd.get(), name.c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0)
+        return fail(MoveError{"The item is no longer in your Trash."});
+    const std::string trashPath = paths::standardized(trash.value().path);
+    return CVTrashFacts{paths::appendingPathComponent(trashPath, name),
+                        trashPath,
+                        S_ISDIR(item.st_mode),
+                        S_ISREG(item.st_mode),
+                        S_ISLNK(item.st_mode),
+                        item.st_dev == trashInfo.st_dev,
+                        item.st_uid,
+                        static_cast<std::uint64_t>(item.st_nlink)};
 }
 
 }  // namespace corvanta

@@ -132,13 +132,13 @@ std::vector<CVMoveResult> HelperService::handleTrashItems(const std::vector<std:
             results.push_back(CVMoveResult::failure(name, *reason));
             continue;
         }
-        const auto facts = gatherTrashFacts(name, connection_->uid);
+        const auto facts = gatherTrashFacts(name, connection_->uid, connection_->gid);
         if (!facts) {
-            results.push_back(CVMoveResult::failure(name, "The item is no longer in your Trash."));
+            results.push_back(CVMoveResult::failure(name, facts.error().message));
             continue;
         }
-        const auto reason = reclaim ? CVTrashGuard::reclaimRejectionReason(*facts)
-                                    : CVTrashGuard::deleteRejectionReason(*facts);
+        const auto reason = reclaim ? CVTrashGuard::reclaimRejectionReason(facts.value())
+                                    : CVTrashGuard::deleteRejectionReason(facts.value());
         if (reason) {
             results.push_back(CVMoveResult::failure(name, *reason));
             continue;

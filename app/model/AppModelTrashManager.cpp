@@ -57,8 +57,8 @@ void AppModel::scanLeftovers() {
     isWorking.set(true);
     statusMessage.set("Checking your Trash…");
     auto work = [origins = historyPutBackOrigins(), roots = environment_.trashRoots, now = environment_.now(),
-                 home = environment_.homeFolder] {
-        return LeftoversScanner::scan(origins, roots(), now, home, Calendar::current());
+                 home = environment_.homeFolder, user = environment_.user] {
+        return LeftoversScanner::scan(origins, roots(), now, home, Calendar::current(), user);
     };
     environment_.executor->runDetached(TaskPriority::userInitiated, std::move(work),
                                        whileAlive([this](LeftoversScanState state) {

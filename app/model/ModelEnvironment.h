@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <sys/types.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ struct ModelEnvironment {
     OrphanScanner orphanScanner{};
     DevArtifactInspector devArtifactInspector{};
     std::string homeFolder;  // the user's home folder
+    uid_t user = ::geteuid();  // who Corvanta runs as: what this user owns is never system-owned
     // The user's Trash folders, the home Trash first; what the Trash manager lists and changes.
     std::function<std::vector<TrashLocator::Root>()> trashRoots;
     std::shared_ptr<VolumeEvents> volumeEvents;  // absent: no volume events

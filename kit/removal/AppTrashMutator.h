@@ -23,8 +23,8 @@ namespace corvanta {
 // works on the Trash folders given, by default the user's Trash folders found at that moment, and
 // blocks until every file operation is done. Root-owned rows of the home Trash go through the function
 // the caller passes (the application asks the privileged helper) when that Trash is `helperTrash`,
-// the one the helper acts in; those of any other Trash folder are refused as on another drive, and
-// their names are never passed on.
+// the one the helper acts in, and are otherwise kept as system-owned; those of any other Trash folder
+// are refused as on another drive. Names of rows the helper does not act in are never passed on.
 struct AppTrashMutator {
     // What the delete confirmation shows.
     struct DeletePreview {

@@ -81,6 +81,8 @@ DeleteReport AppTrashMutator::deleteItems(const std::vector<LeftoverRow>& rows, 
     for (const auto& row : rows) {
         if (isForHelper(row, roots, helperTrash))
             report.outcomes.push_back(privilegedOutcome(row, answers));
+        else if (row.isRootOwned && isInHomeTrash(row, roots))
+            report.outcomes.push_back(ItemOutcome::blocked(row.path, BlockerKind::systemImmutable()));
         else if (row.isRootOwned)
             report.outcomes.push_back(
                 ItemOutcome::failed(row.path, 0, "System-owned items on another drive can't be removed here."));

@@ -52,10 +52,10 @@ std::vector<NamedRestoreOutcome> AppTrashMutator::putBack(const std::vector<Left
         const auto root = TrashLocator::root(row.path, roots);
         if (!root) {
             outcomes.emplace_back(row.name, RestoreOutcome::rejected(RestoreRejection::sourceNotInTrash));
-        } else if (isForHelper(row, roots, helperTrash) && !reclaimed.contains(row.name)) {
-            outcomes.emplace_back(row.name, RestoreOutcome::failed("system-owned"));
-        } else if (row.isRootOwned && !isForHelper(row, roots, helperTrash)) {
-            outcomes.emplace_back(row.name, RestoreOutcome::failed("it is system-owned and on another drive"));
+        } else if (row.isRootOwned && !(isForHelper(row, roots, helperTrash) && reclaimed.contains(row.name))) {
+            // A home row the helper cannot act in (not set up, or another home) is still on this drive.
+            outcomes.emplace_back(row.name, RestoreOutcome::failed(root->isHome ? "system-owned"
+                                                                                : "it is system-owned and on another drive"));
         } else if (const auto info = putBackInfo(row, *root, maps, historyOrigins)) {
             outcomes.emplace_back(row.name, RestoreExecutor::restore(row.path, *info, roots, false));
         } else {

@@ -16,8 +16,10 @@ std::string errorText(int code) {
     return ::strerror_r(code, buffer, sizeof buffer);
 }
 
-std::string failureSentence(const std::string& name, int code) {
+std::string failureSentence(const std::string& name, const TrashFailure& failure) {
     const std::string start = "The item \"" + name + "\" could not be moved to the Trash";
+    if (failure.volumeTrashOfAnotherUser) return start + " because its volume's Trash belongs to another user.";
+    const int code = failure.code;
     switch (code) {
         case ENOENT:
         case ENOTDIR:
@@ -46,7 +48,7 @@ FileManagerTrashMover::FileManagerTrashMover(std::string homeFolder, uid_t uid)
 
 Result<std::optional<FileURL>, TrashMoveError> FileManagerTrashMover::moveToTrash(const FileURL& url) const {
     auto moved = moveItemToTrash(url.path, homeFolder_, uid_);
-    if (!moved) return fail(TrashMoveError{failureSentence(url.lastPathComponent(), moved.error().code)});
+    if (!moved) return fail(TrashMoveError{failureSentence(url.lastPathComponent(), moved.error())});
     return std::optional<FileURL>(FileURL{std::move(moved).value(), url.isDirectory});
 }
 

@@ -52,6 +52,9 @@ std::optional<SharedText> originalLocation(std::optional<SharedText> parent, con
 
 using RootOwnership = std::function<bool(const TrashItem&)>;
 
+// Root's item while Corvanta runs as someone else; what the user owns never is, root included.
+bool isSystemOwned(uid_t owner, uid_t user) { return owner == 0 && user != 0; }
+
 // Appends a row for each item, in item order; the items' names and paths move into the rows.
 void appendRows(std::vector<TrashItem> items, const RecordedParent& putBackParent, const HistoryOriginMap& historyOrigins,
                 const RootOwnership& isRootOwned, const std::string& trashRoot, Date now,
@@ -136,7 +139,7 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
 
 LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins,
                                           const std::vector<TrashLocator::Root>& roots, Date now,
-                                          const std::string& homeFolder, const Calendar& calendar) {
+                                          const std::string& homeFolder, const Calendar& calendar, uid_t user) {
     if (roots.empty() || !roots.front().isHome) return LeftoversScanState::accessDenied();
     LeftoversResult combined;
     for (const auto& root : roots) {
@@ -160,9 +163,9 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
             if (next == parents.end() || next->first != name) return std::nullopt;
             return std::move((next++)->second);
         };
-        appendRows(std::move(listed.items), parentOf, root.isHome ? historyOrigins : HistoryOriginMap{},
-                   [](const TrashItem& item) { return item.owner == uid_t{0}; }, root.path, now, homeFolder, calendar,
-                   combined.rows);
+        const auto isRootOwned = [user](const TrashItem& item) { return item.owner && isSystemOwned(*item.owner, user); };
+        appendRows(std::move(listed.items), parentOf, root.isHome ? historyOrigins : HistoryOriginMap{}, isRootOwned,
+                   root.path, now, homeFolder, calendar, combined.rows);
     }
     sortRows(combined.rows);
     return LeftoversScanState::scanned(std::move(combined));
@@ -177,11 +180,12 @@ PutBackMap LeftoversScanner::loadPutBack(const std::string& trashRoot, const std
 LeftoversResult LeftoversScanner::assemble(const std::vector<TrashItem>& items, const PutBackMap& putBack,
                                            const HistoryOriginMap& historyOrigins,
                                            const std::map<std::string, uid_t>& owners, const std::string& trashRoot,
-                                           Date now, const std::string& homeFolder, const Calendar& calendar) {
+                                           Date now, const std::string& homeFolder, const Calendar& calendar,
+                                           uid_t user) {
     LeftoversResult result;
     const auto isRootOwned = [&](const TrashItem& item) {
         const auto owner = owners.find(item.path);
-        return owner != owners.end() && owner->second == 0;
+        return owner != owners.end() && isSystemOwned(owner->second, user);
     };
     const auto parentOf = [&](const std::string& name) -> std::optional<SharedText> {
         const auto found = putBack.find(name);

@@ -1,5 +1,6 @@
 #include "kit/removal/TrashLocator.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,13 +9,18 @@
 
 #include "kit/removal/TrashSafety.h"
 #include "platform/foundation/HomeFolder.h"
+#include "platform/foundation/UniqueFd.h"
+#include "platform/foundation/VolumeTrashes.h"
 #include "platform/volumes/ExternalVolumes.h"
 
 namespace corvanta {
 namespace {
 
-// A volume's Trash folder counts only when it is a real folder of this user, reached through no link.
-bool isOwnVolumeTrash(const std::string& candidate, uid_t uid) {
+// A volume's Trash folder counts only when it is a real folder of this user, reached through no link,
+// inside a ".Trashes" that the platform Trash would use too.
+bool isOwnVolumeTrash(const std::string& mountPoint, const std::string& candidate, uid_t uid) {
+    const UniqueFd trashes(::open((mountPoint + "/.Trashes").c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!trashes || !isTrustedVolumeTrashes(trashes.get(), uid)) return false;
     const auto real = TrashLocator::resolvedRealPath(candidate);
     if (!real || *real != candidate) return false;
     struct stat info {};
@@ -41,7 +47,7 @@ std::vector<TrashLocator::Root> TrashLocator::discoverRoots(const std::string& h
     std::vector<Root> roots = {{*homeTrash, "/", true}};
     for (const auto& mountPoint : externalMountPoints) {
         const std::string candidate = mountPoint + "/.Trashes/" + std::to_string(uid);
-        if (isOwnVolumeTrash(candidate, uid)) roots.push_back({candidate, mountPoint, false});
+        if (isOwnVolumeTrash(mountPoint, candidate, uid)) roots.push_back({candidate, mountPoint, false});
     }
     return roots;
 }

@@ -10,12 +10,13 @@
 
 #include "platform/foundation/FileURL.h"
 #include "platform/foundation/UniqueFd.h"
+#include "platform/foundation/VolumeTrashes.h"
 #include "platform/volumes/ExternalVolumes.h"
 
 namespace corvanta {
 namespace {
 
-Failure<Errno> lastError() { return fail(Errno{errno}); }
+Failure<TrashFailure> lastError() { return fail(TrashFailure{errno}); }
 
 // The first of `volumeMountPoints` whose file system is `device`.
 std::optional<std::string> volumeOf(dev_t device, const std::vector<std::string>& volumeMountPoints) {
@@ -27,7 +28,7 @@ std::optional<std::string> volumeOf(dev_t device, const std::vector<std::string>
 }
 
 // Opens a Trash folder, creating it when missing; it must be a real folder owned by `uid`.
-Result<UniqueFd, Errno> openTrashFolder(int parentFd, const char* name, uid_t uid, mode_t mode) {
+Result<UniqueFd, TrashFailure> openTrashFolder(int parentFd, const char* name, uid_t uid, mode_t mode) {
     if (::mkdirat(parentFd, name, mode) == 0) {
         if (::fchownat(parentFd, name, uid, static_cast<gid_t>(-1), AT_SYMLINK_NOFOLLOW) != 0) return lastError();
     } else if (errno != EEXIST) {
@@ -37,11 +38,11 @@ Result<UniqueFd, Errno> openTrashFolder(int parentFd, const char* name, uid_t ui
     if (!fd) return lastError();
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return lastError();
-    if (info.st_uid != uid) return fail(Errno{EPERM});
+    if (info.st_uid != uid) return fail(TrashFailure{EPERM});
     return fd;
 }
 
-Result<UniqueFd, Errno> openVolumeTrash(const std::string& mountPoint, uid_t uid) {
+Result<UniqueFd, TrashFailure> openVolumeTrash(const std::string& mountPoint, uid_t uid) {
     UniqueFd volume(::open(mountPoint.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!volume) return lastError();
     if (::mkdirat(volume.get(), ".Trashes", 01333) == 0) {
@@ -54,6 +55,8 @@ Result<UniqueFd, Errno> openVolumeTrash(const std::string& mountPoint, uid_t uid
     // Nobody may list ".Trashes" (01333), so it is opened without asking for read access.
     UniqueFd trashes(::openat(volume.get(), ".Trashes", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!trashes) return lastError();
+    // Its owner could swap the folder inside for one of theirs: nothing in it is touched.
+    if (!isTrustedVolumeTrashes(trashes.get(), uid)) return fail(TrashFailure{0, true});
     return openTrashFolder(trashes.get(), std::to_string(uid).c_str(), uid, 0700);
 }
 
@@ -66,7 +69,7 @@ std::string numberedName(const std::string& name, unsigned long n) {
     return name.substr(0, name.size() - extension.size() - 1) + " " + std::to_string(n) + "." + extension;
 }
 
-Result<std::string, Errno> moveItemToTrash(const std::string& path, const std::string& homeFolder, uid_t uid) {
+Result<std::string, TrashFailure> moveItemToTrash(const std::string& path, const std::string& homeFolder, uid_t uid) {
     // The mount table is read only for an item away from the home folder's file system.
     struct stat item {};
     struct stat home {};
@@ -75,8 +78,8 @@ Result<std::string, Errno> moveItemToTrash(const std::string& path, const std::s
     return moveItemToTrash(path, homeFolder, uid, onHomeVolume ? std::vector<std::string>{} : externalVolumeMountPoints());
 }
 
-Result<std::string, Errno> moveItemToTrash(const std::string& path, const std::string& homeFolder, uid_t uid,
-                                           const std::vector<std::string>& volumeMountPoints) {
+Result<std::string, TrashFailure> moveItemToTrash(const std::string& path, const std::string& homeFolder, uid_t uid,
+                                                  const std::vector<std::string>& volumeMountPoints) {
     const std::string item = paths::standardized(path);
     struct stat itemInfo {};
     if (::lstat(item.c_str(), &itemInfo) != 0) return lastError();
@@ -84,7 +87,7 @@ Result<std::string, Errno> moveItemToTrash(const std::string& path, const std::s
     if (::stat(homeFolder.c_str(), &homeInfo) != 0) return lastError();
 
     std::string trashPath;
-    Result<UniqueFd, Errno> trash = fail(Errno{ENOENT});
+    Result<UniqueFd, TrashFailure> trash = fail(TrashFailure{ENOENT});
     if (itemInfo.st_dev == homeInfo.st_dev) {
         UniqueFd home(::open(homeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!home) return lastError();
@@ -92,7 +95,7 @@ Result<std::string, Errno> moveItemToTrash(const std::string& path, const std::s
         trashPath = paths::appendingPathComponent(homeFolder, ".Trash");
     } else {
         const auto mountPoint = volumeOf(itemInfo.st_dev, volumeMountPoints);
-        if (!mountPoint) return fail(Errno{EXDEV});
+        if (!mountPoint) return fail(TrashFailure{EXDEV});
         trash = openVolumeTrash(*mountPoint, uid);
         trashPath = paths::appendingPathComponent(paths::appendingPathComponent(*mountPoint, ".Trashes"),
                                                   std::to_string(uid));
@@ -111,9 +114,10 @@ Result<std::string, Errno> moveItemToTrash(const std::string& path, const std::s
 Result<Done, Errno> moveItem(const std::string& source, const std::string& destination) {
     UniqueFd folder(::open(paths::deletingLastPathComponent(destination).c_str(),
                            O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder) return lastError();
+    if (!folder) return fail(Errno{errno});
     const std::string name = paths::lastPathComponent(destination);
-    if (::renameat2(AT_FDCWD, source.c_str(), folder.get(), name.c_str(), RENAME_NOREPLACE) != 0) return lastError();
+    if (::renameat2(AT_FDCWD, source.c_str(), folder.get(), name.c_str(), RENAME_NOREPLACE) != 0)
+        return fail(Errno{errno});
     return Done{};
 }
 

@@ -88,8 +88,9 @@ std::vector<Refusal> refusals() {
          "The path is in a protected system location (/System)."},
         // Application paths by what is on disk.
         {"missing bundle", Operation::moveApps, {"/Applications/Missing.app"}, "The item could not be found."},
+        // A link is judged as the link itself, never by where it leads.
         {"alias of a plain folder", Operation::moveApps, {"/Applications/Alias.app"},
-         "The resolved path is not an application bundle (.app).",
+         "The target is not a directory bundle.",
          [] {
              makeFolderOwned("/Applications/Plain", 0);
              ::symlink("/Applications/Plain", "/Applications/Alias.app");
@@ -105,13 +106,13 @@ std::vector<Refusal> refusals() {
          }},
         {"file named like a bundle", Operation::moveApps, {"/Applications/Flat.app"},
          "The target is not a directory bundle.", [] { makeFileOwned("/Applications/Flat.app", 0); }},
-        {"bundle that is a link", Operation::moveApps, {"/Applications/Link.app"}, "The target is a symbolic link.",
+        {"bundle that is a link", Operation::moveApps, {"/Applications/Link.app"}, "The target is not a directory bundle.",
          [] {
              makeBundle("/Applications/Target.app", 0);
              ::symlink("/Applications/Target.app", "/Applications/Link.app");
          }},
         {"path through a link", Operation::moveApps, {"/Applications/Via/Tool.app"},
-         "The path passes through a symbolic link.",
+         "The resolved path is not directly inside an allowed applications folder.",
          [] {
              makeBundle("/Applications/Utilities/Tool.app", 0);
              ::symlink("/Applications/Utilities", "/Applications/Via");
@@ -185,14 +186,13 @@ std::vector<Refusal> refusals() {
          "The receipt identifier contains a parent-directory reference."},
         {"slash", Operation::moveReceipts, {"com/example"}, "The receipt identifier contains an invalid character."},
         // Receipt files by what is on disk.
-        {"receipt pointing outside", Operation::moveReceipts, {"com.example.outside"},
-         "The resolved receipt is not directly inside the installer-receipts directory.",
+        {"receipt pointing outside", Operation::moveReceipts, {"com.example.outside"}, "The receipt is a symbolic link.",
          [] {
              makeFileOwned("/tmp/outside.bom", 0);
              ::symlink("/tmp/outside.bom", "/var/db/receipts/com.example.outside.bom");
          }},
         {"receipt pointing at another kind", Operation::moveReceipts, {"com.example.kind"},
-         "The resolved receipt is not a .bom or .plist file.",
+         "The receipt is a symbolic link.",
          [] {
              makeFileOwned("/var/db/receipts/notes.txt", 0);
              ::symlink("/var/db/receipts/notes.txt", "/var/db/receipts/com.example.kind.bom");
@@ -229,7 +229,7 @@ std::vector<Refusal> refusals() {
         // Trash items by what is on disk.
         {"missing item", Operation::reclaim, {"Missing"}, "The item is no longer in your Trash.",
          [trash] { makeFolderOwned(trash, tester.uid, 0700); }},
-        {"link out of the Trash", Operation::reclaim, {"Escape"}, "The item is not directly inside your Trash.",
+        {"link out of the Trash", Operation::reclaim, {"Escape"}, "The item is a symbolic link.",
          [trash] {
              makeFileOwned("/tmp/escape-target", 0);
              ::symlink("/tmp/escape-target", (trash + "/Escape").c_str());

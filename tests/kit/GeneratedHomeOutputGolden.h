@@ -129,59 +129,59 @@ group com.vendor5.app3
     Same developer 0: Shares the developer prefix com.vendor5 with the installed app "Vendor5 App0"; it may be left over from an earlier app by the same developer. Absence of an installed owner is not proof of safe removal.
 )golden";
 
-inline constexpr std::string_view trash = R"golden(~/.Trash/Project 3 | Project 3 | folder | Folder | folder | /Users/u/Developer | likelyWanted | root
+inline constexpr std::string_view trash = R"golden(~/.Trash/Project 3 | Project 3 | folder | Folder | folder | /Users/u/Developer | likelyWanted
     Trashed today
-~/.Trash/Project 2 | Project 2 | folder | Folder | folder | /.Trash | likelyWanted | root
+~/.Trash/Project 2 | Project 2 | folder | Folder | folder | /.Trash | likelyWanted
     Trashed today
-~/.Trash/Archive 3.zip | Archive 3.zip | doc.zipper | Archive | item | /Users/u/Downloads | review | root
+~/.Trash/Archive 3.zip | Archive 3.zip | doc.zipper | Archive | item | /Users/u/Downloads | review
     Regenerable archive
     Trashed today
-~/.Trash/Project 1 | Project 1 | folder | Folder | folder | /Users/u/Developer | likelyWanted | root
+~/.Trash/Project 1 | Project 1 | folder | Folder | folder | /Users/u/Developer | likelyWanted
     Trashed today
-~/.Trash/Archive 2.zip | Archive 2.zip | doc.zipper | Archive | item | /Users/u/Downloads | review | root
+~/.Trash/Archive 2.zip | Archive 2.zip | doc.zipper | Archive | item | /Users/u/Downloads | review
     Regenerable archive
     Trashed today
-~/.Trash/Project 0 | Project 0 | folder | Folder | folder | /.Trash | likelyWanted | root
+~/.Trash/Project 0 | Project 0 | folder | Folder | folder | /.Trash | likelyWanted
     Trashed today
-~/.Trash/Archive 1.zip | Archive 1.zip | doc.zipper | Archive | item | /Users/u/Downloads | review | root
+~/.Trash/Archive 1.zip | Archive 1.zip | doc.zipper | Archive | item | /Users/u/Downloads | review
     Regenerable archive
     Trashed today
-~/.Trash/Old Application.app | Old Application.app | macwindow | Application | folder | - | likelyWanted | root
+~/.Trash/Old Application.app | Old Application.app | macwindow | Application | folder | - | likelyWanted
     Application
     Trashed today
-~/.Trash/Archive 0.zip | Archive 0.zip | doc.zipper | Archive | item | /Users/u/Downloads | review | root
+~/.Trash/Archive 0.zip | Archive 0.zip | doc.zipper | Archive | item | /Users/u/Downloads | review
     Regenerable archive
     Trashed today
-~/.Trash/_underscore | _underscore | doc | Other | item | /Users/u/Documents | likelyWanted | root
+~/.Trash/_underscore | _underscore | doc | Other | item | /Users/u/Documents | likelyWanted
     Trashed today
-~/.Trash/2024 Taxes | 2024 Taxes | doc | Other | item | - | likelyWanted | root
+~/.Trash/2024 Taxes | 2024 Taxes | doc | Other | item | - | likelyWanted
     Trashed today
-~/.Trash/ångström | ångström | doc | Other | item | - | likelyWanted | root
+~/.Trash/ångström | ångström | doc | Other | item | - | likelyWanted
     Trashed today
-~/.Trash/Document 10 | Document 10 | doc | Other | item | /Users/u/Documents | likelyWanted | root
+~/.Trash/Document 10 | Document 10 | doc | Other | item | /Users/u/Documents | likelyWanted
     Trashed today
-~/.Trash/document 9 | document 9 | doc | Other | item | /Users/u/Documents | likelyWanted | root
+~/.Trash/document 9 | document 9 | doc | Other | item | /Users/u/Documents | likelyWanted
     Trashed today
-~/.Trash/Report 2.txt | Report 2.txt | doc.text | Document | item | /Users/u/Documents | likelyWanted | root
+~/.Trash/Report 2.txt | Report 2.txt | doc.text | Document | item | /Users/u/Documents | likelyWanted
     Personal document
     Trashed today
-~/.Trash/report.txt | report.txt | doc.text | Document | item | /Users/u/Documents | likelyWanted | root
+~/.Trash/report.txt | report.txt | doc.text | Document | item | /Users/u/Documents | likelyWanted
     Personal document
     Trashed today
-~/.Trash/resume.pdf | resume.pdf | doc.text | Document | item | /Users/u/Documents | likelyWanted | root
+~/.Trash/resume.pdf | resume.pdf | doc.text | Document | item | /Users/u/Documents | likelyWanted
     Personal document
     Trashed today
-~/.Trash/Résumé.pdf | Résumé.pdf | doc.text | Document | item | - | likelyWanted | root
+~/.Trash/Résumé.pdf | Résumé.pdf | doc.text | Document | item | - | likelyWanted
     Personal document
     Trashed today
-~/.Trash/Zeta | Zeta | doc | Other | item | /Users/u/Documents | likelyWanted | root
+~/.Trash/Zeta | Zeta | doc | Other | item | /Users/u/Documents | likelyWanted
     Trashed today
-~/.Trash/Ωmega | Ωmega | doc | Other | item | /Users/u/Documents | likelyWanted | root
+~/.Trash/Ωmega | Ωmega | doc | Other | item | /Users/u/Documents | likelyWanted
     Trashed today
-~/.Trash/日本語.txt | 日本語.txt | doc.text | Document | item | - | likelyWanted | root
+~/.Trash/日本語.txt | 日本語.txt | doc.text | Document | item | - | likelyWanted
     Personal document
     Trashed today
-~/.Trash/Dangling link | Dangling link | link | Symlink | item | - | likelyWanted | root
+~/.Trash/Dangling link | Dangling link | link | Symlink | item | - | likelyWanted
     Trashed today
 )golden";
 

@@ -102,6 +102,11 @@ TEST_F(AppModelTrashManagerTest, StatusLinesSayWhatTheTrashAndTheHistoryHold) {
 
 TEST_F(AppModelTrashManagerTest, AScanListsEveryItemWithTheNewestHistoryOriginAndOwner) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to give fixtures another owner";
+    // Root's items are system-owned for the user the model runs for, never for root itself.
+    ModelEnvironment environment = bench.environment();
+    environment.user = 4242;
+    model = std::make_unique<AppModel>(bench.dependencies(), environment);
+    bench.executor->runUntilIdle();
     for (int i = 0; i < 12; ++i) {
         writeFile(trash + "/item " + std::to_string(i));
         // Three stay root's; the others belong to a plain user.

@@ -147,13 +147,13 @@ TEST_F(AppTrashMutatorTest, NoNameGoesToAHelperThatActsInAnotherTrash) {
     };
     for (const std::optional<std::string>& helperTrash : {std::optional<std::string>(elsewhere),
                                                            std::optional<std::string>()}) {
+        // Still the home Trash, on this drive: kept as system-owned, as without the helper.
         EXPECT_FALSE(AppTrashMutator::needsPrivilegedStep(rows, roots, helperTrash));
         EXPECT_EQ(AppTrashMutator::putBack({rows[0]}, {}, reclaim, roots, helperTrash).front().second,
-                  RestoreOutcome::failed("it is system-owned and on another drive"));
+                  RestoreOutcome::failed("system-owned"));
         EXPECT_EQ(AppTrashMutator::deleteItems(rows, false, privileged, roots, helperTrash).outcomes,
                   (std::vector<ItemOutcome>{
-                      ItemOutcome::failed(trash + "/System Tool.app", 0,
-                                          "System-owned items on another drive can't be removed here."),
+                      ItemOutcome::blocked(trash + "/System Tool.app", BlockerKind::systemImmutable()),
                       ItemOutcome::deleted(trash + "/mine.txt", 100)}));
         writeFile(trash + "/mine.txt", "x");
     }
@@ -237,6 +237,44 @@ TEST_F(AppTrashMutatorTest, RootOwnedRowsGoBackOnlyAfterTheHelperReclaimedThem) 
 
     const auto unreclaimed = AppTrashMutator::putBack({row(trash, "Kept.app", 1, true)}, {}, nullptr, roots, trash);
     EXPECT_EQ(unreclaimed.front().second, RestoreOutcome::failed("system-owned"));
+}
+
+TEST_F(AppTrashMutatorTest, EachRowThatCannotGoBackSaysWhy) {
+    writeFile(trash + "/.DS_Store",
+              DSStoreWriter::write(DSStoreWriter::putBack("Tool.app", documents.substr(1), "Tool.app")));
+    const auto giveBack = [](const std::vector<std::string>& names) {
+        return std::set<std::string>(names.begin(), names.end());
+    };
+    const auto keep = [](const std::vector<std::string>&) { return std::set<std::string>{}; };
+    const std::string elsewhere = base + "/recorded/.Trash";
+    const struct {
+        const char* situation;
+        LeftoverRow row;
+        AppTrashMutator::Reclaim reclaim;
+        std::optional<std::string> helperTrash;
+        RestoreOutcome expected;
+    } cases[] = {
+        {"root's, given back by the helper", row(trash, "Tool.app", 1, true), giveBack, trash,
+         RestoreOutcome::restored(documents + "/Tool.app", RestoreStrategy::rename, "Tool.app")},
+        {"root's, kept by the helper", row(trash, "Kept.app", 1, true), keep, trash,
+         RestoreOutcome::failed("system-owned")},
+        {"root's, helper not set up", row(trash, "Kept.app", 1, true), nullptr, trash,
+         RestoreOutcome::failed("system-owned")},
+        {"root's, helper acts in another home", row(trash, "Kept.app", 1, true), giveBack, elsewhere,
+         RestoreOutcome::failed("system-owned")},
+        {"root's, no home for the helper", row(trash, "Kept.app", 1, true), giveBack, std::nullopt,
+         RestoreOutcome::failed("system-owned")},
+        {"root's, in a volume's Trash", row(volumeTrash, "Kept.app", 1, true), giveBack, trash,
+         RestoreOutcome::failed("it is system-owned and on another drive")},
+        {"outside every Trash", row(documents, "loose.txt"), nullptr, trash,
+         RestoreOutcome::rejected(RestoreRejection::sourceNotInTrash)},
+        {"no recorded origin", row(trash, "unknown.txt"), nullptr, trash,
+         RestoreOutcome::rejected(RestoreRejection::destParentMissing)},
+    };
+    makeFolder(trash + "/Tool.app");
+    for (const auto& c : cases)
+        EXPECT_EQ(AppTrashMutator::putBack({c.row}, {}, c.reclaim, roots, c.helperTrash).front().second, c.expected)
+            << c.situation;
 }
 
 TEST_F(AppTrashMutatorTest, WithoutATrashNothingIsPutBack) {

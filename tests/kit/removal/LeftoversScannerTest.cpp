@@ -95,7 +95,7 @@ TEST(LeftoversAssemble, TakesOriginsFromPutBackRecordsThenFromTheHistory) {
         item("empty", 0),
     };
     const std::map<std::string, uid_t> owners = {{trash + "/Tool.app", 0}, {trash + "/inside", 501}};
-    const auto rows = LeftoversScanner::assemble(items, putBack, history, owners, trash, now, "/Users/u", utc).rows;
+    const auto rows = LeftoversScanner::assemble(items, putBack, history, owners, trash, now, "/Users/u", utc, 501).rows;
     ASSERT_EQ(rows.size(), 7u);
     std::map<std::string, LeftoverRow> byName;
     for (const auto& row : rows) byName[row.name] = row;
@@ -117,6 +117,22 @@ TEST(LeftoversAssemble, TakesOriginsFromPutBackRecordsThenFromTheHistory) {
     EXPECT_EQ(tool.kindSymbol, "macwindow");
     EXPECT_EQ(tool.triageLane, TriageLane::review);
     EXPECT_EQ(tool.triageReasons, TriageReasons{"Application"});
+}
+
+TEST(LeftoversAssemble, RootsItemsAreSystemOwnedOnlyForAnotherUser) {
+    const std::string trash = "/Users/u/.Trash";
+    const std::map<std::string, uid_t> owners = {{trash + "/root's", 0}, {trash + "/user's", 501}};
+    const auto systemOwned = [&](uid_t user) {
+        std::vector<std::string> names;
+        for (const auto& row : LeftoversScanner::assemble({item("root's", 2), item("user's", 1)}, {}, {}, owners, trash,
+                                                          Date{}, "/Users/u", utc, user)
+                                   .rows)
+            if (row.isRootOwned) names.push_back(row.name);
+        return names;
+    };
+    EXPECT_EQ(systemOwned(501), std::vector<std::string>{"root's"});
+    EXPECT_EQ(systemOwned(502), std::vector<std::string>{"root's"});
+    EXPECT_EQ(systemOwned(0), std::vector<std::string>{}) << "root's own items, when Corvanta runs as root";
 }
 
 TEST(LeftoversAssemble, StillTriagesByAnOriginInsideTheTrash) {
@@ -181,7 +197,7 @@ TEST_F(LeftoversScan, ListsTheHomeAndVolumeTrashesWithOriginsOwnersAndOrder) {
 
     const Date now = std::chrono::system_clock::now();
     const HistoryOriginMap history = {{"Tool.app", {home() + "/Applications/Tool.app", now}}};
-    const auto state = LeftoversScanner::scan(history, roots(), now, home(), Calendar::current());
+    const auto state = LeftoversScanner::scan(history, roots(), now, home(), Calendar::current(), testUser);
     ASSERT_EQ(state.kind, LeftoversScanState::Kind::scanned);
     const auto& rows = state.result.rows;
     ASSERT_EQ(namesOf(rows), (std::vector<std::string>{"Tool.app", "Holiday.jpg", "report 2.pdf", "Tool.app",

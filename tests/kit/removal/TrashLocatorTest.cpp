@@ -88,6 +88,21 @@ TEST_F(TrashLocatorRoots, LeavesOutVolumeTrashesThatAreNotTheUsersOwnFolder) {
     EXPECT_EQ(roots.size(), 1u);
 }
 
+TEST_F(TrashLocatorRoots, CountsAVolumeTrashOnlyInsideATrashesFolderOfRootOrTheUser) {
+    const auto withTrashesOwnedBy = [&](const std::string& name, uid_t owner) {
+        const std::string volume = volumeWithTrash(name, testUser);
+        EXPECT_EQ(::chown((volume + "/.Trashes").c_str(), owner, 0), 0);
+        return volume;
+    };
+    const std::string byRoot = withTrashesOwnedBy("ByRoot", 0);
+    const std::string byUser = withTrashesOwnedBy("ByUser", testUser);
+    const std::string byStranger = withTrashesOwnedBy("ByStranger", testUser + 1);
+    const auto roots = TrashLocator::discoverRoots(home(), {byRoot, byStranger, byUser}, testUser);
+    ASSERT_EQ(roots.size(), 3u);
+    EXPECT_EQ(roots[1].volumeRoot, byRoot);
+    EXPECT_EQ(roots[2].volumeRoot, byUser);
+}
+
 TEST_F(TrashLocatorRoots, ReportsNothingWithoutAHomeTrash) {
     fs::remove(home() + "/.Trash");
     EXPECT_TRUE(TrashLocator::discoverRoots(home(), {volumeWithTrash("Disk", testUser)}, testUser).empty());

@@ -1,4 +1,5 @@
 #include "platform/foundation/TrashCan.h"
+#include "platform/foundation/VolumeTrashes.h"
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -82,17 +83,27 @@ TEST(MoveItemToTrashTest, RefusesATrashThatIsALinkOrForeign) {
     EXPECT_EQ(moved.error().code, EPERM);
 }
 
+// A home folder and a mount point for a second file system, in a folder every user can enter.
+struct HomeBesideVolume {
+    TemporaryFolder folder;
+    std::string home = folder.path() + "/home";
+    std::string volume = folder.path() + "/volume";
+
+    // Makes both, the home owned by `user`; false when the disk refuses.
+    bool make(uid_t user) const {
+        return ::chmod(folder.path().c_str(), 0755) == 0 && ::mkdir(home.c_str(), 0700) == 0 &&
+               ::chown(home.c_str(), user, user) == 0 && ::mkdir(volume.c_str(), 0755) == 0;
+    }
+};
+
 // A second file system as an ordinary user would meet it: a volume root owned by root, ".Trashes"
 // made by the system (01333), the user's own folder inside it still to be created.
 TEST(MoveItemToTrashTest, AnOrdinaryUserTrashesIntoTheVolumeTrashOfAnExternalVolumeOnly) {
     const uid_t user = 65534;
-    TemporaryFolder folder;
-    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
-    const std::string home = folder.path() + "/home";
-    const std::string volume = folder.path() + "/volume";
-    ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
-    ASSERT_EQ(::chown(home.c_str(), user, user), 0);
-    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    HomeBesideVolume place;
+    ASSERT_TRUE(place.make(user));
+    const std::string& home = place.home;
+    const std::string& volume = place.volume;
 
     const int status = runInPrivateMountNamespace([&] {
         if (::mount("tmpfs", volume.c_str(), "tmpfs", 0, "mode=0755") != 0) return childCannotSetUp;
@@ -136,6 +147,59 @@ TEST(MoveItemToTrashTest, MakesTheVolumeTrashesFolderOpenToEveryUser) {
     });
     if (status == childCannotSetUp) GTEST_SKIP() << "cannot mount a file system here";
     EXPECT_EQ(status, 0);
+}
+
+// Whoever owns a volume's ".Trashes" can rename the folders of other users inside it, so the user
+// trashes there only when root or the user itself owns it.
+TEST(MoveItemToTrashTest, AVolumeTrashesOwnedByAnotherUserIsNotUsed) {
+    const uid_t user = 4242;
+    const uid_t stranger = 4243;
+    HomeBesideVolume place;
+    ASSERT_TRUE(place.make(user));
+    const std::string& home = place.home;
+    const std::string& volume = place.volume;
+
+    const int status = runInPrivateMountNamespace([&] {
+        if (::mount("tmpfs", volume.c_str(), "tmpfs", 0, "mode=0777") != 0) return childCannotSetUp;
+        const std::string trashes = volume + "/.Trashes";
+        if (::mkdir(trashes.c_str(), 0) != 0 || ::chmod(trashes.c_str(), 01333) != 0) return childCannotSetUp;
+        const auto trashAs = [&](uid_t owner) {
+            if (::chown(trashes.c_str(), owner, owner) != 0) return -1;
+            return runInChild([&] {
+                if (!dropPrivilegesTo(user, user)) return 90;
+                writeText(volume + "/Notes.txt", "mine");
+                const auto moved = moveItemToTrash(volume + "/Notes.txt", home, user, {volume});
+                if (moved) return readText(moved.value()) == "mine" ? 0 : 91;
+                if (moved.error() != TrashFailure{0, true}) return 92;
+                // Nothing of it was touched: the item stays and no folder of the user was made.
+                struct stat info {};
+                if (readText(volume + "/Notes.txt") != "mine" || ::lstat((trashes + "/4242").c_str(), &info) == 0)
+                    return 93;
+                return 1;
+            });
+        };
+        const int byStranger = trashAs(stranger);
+        const int byRoot = trashAs(0);
+        const int byUser = trashAs(user);
+        return byStranger * 100 + byRoot * 10 + byUser;
+    });
+    if (status == childCannotSetUp) GTEST_SKIP() << "cannot mount a file system or switch users here";
+    EXPECT_EQ(status, 100) << "refused when a stranger owns it, used when root or the user does";
+}
+
+TEST(VolumeTrashesTest, TrustedWhenRootOrTheUserOwnsItOrTheFileSystemHasNoOwners) {
+    const long ext4 = 0xEF53;
+    const long fat = 0x4d44;
+    const long exfat = 0x2011BAB0;
+    const struct {
+        uid_t owner;
+        long type;
+        bool trusted;
+    } cases[] = {
+        {0, ext4, true}, {501, ext4, true}, {502, ext4, false}, {502, fat, true}, {502, exfat, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isTrustedVolumeTrashes(c.owner, c.type, 501), c.trusted) << c.owner << " " << c.type;
 }
 
 TEST(MoveItemToTrashTest, MissingItemFails) {

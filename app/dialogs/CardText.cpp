@@ -135,6 +135,7 @@ OfferCardContent sentinel(const SentinelOffer& offer) {
 }
 
 OfferCardContent homebrewOffer(const HomebrewReconcileOffer& offer, bool isWorking) {
+    const bool validToken = HomebrewInspector::isCaskToken(offer.caskToken);
     return {"homebrewOffer",
             {"shippingbox.and.arrow.backward", MarkTint::accent},
             "Update Homebrew's records for " + offer.appName + "?",
@@ -147,9 +148,11 @@ OfferCardContent homebrewOffer(const HomebrewReconcileOffer& offer, bool isWorki
             {{DialogAction::dismiss, "Not now", "Leave Homebrew's records as they are. Nothing else changes.",
               DialogButtonStyle::secondary, DialogShortcut::cancelAction},
              {DialogAction::update, "Update Homebrew…",
-              "Review and run Homebrew's own uninstall to reconcile its records. It does not affect Corvanta's "
-              "completed, recoverable removal.",
-              DialogButtonStyle::primary, DialogShortcut::defaultAction, !isWorking}}};
+              validToken ? "Review and run Homebrew's own uninstall to reconcile its records. It does not affect "
+                           "Corvanta's completed, recoverable removal."
+                         : "This cask name has characters Homebrew never uses in one, so Corvanta does not run "
+                           "Homebrew with it.",
+              DialogButtonStyle::primary, DialogShortcut::defaultAction, !isWorking && validToken}}};
 }
 
 OfferCardContent homebrewResult(const HomebrewCaskUninstallResult& result) {

@@ -89,6 +89,7 @@ void StatusBar::showSafety() {
         if (safety_ != nullptr) safety_->dismiss();
     });
     safety_ = new SheetLayer(window(), sheet, [this] { safety_ = nullptr; });
+    safety_->setEscapeAction([this] { safety_->dismiss(); });
 }
 
 void StatusBar::paintEvent(QPaintEvent*) {

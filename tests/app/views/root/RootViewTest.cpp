@@ -1,6 +1,7 @@
 #include "app/views/root/RootView.h"
 
 #include "app/views/design/CVButton.h"
+#include "app/views/detail/TransparencySheet.h"
 #include "app/views/root/WindowBridges.h"
 #include "app/views/sidebar/SidebarRow.h"
 #include "app/views/sidebar/SidebarSearchField.h"
@@ -315,6 +316,41 @@ TEST_F(RootViewTest, TheSafetySheetClosesWithEscapeAndClearsItsFlag) {
     settle();
     EXPECT_FALSE(mw.model->showingSafetyInfo());
     EXPECT_FALSE(view->overlays().isOpen(Layer::transparency));
+}
+
+TEST_F(RootViewTest, EscapeClosesTheTransparencySheetFromEveryOrigin) {
+    auto view = show();
+    settle();
+    const auto sheetShown = [&view] {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto* sheet = view->findChild<TransparencySheet*>();
+        return sheet != nullptr && sheet->isVisible();
+    };
+    const auto escape = [&] {
+        QTest::keyClick(view->findChild<QLineEdit*>("sidebar.search"), Qt::Key_Escape);
+        settle();
+    };
+
+    view->findChild<QAbstractButton*>("statusBar.howItDecides")->click();
+    ASSERT_TRUE(sheetShown());
+    escape();
+    EXPECT_FALSE(sheetShown());
+
+    mw.model->selectApplication(mw.model->applications().front().url);
+    settle();
+    auto* information = view->findChild<QAbstractButton*>("appDetail.transparency");
+    ASSERT_NE(information, nullptr);
+    information->click();
+    ASSERT_TRUE(sheetShown());
+    escape();
+    EXPECT_FALSE(sheetShown());
+
+    mw.model->showingSafetyInfo.set(true);
+    settle();
+    ASSERT_TRUE(sheetShown());
+    escape();
+    EXPECT_FALSE(sheetShown());
+    EXPECT_FALSE(mw.model->showingSafetyInfo());
 }
 
 TEST_F(RootViewTest, TheSetupTickExistsOnlyWhileTheSetupDialogIsPending) {

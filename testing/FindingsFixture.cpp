@@ -74,6 +74,33 @@ AnalysisSnapshot detailFixtureSnapshot(bool isApplicationRunning) {
     return snapshot;
 }
 
+AnalysisSnapshot detailFixtureSnapshot(const InstalledApplication& app) {
+    AnalysisSnapshot snapshot = detailFixtureSnapshot(false);
+    const auto& identifier = app.bundleIdentifier;
+    const auto renamed = [&](std::string text) {
+        const auto replace = [&text](const std::string& from, const std::string& to) {
+            for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+                text.replace(at, from.size(), to);
+        };
+        replace("/Applications/Editor.app", app.url.path);
+        replace("com.example.editor", identifier.value_or("editor"));
+        if (!text.starts_with(app.url.path)) replace("Editor", app.name);
+        return text;
+    };
+    snapshot.appURL = app.url;
+    AppIdentity& identity = snapshot.identity;
+    identity.name = app.name;
+    identity.bundleIdentifier = identifier;
+    identity.signingIdentifier = identifier;
+    identity.packageReceipts = identifier ? std::vector<std::string>{*identifier + ".pkg"} : std::vector<std::string>{};
+    identity.backgroundServiceIdentifiers = std::vector<std::string>{renamed("com.example.editor.agent")};
+    for (FileFinding& finding : snapshot.findings) {
+        finding.url.path = renamed(finding.url.path);
+        if (finding.displayName) finding.displayName = renamed(*finding.displayName);
+    }
+    return snapshot;
+}
+
 AnalysisSnapshot largeFindingsSnapshot(std::size_t count) {
     AnalysisSnapshot snapshot = detailFixtureSnapshot(false);
     snapshot.findings.clear();

@@ -73,6 +73,8 @@ const std::string untickedHelp(const char* name) {
 
 TEST_F(BulkUninstallViewTest, ThePickListOffersEveryNonSystemAppAndItsControlsFollowTheTicks) {
     auto view = show();
+    // The list shows the pane's canvas, not a fill of its own.
+    EXPECT_FALSE(child(*view, "bulk.list")->autoFillBackground());
     EXPECT_EQ(dumpOf(*view, "bulk.header"),
               "QWidget #bulk.header\n"
               "  corvanta::TintedLabel #bulk.title \"Bulk Uninstall\"\n"

@@ -45,7 +45,7 @@ HistoryView::HistoryView(AppModel& model, ModelChangeBridge& bridge, Flows flows
                                      .trailing = clear_}));
     column->addWidget(new HairlineDivider);
 
-    const std::string unreadable = HistoryText::unreadableDescription(model_.historyStore().fileURL().path);
+    const std::string unreadable = unreadableDescription(model_.historyStore().fileURL().path);
     if (model_.historyStore().foundUnreadableFile()) {
         // Once new records exist the notice stays above them.
         auto* text = wrappingLabel(unreadable, textFont(TextStyle::caption), SystemColors::primaryLabel());

@@ -180,7 +180,7 @@ TEST_F(BulkUninstallViewTest, TheReviewBarFollowsThePassAndListsOnlyTheCurrentAp
     settle();
     EXPECT_NE(view->findChild<FindingsView*>(), nullptr);
     EXPECT_EQ(dumpOf(*view, "bulk.removed"),
-              "corvanta::CVBadge #bulk.removed \"1 removed\" tooltip=\"Apps you have already confirmed and moved to the "
+              "corvanta::CountChip #bulk.removed \"1 removed\" tooltip=\"Apps you have already confirmed and moved to the "
               "Trash in this bulk pass.\"\n");
 
     model->isWorking.set(true);

@@ -93,7 +93,8 @@ TEST(Appearance, TheApplicationTakesTheDesignPaletteOfThePlatformsAppearanceAndF
         const QDeadlineTimer deadline(5000);
         while (appearance.appearance() != Appearance::light && !deadline.hasExpired()) QApplication::processEvents();
         EXPECT_EQ(reads, 2);  // one read at the start, one for the three notices of the same change
-        EXPECT_EQ(window.palette().color(QPalette::Window), CV::canvas().light);
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), CV::canvas().light);
+        EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), CV::surfacePop().light);
     }
     EXPECT_NE(QApplication::palette().color(QPalette::Window), CV::canvas().light);
     {

@@ -26,8 +26,9 @@
 namespace corvanta {
 namespace {
 
-// A name that Qt would render as red, large and bold, with an image from disk, were it read as markup.
-const std::string hostile = "<font color=\"red\" size=\"6\">RED</font> <b>evil</b><img src=\"file:///etc/x.png\">";
+// A name that Qt would render as red, large and bold, with an image, were it read as markup (no slash, so
+// that it can be one path component).
+const std::string hostile = "<font color=\"red\" size=\"6\">RED <b>evil<img src=\"x.png\">";
 
 // What a tooltip shows: Qt's own rule for telling markup from plain text, then the document's text.
 std::string shown(const QString& tip) {
@@ -107,11 +108,14 @@ TEST(MarkupNames, EveryTooltipThatCarriesANameOrPathShowsItVerbatim) {
          [&] {
              LeftoverRow row;
              row.name = hostile;
-             row.path = "/home/me/.Trash/" + hostile;
+             row.path = mw.bench.trashFolder() + "/" + hostile;
+             auto view = std::make_unique<LeftoversView>(*mw.model, *mw.bridge);
+             mw.bench.executor->runUntilIdle();
              mw.model->leftovers.set(LeftoversScanState::scanned({{row}}));
-             return std::make_unique<LeftoversView>(*mw.model, *mw.bridge);
+             return view;
          },
          [](QWidget& view) {
+             QApplication::processEvents();
              auto& list = static_cast<LeftoversView&>(view).list();
              const QRect first = list.visualRect(list.model()->index(0, 0));
              const QPoint at(first.right() - 20, first.center().y());

@@ -434,7 +434,7 @@ TEST_F(RootViewTest, AfterEscapeClosesACardInTheTrashManagerTheNextClickSelectsA
     auto& list = trash->list();
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 0)).center());
     settle();
-    mw.model->removalOutcome.set(removalOutcome(1, 1));
+    mw.model->putBackResult.set(PutBackResult{});
     settle();
     ASSERT_TRUE(view->overlays().isOpen(Layer::notice));
     QTest::keyClick(view->window()->windowHandle(), Qt::Key_Escape);

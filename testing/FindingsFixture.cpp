@@ -1,5 +1,6 @@
 #include "testing/FindingsFixture.h"
 
+#include <cctype>
 #include <chrono>
 
 namespace corvanta::testing {
@@ -71,6 +72,39 @@ AnalysisSnapshot detailFixtureSnapshot(bool isApplicationRunning) {
                      .confidence = FindingConfidence::review, .byteCount = 300'000, .isProtectedLocation = true,
                      .score = 60}),
     };
+    return snapshot;
+}
+
+AnalysisSnapshot detailFixtureSnapshot(const InstalledApplication& app) {
+    AnalysisSnapshot snapshot = detailFixtureSnapshot(false);
+    const auto& identifier = app.bundleIdentifier;
+    std::string bundlePath = app.url.path;
+    if (bundlePath.size() > 1 && bundlePath.back() == '/') bundlePath.pop_back();
+    // Without a bundle identifier, files carry the name: "Drafts Folder" gives "draftsfolder".
+    std::string fileStem;
+    for (const char c : app.name)
+        if (c != ' ') fileStem += char(std::tolower(static_cast<unsigned char>(c)));
+    const auto renamed = [&](std::string text) {
+        const auto replace = [&text](const std::string& from, const std::string& to) {
+            for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+                text.replace(at, from.size(), to);
+        };
+        replace("/Applications/Editor.app", bundlePath);
+        replace("com.example.editor", identifier.value_or(fileStem));
+        if (!text.starts_with(bundlePath)) replace("Editor", app.name);
+        return text;
+    };
+    snapshot.appURL = app.url;
+    AppIdentity& identity = snapshot.identity;
+    identity.name = app.name;
+    identity.bundleIdentifier = identifier;
+    identity.signingIdentifier = identifier;
+    identity.packageReceipts = identifier ? std::vector<std::string>{*identifier + ".pkg"} : std::vector<std::string>{};
+    identity.backgroundServiceIdentifiers = std::vector<std::string>{renamed("com.example.editor.agent")};
+    for (FileFinding& finding : snapshot.findings) {
+        finding.url.path = renamed(finding.url.path);
+        if (finding.displayName) finding.displayName = renamed(*finding.displayName);
+    }
     return snapshot;
 }
 

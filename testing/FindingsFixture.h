@@ -2,6 +2,7 @@
 
 #include "kit/analysis/AnalysisSnapshot.h"
 #include "kit/analysis/FileFinding.h"
+#include "kit/analysis/InstalledApplication.h"
 
 #include <cstddef>
 #include <optional>
@@ -25,6 +26,8 @@ FileFinding makeFinding(const FindingSpec& spec);
 // One application's analysis with every tier, a protected item, a root-owned bundle, a background item,
 // a registration, a launch agent and an item without size; the application is running when asked.
 AnalysisSnapshot detailFixtureSnapshot(bool isApplicationRunning);
+// The same analysis made for `app`: its name, identifiers and bundle in the identity and the findings.
+AnalysisSnapshot detailFixtureSnapshot(const InstalledApplication& app);
 // `count` findings spread over every kind and tier, with varied names, sizes and dates.
 AnalysisSnapshot largeFindingsSnapshot(std::size_t count);
 

@@ -2,6 +2,8 @@
 
 #include "kit/removal/BulkRestoreSummary.h"
 
+#include <cctype>
+
 namespace corvanta {
 
 CardMark outcomeMark(bool succeeded, MarkTint failureTint) {
@@ -82,7 +84,8 @@ SummaryCardContent putBack(const PutBackResult& result) {
     SummaryCardContent content;
     content.key = "putBack";
     content.message = BulkRestoreSummary::message(result.outcomes);
-    content.detailLines = result.failureLines();
+    // With one item the summary is that item's sentence already.
+    if (result.outcomes.size() > 1) content.detailLines = result.failureLines();
     content.mark = outcomeMark(int(result.outcomes.size()) - result.restored() == 0, MarkTint::review);
     content.buttons = {doneButton()};
     return content;
@@ -116,6 +119,16 @@ SummaryCardContent neutralize(const BackgroundItemNeutralizeOutcome& outcome) {
 }  // namespace SummaryCardText
 
 namespace OfferCardText {
+namespace {
+
+// Homebrew's own sentence ends in a period of its own; the card's sentence after it brings one.
+std::string withoutClosingPeriod(std::string text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
+}  // namespace
 
 // Every value goes in by concatenation, so a "%" or "{}" in a name stays as it is.
 OfferCardContent sentinel(const SentinelOffer& offer) {
@@ -135,6 +148,7 @@ OfferCardContent sentinel(const SentinelOffer& offer) {
 }
 
 OfferCardContent homebrewOffer(const HomebrewReconcileOffer& offer, bool isWorking) {
+    const bool validToken = HomebrewInspector::isCaskToken(offer.caskToken);
     return {"homebrewOffer",
             {"shippingbox.and.arrow.backward", MarkTint::accent},
             "Update Homebrew's records for " + offer.appName + "?",
@@ -147,9 +161,11 @@ OfferCardContent homebrewOffer(const HomebrewReconcileOffer& offer, bool isWorki
             {{DialogAction::dismiss, "Not now", "Leave Homebrew's records as they are. Nothing else changes.",
               DialogButtonStyle::secondary, DialogShortcut::cancelAction},
              {DialogAction::update, "Update Homebrew…",
-              "Review and run Homebrew's own uninstall to reconcile its records. It does not affect Corvanta's "
-              "completed, recoverable removal.",
-              DialogButtonStyle::primary, DialogShortcut::defaultAction, !isWorking}}};
+              validToken ? "Review and run Homebrew's own uninstall to reconcile its records. It does not affect "
+                           "Corvanta's completed, recoverable removal."
+                         : "This cask name has characters Homebrew never uses in one, so Corvanta does not run "
+                           "Homebrew with it.",
+              DialogButtonStyle::primary, DialogShortcut::defaultAction, !isWorking && validToken}}};
 }
 
 OfferCardContent homebrewResult(const HomebrewCaskUninstallResult& result) {
@@ -158,7 +174,7 @@ OfferCardContent homebrewResult(const HomebrewCaskUninstallResult& result) {
     content.mark = outcomeMark(result.succeeded, MarkTint::orange);
     content.title = result.succeeded ? "Homebrew records updated." : "Couldn't update Homebrew records.";
     content.body = result.succeeded ? "Homebrew no longer lists this app. Your uninstall was already complete."
-                                    : "Homebrew reported: " + result.output +
+                                    : "Homebrew reported: " + withoutClosingPeriod(result.output) +
                                           ". Your uninstall already completed and is unaffected; you can run the brew "
                                           "command yourself.";
     content.selectableBody = true;

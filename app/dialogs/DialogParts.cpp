@@ -3,6 +3,7 @@
 #include "app/dialogs/CenteredDialogChrome.h"
 #include "app/views/design/ButtonStyle.h"
 #include "app/views/design/CVButton.h"
+#include "app/views/design/PlainText.h"
 #include "app/views/design/SymbolLabel.h"
 #include "app/views/design/SystemColors.h"
 #include "app/views/design/TextStyles.h"
@@ -91,7 +92,7 @@ ButtonStyle styleOf(DialogButtonStyle style) {
 CVButton* dialogButton(const DialogButton& description, const std::string& prefix, std::function<void()> action) {
     auto* button = new CVButton({qs(description.title), description.symbol}, styleOf(description.style));
     button->setObjectName(qs(prefix + "." + actionKey(description.action)));
-    button->setToolTip(qs(description.tooltip));
+    button->setToolTip(plainToolTip(qs(description.tooltip)));
     button->setEnabled(description.enabled);
     if (description.shortcut == DialogShortcut::cancelAction) setDialogShortcut(*button, Qt::Key_Escape);
     if (description.shortcut == DialogShortcut::defaultAction) setDialogShortcut(*button, Qt::Key_Return);

@@ -12,6 +12,13 @@ namespace {
 
 constexpr const char* retryStatus = "Retrying items that couldn't be moved…";
 
+// The put-back, delete and turn-off results only report: Escape puts them away like Done, so that the
+// user's next click acts on the window instead of on the card's scrim.
+bool isSummary(CVNotice notice) {
+    return notice == CVNotice::putBackResult || notice == CVNotice::deleteResult ||
+           notice == CVNotice::backgroundItemResult;
+}
+
 }  // namespace
 
 NoticeOverlay::NoticeOverlay(AppModel& model, ModelChangeBridge& bridge, DialogFlows flows, QWidget* parent)
@@ -125,7 +132,7 @@ void NoticeOverlay::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (card_ && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)) {
         event->accept();
-        card_->pressShortcut(key);
+        if (!card_->pressShortcut(key) && key == Qt::Key_Escape && shown_ && isSummary(*shown_)) dismiss(*shown_);
         return;
     }
     QWidget::keyPressEvent(event);

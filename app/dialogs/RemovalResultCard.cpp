@@ -4,6 +4,7 @@
 #include "app/dialogs/DialogParts.h"
 #include "app/views/design/CVButton.h"
 #include "app/views/design/ElidingLabel.h"
+#include "app/views/design/PlainText.h"
 #include "app/views/design/SymbolLabel.h"
 #include "app/views/design/SystemColors.h"
 #include "app/views/design/TextStyles.h"
@@ -50,7 +51,7 @@ QWidget* failureList(const std::vector<RemovalFailureLine>& failures) {
         item->setSpacing(1);
         auto* name = new ElidingLabel(qs(failure.name), textFont(TextStyle::caption, QFont::Bold),
                                       SystemColors::primaryLabel(), Qt::ElideMiddle);
-        name->setToolTip(qs(failure.path));
+        name->setToolTip(plainToolTip(qs(failure.path)));
         item->addWidget(name);
         item->addWidget(wrappingLabel(failure.reason, textFont(TextStyle::caption), SystemColors::secondaryLabel()));
         column->addLayout(item);

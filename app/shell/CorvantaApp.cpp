@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QTimer>
 
 #include "app/shell/AppDelegate.h"
@@ -59,7 +58,7 @@ CorvantaApp::CorvantaApp(std::shared_ptr<UserDefaults> defaults, Logger& logger)
       bridge_(std::make_unique<ModelChangeBridge>(*model_)),
       frame_(*defaults_, fit_),
       updater_(std::make_unique<PackageManagedUpdater>(
-          [this](const std::string& text) { window_->statusBar()->showMessage(QString::fromStdString(text)); })),
+          [this](const std::string& text) { model_->statusMessage.set(text); })),
       spaceRepair_(windowServer_, logger),
       window_(std::make_unique<MainWindow>()),
       supportMail_(SupportContact{cvSupportAddress}, SupportMail::Environment::current(), commands_, window_.get()) {

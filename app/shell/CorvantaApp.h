@@ -19,6 +19,7 @@
 #include "app/shell/SystemLeftoverCheckNotifier.h"
 #include "app/shell/SupportMail.h"
 #include "app/shell/WindowSpaceObserver.h"
+#include "app/views/design/ApplicationAppearance.h"
 #include "kit/analysis/CommandRunner.h"
 #include "platform/foundation/ApplicationLocation.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -68,6 +69,7 @@ private:
 
     std::shared_ptr<UserDefaults> defaults_;
     Logger& logger_;
+    ApplicationAppearance appearance_;
     std::shared_ptr<QtExecutor> executor_;
     std::shared_ptr<SystemLeftoverCheckNotifier> notifier_;
     std::unique_ptr<AppModel> model_;

@@ -37,12 +37,14 @@ void HistoryStore::load() {
     if (!bytes) {
         const int code = bytes.error().code;
         unreadableFileOnDisk_ = code != ENOENT && code != ENOTDIR;
+        foundUnreadableFile_ = unreadableFileOnDisk_;
         return;
     }
     // Element by element: a document of the whole file would take many times its size.
     auto decoded = decodeJsonArray<UninstallRecord>(bytes.value(), maximumHistoryBytes);
     if (!decoded) {
         unreadableFileOnDisk_ = true;
+        foundUnreadableFile_ = true;
         return;
     }
     std::vector<UninstallRecord> records = std::move(decoded).value();

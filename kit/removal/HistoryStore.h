@@ -30,6 +30,8 @@ public:
 
     const std::vector<UninstallRecord>& records() const { return records_; }
     const FileURL& fileURL() const { return historyURL_; }
+    // The file existed at load but could not be read or decoded: it is kept aside, never overwritten.
+    bool foundUnreadableFile() const { return foundUnreadableFile_; }
     void setObserver(Observer observer) { observer_ = std::move(observer); }
 
     // Puts the record first, whatever its date, and keeps it in memory even when the save fails.
@@ -52,6 +54,7 @@ private:
     std::vector<UninstallRecord> records_;
     Observer observer_;
     bool unreadableFileOnDisk_ = false;
+    bool foundUnreadableFile_ = false;
 };
 
 }  // namespace corvanta

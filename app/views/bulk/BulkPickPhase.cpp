@@ -47,9 +47,10 @@ BulkPickPhase::BulkPickPhase(AppModel& model, ModelChangeBridge& bridge, QWidget
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(listBox);
+    // setWidget switches the list's own fill on; the pane's canvas shows through instead.
     scroll->viewport()->setAutoFillBackground(false);
     listBox->setAutoFillBackground(false);
-    scroll->setWidget(listBox);
     column->addWidget(scroll, 1);
 
     column->addWidget(new HairlineDivider);

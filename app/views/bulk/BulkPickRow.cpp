@@ -1,6 +1,7 @@
 #include "app/views/bulk/BulkPickRow.h"
 
 #include "app/views/bulk/BulkText.h"
+#include "app/views/design/PlainText.h"
 #include "app/views/design/SymbolButton.h"
 #include "app/views/design/SystemColors.h"
 #include "app/views/design/TextStyles.h"
@@ -69,7 +70,7 @@ void BulkPickRow::showTick() {
     tick_->setSymbol(FindingRowText::tickSymbol(isChecked_),
                      isChecked_ ? AppearanceColor{CV::accent(), CV::accent()} : SystemColors::secondaryLabel());
     tick_->setChecked(isChecked_);
-    tick_->setToolTip(qs(BulkText::tickHelp(app_.name, isChecked_)));
+    tick_->setToolTip(plainToolTip(qs(BulkText::tickHelp(app_.name, isChecked_))));
     tick_->setAccessibleDescription(qs(FindingRowText::tickAccessibleValue(isChecked_)));
 }
 

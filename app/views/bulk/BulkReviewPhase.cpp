@@ -2,9 +2,10 @@
 
 #include "app/shell/ModelChangeBridge.h"
 #include "app/views/bulk/BulkText.h"
-#include "app/views/design/CVBadge.h"
 #include "app/views/design/CVButton.h"
+#include "app/views/design/CountChip.h"
 #include "app/views/design/HairlineDivider.h"
+#include "app/views/design/PlainText.h"
 #include "app/views/design/SystemColors.h"
 #include "app/views/design/TextStyles.h"
 #include "app/views/design/TintedLabel.h"
@@ -58,7 +59,7 @@ QWidget* BulkReviewPhase::buildBar() {
     texts->addWidget(name_);
     row->addLayout(texts);
 
-    removed_ = new CVBadge({}, CV::okWord());
+    removed_ = new CountChip(CV::okWord(), SystemColors::green());
     removed_->setObjectName(QStringLiteral("bulk.removed"));
     removed_->setToolTip(BulkText::removedHelp);
     row->addWidget(removed_);
@@ -90,11 +91,11 @@ void BulkReviewPhase::refresh() {
     progress_->setText(qs(model_.bulkProgressText()));
     name_->setText(qs(name));
     const auto chip = BulkText::removedChip(queue);
-    removed_->setContent(qs(chip.value_or("")), CV::okWord(), {});
+    removed_->setText(qs(chip.value_or("")));
     removed_->setVisible(chip.has_value());
     const bool isWorking = model_.isWorking();
     skip_->setEnabled(!isWorking);
-    skip_->setToolTip(qs(BulkText::skipHelp(name)));
+    skip_->setToolTip(plainToolTip(qs(BulkText::skipHelp(name))));
     end_->setLabel({qs(BulkText::endTitle(queue)), BulkText::endSymbol, false});
     end_->setEnabled(!isWorking);
     end_->setToolTip(qs(BulkText::endHelp(queue)));

@@ -10,8 +10,8 @@ class QLabel;
 
 namespace corvanta {
 
-class CVBadge;
 class CVButton;
+class CountChip;
 class FindingsPaneContent;
 class ModelChangeBridge;
 class TintedLabel;
@@ -36,7 +36,7 @@ private:
     QLabel* icon_ = nullptr;
     TintedLabel* progress_ = nullptr;
     TintedLabel* name_ = nullptr;
-    CVBadge* removed_ = nullptr;
+    CountChip* removed_ = nullptr;
     CVButton* skip_ = nullptr;
     CVButton* end_ = nullptr;
     FindingsPaneContent* content_;

@@ -39,8 +39,8 @@ void paintCapsule(QPainter& painter, const QRectF& bounds, const CapsuleLook& lo
     const qreal radius = bounds.height() / 2;
     QPainterPath capsule;
     capsule.addRoundedRect(bounds, radius, radius);
-    painter.fillPath(capsule, look.filled ? look.tint : withOpacity(look.tint, 0.14));
-    if (!look.filled) strokeRoundedEdge(painter, bounds, radius, withOpacity(look.tint, 0.30));
+    painter.fillPath(capsule, look.filled ? look.tint : withOpacity(look.tint, look.paleOpacity));
+    if (!look.filled && look.edged) strokeRoundedEdge(painter, bounds, radius, withOpacity(look.tint, 0.30));
     painter.setPen(look.filled ? QColor(Qt::white) : look.textColor);
     QRectF inner = bounds.adjusted(look.horizontalPadding, 0, -look.horizontalPadding, 0);
     if (!look.systemImage.empty()) {

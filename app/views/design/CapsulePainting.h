@@ -22,6 +22,8 @@ struct CapsuleLook {
     QColor textColor;  // ignored when filled
     std::string systemImage{};
     bool filled = false;
+    qreal paleOpacity = 0.14;  // of the tint behind the text, when not filled
+    bool edged = true;         // the faint tinted edge, when not filled
 };
 
 QSizeF capsuleSize(const CapsuleLook& look, const QString& text);

@@ -21,6 +21,13 @@ QPalette designPalette(Appearance appearance) {
         palette.setColor(group, QPalette::HighlightedText, Qt::black);
         palette.setColor(group, QPalette::Link, CV::linkWord().resolved(appearance));
         palette.setColor(group, QPalette::PlaceholderText, dimmed);
+        palette.setColor(group, QPalette::BrightText, text);
+        // The bevel shades that styles draw frames, scroll bars and check boxes with.
+        palette.setColor(group, QPalette::Light, CV::surfacePop().resolved(appearance));
+        palette.setColor(group, QPalette::Midlight, CV::surfacePop().resolved(appearance));
+        palette.setColor(group, QPalette::Mid, dimmed);
+        palette.setColor(group, QPalette::Dark, appearance == Appearance::dark ? canvas : canvas.darker(140));
+        palette.setColor(group, QPalette::Shadow, appearance == Appearance::dark ? Qt::black : canvas.darker(200));
         const QColor foreground = group == QPalette::Disabled ? dimmed : text;
         for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
             palette.setColor(group, role, foreground);

@@ -2,7 +2,9 @@
 
 #include "app/views/design/CVColors.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -25,8 +27,14 @@ SheetLayer::SheetLayer(QWidget* host, QWidget* sheet, std::function<void()> onDi
     sheet_->setFocus();
 }
 
+void SheetLayer::setEscapeAction(std::function<void()> action) {
+    onEscape_ = std::move(action);
+    qApp->installEventFilter(this);
+}
+
 void SheetLayer::dismiss() {
     hide();
+    qApp->removeEventFilter(this);
     parentWidget()->removeEventFilter(this);
     if (onDismissed_) onDismissed_();
     deleteLater();
@@ -34,7 +42,15 @@ void SheetLayer::dismiss() {
 
 bool SheetLayer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
+    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (!onEscape_ || !keyEvent || !isVisible() || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+        return QWidget::eventFilter(watched, event);
+    auto* receiver = qobject_cast<QWidget*>(watched);
+    if (receiver == nullptr || receiver->window() != window()) return QWidget::eventFilter(watched, event);
+    // Claiming the override keeps window shortcuts from taking the key; the press follows.
+    event->accept();
+    if (event->type() == QEvent::KeyPress) onEscape_();
+    return true;
 }
 
 void SheetLayer::resizeEvent(QResizeEvent*) {

@@ -15,6 +15,8 @@ public:
 
     QWidget* sheet() const { return sheet_; }
     void dismiss();
+    // Escape anywhere in the window runs `action` while the sheet is up, before any layer beneath it.
+    void setEscapeAction(std::function<void()> action);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -24,6 +26,7 @@ protected:
 private:
     QWidget* sheet_;
     std::function<void()> onDismissed_;
+    std::function<void()> onEscape_;
 };
 
 }  // namespace corvanta

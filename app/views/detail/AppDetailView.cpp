@@ -122,6 +122,7 @@ void AppDetailView::showTransparency() {
         if (transparency_ != nullptr) transparency_->dismiss();
     });
     transparency_ = new SheetLayer(window(), sheet, [this] { transparency_ = nullptr; });
+    transparency_->setEscapeAction([this] { transparency_->dismiss(); });
 }
 
 void AppDetailView::paintEvent(QPaintEvent*) {

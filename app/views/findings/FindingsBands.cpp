@@ -34,10 +34,9 @@ std::string runningBandText(std::size_t runningCount, const std::string& applica
            " still running - will be paused before " + applicationName + " is moved to Trash.";
 }
 
-std::optional<std::string> brewUninstallCommand(const std::string& token) {
-    if (!HomebrewInspector::isCaskToken(token)) return std::nullopt;
-    return "brew uninstall --cask " + token;
-}
+std::string brewUninstallCommand(const std::string& token) { return "brew uninstall --cask " + token; }
+
+bool offersBrewCommand(const std::string& token) { return HomebrewInspector::isCaskToken(token); }
 
 std::string componentsCount(std::size_t count) { return "(" + std::to_string(count) + ")"; }
 

@@ -29,6 +29,8 @@ inline constexpr const char* homebrewExplanation =
     "removed, Corvanta can update Homebrew's records for you (an optional, confirmed follow-up), or you can run this "
     "yourself:";
 inline constexpr const char* homebrewCopyHelp = "Copy the brew uninstall command to the clipboard.";
+inline constexpr const char* homebrewCopyUnavailableHelp =
+    "This cask name has characters Homebrew never uses in one, so the command is not offered for copying.";
 inline constexpr const char* homebrewBandHelp =
     "This app was installed with Homebrew. After Corvanta uninstalls it to the Trash, it can optionally run "
     "Homebrew's own uninstall to reconcile brew's records - or you can run the shown command yourself.";
@@ -44,9 +46,10 @@ inline constexpr const char* componentsBandHelp =
 std::vector<Chip> identityChips(const AppIdentity& identity, std::size_t findingCount);
 // "2 background items still running - will be paused before Name is moved to Trash."
 std::string runningBandText(std::size_t runningCount, const std::string& applicationName);
-// "brew uninstall --cask <token>"; none unless the token is a valid cask token, so no other text can reach the
-// command a user copies into a terminal.
-std::optional<std::string> brewUninstallCommand(const std::string& token);
+// "brew uninstall --cask <token>", the token as it is (shown as plain text).
+std::string brewUninstallCommand(const std::string& token);
+// Only a valid cask token's command can be copied, so no other text reaches what a user pastes into a terminal.
+bool offersBrewCommand(const std::string& token);
 // "(3)"
 std::string componentsCount(std::size_t count);
 

@@ -4,6 +4,7 @@
 #include "app/views/design/CVButton.h"
 #include "app/views/design/CVColors.h"
 #include "app/views/design/MetricChip.h"
+#include "app/views/design/PlainText.h"
 #include "app/views/design/SymbolLabel.h"
 #include "app/views/design/SystemColors.h"
 #include "app/views/design/TextStyles.h"
@@ -47,7 +48,7 @@ QWidget* identitySummary(const TopBandsInput& input) {
     row->setSpacing(8);
     for (const auto& chip : FindingsBands::identityChips(input.identity, input.findingCount)) {
         auto* widget = new MetricChip(qs(chip.text), chip.symbol);
-        widget->setToolTip(qs(chip.tooltip));
+        widget->setToolTip(plainToolTip(qs(chip.tooltip)));
         row->addWidget(widget);
     }
     row->addStretch(1);
@@ -85,17 +86,21 @@ QWidget* runningBand(std::size_t count, const std::string& name) {
 // The copyable command on the raised surface.
 class CommandBox : public QWidget {
 public:
-    explicit CommandBox(const std::string& command) {
+    CommandBox(const std::string& command, bool copyable) {
         setObjectName(QStringLiteral("findings.brewCommand"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 8, 8, 8);
         auto* text = plainLabel(qs(command), monospacedTextFont(TextStyle::caption), SystemColors::primaryLabel());
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        row->addWidget(text);
-        row->addStretch(1);
+        // A token of any length is cut at the band's edge rather than widening the pane.
+        text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        text->setMinimumWidth(1);
+        text->setToolTip(plainToolTip(qs(command)));
+        row->addWidget(text, 1);
         auto* copy = new CVButton({FindingsBands::homebrewCopyHelp, "doc.on.doc", true}, CVGhostIconButtonStyle(24));
         copy->setObjectName(QStringLiteral("findings.copyBrewCommand"));
-        copy->setToolTip(FindingsBands::homebrewCopyHelp);
+        copy->setEnabled(copyable);
+        copy->setToolTip(copyable ? FindingsBands::homebrewCopyHelp : FindingsBands::homebrewCopyUnavailableHelp);
         connect(copy, &QAbstractButton::clicked, this, [command] {
             QGuiApplication::clipboard()->setText(QString::fromStdString(command));
         });
@@ -175,7 +180,7 @@ private:
     std::vector<std::pair<QString, QString>> lines_;
 };
 
-QWidget* homebrewBand(const std::string& command) {
+QWidget* homebrewBand(const std::string& token) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -188,7 +193,7 @@ QWidget* homebrewBand(const std::string& command) {
     title->addStretch(1);
     column->addLayout(title);
     column->addWidget(wrapped(FindingsBands::homebrewExplanation));
-    column->addWidget(new CommandBox(command));
+    column->addWidget(new CommandBox(FindingsBands::brewUninstallCommand(token), FindingsBands::offersBrewCommand(token)));
     auto* band = new CVBand(CVBand::Kind::neutral, content);
     band->setObjectName(QStringLiteral("findings.homebrewBand"));
     band->setToolTip(FindingsBands::homebrewBandHelp);
@@ -267,9 +272,7 @@ void FindingsTopBands::rebuild() {
     column->addWidget(identitySummary(input));
     if (!input.runningBackgroundServiceIDs.empty())
         column->addWidget(runningBand(input.runningBackgroundServiceIDs.size(), input.identity.name));
-    if (input.homebrewCaskToken)
-        if (const auto command = FindingsBands::brewUninstallCommand(*input.homebrewCaskToken))
-            column->addWidget(homebrewBand(*command));
+    if (input.homebrewCaskToken) column->addWidget(homebrewBand(*input.homebrewCaskToken));
     if (!input.backgroundComponents.empty()) column->addWidget(componentsBand(input.backgroundComponents));
 }
 

@@ -6,6 +6,12 @@
 
 namespace corvanta {
 
+std::string unreadableDescription(const std::string& path) {
+    return "Corvanta couldn't read its history file, " + path +
+           ". The file is kept aside, unchanged; new uninstalls are recorded in a fresh history and never written over "
+           "it.";
+}
+
 std::string movedText(const UninstallRecord& record) {
     return std::to_string(record.succeededCount()) + "/" + std::to_string(record.operations.size()) + " moved";
 }

@@ -22,6 +22,8 @@ inline constexpr const char* clearHelp =
 inline constexpr const char* emptyTitle = "No History Yet";
 inline constexpr const char* emptySymbol = "clock";
 inline constexpr const char* emptyDescription = "Completed Trash operations will appear here.";
+inline constexpr const char* unreadableTitle = "History Couldn't Be Read";
+inline constexpr const char* unreadableSymbol = "exclamationmark.triangle";
 inline constexpr const char* rowHelp =
     "Expand to review original paths, Trash destinations, failures, background-service actions, and the "
     "post-removal rescan.";
@@ -44,6 +46,9 @@ inline constexpr const char* confirmCancel = "Cancel";
 inline constexpr int followUpSeconds = 20;
 
 }  // namespace HistoryText
+
+// Shown in place of the empty history when the history file could not be read.
+std::string unreadableDescription(const std::string& path);
 
 // "<succeeded>/<total> moved".
 std::string movedText(const UninstallRecord& record);

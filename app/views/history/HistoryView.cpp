@@ -1,6 +1,8 @@
 #include "app/views/history/HistoryView.h"
 
+#include "app/dialogs/DialogParts.h"
 #include "app/shell/ModelChangeBridge.h"
+#include "app/views/design/CVBand.h"
 #include "app/views/design/CVButton.h"
 #include "app/views/design/CVColors.h"
 #include "app/views/design/SheetLayer.h"
@@ -43,9 +45,27 @@ HistoryView::HistoryView(AppModel& model, ModelChangeBridge& bridge, Flows flows
                                      .trailing = clear_}));
     column->addWidget(new HairlineDivider);
 
+    const std::string unreadable = unreadableDescription(model_.historyStore().fileURL().path);
+    if (model_.historyStore().foundUnreadableFile()) {
+        // Once new records exist the notice stays above them.
+        auto* text = wrappingLabel(unreadable, textFont(TextStyle::caption), SystemColors::primaryLabel());
+        auto* band = new CVBand(CVBand::Kind::warning, text);
+        band->setObjectName(QStringLiteral("history.unreadableBand"));
+        unreadableBand_ = new QWidget;
+        auto* margins = new QVBoxLayout(unreadableBand_);
+        margins->setContentsMargins(16, 12, 16, 0);
+        margins->addWidget(band);
+        column->addWidget(unreadableBand_);
+    }
+
     content_ = new QStackedWidget;
-    empty_ = new PaneEmptyState(HistoryText::emptyTitle, HistoryText::emptySymbol, HistoryText::emptyDescription);
-    empty_->setObjectName(QStringLiteral("history.empty"));
+    if (model_.historyStore().foundUnreadableFile()) {
+        empty_ = new PaneEmptyState(HistoryText::unreadableTitle, HistoryText::unreadableSymbol, unreadable);
+        empty_->setObjectName(QStringLiteral("history.unreadable"));
+    } else {
+        empty_ = new PaneEmptyState(HistoryText::emptyTitle, HistoryText::emptySymbol, HistoryText::emptyDescription);
+        empty_->setObjectName(QStringLiteral("history.empty"));
+    }
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("history.list"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -76,6 +96,7 @@ void HistoryView::refresh() {
     shownRecords_ = records;
     clear_->setVisible(!records.empty());
     content_->setCurrentWidget(records.empty() ? empty_ : list_);
+    if (unreadableBand_ != nullptr) unreadableBand_->setVisible(!records.empty());
     rebuildRows();
 }
 
@@ -98,7 +119,10 @@ void HistoryView::rebuildRows() {
                 expanded_.erase(id);
             }
         };
-        actions.deleteEntry = [this, id = record.id] { model_.historyStore().deleteRecord(id); };
+        actions.deleteEntry = [this, id = record.id] {
+            model_.historyStore().deleteRecord(id);
+            model_.showHistoryStatus();
+        };
         actions.openLoginItems = [this] {
             if (flows_.openLoginItemsSettings) flows_.openLoginItemsSettings();
         };
@@ -115,7 +139,10 @@ void HistoryView::setExpanded(const std::string& recordID, bool expanded) {
 
 void HistoryView::askToClear() {
     if (isConfirmingClear()) return;
-    confirmation_ = new SheetLayer(this, buildConfirmation());
+    QWidget* content = buildConfirmation();
+    // Its height follows its text at its fixed width, not a default size.
+    content->adjustSize();
+    confirmation_ = new SheetLayer(this, content);
     confirmation_->setObjectName(QStringLiteral("history.clearConfirmation"));
     confirmation_->show();
     confirmation_->raise();
@@ -123,19 +150,15 @@ void HistoryView::askToClear() {
 
 QWidget* HistoryView::buildConfirmation() {
     auto* content = new QWidget;
-    content->setFixedWidth(360);
+    content->setFixedWidth(380);
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(10);
-    auto* title = plainLabel(qs(HistoryText::confirmTitle), textFont(TextStyle::headline), SystemColors::primaryLabel());
-    title->setWordWrap(true);
-    column->addWidget(title);
-    auto* message = plainLabel(qs(HistoryText::confirmMessage), textFont(TextStyle::callout),
-                               SystemColors::secondaryLabel());
-    message->setWordWrap(true);
-    column->addWidget(message);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    column->addWidget(dialogTitle(HistoryText::confirmTitle));
+    column->addWidget(dialogMessage(HistoryText::confirmMessage));
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
+    buttons->setContentsMargins(0, 4, 0, 0);
+    buttons->setSpacing(12);
     buttons->addStretch(1);
     auto* cancel = new CVButton({qs(HistoryText::confirmCancel), "", false}, CVSecondaryButtonStyle());
     cancel->setObjectName(QStringLiteral("history.clearConfirmation.cancel"));
@@ -149,8 +172,10 @@ QWidget* HistoryView::buildConfirmation() {
     connect(confirm, &QAbstractButton::clicked, this, [this] {
         if (confirmation_) confirmation_->dismiss();
         model_.historyStore().clear();
+        model_.showHistoryStatus();
     });
     buttons->addWidget(confirm);
+    buttons->addStretch(1);
     column->addLayout(buttons);
     return content;
 }

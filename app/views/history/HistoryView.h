@@ -54,6 +54,7 @@ private:
     CVButton* clear_;
     QStackedWidget* content_;
     QWidget* empty_;
+    QWidget* unreadableBand_ = nullptr;
     QWidget* list_;
     QVBoxLayout* rows_;
     QPointer<SheetLayer> confirmation_;

@@ -31,9 +31,18 @@ void OverlayHost::setLayer(Layer layer, QWidget* widget, KeyHandler onKey) {
     slot.onKey = std::move(onKey);
     if (widget == nullptr) return;
     widget->setParent(host_);
-    widget->setGeometry(host_->rect());
+    widget->setGeometry(areaOf(layer));
     widget->show();
     restack();
+}
+
+void OverlayHost::setTopInset(Layer layer, int inset) {
+    topInsets_[std::size_t(layer)] = inset;
+    if (QWidget* widget = this->layer(layer)) widget->setGeometry(areaOf(layer));
+}
+
+QRect OverlayHost::areaOf(Layer layer) const {
+    return host_->rect().adjusted(0, topInsets_[std::size_t(layer)], 0, 0);
 }
 
 const OverlayHost::Slot* OverlayHost::topSlot() const {
@@ -61,8 +70,8 @@ bool OverlayHost::routesKeysOf(QObject* receiver) const {
 
 bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
     if (watched == host_ && event->type() == QEvent::Resize) {
-        for (const Slot& slot : slots_) {
-            if (slot.widget) slot.widget->setGeometry(host_->rect());
+        for (int index = 0; index < layerCount; ++index) {
+            if (QWidget* widget = slots_[std::size_t(index)].widget) widget->setGeometry(areaOf(Layer(index)));
         }
         return false;
     }

@@ -10,7 +10,7 @@
 namespace corvanta {
 
 // The in-window layers over the main window's content, stacked in this order (a later one lies above
-// an earlier one). Each layer covers the host and follows its size. While any layer is open, Escape
+// an earlier one). Each layer covers the host, less any top inset given for it, and follows its size. While any layer is open, Escape
 // and Return anywhere in the window go only to the top-most layer.
 class OverlayHost : public QObject {
     Q_OBJECT
@@ -40,6 +40,8 @@ public:
     void setLayer(Layer layer, QWidget* widget, KeyHandler onKey = {});
     QWidget* layer(Layer layer) const { return slots_[std::size_t(layer)].widget; }
     bool isOpen(Layer layer) const { return this->layer(layer) != nullptr; }
+    // Keeps the layer `inset` pixels below the host's top edge, so that what lies there stays reachable.
+    void setTopInset(Layer layer, int inset);
     // The open layer nearest the user, if any.
     QWidget* topLayer() const;
     // Puts the open layers back above everything else on the host, in their order.
@@ -54,10 +56,12 @@ private:
         KeyHandler onKey;
     };
     const Slot* topSlot() const;
+    QRect areaOf(Layer layer) const;
     bool routesKeysOf(QObject* receiver) const;
 
     QWidget* host_;
     std::array<Slot, layerCount> slots_{};
+    std::array<int, layerCount> topInsets_{};
 };
 
 }  // namespace corvanta

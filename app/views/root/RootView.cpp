@@ -67,6 +67,8 @@ RootView::RootView(AppModel& model, ModelChangeBridge& bridge, Flows flows, QWid
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildToolbar());
+    // Result and offer cards leave the toolbar uncovered: Rescan clears a card and scans, Settings opens.
+    overlays_.setTopInset(Layer::notice, toolbarHeight);
 
     sidebar_ = new SidebarView(model_, bridge_, flows_.sidebar);
     sidebar_->setMinimumWidth(sidebarMinimumWidth);
@@ -98,7 +100,7 @@ RootView::RootView(AppModel& model, ModelChangeBridge& bridge, Flows flows, QWid
 QWidget* RootView::buildToolbar() {
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("toolbar"));
-    bar->setFixedHeight(52);
+    bar->setFixedHeight(toolbarHeight);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 0, 14, 0);
 

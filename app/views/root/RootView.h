@@ -41,6 +41,7 @@ public:
     static constexpr int sidebarIdealWidth = 260;
     static constexpr int sidebarMaximumWidth = 300;
     static constexpr int detailMinimumWidth = 420;
+    static constexpr int toolbarHeight = 52;
 
     // Builds a layer's content; `close` closes it (for a dialog: clears the flag that shows it).
     using LayerFactory = std::function<QWidget*(std::function<void()> close)>;

@@ -4,6 +4,7 @@
 #include "app/views/design/CVColors.h"
 #include "app/views/design/ElidingLabel.h"
 #include "app/views/design/Materials.h"
+#include "app/views/design/PlainText.h"
 #include "app/views/design/SheetLayer.h"
 #include "app/views/design/SymbolLabel.h"
 #include "app/views/design/SystemColors.h"
@@ -79,7 +80,7 @@ void StatusBar::refresh() {
     busy_->setVisible(model_.isWorking());
     const QString message = QString::fromStdString(model_.statusMessage());
     message_->setText(message);
-    message_->setToolTip(message);
+    message_->setToolTip(plainToolTip(message));
 }
 
 void StatusBar::showSafety() {
@@ -88,6 +89,7 @@ void StatusBar::showSafety() {
         if (safety_ != nullptr) safety_->dismiss();
     });
     safety_ = new SheetLayer(window(), sheet, [this] { safety_ = nullptr; });
+    safety_->setEscapeAction([this] { safety_->dismiss(); });
 }
 
 void StatusBar::paintEvent(QPaintEvent*) {

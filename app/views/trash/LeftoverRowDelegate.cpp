@@ -2,6 +2,7 @@
 
 #include "app/views/design/CVColors.h"
 #include "app/views/design/CapsulePainting.h"
+#include "app/views/design/PlainText.h"
 #include "app/views/design/SymbolLabel.h"
 #include "app/views/design/SystemColors.h"
 #include "app/views/design/TextStyles.h"
@@ -164,7 +165,7 @@ bool LeftoverRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, 
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const bool overPill = triagePillRect(option.rect, *model, index.row()).contains(event->pos());
     const QString help = index.data(overPill ? int(LeftoversListModel::TriageHelpRole) : int(Qt::ToolTipRole)).toString();
-    QToolTip::showText(event->globalPos(), help, view);
+    QToolTip::showText(event->globalPos(), plainToolTip(help), view);
     return true;
 }
 

@@ -100,6 +100,11 @@ TEST(CardTextTest, PutBackCardListsEveryItemThatStayed) {
     EXPECT_EQ(stayed.detailLines.front(), "Couldn't copy 'F0' to its original location. Nothing was removed.");
     EXPECT_EQ(stayed.detailLines.back(), "Couldn't copy 'F9' to its original location. Nothing was removed.");
     EXPECT_FALSE(stayed.calloutMessage);
+
+    // One item: the summary is its sentence, said once.
+    const auto one = SummaryCardText::putBack(PutBackResult{{{"F", RestoreOutcome::copyFailed("disk full")}}});
+    EXPECT_EQ(one.message, "Couldn't copy 'F' to its original location. Nothing was removed.");
+    EXPECT_TRUE(one.detailLines.empty());
 }
 
 TEST(CardTextTest, DeleteCardOffersForceEmptyOnlyForKeptLockedItems) {
@@ -168,6 +173,12 @@ TEST(CardTextTest, OfferValuesAreInsertedLiterally) {
     const auto working = OfferCardText::homebrewOffer({"my-app", "My App"}, true);
     EXPECT_FALSE(working.buttons.back().enabled);
     EXPECT_TRUE(working.buttons.front().enabled);
+
+    // A token Homebrew never writes is shown as it is, but Corvanta will not run Homebrew with it.
+    const auto odd = OfferCardText::homebrewOffer({"my app; rm -rf ~", "My App"}, false);
+    EXPECT_NE(odd.body.find("\u201Cbrew uninstall --cask my app; rm -rf ~\u201D"), std::string::npos);
+    EXPECT_FALSE(odd.buttons.back().enabled);
+    EXPECT_TRUE(odd.buttons.front().enabled);
 }
 
 TEST(CardTextTest, HomebrewResultFramesTheOutputAsItCame) {
@@ -176,6 +187,12 @@ TEST(CardTextTest, HomebrewResultFramesTheOutputAsItCame) {
     EXPECT_EQ(failed.body, "Homebrew reported: . Your uninstall already completed and is unaffected; you can run the "
                            "brew command yourself.");
     EXPECT_EQ(failed.mark, (CardMark{"exclamationmark.triangle.fill", MarkTint::orange}));
+    // Homebrew's own closing period does not double the card's.
+    for (const char* output : {"Cask 'editor' is not installed.", "Cask 'editor' is not installed.\n"}) {
+        EXPECT_EQ(OfferCardText::homebrewResult({false, output}).body,
+                  "Homebrew reported: Cask 'editor' is not installed. Your uninstall already completed and is "
+                  "unaffected; you can run the brew command yourself.");
+    }
     const auto updated = OfferCardText::homebrewResult({true, "ignored"});
     EXPECT_EQ(updated.body, "Homebrew no longer lists this app. Your uninstall was already complete.");
     ASSERT_EQ(updated.buttons.size(), 1u);

@@ -17,7 +17,8 @@
 namespace corvanta {
 namespace {
 
-constexpr int cellWidth = 600;
+// Room for the widest button row unsqueezed, as the main window (980 wide at least) always gives it.
+constexpr int cellWidth = 680;
 constexpr int cellHeight = 700;
 constexpr int columns = 4;
 

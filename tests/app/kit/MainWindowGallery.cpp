@@ -29,9 +29,7 @@ public:
 private:
     void analyseCanvasStudio() {
         const auto canvas = twelveApplications()[2];
-        auto snapshot = testing::detailFixtureSnapshot(false);
-        snapshot.appURL = canvas.url;
-        bench_.bench.analyzer->snapshots[canvas.url.path] = snapshot;
+        bench_.bench.analyzer->snapshots[canvas.url.path] = testing::detailFixtureSnapshot(canvas);
         bench_.model->selectApplication(canvas.url);
         bench_.model->analyzeSelected();
         bench_.bench.executor->runUntilIdle();

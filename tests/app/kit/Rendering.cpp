@@ -1,7 +1,7 @@
 #include "tests/app/kit/Rendering.h"
 
 #include "app/views/design/CVButton.h"
-#include "app/views/design/DesignPalette.h"
+#include "app/views/design/ApplicationAppearance.h"
 #include "testing/TemporaryFolder.h"
 
 #include <QAbstractAnimation>
@@ -24,8 +24,8 @@ bool animating(const QWidget& root) {
 QImage renderInAppearance(Appearance appearance, const std::function<std::unique_ptr<QWidget>()>& build,
                           const std::function<void(QWidget&)>& afterShown) {
     const ScopedEnvironment forced("CORVANTA_APPEARANCE", appearance == Appearance::dark ? "dark" : "light");
+    const ApplicationAppearance applied;
     const std::unique_ptr<QWidget> widget = build();
-    widget->setPalette(designPalette(appearance));
     widget->setAutoFillBackground(true);
     widget->adjustSize();
     widget->show();

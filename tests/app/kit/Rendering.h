@@ -11,7 +11,7 @@
 
 namespace corvanta {
 
-// Builds a widget with the appearance forced (CORVANTA_APPEARANCE and the design palette), shows it
+// Builds a widget with the appearance forced (CORVANTA_APPEARANCE, applied the application's way), shows it
 // (offscreen under QT_QPA_PLATFORM=offscreen), runs `afterShown` (to hover or press something),
 // waits with a deadline until every button's press animation has finished, and renders it.
 QImage renderInAppearance(Appearance appearance, const std::function<std::unique_ptr<QWidget>()>& build,

@@ -97,9 +97,7 @@ std::unique_ptr<QWidget> buildBulkReviewGallery() {
             model.bulkQueue.set(BulkQueue{.appIDs = {apps[0].url, apps[1].url, apps[2].url},
                                           .index = 1,
                                           .confirmedAppIDs = {apps[0].url}});
-            auto snapshot = testing::detailFixtureSnapshot(false);
-            snapshot.appURL = apps[1].url;
-            model.snapshot.set(snapshot);
+            model.snapshot.set(testing::detailFixtureSnapshot(apps[1]));
         },
         [](AppModel& model, ModelChangeBridge& bridge) { return new BulkUninstallView(model, bridge); });
 }

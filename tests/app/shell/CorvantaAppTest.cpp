@@ -4,10 +4,13 @@
 #include <QDeadlineTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
 #include "app/shell/AppDelegate.h"
+#include "app/views/design/CVColors.h"
+#include "app/views/root/RootText.h"
 #include "testing/CapturingLogger.h"
 #include "testing/MacHomeBuilder.h"
 #include "testing/TemporaryFolder.h"
@@ -104,6 +107,39 @@ TEST_F(CorvantaAppTest, TheFileManagerActionWithoutPathsIsRefused) {
     EXPECT_EQ(app_->uninstallWithCorvanta({}), std::optional<std::string>("Select an application to uninstall."));
     EXPECT_EQ(app_->uninstallWithCorvanta({installed_}), std::nullopt);
     ASSERT_TRUE(serveUntil([&] { return selectedPath() == installed_; }));
+}
+
+TEST_F(CorvantaAppTest, CheckForUpdatesAnswersInTheStatusLine) {
+    app_->start();
+    ASSERT_TRUE(serveUntil([&] { return !app_->model().isWorking(); }));
+    app_->updater().checkForUpdates();
+    EXPECT_EQ(app_->model().statusMessage(), PackageManagedUpdater::message);
+    EXPECT_EQ(app_->window().findChild<QStatusBar*>(), nullptr);
+}
+
+int distance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+TEST_F(CorvantaAppTest, TheSidebarIsDrawnInTheApplicationsAppearance) {
+    defaults_->setBool(RootText::onboardedKey, true);
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+        const ScopedEnvironment forced("CORVANTA_APPEARANCE", appearance == Appearance::dark ? "dark" : "light");
+        app_.reset();
+        app_ = std::make_unique<CorvantaApp>(defaults_, logger_);
+        app_->start();
+        QWidget& window = app_->window();
+        window.resize(1100, 700);
+        ASSERT_TRUE(serveUntil([&] { return !app_->model().applications().empty() && !app_->model().isWorking(); }));
+        QCoreApplication::processEvents();
+        // The bare sidebar below its few rows, clear of any scroll bar.
+        const auto* sidebar = window.findChild<QWidget*>(QStringLiteral("sidebar"));
+        ASSERT_NE(sidebar, nullptr);
+        const QPoint sample = sidebar->mapTo(&window, QPoint(sidebar->width() / 3, sidebar->height() - 16));
+        const QColor seen = window.grab().toImage().pixelColor(sample);
+        EXPECT_LT(distance(seen, CV::canvas().resolved(appearance)), 40) << seen.name().toStdString();
+    }
 }
 
 }  // namespace

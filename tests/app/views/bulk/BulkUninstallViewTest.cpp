@@ -73,6 +73,8 @@ const std::string untickedHelp(const char* name) {
 
 TEST_F(BulkUninstallViewTest, ThePickListOffersEveryNonSystemAppAndItsControlsFollowTheTicks) {
     auto view = show();
+    // The list shows the pane's canvas, not a fill of its own.
+    EXPECT_FALSE(child(*view, "bulk.list")->autoFillBackground());
     EXPECT_EQ(dumpOf(*view, "bulk.header"),
               "QWidget #bulk.header\n"
               "  corvanta::TintedLabel #bulk.title \"Bulk Uninstall\"\n"
@@ -178,7 +180,7 @@ TEST_F(BulkUninstallViewTest, TheReviewBarFollowsThePassAndListsOnlyTheCurrentAp
     settle();
     EXPECT_NE(view->findChild<FindingsView*>(), nullptr);
     EXPECT_EQ(dumpOf(*view, "bulk.removed"),
-              "corvanta::CVBadge #bulk.removed \"1 removed\" tooltip=\"Apps you have already confirmed and moved to the "
+              "corvanta::CountChip #bulk.removed \"1 removed\" tooltip=\"Apps you have already confirmed and moved to the "
               "Trash in this bulk pass.\"\n");
 
     model->isWorking.set(true);

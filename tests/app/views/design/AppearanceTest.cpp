@@ -1,9 +1,14 @@
+#include "app/views/design/ApplicationAppearance.h"
 #include "app/views/design/CVColors.h"
 #include "app/views/design/DesignPalette.h"
 #include "platform/appearance/qt/Appearance.h"
 #include "testing/TemporaryFolder.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QPalette>
+#include <QToolTip>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +60,48 @@ TEST(Appearance, PaletteDecidesUnlessTheEnvironmentForcesOne) {
         // An appearance that matches neither resolves every token to its light value.
         const ScopedEnvironment unknown("CORVANTA_APPEARANCE", "sepia");
         EXPECT_EQ(CV::canvas().resolved(appearanceFor(dark)), CV::canvas().light);
+    }
+}
+
+QPalette platformWithWindow(const QColor& window) {
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    return palette;
+}
+
+TEST(Appearance, TheApplicationTakesTheDesignPaletteOfThePlatformsAppearanceAndFollowsThemeChanges) {
+    const ScopedEnvironment unforced("CORVANTA_APPEARANCE", "");
+    QColor platformWindow(0x20, 0x20, 0x20);
+    int reads = 0;
+    {
+        const ApplicationAppearance appearance([&] {
+            ++reads;
+            return platformWithWindow(platformWindow);
+        });
+        EXPECT_EQ(appearance.appearance(), Appearance::dark);
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), CV::canvas().dark);
+        EXPECT_EQ(QApplication::palette().color(QPalette::Base), CV::surface().dark);
+        EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), CV::surfacePop().dark);
+        QWidget window;
+        EXPECT_EQ(window.palette().color(QPalette::Text), designPalette(Appearance::dark).color(QPalette::Text));
+
+        platformWindow = QColor(0xEC, 0xEC, 0xEC);
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            QEvent themeChange(QEvent::ThemeChange);
+            QApplication::sendEvent(&window, &themeChange);
+        }
+        const QDeadlineTimer deadline(5000);
+        while (appearance.appearance() != Appearance::light && !deadline.hasExpired()) QApplication::processEvents();
+        EXPECT_EQ(reads, 2);  // one read at the start, one for the three notices of the same change
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), CV::canvas().light);
+        EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), CV::surfacePop().light);
+    }
+    EXPECT_NE(QApplication::palette().color(QPalette::Window), CV::canvas().light);
+    {
+        const ScopedEnvironment forced("CORVANTA_APPEARANCE", "dark");
+        const ApplicationAppearance appearance([&] { return platformWithWindow(Qt::white); });
+        EXPECT_EQ(appearance.appearance(), Appearance::dark);
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), CV::canvas().dark);
     }
 }
 

@@ -42,12 +42,14 @@ TEST(FindingsBands, RunningBandCountsItsItems) {
               "2 background items still running - will be paused before Editor is moved to Trash.");
 }
 
-TEST(FindingsBands, TheBrewCommandIsBuiltFromAValidTokenOnly) {
+TEST(FindingsBands, TheBrewCommandShowsAnyTokenAndIsOfferedForAValidTokenOnly) {
     EXPECT_EQ(FindingsBands::brewUninstallCommand("visual-studio-code"), "brew uninstall --cask visual-studio-code");
-    EXPECT_EQ(FindingsBands::brewUninstallCommand("homebrew/cask-versions/firefox@beta"),
-              "brew uninstall --cask homebrew/cask-versions/firefox@beta");
-    for (const char* token : {"", "editor; rm -rf ~", "editor\nrm", "$(touch x)", "-editor", "Editor", "a b"})
-        EXPECT_EQ(FindingsBands::brewUninstallCommand(token), std::nullopt) << token;
+    for (const char* token : {"visual-studio-code", "homebrew/cask-versions/firefox@beta"})
+        EXPECT_TRUE(FindingsBands::offersBrewCommand(token)) << token;
+    for (const char* token : {"", "editor; rm -rf ~", "editor\nrm", "$(touch x)", "-editor", "Editor", "a b"}) {
+        EXPECT_EQ(FindingsBands::brewUninstallCommand(token), std::string("brew uninstall --cask ") + token);
+        EXPECT_FALSE(FindingsBands::offersBrewCommand(token)) << token;
+    }
 }
 
 }  // namespace

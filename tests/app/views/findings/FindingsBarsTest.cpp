@@ -67,11 +67,16 @@ TEST(FindingsTopBands, ShowsEachBandOnlyUnderItsCondition) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "brew uninstall --cask editor");
 
     snapshot.isApplicationRunning = false;
-    bands.show(TopBandsInput::of(snapshot, false, {}, "editor; rm -rf ~"));
+    bands.show(TopBandsInput::of(snapshot, false, {}, std::nullopt));
     const QString quiet = uiDump(bands);
     for (const char* absent : {"quitNotice", "runningBand", "homebrewBand", "componentsBand"})
         EXPECT_FALSE(quiet.contains(absent)) << absent;
     EXPECT_TRUE(quiet.contains("\"9 matches\""));
+
+    // A token Homebrew never writes is shown as it is, but its command cannot be copied.
+    bands.show(TopBandsInput::of(snapshot, false, {}, "editor; rm -rf ~"));
+    EXPECT_TRUE(uiDump(bands).contains("\"brew uninstall --cask editor; rm -rf ~\""));
+    EXPECT_FALSE(bands.findChild<QAbstractButton*>("findings.copyBrewCommand")->isEnabled());
 }
 
 TEST(FindingsTopBands, ManyComponentsScrollInsideTheBand) {

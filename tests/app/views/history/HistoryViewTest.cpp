@@ -1,9 +1,12 @@
 #include "app/views/history/HistoryView.h"
 
+#include "app/shell/ModelChangeBridge.h"
 #include "app/views/design/CVButton.h"
+#include "app/views/design/TintedLabel.h"
 #include "app/views/history/HistoryRecordRow.h"
 #include "tests/app/kit/TrashGallery.h"
 #include "tests/app/kit/UiDump.h"
+#include "platform/foundation/FileIO.h"
 
 #include <QAction>
 #include <QApplication>
@@ -131,10 +134,12 @@ TEST_F(HistoryViewTest, DeleteEntryRemovesExactlyThatRecord) {
     settle();
     EXPECT_EQ(storedIDs(), (std::vector<std::string>{records[0].id, sameApp.id}));
     EXPECT_EQ(row(*view, records[1].id), nullptr);
+    EXPECT_EQ(mw.model->statusMessage(), "2 uninstalls recorded.");
 
     row(*view, records[0].id)->contextActions()[0]->trigger();
     row(*view, sameApp.id)->contextActions()[0]->trigger();
     settle();
+    EXPECT_EQ(mw.model->statusMessage(), "No uninstalls recorded yet.");
     EXPECT_TRUE(view->findChild<QWidget*>("history.empty")->isVisible());
     EXPECT_FALSE(view->findChild<QWidget*>("history.clear")->isVisible());
 }
@@ -146,6 +151,12 @@ TEST_F(HistoryViewTest, ClearHistoryAsksFirst) {
     ASSERT_TRUE(clear->isVisible());
     QTest::mouseClick(clear, Qt::LeftButton);
     ASSERT_TRUE(view->isConfirmingClear());
+    // A compact card: the title right above its message, the card no taller than its content.
+    const auto labels = view->findChild<QWidget*>("history.clearConfirmation")->findChildren<QWidget*>(
+        QString(), Qt::FindDirectChildrenOnly)[0]->findChildren<TintedLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_LE(labels[1]->y() - labels[0]->geometry().bottom(), 20);
+    EXPECT_LT(labels[0]->parentWidget()->height(), 260);
     EXPECT_EQ(uiDump(*view->findChild<QWidget*>("history.clearConfirmation")).toStdString(), "corvanta::SheetLayer #history.clearConfirmation\n"
         "  QWidget\n"
         "    corvanta::TintedLabel \"Clear all uninstall history?\"\n"
@@ -161,7 +172,36 @@ TEST_F(HistoryViewTest, ClearHistoryAsksFirst) {
     QTest::mouseClick(view->findChild<CVButton*>("history.clearConfirmation.confirm"), Qt::LeftButton);
     settle();
     EXPECT_TRUE(storedIDs().empty());
+    EXPECT_EQ(mw.model->statusMessage(), "No uninstalls recorded yet.");
     EXPECT_TRUE(view->findChild<QWidget*>("history.empty")->isVisible());
+}
+
+TEST(HistoryViewUnreadable, AHistoryThatCannotBeReadIsNamedAndSaidToBeKeptAside) {
+    ModelTestBench bench;
+    const std::string file = bench.supportFolder() + "/history.json";
+    ASSERT_TRUE(createDirectories(bench.supportFolder()).ok());
+    ASSERT_TRUE(writeFileAtomically(file, "[{\"garbage\"").ok());
+    auto model = bench.makeModel();
+    bench.executor->runUntilIdle();
+    ModelChangeBridge bridge(*model);
+    HistoryView view(*model, bridge);
+    view.resize(760, 620);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* notice = view.findChild<QWidget*>("history.unreadable");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(view.findChild<QWidget*>("history.empty"), nullptr);
+    EXPECT_NE(uiDump(*notice).toStdString().find("Corvanta couldn't read its history file, " + file +
+                                                 ". The file is kept aside, unchanged;"),
+              std::string::npos)
+        << uiDump(*notice).toStdString();
+
+    // A new record goes into a fresh history; the notice stays above the list.
+    model->historyStore().append(twoHistoryRecords(bench.executor->now())[0]);
+    QApplication::processEvents();
+    EXPECT_TRUE(view.findChild<QWidget*>("history.unreadableBand")->isVisible());
+    EXPECT_FALSE(notice->isVisible());
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 #include "app/views/root/RootView.h"
 
 #include "app/views/design/CVButton.h"
+#include "app/views/detail/TransparencySheet.h"
 #include "app/views/root/WindowBridges.h"
 #include "app/views/sidebar/SidebarRow.h"
 #include "app/views/sidebar/SidebarSearchField.h"
 #include "app/views/sidebar/SidebarView.h"
 #include "testing/BundleBuilder.h"
 #include "testing/FindingsFixture.h"
+#include "app/views/trash/LeftoversListView.h"
+#include "app/views/trash/LeftoversView.h"
+#include "tests/app/kit/DialogFixtures.h"
+#include "tests/app/kit/TrashGallery.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/kit/UiDump.h"
 
@@ -313,6 +318,41 @@ TEST_F(RootViewTest, TheSafetySheetClosesWithEscapeAndClearsItsFlag) {
     EXPECT_FALSE(view->overlays().isOpen(Layer::transparency));
 }
 
+TEST_F(RootViewTest, EscapeClosesTheTransparencySheetFromEveryOrigin) {
+    auto view = show();
+    settle();
+    const auto sheetShown = [&view] {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto* sheet = view->findChild<TransparencySheet*>();
+        return sheet != nullptr && sheet->isVisible();
+    };
+    const auto escape = [&] {
+        QTest::keyClick(view->findChild<QLineEdit*>("sidebar.search"), Qt::Key_Escape);
+        settle();
+    };
+
+    view->findChild<QAbstractButton*>("statusBar.howItDecides")->click();
+    ASSERT_TRUE(sheetShown());
+    escape();
+    EXPECT_FALSE(sheetShown());
+
+    mw.model->selectApplication(mw.model->applications().front().url);
+    settle();
+    auto* information = view->findChild<QAbstractButton*>("appDetail.transparency");
+    ASSERT_NE(information, nullptr);
+    information->click();
+    ASSERT_TRUE(sheetShown());
+    escape();
+    EXPECT_FALSE(sheetShown());
+
+    mw.model->showingSafetyInfo.set(true);
+    settle();
+    ASSERT_TRUE(sheetShown());
+    escape();
+    EXPECT_FALSE(sheetShown());
+    EXPECT_FALSE(mw.model->showingSafetyInfo());
+}
+
 TEST_F(RootViewTest, TheSetupTickExistsOnlyWhileTheSetupDialogIsPending) {
     auto view = show();
     EXPECT_EQ(view->helperSetupTick(), nullptr);
@@ -347,6 +387,65 @@ TEST_F(RootViewTest, RescanAndSettingsFollowTheSectionAndTheModel) {
     QTest::mouseClick(view->findChild<CVButton*>("toolbar.settings"), Qt::LeftButton);
     QTest::mouseClick(view->findChild<CVButton*>("toolbar.settings"), Qt::LeftButton);
     EXPECT_TRUE(mw.model->showingSettings());
+}
+
+// A click where the user sees `widget`, delivered through the window as the platform would.
+void clickThroughWindow(QWidget& widget) {
+    QWidget* window = widget.window();
+    const QPoint at = widget.mapTo(window, widget.rect().center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+}
+
+TEST_F(RootViewTest, AResultCardLeavesRescanAndSettingsReachable) {
+    auto view = show();
+    settle();
+    mw.model->removalOutcome.set(removalOutcome(1, 1));
+    settle();
+    ASSERT_TRUE(view->overlays().isOpen(Layer::notice));
+    auto* rescan = view->findChild<CVButton*>("toolbar.rescan");
+    auto* settings = view->findChild<CVButton*>("toolbar.settings");
+    // The card's scrim starts below the toolbar.
+    EXPECT_EQ(view->overlays().layer(Layer::notice)->geometry().top(), RootView::toolbarHeight);
+    EXPECT_EQ(view->childAt(rescan->mapTo(view.get(), rescan->rect().center())), rescan);
+
+    const int discoveries = mw.bench.discovery->calls;
+    clickThroughWindow(*rescan);
+    settle();
+    EXPECT_FALSE(mw.model->removalOutcome().has_value());  // the card is cleared ...
+    EXPECT_EQ(mw.bench.discovery->calls, discoveries + 1);  // ... and the scan runs
+    EXPECT_FALSE(view->overlays().isOpen(Layer::notice));
+
+    mw.model->removalOutcome.set(removalOutcome(1, 1));
+    settle();
+    clickThroughWindow(*settings);
+    settle();
+    EXPECT_TRUE(mw.model->showingSettings());
+}
+
+TEST_F(RootViewTest, AfterEscapeClosesACardInTheTrashManagerTheNextClickSelectsARow) {
+    mw.model->selectedSection.set(Section::leftovers);
+    auto view = show();
+    settle();
+    mw.model->leftovers.set(LeftoversScanState::scanned({twelveTrashRows(mw.bench.trashFolder(), mw.bench.executor->now())}));
+    settle();
+    auto* trash = view->findChild<LeftoversView*>();
+    ASSERT_NE(trash, nullptr);
+    auto& list = trash->list();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 0)).center());
+    settle();
+    mw.model->putBackResult.set(PutBackResult{});
+    settle();
+    ASSERT_TRUE(view->overlays().isOpen(Layer::notice));
+    QTest::keyClick(view->window()->windowHandle(), Qt::Key_Escape);
+    settle();
+    ASSERT_FALSE(view->overlays().isOpen(Layer::notice));
+
+    const QRect second = list.visualRect(list.model()->index(1, 0));
+    const QPoint at = list.viewport()->mapTo(view->window(), second.center());
+    QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_EQ(trash->selection().selectedIDs, std::set<std::string>{trash->arranged()[1].id()});
 }
 
 // The findings' Reset control follows the model's rule and opens the model's reset confirmation.

@@ -9,9 +9,9 @@ namespace {
 std::string backgroundItemNote(const BackgroundItemStoreStatus& status) {
     if (std::holds_alternative<BackgroundItemStoreStatus::Parsed>(status.value)) return {};
     if (std::holds_alternative<BackgroundItemStoreStatus::Degraded>(status.value)) {
-        return " The macOS background-item scan was incomplete.";
+        return "  The macOS background-item scan was incomplete.";
     }
-    return " macOS background-item records were unavailable.";
+    return "  macOS background-item records were unavailable.";
 }
 
 AnalysisSnapshot pseudoSnapshot(const std::string& name, FileURL appURL, std::vector<FileFinding> findings, Date now) {
@@ -82,7 +82,7 @@ void AppModel::showOrphanResults() {
     snapshot.set(pseudoSnapshot("Possible Orphans", FileURL::directory("/"), std::move(findings), environment_.now()));
     statusMessage.set("Found " + countLabel(findingCount, "possible orphan") + " from " + countLabel(groupCount, "app") +
                       " that " + (groupCount == 1 ? "isn't" : "aren't") +
-                      " installed. None are marked Safe to Remove." + orphanBackgroundItemNote);
+                      " installed.  None are marked Safe to Remove." + orphanBackgroundItemNote);
 }
 
 void AppModel::openPossibleOrphansFromLeftoverCheck() {

@@ -50,15 +50,15 @@ TEST(AppModelOrphansTest, TheStatusCountsFindingsAndAppsAndCarriesTheBackgroundI
     };
     const std::vector<Case> cases{
         {{group("com.a", {"/x/a"})}, {Status::Parsed{}},
-         "Found 1 possible orphan from 1 app that isn't installed. None are marked Safe to Remove."},
+         "Found 1 possible orphan from 1 app that isn't installed.  None are marked Safe to Remove."},
         {{group("com.a", {"/x/a", "/x/b"}), group("com.b", {"/x/c"})}, {Status::Degraded{}},
-         "Found 3 possible orphans from 2 apps that aren't installed. None are marked Safe to Remove. The macOS "
+         "Found 3 possible orphans from 2 apps that aren't installed.  None are marked Safe to Remove.  The macOS "
          "background-item scan was incomplete."},
         {{}, {Status::Parsed{}}, "No possible orphans found."},
-        {{}, {Status::StoreMissing{}}, "No possible orphans found. macOS background-item records were unavailable."},
-        {{}, {Status::UnreadableShape{}}, "No possible orphans found. macOS background-item records were unavailable."},
+        {{}, {Status::StoreMissing{}}, "No possible orphans found.  macOS background-item records were unavailable."},
+        {{}, {Status::UnreadableShape{}}, "No possible orphans found.  macOS background-item records were unavailable."},
         {{}, {Status::DirectoryEntryLimitExceeded{}},
-         "No possible orphans found. macOS background-item records were unavailable."},
+         "No possible orphans found.  macOS background-item records were unavailable."},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.message);
@@ -137,7 +137,7 @@ TEST(AppModelOrphansTest, AScanEndingElsewhereKeepsItsGroupsForLater) {
     ASSERT_TRUE(model->snapshot());
     const auto firstID = model->snapshot()->id;
     EXPECT_EQ(model->statusMessage(),
-              "Found 1 possible orphan from 1 app that isn't installed. None are marked Safe to Remove. The macOS "
+              "Found 1 possible orphan from 1 app that isn't installed.  None are marked Safe to Remove.  The macOS "
               "background-item scan was incomplete.");
     model->showOrphanResults();
     EXPECT_NE(model->snapshot()->id, firstID);
@@ -157,7 +157,7 @@ TEST(AppModelOrphansTest, TheNotificationClickEndsABulkPassAndScansAgain) {
     EXPECT_TRUE(model->bulkSelectedAppIDs().empty());
     EXPECT_EQ(model->selectedSection(), AppModel::Section::orphans);
     EXPECT_EQ(orphans.scans, 1);
-    EXPECT_EQ(model->statusMessage(), "No possible orphans found. macOS background-item records were unavailable.");
+    EXPECT_EQ(model->statusMessage(), "No possible orphans found.  macOS background-item records were unavailable.");
 }
 
 TEST(AppModelOrphansTest, DeveloperFilesAreScannedOnlyWhenShownAndOnlyIntoTheirPane) {

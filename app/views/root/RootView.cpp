@@ -68,7 +68,7 @@ RootView::RootView(AppModel& model, ModelChangeBridge& bridge, Flows flows, QWid
     column->setSpacing(0);
     column->addWidget(buildToolbar());
 
-    sidebar_ = new SidebarView(model_, bridge_, flows_.sidebar);
+    sidebar_ = new SidebarView(model_, bridge_, icons_, flows_.sidebar);
     sidebar_->setMinimumWidth(sidebarMinimumWidth);
     sidebar_->setMaximumWidth(sidebarMaximumWidth);
     auto* detailPane = new QWidget;
@@ -199,7 +199,7 @@ void RootView::refreshDetail() {
     } else if (section != Section::applications) {
         detail_ = buildPlaceholder(section);
     } else if (selected) {
-        detail_ = new AppDetailView(model_, bridge_, *selected, findingsFlows());
+        detail_ = new AppDetailView(model_, bridge_, *selected, icons_, findingsFlows());
     } else {
         detail_ = buildEmptyState();
     }

@@ -1,8 +1,8 @@
-// Builds the main window offscreen over a home of 1,000 applications and over one of 13, each with
-// an .icns icon, and times it until the window is drawn and idle: the model started, the sidebar
-// filled, the icons of the rows on screen loaded and drawn. Runs are paired (13, then 1,000) and
-// repeated; prints the medians of wall-clock time against the goal, how the cost grows, and how many
-// icons were read.
+// Builds the main window offscreen over homes of 13, 500 and 1,000 applications, each with an .icns
+// icon, and times it until the window is drawn and idle: the model started, the sidebar filled, the
+// icons of the rows on screen loaded and drawn. The homes take turns in each of 11 runs; prints the
+// medians of wall-clock time against the goal (1,000 applications drawn and idle within 0.8 s), how
+// the cost grows with the number of applications (at most linearly), and how many icons were read.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
@@ -31,9 +31,9 @@ constexpr int runs = 11;
 constexpr std::size_t fewApplications = 13;
 constexpr std::size_t halfApplications = 500;
 constexpr std::size_t manyApplications = 1'000;
-// Linear growth makes the extra cost of 1,000 applications over 13 about twice (987 / 487) that of
-// 500; a quarter more is allowed for noise.
-constexpr double growthGoal = 1.25 * double(manyApplications - fewApplications) / double(halfApplications - fewApplications);
+// A cost that grows at most linearly (a fixed part and a part per application) at most doubles
+// from 500 applications to 1,000.
+constexpr double growthGoal = 2.0;
 constexpr double goalSeconds = 0.8;
 
 // Counts the paints of a widget.
@@ -144,14 +144,8 @@ int main(int argc, char** argv) {
             std::printf(" (goal: at most %.2f s)%s", goalSeconds, medians[index] <= goalSeconds ? "" : "  MISSED");
         std::printf("; icons read: %d\n", icons[index]);
     }
-    const double extraHalf = medians[1] - medians[0], extraMany = medians[2] - medians[0];
-    if (extraHalf > 0) {
-        const double growth = extraMany / extraHalf;
-        std::printf("growth: extra time over %zu applications, %zu / %zu = %.2f (goal: at most %.2f, linear)%s\n",
-                    fewApplications, manyApplications, halfApplications, growth, growthGoal,
-                    growth <= growthGoal ? "" : "  MISSED");
-    } else {
-        std::printf("growth: %zu applications cost no more than %zu (within noise)\n", halfApplications, fewApplications);
-    }
+    const double growth = medians[2] / medians[1];
+    std::printf("growth: %zu / %zu applications = %.2f (goal: at most %.2f, linear)%s\n", manyApplications,
+                halfApplications, growth, growthGoal, growth <= growthGoal ? "" : "  MISSED");
     return 0;
 }

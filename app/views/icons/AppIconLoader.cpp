@@ -6,6 +6,7 @@ namespace corvanta {
 
 AppIconLoader::AppIconLoader(QObject* parent) : QObject(parent) { pool_.setMaxThreadCount(2); }
 
+// Running loads call back here, so they end first.
 AppIconLoader::~AppIconLoader() { pool_.waitForDone(); }
 
 QImage AppIconLoader::icon(const QString& bundlePath) {

@@ -29,7 +29,6 @@ private:
     void finish(const QString& bundlePath, const QImage& icon);
 
     QHash<QString, QImage> icons_;
-    // Last, so that it is destroyed first and waits for its running loads, which call back here.
     QThreadPool pool_;
 };
 

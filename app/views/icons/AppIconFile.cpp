@@ -42,18 +42,23 @@ QImage decode(const QByteArray& bytes) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAllocationLimit(16);
+    const auto better = [](int candidate, int current) {
+        return current < keptSide ? candidate > current : candidate >= keptSide && candidate < current;
+    };
     QImage best;
     const int count = std::max(reader.imageCount(), 1);
     for (int index = 0; index < count; ++index) {
         if (index > 0 && !reader.jumpToImage(index)) break;
         const QSize size = reader.size();
         if (size.isValid() && (size.width() > maxSide || size.height() > maxSide)) continue;
-        if (size.isValid() && !best.isNull() && size.width() <= best.width()) continue;
+        if (size.isValid() && !best.isNull() && !better(size.width(), best.width())) continue;
         QImage image;
         if (!reader.read(&image) || image.isNull()) continue;
         if (image.width() > maxSide || image.height() > maxSide) continue;
-        if (best.isNull() || image.width() > best.width()) best = std::move(image);
+        if (best.isNull() || better(image.width(), best.width())) best = std::move(image);
     }
+    if (best.width() > keptSide || best.height() > keptSide)
+        best = best.scaled(keptSide, keptSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return best;
 }
 

@@ -12,12 +12,15 @@ namespace corvanta {
 namespace AppIconFile {
 
 inline constexpr qint64 maxIconFileBytes = 4 * 1024 * 1024;
-// Larger pictures in a file are skipped; smaller ones are shown as they are.
-inline constexpr int maxSide = 256;
+// Pictures wider than an .icns file can hold are skipped.
+inline constexpr int maxSide = 1024;
+// Icons are kept at most this wide: enough for the largest place one is shown.
+inline constexpr int keptSide = 128;
 
 QString iconPath(const QString& bundlePath);
 QImage load(const QString& bundlePath);
-// The largest picture in `bytes` (an .icns or .png file's contents) no wider than maxSide.
+// The picture in `bytes` (an .icns or .png file's contents) that shows best at keptSide: the
+// smallest at least that wide, else the largest; scaled down to keptSide.
 QImage decode(const QByteArray& bytes);
 
 }  // namespace AppIconFile

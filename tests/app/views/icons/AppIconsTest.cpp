@@ -21,8 +21,8 @@ std::string solidIcns(IconPixel pixel) {
     return icnsFile(std::vector<IconPixel>(std::size_t(icnsSide * icnsSide), pixel));
 }
 
-std::string pngBytes(QColor colour) {
-    QImage image(32, 32, QImage::Format_ARGB32);
+std::string pngBytes(QColor colour, int side = 32) {
+    QImage image(side, side, QImage::Format_ARGB32);
     image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -70,6 +70,7 @@ TEST_F(AppIconsTest, ReadsTheNamedIcnsOrPngAndFallsBackToNothingForAnythingElse)
         {"WithoutExtension", "AppIcon", "AppIcon.icns", solidIcns(red), true},
         {"WithExtension", "AppIcon.icns", "AppIcon.icns", solidIcns(red), true},
         {"Png", "Icon.png", "Icon.png", pngBytes(QColor(220, 20, 30)), true},
+        {"LargePng", "Icon.png", "Icon.png", pngBytes(QColor(220, 20, 30), 512), true},
         {"NoKey", std::nullopt, "AppIcon.icns", solidIcns(red), false},
         {"Missing", "AppIcon", "", "", false},
         {"Broken", "AppIcon", "AppIcon.icns", "icns\0\0\0\x40garbage", false},
@@ -83,6 +84,7 @@ TEST_F(AppIconsTest, ReadsTheNamedIcnsOrPngAndFallsBackToNothingForAnythingElse)
         const QImage icon = AppIconFile::load(bundle(test.name, test.iconName, test.fileName, test.bytes));
         EXPECT_EQ(!icon.isNull(), test.decodes);
         if (test.decodes) {
+            EXPECT_LE(icon.width(), AppIconFile::keptSide);
             EXPECT_EQ(icon.pixelColor(icon.width() / 2, icon.height() / 2).rgb(), QColor(220, 20, 30).rgb());
         }
     }

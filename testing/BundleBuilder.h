@@ -40,6 +40,11 @@ public:
     BundleBuilder& rawInfoPlist(std::string bytes) { rawInfoPlist_ = std::move(bytes); return *this; }
     // A file inside the bundle (path relative to the bundle folder) of `size` bytes.
     BundleBuilder& file(std::string relativePath, std::size_t size = 0, std::optional<Date> modified = std::nullopt);
+    // A file inside the bundle holding these bytes.
+    BundleBuilder& fileContents(std::string relativePath, std::string bytes) {
+        files_.push_back({std::move(relativePath), std::move(bytes), std::nullopt});
+        return *this;
+    }
     // The bundle folder's own modification date, set last.
     BundleBuilder& modified(Date date) { modified_ = date; return *this; }
 

@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "kit/analysis/AppAnalyzer.h"
 #include "kit/analysis/AppDiscoveryService.h"
@@ -14,6 +18,7 @@
 #include "platform/foundation/FileFlags.h"
 #include "testing/DSStoreWriter.h"
 #include "testing/FileFlagsFixtures.h"
+#include "testing/IcnsWriter.h"
 #include "testing/MacHomeBuilder.h"
 #include "testing/MachOWriter.h"
 #include "testing/TemporaryFolder.h"
@@ -67,6 +72,37 @@ std::string signedExecutable(const DemoApplication& application) {
     return MachOWriter::fat({arm, intel});
 }
 
+// A rounded tile in a colour of its own with a light disc, so that each demo application is told apart.
+std::string demoIcon(std::string_view identifier) {
+    const double hue = double(std::hash<std::string_view>{}(identifier) % 360);
+    const auto channel = [&](double offset, double lightness) {
+        const double k = std::fmod(offset + hue / 30.0, 12.0);
+        const double value = lightness - 0.5 * std::min(lightness, 1 - lightness) *
+                                             std::max(-1.0, std::min({k - 3, 9 - k, 1.0}));
+        return std::uint8_t(std::lround(255 * value));
+    };
+    std::vector<IconPixel> pixels(std::size_t(icnsSide * icnsSide));
+    constexpr double inset = 12, radius = 26, centre = icnsSide / 2.0, disc = 26;
+    for (int y = 0; y < icnsSide; ++y) {
+        const double lightness = 0.62 - 0.22 * y / icnsSide;
+        const IconPixel tile{channel(0, lightness), channel(8, lightness), channel(4, lightness), 255};
+        for (int x = 0; x < icnsSide; ++x) {
+            // Distance outside the rounded tile, and from the disc's centre, at the pixel's centre.
+            const double px = x + 0.5, py = y + 0.5;
+            const double dx = std::max(std::abs(px - centre) - (centre - inset - radius), 0.0);
+            const double dy = std::max(std::abs(py - centre) - (centre - inset - radius), 0.0);
+            const double outside = std::hypot(dx, dy) - radius;
+            const double fromCentre = std::hypot(px - centre, py - centre) - disc;
+            const double tileCover = std::clamp(0.5 - outside, 0.0, 1.0);
+            const double discCover = std::clamp(0.5 - fromCentre, 0.0, 1.0) * 0.9;
+            IconPixel& pixel = pixels[std::size_t(y * icnsSide + x)];
+            const auto mix = [&](std::uint8_t base) { return std::uint8_t(std::lround(base + (255 - base) * discCover)); };
+            pixel = {mix(tile.red), mix(tile.green), mix(tile.blue), std::uint8_t(std::lround(255 * tileCover))};
+        }
+    }
+    return icnsFile(pixels);
+}
+
 std::string installApplication(const MacHomeBuilder& home, const DemoApplication& application, int age) {
     const std::string executable = application.name;
     return home.app(std::string("Applications/") + application.name + ".app")
@@ -76,7 +112,8 @@ std::string installApplication(const MacHomeBuilder& home, const DemoApplication
         .info("CFBundleVersion", std::string(application.version))
         .info("LSMinimumSystemVersion", "13.0")
         .executable(executable, signedExecutable(application))
-        .file("Contents/Resources/AppIcon.icns", 180 << 10)
+        .info("CFBundleIconFile", "AppIcon")
+        .fileContents("Contents/Resources/AppIcon.icns", demoIcon(application.identifier))
         .file("Contents/Resources/Assets.car", 640 << 10)
         .file("Contents/Frameworks/Sparkle.framework/Versions/B/Sparkle", 320 << 10)
         .file("Contents/_CodeSignature/CodeResources", 24 << 10)

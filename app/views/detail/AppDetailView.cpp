@@ -6,6 +6,7 @@
 #include "app/views/design/CVColors.h"
 #include "app/views/design/ElidingLabel.h"
 #include "app/views/design/PaneStates.h"
+#include "app/views/design/PlainText.h"
 #include "app/views/design/SheetLayer.h"
 #include "app/views/design/SystemColors.h"
 #include "app/views/design/TextStyles.h"
@@ -13,6 +14,7 @@
 #include "app/views/detail/AppDetailText.h"
 #include "app/views/detail/AppIconView.h"
 #include "app/views/detail/TransparencySheet.h"
+#include "app/views/icons/AppIconLoader.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -23,11 +25,20 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
+// One line that shortens with an ellipsis where `mode` says, its whole text in the tooltip.
+ElidingLabel* identityLine(const std::string& text, const QFont& font, const AppearanceColor& tint,
+                           Qt::TextElideMode mode, const char* objectName) {
+    auto* line = new ElidingLabel(qs(text), font, tint, mode);
+    line->setObjectName(QString::fromLatin1(objectName));
+    line->setToolTip(plainToolTip(qs(text)));
+    return line;
+}
+
 }  // namespace
 
 AppDetailView::AppDetailView(AppModel& model, ModelChangeBridge& bridge, InstalledApplication app,
-                             FindingsView::ModelFlows flows, QWidget* parent)
-    : QWidget(parent), model_(model), bridge_(bridge), app_(std::move(app)), flows_(std::move(flows)) {
+                             AppIconLoader& icons, FindingsView::ModelFlows flows, QWidget* parent)
+    : QWidget(parent), model_(model), bridge_(bridge), app_(std::move(app)), icons_(icons), flows_(std::move(flows)) {
     setObjectName(QStringLiteral("appDetail"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -51,21 +62,26 @@ QWidget* AppDetailView::buildHeader() {
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    row->addWidget(new AppIconView(64));
-
+    icon_ = new AppIconView(64);
+    icon_->setObjectName(QStringLiteral("appDetail.icon"));
+    const QString bundle = qs(app_.url.path);
+    icon_->setIcon(icons_.icon(bundle));
+    connect(&icons_, &AppIconLoader::loaded, icon_, [this, bundle](const QString& loaded) {
+        if (loaded == bundle) icon_->setIcon(icons_.icon(bundle));
+    });
+    row->addWidget(icon_);
     auto* names = new QVBoxLayout;
     names->setSpacing(4);
-    auto* name = plainLabel(qs(app_.name), textFont(TextStyle::title2, QFont::Bold), SystemColors::primaryLabel());
-    name->setObjectName(QStringLiteral("appDetail.name"));
-    names->addWidget(name);
-    auto* identifier = plainLabel(qs(AppDetailText::bundleIdentifierLine(app_)),
-                                  monospacedTextFont(TextStyle::callout), SystemColors::secondaryLabel());
-    identifier->setObjectName(QStringLiteral("appDetail.bundleIdentifier"));
-    names->addWidget(identifier);
-    auto* path = new ElidingLabel(qs(app_.url.path), textFont(TextStyle::caption), SystemColors::tertiaryLabel(),
-                                  Qt::ElideMiddle);
-    path->setObjectName(QStringLiteral("appDetail.path"));
-    names->addWidget(path);
+    // Name and identifier share the height beside the icon that the path leaves.
+    for (auto* line : {identityLine(app_.name, textFont(TextStyle::title2, QFont::Bold), SystemColors::primaryLabel(),
+                                    Qt::ElideRight, "appDetail.name"),
+                       identityLine(AppDetailText::bundleIdentifierLine(app_), monospacedTextFont(TextStyle::callout),
+                                    SystemColors::secondaryLabel(), Qt::ElideRight, "appDetail.bundleIdentifier")}) {
+        line->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        names->addWidget(line);
+    }
+    names->addWidget(identityLine(app_.url.path, textFont(TextStyle::caption), SystemColors::tertiaryLabel(),
+                                  Qt::ElideMiddle, "appDetail.path"));
     row->addLayout(names, 1);
 
     auto* info = new CVButton({AppDetailText::transparencyHelp, "info.circle", true}, CVGhostIconButtonStyle(28));

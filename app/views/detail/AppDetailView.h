@@ -10,6 +10,8 @@ class QVBoxLayout;
 
 namespace corvanta {
 
+class AppIconLoader;
+class AppIconView;
 class CVButton;
 class ModelChangeBridge;
 class SheetLayer;
@@ -20,7 +22,7 @@ class SheetLayer;
 class AppDetailView : public QWidget {
     Q_OBJECT
 public:
-    AppDetailView(AppModel& model, ModelChangeBridge& bridge, InstalledApplication app,
+    AppDetailView(AppModel& model, ModelChangeBridge& bridge, InstalledApplication app, AppIconLoader& icons,
                   FindingsView::ModelFlows flows = {}, QWidget* parent = nullptr);
     // Closes a sheet it opened: the sheet lives on the window, which may outlast this pane.
     ~AppDetailView() override;
@@ -39,6 +41,8 @@ private:
     AppModel& model_;
     ModelChangeBridge& bridge_;
     InstalledApplication app_;
+    AppIconLoader& icons_;
+    AppIconView* icon_ = nullptr;
     FindingsView::ModelFlows flows_;
     CVButton* analyze_ = nullptr;
     QVBoxLayout* lower_ = nullptr;

@@ -1,12 +1,8 @@
 #include "app/views/detail/AppIconView.h"
 
-#include "app/views/design/CVColors.h"
-#include "app/views/design/SymbolLabel.h"
-#include "platform/symbols/qt/SymbolFont.h"
+#include "app/views/icons/AppIconPainting.h"
 
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace corvanta {
 
@@ -15,19 +11,14 @@ AppIconView::AppIconView(int side, QWidget* parent) : QWidget(parent) {
     setAccessibleName(QString());
 }
 
+void AppIconView::setIcon(QImage icon) {
+    icon_ = std::move(icon);
+    update();
+}
+
 void AppIconView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF tile = QRectF(rect()).adjusted(4, 4, -4, -4);
-    QPainterPath shape;
-    shape.addRoundedRect(tile, tile.width() * 0.22, tile.width() * 0.22);
-    QLinearGradient fill(tile.topLeft(), tile.bottomLeft());
-    fill.setColorAt(0, CV::accentGlossTop());
-    fill.setColorAt(1, CV::accentGlossBottom());
-    painter.fillPath(shape, fill);
-    painter.setPen(Qt::white);
-    painter.setFont(symbolFont(int(tile.height() * 0.55)));
-    painter.drawText(tile, Qt::AlignCenter, symbolText("macwindow"));
+    paintAppIcon(painter, QRectF(rect()), icon_);
 }
 
 }  // namespace corvanta

@@ -70,7 +70,7 @@ RootView::RootView(AppModel& model, ModelChangeBridge& bridge, Flows flows, QWid
     // Result and offer cards leave the toolbar uncovered: Rescan clears a card and scans, Settings opens.
     overlays_.setTopInset(Layer::notice, toolbarHeight);
 
-    sidebar_ = new SidebarView(model_, bridge_, flows_.sidebar);
+    sidebar_ = new SidebarView(model_, bridge_, icons_, flows_.sidebar);
     sidebar_->setMinimumWidth(sidebarMinimumWidth);
     sidebar_->setMaximumWidth(sidebarMaximumWidth);
     auto* detailPane = new QWidget;
@@ -201,7 +201,7 @@ void RootView::refreshDetail() {
     } else if (section != Section::applications) {
         detail_ = buildPlaceholder(section);
     } else if (selected) {
-        detail_ = new AppDetailView(model_, bridge_, *selected, findingsFlows());
+        detail_ = new AppDetailView(model_, bridge_, *selected, icons_, findingsFlows());
     } else {
         detail_ = buildEmptyState();
     }

@@ -7,6 +7,7 @@
 #include "app/views/history/HistoryView.h"
 #include "app/views/root/OverlayHost.h"
 #include "app/views/root/RootText.h"
+#include "app/views/icons/AppIconLoader.h"
 #include "app/views/sidebar/SidebarItem.h"
 #include "app/views/trash/LeftoversView.h"
 
@@ -68,6 +69,7 @@ public:
 
     OverlayHost& overlays() { return overlays_; }
     SidebarView& sidebar() const { return *sidebar_; }
+    AppIconLoader& icons() { return icons_; }
     QSplitter& split() const { return *split_; }
     SidebarWidthKeeper& sidebarWidth() const { return *widthKeeper_; }
     QWidget* detail() const { return detail_; }
@@ -107,6 +109,7 @@ private:
     CVButton* settings_ = nullptr;
     FirstClickCatcher* rescanCatcher_ = nullptr;
     FirstClickCatcher* settingsCatcher_ = nullptr;
+    AppIconLoader icons_;
     SidebarView* sidebar_ = nullptr;
     QSplitter* split_ = nullptr;
     SidebarWidthKeeper* widthKeeper_ = nullptr;

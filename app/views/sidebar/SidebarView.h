@@ -1,55 +1,44 @@
 #pragma once
 
 #include "app/model/AppModel.h"
-#include "app/views/sidebar/AppIconProvider.h"
 #include "app/views/sidebar/SidebarItem.h"
+#include "app/views/sidebar/SidebarListModel.h"
 
 #include <QWidget>
 
-#include <vector>
-
-class QVBoxLayout;
+class QListView;
 
 namespace corvanta {
 
+class AppIconLoader;
 class ModelChangeBridge;
-class SidebarRow;
 class SidebarSearchField;
 
 // The main window's left pane: the search field over a list of the "Tools" and the "Applications"
-// that match the search. Rows follow the model's section and selection; the list keeps none itself.
+// that match the search. The list is a model with a painting delegate, so an application costs a row
+// in the model, not widgets. Rows follow the model's section and selection; a click selects through
+// the model, and the view's own selection only mirrors the highlight for assistive technology.
 class SidebarView : public QWidget {
     Q_OBJECT
 public:
-    SidebarView(AppModel& model, ModelChangeBridge& bridge, SidebarFlows flows = {}, QWidget* parent = nullptr);
+    SidebarView(AppModel& model, ModelChangeBridge& bridge, AppIconLoader& icons, SidebarFlows flows = {},
+                QWidget* parent = nullptr);
 
     SidebarSearchField& searchField() const { return *search_; }
-    const AppIconProvider& icons() const { return icons_; }
+    QListView& list() const { return *list_; }
+    const SidebarListModel& rows() const { return rows_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Row {
-        SidebarItem item;
-        SidebarRow* widget;
-    };
-
     void refresh();
-    void rebuildRows();
-    void addRow(SidebarItem item, QWidget* content, const std::string& name, const std::string& help);
-    QWidget* toolContent(const SidebarText::ToolRow& tool) const;
-    QWidget* applicationContent(const InstalledApplication& app);
 
     AppModel& model_;
     SidebarFlows flows_;
-    AppIconProvider icons_{28};
+    SidebarListModel rows_;
     SidebarSearchField* search_;
-    QWidget* list_;
-    QVBoxLayout* rows_;
-    std::vector<Row> shownRows_;
-    bool shownDeveloperFiles_ = false;
-    std::vector<InstalledApplication> shownApplications_;
+    QListView* list_;
 };
 
 }  // namespace corvanta

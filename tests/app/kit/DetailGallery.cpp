@@ -2,6 +2,7 @@
 
 #include "app/shell/ModelChangeBridge.h"
 #include "app/views/detail/AppDetailView.h"
+#include "app/views/icons/AppIconLoader.h"
 #include "testing/FindingsFixture.h"
 #include "tests/app/modelkit/ModelTestBench.h"
 
@@ -35,7 +36,7 @@ public:
         setMinimumSize(1100, 1060);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
-        detail_ = new AppDetailView(*model_, *bridge_, editor);
+        detail_ = new AppDetailView(*model_, *bridge_, editor, icons_);
         column->addWidget(detail_);
     }
 
@@ -43,6 +44,7 @@ public:
 
 private:
     ModelTestBench bench_;
+    AppIconLoader icons_;
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<ModelChangeBridge> bridge_;
     AppDetailView* detail_;

@@ -2,6 +2,7 @@
 #include "app/views/design/ElidingLabel.h"
 #include "app/views/design/SymbolLabel.h"
 #include "app/views/detail/AppDetailView.h"
+#include "app/views/icons/AppIconLoader.h"
 #include "app/views/detail/TransparencySheet.h"
 #include "app/views/findings/FindingRow.h"
 #include "app/views/findings/FindingsList.h"
@@ -44,7 +45,7 @@ protected:
     }
 
     std::unique_ptr<AppDetailView> showDetail(const InstalledApplication& app) {
-        auto view = std::make_unique<AppDetailView>(*model, *bridge, app);
+        auto view = std::make_unique<AppDetailView>(*model, *bridge, app, icons);
         view->resize(1000, 1700);  // tall enough for every row of the fixture to be built
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -73,6 +74,7 @@ protected:
     InstalledApplication other = fixtureApplication("Other", "/Applications/Other.app", std::nullopt);
     std::unique_ptr<AppModel> model;
     std::unique_ptr<ModelChangeBridge> bridge;
+    AppIconLoader icons;
 };
 
 constexpr const char* unticked = "Add this item to the pending Trash selection; nothing moves until you confirm.";
@@ -85,10 +87,10 @@ TEST_F(AppDetailViewTest, BeforeAnalysisTheHeaderAndReadyToAnalyzeShow) {
               "  QWidget\n"
               "    corvanta::CVCard #appDetail.header\n"
               "      QWidget\n"
-              "        corvanta::AppIconView\n"
-              "        corvanta::TintedLabel #appDetail.name \"Editor\"\n"
-              "        corvanta::TintedLabel #appDetail.bundleIdentifier \"com.example.editor\"\n"
-              "        corvanta::ElidingLabel #appDetail.path \"/Applications/Editor.app\"\n"
+              "        corvanta::AppIconView #appDetail.icon\n"
+              "        corvanta::ElidingLabel #appDetail.name \"Editor\" tooltip=\"Editor\"\n"
+              "        corvanta::ElidingLabel #appDetail.bundleIdentifier \"com.example.editor\" tooltip=\"com.example.editor\"\n"
+              "        corvanta::ElidingLabel #appDetail.path \"/Applications/Editor.app\" tooltip=\"/Applications/Editor.app\"\n"
               "        corvanta::CVButton #appDetail.transparency \"How Corvanta decides what's safe to remove.\" "
               "symbol=info.circle tooltip=\"How Corvanta decides what's safe to remove.\"\n"
               "        corvanta::CVButton #appDetail.analyze \"Analyze\" symbol=magnifyingglass tooltip=\"Inspect this "
@@ -277,7 +279,7 @@ TEST_F(AppDetailViewTest, OnlyThisApplicationsAnalysisIsListed) {
 TEST_F(AppDetailViewTest, ALongPathStaysOnOneLineElidedInTheMiddle) {
     const auto deep = fixtureApplication("Deep", "/Applications/" + std::string(30, 'a') + "/" + std::string(60, 'b') +
                                                      "/Deep Editor.app");
-    AppDetailView view(*model, *bridge, deep);
+    AppDetailView view(*model, *bridge, deep, icons);
     view.resize(700, 600);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -305,7 +307,7 @@ TEST_F(AppDetailViewTest, TheInformationButtonOpensTheSheetAndDoneClosesIt) {
 TEST_F(AppDetailViewTest, AnOpenSheetGoesWithThePane) {
     QWidget window;
     window.resize(1000, 800);
-    auto* pane = new AppDetailView(*model, *bridge, editor, {}, &window);
+    auto* pane = new AppDetailView(*model, *bridge, editor, icons, {}, &window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     pane->showTransparency();

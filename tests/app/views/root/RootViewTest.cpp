@@ -3,7 +3,6 @@
 #include "app/views/design/CVButton.h"
 #include "app/views/detail/TransparencySheet.h"
 #include "app/views/root/WindowBridges.h"
-#include "app/views/sidebar/SidebarRow.h"
 #include "app/views/sidebar/SidebarSearchField.h"
 #include "app/views/sidebar/SidebarView.h"
 #include "testing/BundleBuilder.h"
@@ -20,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSplitter>
@@ -66,12 +66,41 @@ protected:
         QApplication::processEvents();
     }
 
-    static QStringList sidebarApplications(const QWidget& view) {
+    static QStringList sidebarApplications(const RootView& view) {
+        const SidebarListModel& rows = view.sidebar().rows();
         QStringList names;
-        for (const QWidget* row : view.findChildren<QWidget*>()) {
-            if (row->objectName().startsWith("sidebar.app.") && row->isVisibleTo(&view)) names << row->objectName();
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            if (rows.kindAt(row) == SidebarListModel::RowKind::application)
+                names << rows.index(row).data(SidebarListModel::IdentifierRole).toString();
         }
         return names;
+    }
+
+    // Clicks the sidebar row of `item` right of its text, as a user would.
+    void clickRow(RootView& view, const SidebarItem& item) {
+        QListView& list = view.sidebar().list();
+        const QRect rect = list.visualRect(view.sidebar().rows().index(view.sidebar().rows().rowOf(item)));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 4, rect.center().y()));
+        settle();
+    }
+
+    // Each sidebar row as its identifier, text, version and tooltip, one a line, quoted as uiDump quotes.
+    static QString sidebarRowsDump(const RootView& view) {
+        const SidebarListModel& rows = view.sidebar().rows();
+        const auto quoted = [](QString text) {
+            text.replace('\\', "\\\\").replace('"', "\\\"").replace('\n', "\\n");
+            return '"' + text + '"';
+        };
+        QString dump;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const QModelIndex index = rows.index(row);
+            dump += '#' + index.data(SidebarListModel::IdentifierRole).toString() + ' ' + quoted(index.data().toString());
+            if (const QVariant version = index.data(SidebarListModel::VersionRole); version.isValid())
+                dump += " version=" + version.toString();
+            if (const QString tip = index.data(Qt::ToolTipRole).toString(); !tip.isEmpty()) dump += " tooltip=" + quoted(tip);
+            dump += '\n';
+        }
+        return dump;
     }
 
     static void drop(RootView& view, const QList<QUrl>& urls) {
@@ -113,90 +142,8 @@ TEST_F(RootViewTest, WindowShowsToolbarSidebarEmptyStateAndStatusBar) {
               "      corvanta::SidebarSearchField #sidebar.searchBox\n"
               "        corvanta::SymbolLabel symbol=magnifyingglass\n"
               "        QLineEdit #sidebar.search\n"
-              "      QScrollArea #sidebar.scroll\n"
+              "      QListView #sidebar.list\n"
               "        QWidget #qt_scrollarea_viewport\n"
-              "          QWidget #sidebar.list\n"
-              "            corvanta::TintedLabel #sidebar.header.tools \"Tools\"\n"
-              "            corvanta::SidebarRow #sidebar.tool.bulk \"Bulk Uninstall\" tooltip=\"Uninstall several apps in one pass, reviewing each app's files before it is moved to the Trash. No app is removed without your explicit per-app confirmation.\"\n"
-              "              QWidget\n"
-              "                QWidget\n"
-              "                  corvanta::SymbolLabel symbol=square.stack.3d.up\n"
-              "                corvanta::TintedLabel \"Bulk Uninstall\"\n"
-              "            corvanta::SidebarRow #sidebar.tool.orphans \"Possible Orphans\" tooltip=\"Find files left behind by apps that are no longer installed. Nothing is selected for you; every result needs your review.\"\n"
-              "              QWidget\n"
-              "                QWidget\n"
-              "                  corvanta::SymbolLabel symbol=questionmark.folder\n"
-              "                corvanta::TintedLabel \"Possible Orphans\"\n"
-              "            corvanta::SidebarRow #sidebar.tool.trash \"Manage Trash\" tooltip=\"Manage everything in your Trash. Items the system owns (from admin installs or uninstalls) are marked System-owned - macOS won't let you empty or restore those without a password. Nothing changes until you choose.\"\n"
-              "              QWidget\n"
-              "                QWidget\n"
-              "                  corvanta::SymbolLabel symbol=trash\n"
-              "                corvanta::TintedLabel \"Manage Trash\"\n"
-              "            corvanta::SidebarRow #sidebar.tool.history \"Uninstall History\" tooltip=\"Review what Corvanta moved to Trash, what failed, and what remained afterward.\"\n"
-              "              QWidget\n"
-              "                QWidget\n"
-              "                  corvanta::SymbolLabel symbol=clock.arrow.circlepath\n"
-              "                corvanta::TintedLabel \"Uninstall History\"\n"
-              "            corvanta::TintedLabel #sidebar.header.applications \"Applications\"\n"
-              "            corvanta::SidebarRow #sidebar.app.Archive Utility Pro.app \"Archive Utility Pro\" tooltip=\"Archive Utility Pro\\ncom.example.archiver\\n/Applications/Archive Utility Pro.app\"\n"
-              "              QWidget\n"
-              "                QLabel #sidebar.appIcon\n"
-              "                corvanta::TintedLabel \"Archive Utility Pro\"\n"
-              "                corvanta::TintedLabel \"4.2\"\n"
-              "            corvanta::SidebarRow #sidebar.app.Bluebird.app \"Bluebird\" tooltip=\"Bluebird\\ncom.example.bluebird\\n/Applications/Bluebird.app\"\n"
-              "              QWidget\n"
-              "                QLabel #sidebar.appIcon\n"
-              "                corvanta::TintedLabel \"Bluebird\"\n"
-              "                corvanta::TintedLabel \"2.0.1\"\n"
-              "            corvanta::SidebarRow #sidebar.app.Canvas Studio.app \"Canvas Studio\" tooltip=\"Canvas Studio\\ncom.example.canvas\\n/Applications/Canvas Studio.app\"\n"
-              "              QWidget\n"
-              "                QLabel #sidebar.appIcon\n"
-              "                corvanta::TintedLabel \"Canvas Studio\"\n"
-              "                corvanta::TintedLabel \"11.3\"\n"
-              "            corvanta::SidebarRow #sidebar.app.Drafts Folder.app \"Drafts Folder\" tooltip=\"Drafts Folder\\nNo bundle identifier\\n/Applications/Drafts Folder.app\"\n"
-              "              QWidget\n"
-              "                QLabel #sidebar.appIcon\n"
-              "                corvanta::TintedLabel \"Drafts Folder\"\n"
-              "                corvanta::TintedLabel \"1.0\"\n"
-              "            corvanta::SidebarRow #sidebar.app.Inkwell.app \"Inkwell\" tooltip=\"Inkwell\\ncom.example.inkwell\\n/Applications/Inkwell.app\"\n"
-              "              QWidget\n"
-              "                QLabel #sidebar.appIcon\n"
-              "                corvanta::TintedLabel \"Inkwell\"\n"
-              "            corvanta::SidebarRow #sidebar.app.Lumen.app \"Lumen\" tooltip=\"Lumen\\ncom.example.lumen\\n/Applications/Lumen.app\"\n"
-              "              QWidget\n"
-              "                QLabel #sidebar.appIcon\n"
-              "                corvanta::TintedLabel \"Lumen\"\n"
-              "                corvanta::TintedLabel \"3.14\"\n"
-              "            corvanta::SidebarRow #sidebar.app.Metronome.app \"Metronome\" tooltip=\"Metronome\\ncom.example.metronome\\n/Applications/Metronome.app\"\n"
-              "              QWidget\n"
-              "                QLabel #sidebar.appIcon\n"
-              "                corvanta::TintedLabel \"Metronome\"\n"
-              "                corvanta::TintedLabel \"0.9\"\n"
-              "            corvanta::SidebarRow #sidebar.app.Quill.app \"Quill\" tooltip=\"Quill\\ncom.example.codeeditor\\n/Applications/Quill.app\"\n"
-              "              QWidget\n"
-              "                QLabel #sidebar.appIcon\n"
-              "                corvanta::TintedLabel \"Quill\"\n"
-              "                corvanta::TintedLabel \"7.1\"\n"
-              "            corvanta::SidebarRow #sidebar.app.Sketchbook.app \"Sketchbook\" tooltip=\"Sketchbook\\ncom.example.sketchbook\\n/Applications/Sketchbook.app\"\n"
-              "              QWidget\n"
-              "                QLabel #sidebar.appIcon\n"
-              "                corvanta::TintedLabel \"Sketchbook\"\n"
-              "                corvanta::TintedLabel \"5.5\"\n"
-              "            corvanta::SidebarRow #sidebar.app.Text Editor.app \"Text Editor\" tooltip=\"Text Editor\\ncom.example.texteditor\\n/Applications/Text Editor.app\"\n"
-              "              QWidget\n"
-              "                QLabel #sidebar.appIcon\n"
-              "                corvanta::TintedLabel \"Text Editor\"\n"
-              "                corvanta::TintedLabel \"1.8\"\n"
-              "            corvanta::SidebarRow #sidebar.app.Voyager.app \"Voyager\" tooltip=\"Voyager\\ncom.example.voyager\\n/Applications/Voyager.app\"\n"
-              "              QWidget\n"
-              "                QLabel #sidebar.appIcon\n"
-              "                corvanta::TintedLabel \"Voyager\"\n"
-              "                corvanta::TintedLabel \"12.0\"\n"
-              "            corvanta::SidebarRow #sidebar.app.Zephyr Mail.app \"Zephyr Mail\" tooltip=\"Zephyr Mail\\ncom.example.zephyr\\n/Applications/Zephyr Mail.app\"\n"
-              "              QWidget\n"
-              "                QLabel #sidebar.appIcon\n"
-              "                corvanta::TintedLabel \"Zephyr Mail\"\n"
-              "                corvanta::TintedLabel \"2024.1\"\n"
               "        QWidget #qt_scrollarea_vcontainer\n"
               "          QScrollBar\n"
               "    QSplitterHandle #qt_splithandle_root.detail\n"
@@ -207,6 +154,25 @@ TEST_F(RootViewTest, WindowShowsToolbarSidebarEmptyStateAndStatusBar) {
               "      corvanta::SymbolLabel symbol=info.circle\n"
               "      corvanta::TintedLabel \"How it decides\"\n"
               "    corvanta::TintedLabel #statusBar.trashOnly \"Trash only • no automatic deletion\" tooltip=\"Corvanta only moves explicitly selected items to the macOS Trash.\"\n");
+    EXPECT_EQ(sidebarRowsDump(*view).toStdString(),
+              "#sidebar.header.tools \"Tools\"\n"
+              "#sidebar.tool.bulk \"Bulk Uninstall\" tooltip=\"Uninstall several apps in one pass, reviewing each app's files before it is moved to the Trash. No app is removed without your explicit per-app confirmation.\"\n"
+              "#sidebar.tool.orphans \"Possible Orphans\" tooltip=\"Find files left behind by apps that are no longer installed. Nothing is selected for you; every result needs your review.\"\n"
+              "#sidebar.tool.trash \"Manage Trash\" tooltip=\"Manage everything in your Trash. Items the system owns (from admin installs or uninstalls) are marked System-owned - macOS won't let you empty or restore those without a password. Nothing changes until you choose.\"\n"
+              "#sidebar.tool.history \"Uninstall History\" tooltip=\"Review what Corvanta moved to Trash, what failed, and what remained afterward.\"\n"
+              "#sidebar.header.applications \"Applications\"\n"
+              "#sidebar.app.Archive Utility Pro.app \"Archive Utility Pro\" version=4.2 tooltip=\"Archive Utility Pro\\ncom.example.archiver\\n/Applications/Archive Utility Pro.app\"\n"
+              "#sidebar.app.Bluebird.app \"Bluebird\" version=2.0.1 tooltip=\"Bluebird\\ncom.example.bluebird\\n/Applications/Bluebird.app\"\n"
+              "#sidebar.app.Canvas Studio.app \"Canvas Studio\" version=11.3 tooltip=\"Canvas Studio\\ncom.example.canvas\\n/Applications/Canvas Studio.app\"\n"
+              "#sidebar.app.Drafts Folder.app \"Drafts Folder\" version=1.0 tooltip=\"Drafts Folder\\nNo bundle identifier\\n/Applications/Drafts Folder.app\"\n"
+              "#sidebar.app.Inkwell.app \"Inkwell\" tooltip=\"Inkwell\\ncom.example.inkwell\\n/Applications/Inkwell.app\"\n"
+              "#sidebar.app.Lumen.app \"Lumen\" version=3.14 tooltip=\"Lumen\\ncom.example.lumen\\n/Applications/Lumen.app\"\n"
+              "#sidebar.app.Metronome.app \"Metronome\" version=0.9 tooltip=\"Metronome\\ncom.example.metronome\\n/Applications/Metronome.app\"\n"
+              "#sidebar.app.Quill.app \"Quill\" version=7.1 tooltip=\"Quill\\ncom.example.codeeditor\\n/Applications/Quill.app\"\n"
+              "#sidebar.app.Sketchbook.app \"Sketchbook\" version=5.5 tooltip=\"Sketchbook\\ncom.example.sketchbook\\n/Applications/Sketchbook.app\"\n"
+              "#sidebar.app.Text Editor.app \"Text Editor\" version=1.8 tooltip=\"Text Editor\\ncom.example.texteditor\\n/Applications/Text Editor.app\"\n"
+              "#sidebar.app.Voyager.app \"Voyager\" version=12.0 tooltip=\"Voyager\\ncom.example.voyager\\n/Applications/Voyager.app\"\n"
+              "#sidebar.app.Zephyr Mail.app \"Zephyr Mail\" version=2024.1 tooltip=\"Zephyr Mail\\ncom.example.zephyr\\n/Applications/Zephyr Mail.app\"\n");
     // The description wraps and shows all of its lines.
     const auto labels = view->findChild<QWidget*>("root.emptyState")->findChildren<QLabel*>();
     const QLabel* description = labels.back();
@@ -223,7 +189,6 @@ TEST_F(RootViewTest, TypingFiltersTheSidebarThroughTheModelAndCodeUpdatesTheFiel
     settle();
     EXPECT_EQ(mw.model->searchText(), "editor");
     EXPECT_EQ(sidebarApplications(*view), (QStringList{"sidebar.app.Quill.app", "sidebar.app.Text Editor.app"}));
-    EXPECT_EQ(view->sidebar().icons().lookups(), 12);  // the rebuilt rows asked the provider's cache
     EXPECT_TRUE(view->findChild<QWidget*>("sidebar.search.clear")->isVisible());
 
     int writes = 0;
@@ -241,28 +206,27 @@ TEST_F(RootViewTest, TypingFiltersTheSidebarThroughTheModelAndCodeUpdatesTheFiel
     EXPECT_EQ(sidebarApplications(*view).size(), 12);
 }
 
-TEST_F(RootViewTest, RowsAreButtonsThatShowTheSelectedStateAndOneIsHighlighted) {
+TEST_F(RootViewTest, ARowSelectsOnAClickReadsAsSelectedAndIsTheOnlyOneHighlighted) {
     auto view = show();
-    auto* lumen = view->findChild<SidebarRow*>("sidebar.app.Lumen.app");
-    auto* trash = view->findChild<SidebarRow*>("sidebar.tool.trash");
-    QTest::mouseClick(lumen, Qt::LeftButton, {}, QPoint(lumen->width() - 4, lumen->height() / 2));
-    settle();
+    const SidebarListModel& rows = view->sidebar().rows();
+    const auto lumen = SidebarItem::app(FileURL::directory("/Applications/Lumen.app"));
+    const auto trash = SidebarItem::tool(SidebarItem::Kind::leftovers);
+    clickRow(*view, lumen);
     EXPECT_EQ(mw.model->selectedApplicationID()->path, "/Applications/Lumen.app");
     EXPECT_NE(view->findChild<QWidget*>("appDetail"), nullptr);
-    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(lumen);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view->sidebar().list());
+    ASSERT_NE(list, nullptr);
+    QAccessibleInterface* row = list->child(rows.rowOf(lumen));
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->role(), QAccessible::Button);
     EXPECT_EQ(row->text(QAccessible::Name), "Lumen");
+    EXPECT_EQ(row->text(QAccessible::Description), "Lumen\ncom.example.lumen\n/Applications/Lumen.app");
     EXPECT_TRUE(row->state().selected);
 
-    QTest::mouseClick(trash, Qt::LeftButton);
-    settle();
+    clickRow(*view, trash);
     EXPECT_EQ(mw.model->selectedSection(), Section::leftovers);
-    EXPECT_FALSE(row->state().selected);
-    EXPECT_TRUE(QAccessible::queryAccessibleInterface(trash)->state().selected);
-    int highlighted = 0;
-    for (const SidebarRow* each : view->findChildren<SidebarRow*>()) highlighted += each->isSelected() ? 1 : 0;
-    EXPECT_EQ(highlighted, 1);
+    EXPECT_FALSE(list->child(rows.rowOf(lumen))->state().selected);
+    EXPECT_TRUE(list->child(rows.rowOf(trash))->state().selected);
+    EXPECT_EQ(rows.selectedRows(), std::vector<int>{rows.rowOf(trash)});
     EXPECT_NE(view->findChild<QWidget*>("trash.view"), nullptr);
 }
 

@@ -423,7 +423,7 @@ private:
                        const AnalysisSnapshot& preRemovalSnapshot, const std::optional<std::string>& caskToken,
                        const std::shared_ptr<RemovalJournal>& journal);
     void scheduleFollowUp(const std::string& recordID, const AnalysisSnapshot& preRemovalSnapshot);
-    void bulkConfirmedAndAdvance();
+    void bulkConfirmedAndAdvance(const FileURL& removedApp);
     void advanceBulkToCurrentApp();
     void applyBulkSelectionForCurrentApp();
 

@@ -143,9 +143,13 @@ void AppModel::confirmTrash() {
     if (!target || target->findings.empty()) return;
     pendingTrashConfirmation.set(false);
     samplePendingHelperReadiness();
-    if (bulkQueue()) {
+    if (const auto& queue = bulkQueue()) {
         stashCurrentBulkSelection();
-        onRemovalComplete = whileAlive([this] { bulkConfirmedAndAdvance(); });
+        // The pass's application of this moment is the one this removal confirms.
+        const auto index = static_cast<std::size_t>(queue->index);
+        if (queue->index >= 0 && index < queue->appIDs.size()) {
+            onRemovalComplete = whileAlive([this, removedApp = queue->appIDs[index]] { bulkConfirmedAndAdvance(removedApp); });
+        }
     }
     runRemoval(std::move(target->findings), std::move(target->snapshot), std::move(target->caskToken),
                "Moving selected items to Trash…");

@@ -87,7 +87,9 @@ void AppModel::endFlow() {
 void AppModel::recoverRemovalJournals() {
     const std::string folder = paths::deletingLastPathComponent(historyStore_->fileURL().path);
     for (auto& unfinished : RemovalJournal::unfinished(folder)) {
-        if (historyStore_->append(std::move(unfinished.record))) (void)::unlink(unfinished.path.c_str());
+        // Killed before anything moved: there is nothing to put back.
+        const bool keep = !unfinished.record.operations.empty();
+        if (!keep || historyStore_->append(std::move(unfinished.record))) (void)::unlink(unfinished.path.c_str());
     }
 }
 

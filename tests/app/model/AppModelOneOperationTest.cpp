@@ -308,6 +308,18 @@ TEST_F(AppModelOneOperationTest, AKilledRemovalLeavesAJournalThatTheNextStartRec
     EXPECT_EQ(model->historyStore().records().size(), 1u);
 }
 
+TEST_F(AppModelOneOperationTest, AJournalOfARemovalKilledBeforeAnyMoveLeavesNoRecord) {
+    AnalysisSnapshot snapshot = bench.analyzer->analyze(alpha);
+    snapshot.id = makeUuidString();
+    ASSERT_TRUE(RemovalJournal::start(bench.supportFolder(), snapshot, bench.executor->now()));
+
+    model = bench.makeModel();
+
+    EXPECT_TRUE(model->historyStore().records().empty());
+    EXPECT_TRUE(RemovalJournal::unfinished(bench.supportFolder()).empty());
+    EXPECT_FALSE(std::filesystem::exists(bench.supportFolder() + "/history.json"));
+}
+
 TEST_F(AppModelOneOperationTest, AFinishedRemovalLeavesNoJournal) {
     startWithAlphaTicked();
     model->requestTrashConfirmation();

@@ -25,11 +25,7 @@ namespace {
 
 void cancel(ConfirmationKind kind, AppModel& model) {
     switch (kind) {
-        case ConfirmationKind::trash:
-            // The selection stays as it is.
-            model.pendingTrashConfirmation.set(false);
-            model.helperSetupError.set(std::nullopt);
-            return;
+        case ConfirmationKind::trash: model.cancelTrashConfirmation(); return;
         case ConfirmationKind::reset: model.cancelResetToDefaults(); return;
         case ConfirmationKind::putBack: model.cancelPutBack(); return;
         case ConfirmationKind::deleteItems: model.dismissDeleteConfirmation(); return;

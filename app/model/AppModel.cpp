@@ -1,5 +1,7 @@
 #include "app/model/AppModel.h"
 
+#include <unistd.h>
+
 #include "kit/removal/LeftoverCheckPreference.h"
 #include "shared/AgentPreference.h"
 
@@ -41,6 +43,10 @@ AppModel::AppModel(Dependencies dependencies, ModelEnvironment environment)
     recentlyOfferedBundleIDs = sentinelState.recentlyOfferedBundleIDs;
 
     historyStore_->setObserver(whileAlive([this](const std::vector<UninstallRecord>&) { objectWillChange_.announce(); }));
+    recoverRemovalJournals();
+    // A review held back by an open confirmation or a running removal waits for the change that
+    // ends the hold.
+    cancellables.push_back(objectWillChange_.subscribe(whileAlive([this] { presentQueuedReviewWhenFree(); })));
 
     loadApplications();
 
@@ -66,6 +72,26 @@ bool AppModel::readSwitch(const char* key) const { return environment_.defaults-
 bool AppModel::readAgentSwitch() const { return AgentPreference::isEnabled(*environment_.defaults); }
 
 bool AppModel::readLeftoverCheckSwitch() const { return LeftoverCheckPreference::isEnabled(*environment_.defaults); }
+
+void AppModel::beginFlow() {
+    ++runningFlows_;
+    isWorking.set(true);
+}
+
+void AppModel::endFlow() {
+    if (runningFlows_ > 0) --runningFlows_;
+    isWorking.set(runningFlows_ > 0);
+}
+
+// Removals cut short by a killed process left their journals: each becomes an ordinary record.
+void AppModel::recoverRemovalJournals() {
+    const std::string folder = paths::deletingLastPathComponent(historyStore_->fileURL().path);
+    for (auto& unfinished : RemovalJournal::unfinished(folder)) {
+        // Killed before anything moved: there is nothing to put back.
+        const bool keep = !unfinished.record.operations.empty();
+        if (!keep || historyStore_->append(std::move(unfinished.record))) (void)::unlink(unfinished.path.c_str());
+    }
+}
 
 void AppModel::volumesChanged() {
     if (isWorking() || leftovers().kind == LeftoversScanState::Kind::notScanned) return;

@@ -40,6 +40,7 @@
 #include "kit/removal/HistoryStore.h"
 #include "kit/removal/LeftoverCheckStore.h"
 #include "kit/removal/LeftoverRow.h"
+#include "kit/removal/RemovalJournal.h"
 #include "kit/removal/RemovalRunner.h"
 #include "shared/SelfMovedApp.h"
 #include "shared/SentinelDecision.h"
@@ -195,10 +196,19 @@ public:
     void showApplication(const std::optional<FileURL>& url);
     void selectApplication(const std::optional<FileURL>& url);
     void dismissResultNotices();
+    // A review asked for while a confirmation is open or a removal runs; the latest one waits and
+    // is presented once neither holds.
+    struct QueuedReview {
+        FileURL appURL;
+        bool preselectRecommended = false;
+    };
+    const std::optional<QueuedReview>& queuedReview() const { return queuedReview_; }
 
     // Analysis and finding selection.
     void analyzeSelected(std::function<void()> completion = nullptr);
     static std::string analysisStatus(const AnalysisSnapshot& snapshot);
+    // The status line of a review that starts with the recommended findings ticked.
+    static std::string preselectedStatus(const AnalysisSnapshot& snapshot);
     void selectRecommended();
     void selectLikelySafe();
     void selectAllRemovable();
@@ -212,8 +222,9 @@ public:
     PasswordFreeSetup passwordFreeSetup(HelperReadiness helper) const;
     void samplePendingHelperReadiness();
     void refreshHelperReadiness();
-    // Blocks for a registration and, when a version is required, for the helper's answer.
-    bool ensureHelperReadyForTrashAction(bool requireCurrentVersion);
+    // Registers the helper when needed and, when a version is required, asks for it; the prompt
+    // and the helper call run detached. `then` receives whether the helper may be used.
+    void ensureHelperReadyForTrashAction(bool requireCurrentVersion, std::function<void(bool)> then);
     void installPrivilegedHelper();
     void repairHelper();
     void openHelperSetupInfo();
@@ -229,6 +240,10 @@ public:
 
     // Removal: the Move-to-Trash dialog, the moves, the record, the outcome and the follow-up.
     std::string trashConfirmationMessage() const;
+    // Opens the Move-to-Trash dialog for the ticked findings; the removal acts on the application,
+    // findings and cask token of this moment, whatever is selected when it is confirmed.
+    void requestTrashConfirmation();
+    void cancelTrashConfirmation();
     void confirmTrash();
     // Starts one removal and returns; the record, outcome and offers follow on the main thread.
     void executeRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
@@ -251,6 +266,7 @@ public:
                                                              const std::vector<TrashOperation>& operations,
                                                              const std::optional<std::string>& caskToken);
     std::string homebrewReconcileConfirmationMessage() const;
+    // Opens the confirmation for the offer of this moment, which confirming then acts on.
     void requestHomebrewReconcile();
     void confirmHomebrewReconcile();
 
@@ -367,6 +383,28 @@ public:
     static constexpr const char* sentinelEnabledKey = "CorvantaTrashSentinelEnabled";
 
 private:
+    // Where a removal started from the dialog takes its target: what was shown when it opened.
+    struct RemovalTarget {
+        std::vector<FileFinding> findings;
+        AnalysisSnapshot snapshot;
+        std::optional<std::string> caskToken;
+    };
+
+    // isWorking is true while any flow runs: each flow begins once and ends once.
+    void beginFlow();
+    void endFlow();
+    bool holdsReviews() const;
+    void presentQueuedReviewWhenFree();
+    void presentQueuedReview();
+    bool showsAnalysisOf(const FileURL& appURL) const;
+    void runRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
+                    std::optional<std::string> caskToken, std::string statusVerb);
+    void removeMovedOrphans(const std::vector<TrashOperation>& operations);
+    void afterHelperRegistration(HelperReadiness found, bool requireCurrentVersion, std::function<void(bool)> then);
+    void finishHelperReadiness(bool requireCurrentVersion, std::function<void(bool)> then);
+    void finishInstallingHelper(HelperReadiness found);
+    void recoverRemovalJournals();
+
     bool readSwitch(const char* key) const;
     bool readAgentSwitch() const;
     bool readLeftoverCheckSwitch() const;
@@ -380,19 +418,21 @@ private:
     void tryRepairRegistration(int attempt);
     void finishRepair();
     void performRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
-                        std::function<void(UninstallRecord)> then);
+                        std::shared_ptr<RemovalJournal> journal, std::function<void(UninstallRecord)> then);
     void finishRemoval(UninstallRecord record, const std::vector<FileFinding>& findings,
-                       const AnalysisSnapshot& preRemovalSnapshot);
+                       const AnalysisSnapshot& preRemovalSnapshot, const std::optional<std::string>& caskToken,
+                       const std::shared_ptr<RemovalJournal>& journal);
     void scheduleFollowUp(const std::string& recordID, const AnalysisSnapshot& preRemovalSnapshot);
-    std::vector<TrashOperation> moveProtectedItems(const std::vector<FileFinding>& others,
-                                                   const std::vector<FileFinding>& receipts);
-    void bulkConfirmedAndAdvance();
+    void bulkConfirmedAndAdvance(const FileURL& removedApp);
     void advanceBulkToCurrentApp();
     void applyBulkSelectionForCurrentApp();
 
     HistoryOriginMap historyPutBackOrigins() const;
     void executePutBack(std::vector<LeftoverRow> rows);
+    void putBackWithHelper(std::vector<LeftoverRow> rows, const std::vector<TrashLocator::Root>& roots, bool helperReady);
     void executeDelete(std::vector<LeftoverRow> rows, bool force);
+    void deleteWithHelper(std::vector<LeftoverRow> rows, bool force, const std::vector<TrashLocator::Root>& roots,
+                          bool helperReady);
     void finishDelete(const std::vector<LeftoverRow>& rows, bool force, DeleteReport report);
     void finishNeutralize(const std::string& label, std::optional<BackgroundItemNeutralizeOutcome> outcome);
     void removeBackgroundItemRow(const std::string& label);
@@ -418,6 +458,12 @@ private:
     }
 
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
+    int runningFlows_ = 0;
+    int runningRemovals_ = 0;
+    std::optional<QueuedReview> queuedReview_;
+    bool queuedReviewCheckPosted_ = false;
+    std::optional<RemovalTarget> trashConfirmationTarget_;
+    std::optional<HomebrewReconcileOffer> homebrewConfirmationOffer_;
     SentinelSharedStore sentinelSharedStore_;
     std::shared_ptr<BackgroundAgentLifecycle> leftoverCheckJob_;
     LeftoverCheckStore leftoverCheckStore_;

@@ -12,7 +12,7 @@ struct AppModel::AnalysisResult {
 void AppModel::analyzeSelected(std::function<void()> completion) {
     const auto application = selectedApplication();
     if (!application) return;
-    isWorking.set(true);
+    beginFlow();
     statusMessage.set("Inspecting identity, receipts, and related files…");
     selectedFindingIDs.set({});
     runningBackgroundServiceIDs.set({});
@@ -20,6 +20,7 @@ void AppModel::analyzeSelected(std::function<void()> completion) {
     homebrewReconcileOffer.set(std::nullopt);
     homebrewReconcileResult.set(std::nullopt);
 
+    // The controller and inspector use the command runner; the work keeps it alive.
     auto work = [analyze = environment_.analyze, runner = environment_.commandRunner,
                  controller = backgroundServiceController_, inspector = homebrewInspector_,
                  application = *application, peers = applications()] {
@@ -40,14 +41,14 @@ void AppModel::applyAnalysis(const FileURL& analysedURL, AnalysisResult result,
     const bool stillShown = selectedApplicationID() == analysedURL &&
                             (selectedSection() == Section::applications || selectedSection() == Section::bulk);
     if (!stillShown) {
-        isWorking.set(false);
+        endFlow();
         return;
     }
     const std::string status = analysisStatus(result.snapshot);
     snapshot.set(std::move(result.snapshot));
     runningBackgroundServiceIDs.set(std::move(result.runningServices));
     homebrewCaskToken.set(std::move(result.caskToken));
-    isWorking.set(false);
+    endFlow();
     statusMessage.set(status);
     if (completion) completion();
 }
@@ -57,6 +58,12 @@ std::string AppModel::analysisStatus(const AnalysisSnapshot& snapshot) {
     return "Found " +
            countLabel(static_cast<std::int64_t>(snapshot.findings.size()), "explained match", "explained matches") +
            ". Nothing is selected automatically.";
+}
+
+std::string AppModel::preselectedStatus(const AnalysisSnapshot& snapshot) {
+    return "Found " +
+           countLabel(static_cast<std::int64_t>(snapshot.findings.size()), "explained match", "explained matches") +
+           ". The recommended ones are ticked for your review.";
 }
 
 template <typename Rule>

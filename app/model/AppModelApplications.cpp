@@ -33,7 +33,7 @@ void sortByName(std::vector<InstalledApplication>& applications) {
 }  // namespace
 
 void AppModel::loadApplications() {
-    isWorking.set(true);
+    beginFlow();
     statusMessage.set("Discovering installed applications…");
     environment_.executor->runDetached(
         TaskPriority::userInitiated, [discover = environment_.discover] { return discover(); },
@@ -55,11 +55,12 @@ void AppModel::applyDiscovery(std::vector<InstalledApplication> found) {
                                         [](const auto& app) { return !app.isSystemApplication; });
         selectedApplicationID.set(first == listed.end() ? std::nullopt : std::optional<FileURL>(first->url));
     }
-    isWorking.set(false);
+    endFlow();
     statusMessage.set(applicationCountLine(applications().size()));
     hasDiscoveredApplications = true;
     if (orphanScanWaitingForDiscovery) {
         orphanScanWaitingForDiscovery = false;
+        endFlow();
         scanOrphans();
     }
     if (leftoverCheckWaitingForDiscovery) {
@@ -90,6 +91,10 @@ std::optional<InstalledApplication> AppModel::selectedApplication() const {
 }
 
 void AppModel::presentForReview(const FileURL& appURL, bool preselectRecommended) {
+    if (holdsReviews()) {
+        queuedReview_ = QueuedReview{appURL, preselectRecommended};
+        return;
+    }
     const FileURL url = FileURL::directory(paths::standardized(appURL.path));
     if (!isApplicationBundle(url)) {
         statusMessage.set("That isn't an application bundle.");
@@ -112,10 +117,30 @@ void AppModel::presentForReview(const FileURL& appURL, bool preselectRecommended
         return;
     }
     if (preselectRecommended) {
-        analyzeSelected(whileAlive([this] { selectRecommended(); }));
+        analyzeSelected(whileAlive([this] {
+            selectRecommended();
+            if (!selectedFindingIDs().empty()) statusMessage.set(preselectedStatus(*snapshot()));
+        }));
     } else {
         analyzeSelected();
     }
+}
+
+// Nothing may change what an open confirmation or a running removal acts on.
+bool AppModel::holdsReviews() const {
+    return runningRemovals_ > 0 || pendingTrashConfirmation() || pendingResetConfirmation() ||
+           pendingHomebrewReconcileConfirm();
+}
+
+void AppModel::presentQueuedReviewWhenFree() {
+    if (!queuedReview_ || queuedReviewCheckPosted_) return;
+    queuedReviewCheckPosted_ = true;
+    environment_.executor->post(whileAlive([this] {
+        queuedReviewCheckPosted_ = false;
+        if (!queuedReview_ || holdsReviews()) return;
+        const QueuedReview review = *std::exchange(queuedReview_, std::nullopt);
+        presentForReview(review.appURL, review.preselectRecommended);
+    }));
 }
 
 void AppModel::showApplication(const std::optional<FileURL>& url) {

@@ -79,12 +79,11 @@ void AppModel::stashCurrentBulkSelection() {
     });
 }
 
-void AppModel::bulkConfirmedAndAdvance() {
+void AppModel::bulkConfirmedAndAdvance(const FileURL& removedApp) {
     if (!bulkQueue() || !indexInside(*bulkQueue())) return;
-    bulkQueue.modify([](std::optional<BulkQueue>& queue) {
-        queue->confirmedAppIDs.insert(queue->appIDs[static_cast<std::size_t>(queue->index)]);
-    });
-    bulkAdvance();
+    bulkQueue.modify([&](std::optional<BulkQueue>& queue) { queue->confirmedAppIDs.insert(removedApp); });
+    // The pass may have moved on while the removal ran; then it stays where it is.
+    if (bulkQueue()->appIDs[static_cast<std::size_t>(bulkQueue()->index)] == removedApp) bulkAdvance();
 }
 
 void AppModel::bulkAdvance() {

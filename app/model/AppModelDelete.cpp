@@ -96,15 +96,22 @@ void AppModel::confirmForceEmpty() {
 }
 
 void AppModel::executeDelete(std::vector<LeftoverRow> rows, bool force) {
+    beginFlow();
+    statusMessage.set(force ? "Force removing locked items…" : "Deleting selected items…");
     const auto roots = environment_.trashRoots();
+    // Only the current helper may delete for good; without it those rows are kept and reported.
+    if (!AppTrashMutator::needsPrivilegedStep(rows, roots, environment_.trash.helperTrash))
+        return deleteWithHelper(std::move(rows), force, roots, false);
+    ensureHelperReadyForTrashAction(true, whileAlive([this, rows = std::move(rows), force, roots](bool helperReady) mutable {
+        deleteWithHelper(std::move(rows), force, roots, helperReady);
+    }));
+}
+
+void AppModel::deleteWithHelper(std::vector<LeftoverRow> rows, bool force,
+                                const std::vector<TrashLocator::Root>& roots, bool helperReady) {
     const auto& helperTrash = environment_.trash.helperTrash;
     AppTrashMutator::PrivilegedDelete deleteRootOwned;
-    // Only the current helper may delete for good; without it those rows are kept and reported.
-    if (AppTrashMutator::needsPrivilegedStep(rows, roots, helperTrash) && ensureHelperReadyForTrashAction(true))
-        deleteRootOwned = deleteThroughHelper(environment_.trash.deleteTrashItems, force);
-    isWorking.set(true);
-    statusMessage.set(force ? "Force removing locked items…" : "Deleting selected items…");
-
+    if (helperReady) deleteRootOwned = deleteThroughHelper(environment_.trash.deleteTrashItems, force);
     auto work = [rows, force, deleteRootOwned = std::move(deleteRootOwned), roots, helperTrash] {
         return AppTrashMutator::deleteItems(rows, force, deleteRootOwned, roots, helperTrash);
     };
@@ -122,7 +129,7 @@ void AppModel::finishDelete(const std::vector<LeftoverRow>& rows, bool force, De
         }
     }
     deleteResult.set(DeleteResult{std::move(report), static_cast<int>(rows.size())});
-    isWorking.set(false);
+    endFlow();
     scanLeftovers();
 }
 

@@ -31,22 +31,31 @@ std::string AppModel::homebrewReconcileConfirmationMessage() const {
 }
 
 void AppModel::requestHomebrewReconcile() {
-    if (homebrewReconcileOffer()) pendingHomebrewReconcileConfirm.set(true);
+    if (!homebrewReconcileOffer()) return;
+    homebrewConfirmationOffer_ = homebrewReconcileOffer();
+    pendingHomebrewReconcileConfirm.set(true);
 }
 
 void AppModel::confirmHomebrewReconcile() {
-    if (!homebrewReconcileOffer()) return;
-    const std::string token = homebrewReconcileOffer()->caskToken;
+    // The offer the dialog was opened for; a dialog opened without a request acts on the offer shown.
+    auto offer = std::exchange(homebrewConfirmationOffer_, std::nullopt);
+    if (!offer) offer = homebrewReconcileOffer();
+    if (!offer) return;
+    const std::string token = offer->caskToken;
     pendingHomebrewReconcileConfirm.set(false);
     homebrewReconcileOffer.set(std::nullopt);
-    isWorking.set(true);
+    beginFlow();
     statusMessage.set("Updating Homebrew records for " + token + "…");
+    // The inspector runs brew through the command runner; the work keeps it alive.
     environment_.executor->runDetached(
-        TaskPriority::userInitiated, [inspector = homebrewInspector_, token] { return inspector.uninstallCask(token); },
+        TaskPriority::userInitiated,
+        [inspector = homebrewInspector_, commands = environment_.commandRunner, token] {
+            return inspector.uninstallCask(token);
+        },
         whileAlive([this, token](HomebrewCaskUninstallResult result) {
             const bool succeeded = result.succeeded;
             homebrewReconcileResult.set(std::move(result));
-            isWorking.set(false);
+            endFlow();
             statusMessage.set(succeeded ? "Homebrew records updated for " + token + "."
                                         : "Couldn't update Homebrew records. Corvanta's removal already completed and "
                                           "is unaffected.");

@@ -27,11 +27,13 @@ AnalysisSnapshot pseudoSnapshot(const std::string& name, FileURL appURL, std::ve
 }  // namespace
 
 void AppModel::scanOrphans() {
-    isWorking.set(true);
     if (!hasDiscoveredApplications) {
+        // One waiting scan, however often it is asked for; the discovery ends its flow.
+        if (!orphanScanWaitingForDiscovery) beginFlow();
         orphanScanWaitingForDiscovery = true;
         return;
     }
+    beginFlow();
     statusMessage.set("Checking for files left behind by apps that aren't installed…");
     clearAnalysisForScan();
     environment_.executor->post(whileAlive([this, removed = removedIdentities()] {
@@ -63,7 +65,7 @@ std::vector<AppIdentity> AppModel::removedIdentities() const {
 void AppModel::applyOrphanScan(const OrphanScanResult& result) {
     orphanGroups.set(result.groups);
     selectedOrphanID.set(std::nullopt);
-    isWorking.set(false);
+    endFlow();
     orphanBackgroundItemNote = backgroundItemNote(result.backgroundItemStoreStatus);
     if (selectedSection() == Section::orphans) showOrphanResults();
 }
@@ -97,7 +99,7 @@ void AppModel::openPossibleOrphansFromLeftoverCheck() {
 void AppModel::scanDevArtifacts() {
     if (!showDeveloperFiles()) return;
     selectedSection.set(Section::developer);
-    isWorking.set(true);
+    beginFlow();
     statusMessage.set("Scanning developer build artifacts you can reclaim…");
     clearAnalysisForScan();
     const FileURL home = FileURL::directory(environment_.homeFolder);
@@ -109,7 +111,7 @@ void AppModel::scanDevArtifacts() {
 }
 
 void AppModel::applyDeveloperScan(std::vector<FileFinding> findings) {
-    isWorking.set(false);
+    endFlow();
     if (selectedSection() != Section::developer) return;
     const auto count = static_cast<std::int64_t>(findings.size());
     snapshot.set(developerSnapshot(findings, environment_.now()));

@@ -91,39 +91,66 @@ std::optional<std::string> AppModel::adminRemovalAdvisory() const {
     return corvanta::adminRemovalAdvisory(selectionAdminCount(), pendingHelperReadiness(), pendingPasswordFreeReady());
 }
 
-bool AppModel::ensureHelperReadyForTrashAction(bool requireCurrentVersion) {
+// Registering the helper may ask for the administrator password and the version request waits for
+// the helper: both run detached while the model shows its flow running.
+void AppModel::ensureHelperReadyForTrashAction(bool requireCurrentVersion, std::function<void(bool)> then) {
     const LoginItemStatus status = helperManager().status();
-    if (status != LoginItemStatus::enabled) {
-        HelperReadiness found = HelperReadiness::needsApproval;
-        if (status != LoginItemStatus::requiresApproval) {
-            const auto registered = helperManager().registerService();
-            found = registered ? registered.value() : HelperReadiness::unavailable;
-        }
-        pendingHelperReadiness.set(found);
-        refreshHelperReadiness();
-        if (found == HelperReadiness::unavailable) return false;
-        if (found != HelperReadiness::ready) {
-            pendingHelperSetupInfo.set(true);
-            return false;
-        }
+    if (status == LoginItemStatus::enabled) return finishHelperReadiness(requireCurrentVersion, std::move(then));
+    if (status == LoginItemStatus::requiresApproval)
+        return afterHelperRegistration(HelperReadiness::needsApproval, requireCurrentVersion, std::move(then));
+    beginFlow();
+    environment_.executor->runDetached(
+        TaskPriority::userInitiated, [manager = helperManager_] { return manager->registerService(); },
+        whileAlive([this, requireCurrentVersion, then = std::move(then)](
+                       Result<HelperReadiness, LoginItemError> registered) mutable {
+            endFlow();
+            afterHelperRegistration(registered ? registered.value() : HelperReadiness::unavailable,
+                                    requireCurrentVersion, std::move(then));
+        }));
+}
+
+void AppModel::afterHelperRegistration(HelperReadiness found, bool requireCurrentVersion,
+                                       std::function<void(bool)> then) {
+    pendingHelperReadiness.set(found);
+    refreshHelperReadiness();
+    if (found == HelperReadiness::unavailable) return then(false);
+    if (found != HelperReadiness::ready) {
+        pendingHelperSetupInfo.set(true);
+        return then(false);
     }
+    finishHelperReadiness(requireCurrentVersion, std::move(then));
+}
+
+void AppModel::finishHelperReadiness(bool requireCurrentVersion, std::function<void(bool)> then) {
     refreshHelperReadiness();
     if (!complete(passwordFreeSetup(helperReadiness()))) {
         pendingHelperSetupInfo.set(true);
-        return false;
+        return then(false);
     }
-    if (!requireCurrentVersion) return true;
-    const auto version = environment_.passwordFree.helperVersion();
-    return version.ok() && version.value() == cvHelperVersion;
+    if (!requireCurrentVersion) return then(true);
+    beginFlow();
+    environment_.executor->runDetached(
+        TaskPriority::userInitiated,
+        [askVersion = environment_.passwordFree.helperVersion] {
+            const auto version = askVersion();
+            return version.ok() && version.value() == cvHelperVersion;
+        },
+        whileAlive([this, then = std::move(then)](bool current) {
+            endFlow();
+            then(current);
+        }));
 }
 
 void AppModel::installPrivilegedHelper() {
     helperSetupError.set(std::nullopt);
     const LoginItemStatus status = helperManager().status();
-    HelperReadiness found = readiness(status);
-    if (!enabledOrAwaitingApproval(status)) {
-        const auto registered = helperManager().registerService();
-        if (!registered) {
+    if (enabledOrAwaitingApproval(status)) return finishInstallingHelper(readiness(status));
+    beginFlow();
+    environment_.executor->runDetached(
+        TaskPriority::userInitiated, [manager = helperManager_] { return manager->registerService(); },
+        whileAlive([this](Result<HelperReadiness, LoginItemError> registered) {
+            endFlow();
+            if (registered) return finishInstallingHelper(registered.value());
             if (helperManager().status() == LoginItemStatus::requiresApproval) {
                 pendingHelperReadiness.set(HelperReadiness::needsApproval);
                 pendingTrashConfirmation.set(false);
@@ -133,10 +160,10 @@ void AppModel::installPrivilegedHelper() {
                 helperSetupError.set(setupFailedSentence + registered.error().description + ")");
             }
             refreshHelperReadiness();
-            return;
-        }
-        found = registered.value();
-    }
+        }));
+}
+
+void AppModel::finishInstallingHelper(HelperReadiness found) {
     pendingHelperReadiness.set(found);
     pendingTrashConfirmation.set(false);
     pendingHelperSetupInfo.set(true);
@@ -145,13 +172,19 @@ void AppModel::installPrivilegedHelper() {
 
 void AppModel::repairHelper() {
     helperSetupError.set(std::nullopt);
-    if (const auto removed = helperManager().unregisterService(); !removed) {
-        helperSetupError.set(repairUnregisterFailedSentence + removed.error().description + ")");
-        return;
-    }
-    helperResponds.set(std::nullopt);
-    refreshHelperReadiness();
-    scheduleRepairRegistration(0);
+    beginFlow();
+    environment_.executor->runDetached(
+        TaskPriority::userInitiated, [manager = helperManager_] { return manager->unregisterService(); },
+        whileAlive([this](Result<Done, LoginItemError> removed) {
+            endFlow();
+            if (!removed) {
+                helperSetupError.set(repairUnregisterFailedSentence + removed.error().description + ")");
+                return;
+            }
+            helperResponds.set(std::nullopt);
+            refreshHelperReadiness();
+            scheduleRepairRegistration(0);
+        }));
 }
 
 // The service manager may still be tearing the old job down, so a refused registration is tried
@@ -163,14 +196,19 @@ void AppModel::scheduleRepairRegistration(int attempt) {
 
 void AppModel::tryRepairRegistration(int attempt) {
     if (enabledOrAwaitingApproval(helperManager().status())) return finishRepair();
-    const auto registered = helperManager().registerService();
-    if (registered) return finishRepair();
-    const LoginItemStatus after = helperManager().status();
-    const bool stillAbsent = after == LoginItemStatus::notRegistered || after == LoginItemStatus::notFound;
-    // Each try here asks for the administrator password: a dismissed prompt ends the repair.
-    if (stillAbsent && !registered.error().cancelled && attempt + 1 < repairRegistrationTries)
-        return scheduleRepairRegistration(attempt + 1);
-    finishRepair();
+    beginFlow();
+    environment_.executor->runDetached(
+        TaskPriority::userInitiated, [manager = helperManager_] { return manager->registerService(); },
+        whileAlive([this, attempt](Result<HelperReadiness, LoginItemError> registered) {
+            endFlow();
+            if (registered) return finishRepair();
+            const LoginItemStatus after = helperManager().status();
+            const bool stillAbsent = after == LoginItemStatus::notRegistered || after == LoginItemStatus::notFound;
+            // Each try here asks for the administrator password: a dismissed prompt ends the repair.
+            if (stillAbsent && !registered.error().cancelled && attempt + 1 < repairRegistrationTries)
+                return scheduleRepairRegistration(attempt + 1);
+            finishRepair();
+        }));
 }
 
 void AppModel::finishRepair() {

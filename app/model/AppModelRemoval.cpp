@@ -58,6 +58,33 @@ std::vector<TrashOperation> receiptsRefused(const std::vector<FileFinding>& rece
     return operations;
 }
 
+// The movers for protected items and the readiness sampled just before they run; held by the
+// detached work that calls them, which may wait on a password prompt or the helper.
+struct ProtectedMoves {
+    std::shared_ptr<AdminRequiredRemoving> elevated;
+    std::shared_ptr<AdminRequiredRemoving> helper;
+    std::shared_ptr<AdminRequiredRemoving> receipt;
+    bool passwordFreeReady = false;
+    std::vector<FileFinding> others;
+    std::vector<FileFinding> receipts;
+
+    bool empty() const { return others.empty() && receipts.empty(); }
+
+    std::vector<TrashOperation> run() const {
+        std::vector<TrashOperation> operations;
+        if (!others.empty()) {
+            AdminRequiredRemoving& mover = passwordFreeReady ? *helper : *elevated;
+            operations = mover.moveToTrash(urlsOf(others));
+            retryUnreachableThroughPrompt(operations, *elevated);
+        }
+        if (!receipts.empty()) {
+            auto receiptOperations = passwordFreeReady ? receipt->moveToTrash(urlsOf(receipts)) : receiptsRefused(receipts);
+            operations.insert(operations.end(), receiptOperations.begin(), receiptOperations.end());
+        }
+        return operations;
+    }
+};
+
 std::optional<std::string> backgroundNote(const UninstallRecord& record) {
     if (!record.backgroundServiceOperations) return std::nullopt;
     const bool pausedRegistered = std::ranges::any_of(*record.backgroundServiceOperations, [](const auto& operation) {
@@ -93,35 +120,67 @@ std::string AppModel::trashConfirmationMessage() const {
            pause + " Corvanta never permanently deletes them. Protected items may require separate review.";
 }
 
-void AppModel::confirmTrash() {
-    if (!snapshot()) return;
+void AppModel::requestTrashConfirmation() {
     auto findings = selectedFindings();
-    if (findings.empty()) return;
+    if (!snapshot() || findings.empty()) return;
+    helperSetupError.set(std::nullopt);
+    samplePendingHelperReadiness();
+    trashConfirmationTarget_ = RemovalTarget{std::move(findings), *snapshot(), homebrewCaskToken()};
+    pendingTrashConfirmation.set(true);
+}
+
+void AppModel::cancelTrashConfirmation() {
+    // The selection stays as it is.
+    trashConfirmationTarget_.reset();
+    pendingTrashConfirmation.set(false);
+    helperSetupError.set(std::nullopt);
+}
+
+void AppModel::confirmTrash() {
+    auto target = std::exchange(trashConfirmationTarget_, std::nullopt);
+    // A dialog opened without a request acts on what is shown now.
+    if (!target && snapshot()) target = RemovalTarget{selectedFindings(), *snapshot(), homebrewCaskToken()};
+    if (!target || target->findings.empty()) return;
     pendingTrashConfirmation.set(false);
     samplePendingHelperReadiness();
-    if (bulkQueue()) {
+    if (const auto& queue = bulkQueue()) {
         stashCurrentBulkSelection();
-        onRemovalComplete = whileAlive([this] { bulkConfirmedAndAdvance(); });
+        // The pass's application of this moment is the one this removal confirms.
+        const auto index = static_cast<std::size_t>(queue->index);
+        if (queue->index >= 0 && index < queue->appIDs.size()) {
+            onRemovalComplete = whileAlive([this, removedApp = queue->appIDs[index]] { bulkConfirmedAndAdvance(removedApp); });
+        }
     }
-    executeRemoval(std::move(findings), *snapshot(), "Moving selected items to Trash…");
+    runRemoval(std::move(target->findings), std::move(target->snapshot), std::move(target->caskToken),
+               "Moving selected items to Trash…");
 }
 
 void AppModel::executeRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
                               std::string statusVerb) {
+    runRemoval(std::move(findings), std::move(preRemovalSnapshot), homebrewCaskToken(), std::move(statusVerb));
+}
+
+void AppModel::runRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
+                          std::optional<std::string> caskToken, std::string statusVerb) {
     removalOutcome.set(std::nullopt);
     homebrewReconcileOffer.set(std::nullopt);
     homebrewReconcileResult.set(std::nullopt);
-    isWorking.set(true);
+    ++runningRemovals_;
+    beginFlow();
     statusMessage.set(std::move(statusVerb));
-    environment_.executor->post(whileAlive([this, findings = std::move(findings), pre = std::move(preRemovalSnapshot)] {
-        performRemoval(findings, pre, whileAlive([this, findings, pre](UninstallRecord record) {
-                           finishRemoval(std::move(record), findings, pre);
+    environment_.executor->post(whileAlive([this, findings = std::move(findings), pre = std::move(preRemovalSnapshot),
+                                            caskToken = std::move(caskToken)] {
+        auto journal = RemovalJournal::start(paths::deletingLastPathComponent(historyStore().fileURL().path), pre,
+                                             environment_.now());
+        performRemoval(findings, pre, journal,
+                       whileAlive([this, findings, pre, caskToken, journal](UninstallRecord record) {
+                           finishRemoval(std::move(record), findings, pre, caskToken, journal);
                        }));
     }));
 }
 
 void AppModel::performRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
-                              std::function<void(UninstallRecord)> then) {
+                              std::shared_ptr<RemovalJournal> journal, std::function<void(UninstallRecord)> then) {
     auto checked = ChangedSinceAnalysis::partition(findings);
 
     // Recorded before anything moves, so that no watcher offers a review of our own moves.
@@ -130,37 +189,31 @@ void AppModel::performRemoval(std::vector<FileFinding> findings, AnalysisSnapsho
     (void)sentinelSharedStore_.replaceSelfMoves(selfMovedApps);
 
     std::vector<FileFinding> ordinary;
-    std::vector<FileFinding> otherProtected;
-    std::vector<FileFinding> receipts;
+    ProtectedMoves protectedMoves{elevatedMover_, helperMover_, receiptMover_, false, {}, {}};
     for (const auto& finding : checked.unchanged) {
         if (!finding.requiresAdministrator())
             ordinary.push_back(finding);
         else if (finding.kind == FindingKind::installerReceipt)
-            receipts.push_back(finding);
+            protectedMoves.receipts.push_back(finding);
         else
-            otherProtected.push_back(finding);
+            protectedMoves.others.push_back(finding);
     }
     const bool applicationWillBeRemoved = containsApplication(checked.unchanged);
     std::set<FileURL> submittedURLs;
     for (const auto& finding : checked.unchanged) submittedURLs.insert(finding.url);
-    auto runRemoval = [runner = removalRunner_, ordinary = std::move(ordinary), identity = preRemovalSnapshot.identity,
-                       applicationWillBeRemoved] {
-        return runner.perform(ordinary, identity, applicationWillBeRemoved);
+    const auto recordMove = [journal](const TrashOperation& operation) {
+        if (journal) journal->recordMove(operation);
+    };
+    // The runner's services use the command runner; the work keeps it alive.
+    auto runRemoval = [runner = removalRunner_, commands = environment_.commandRunner, ordinary = std::move(ordinary),
+                       identity = preRemovalSnapshot.identity, applicationWillBeRemoved, recordMove] {
+        return runner.perform(ordinary, identity, applicationWillBeRemoved, recordMove);
     };
 
-    auto afterRunner = [this, otherProtected = std::move(otherProtected), receipts,
-                        refused = std::move(checked.refused), pre = std::move(preRemovalSnapshot),
-                        submittedURLs = std::move(submittedURLs),
-                        then = std::move(then)](RemovalRunner::Transaction transaction) mutable {
-        if (!otherProtected.empty() || !receipts.empty()) {
-            auto moved = moveProtectedItems(otherProtected, receipts);
-            transaction.trashOperations.insert(transaction.trashOperations.end(), moved.begin(), moved.end());
-            for (const auto* group : {&otherProtected, &receipts}) {
-                for (const auto& url : urlsOf(*group)) transaction.orderedURLs.push_back(url);
-            }
-        }
+    auto settleThenRecord = [this, refused = std::move(checked.refused), pre = std::move(preRemovalSnapshot),
+                             submittedURLs = std::move(submittedURLs),
+                             then = std::move(then)](RemovalRunner::Transaction transaction) mutable {
         transaction.trashOperations.insert(transaction.trashOperations.end(), refused.begin(), refused.end());
-
         statusMessage.set("Waiting briefly for background activity, then rescanning…");
         environment_.executor->postAfter(
             std::chrono::nanoseconds(settleNanoseconds_),
@@ -176,43 +229,65 @@ void AppModel::performRemoval(std::vector<FileFinding> findings, AnalysisSnapsho
                 }
             }));
     };
+
+    // Password prompts and helper calls wait off the main thread.
+    auto afterRunner = [this, protectedMoves = std::move(protectedMoves), recordMove,
+                        settleThenRecord = std::move(settleThenRecord)](RemovalRunner::Transaction transaction) mutable {
+        if (protectedMoves.empty()) return settleThenRecord(std::move(transaction));
+        samplePendingHelperReadiness();
+        protectedMoves.passwordFreeReady = pendingPasswordFreeReady();
+        for (const auto* group : {&protectedMoves.others, &protectedMoves.receipts}) {
+            for (const auto& url : urlsOf(*group)) transaction.orderedURLs.push_back(url);
+        }
+        environment_.executor->runDetached(
+            TaskPriority::userInitiated,
+            [protectedMoves = std::move(protectedMoves), recordMove] {
+                auto operations = protectedMoves.run();
+                for (const auto& operation : operations) recordMove(operation);
+                return operations;
+            },
+            whileAlive([transaction = std::move(transaction), settleThenRecord = std::move(settleThenRecord)](
+                           std::vector<TrashOperation> moved) mutable {
+                transaction.trashOperations.insert(transaction.trashOperations.end(), moved.begin(), moved.end());
+                settleThenRecord(std::move(transaction));
+            }));
+    };
     environment_.executor->runDetached(TaskPriority::userInitiated, std::move(runRemoval),
                                        whileAlive(std::move(afterRunner)));
 }
 
-std::vector<TrashOperation> AppModel::moveProtectedItems(const std::vector<FileFinding>& otherProtected,
-                                                         const std::vector<FileFinding>& receipts) {
-    samplePendingHelperReadiness();
-    std::vector<TrashOperation> operations;
-    if (!otherProtected.empty()) {
-        AdminRequiredRemoving& mover = pendingPasswordFreeReady() ? helperMover() : elevatedMover();
-        operations = mover.moveToTrash(urlsOf(otherProtected));
-        retryUnreachableThroughPrompt(operations, elevatedMover());
+bool AppModel::showsAnalysisOf(const FileURL& appURL) const {
+    if (countsAsApplicationBundle(appURL)) {
+        return selectedApplicationID() == appURL &&
+               (selectedSection() == Section::applications || selectedSection() == Section::bulk);
     }
-    if (!receipts.empty()) {
-        auto receiptOperations =
-            pendingPasswordFreeReady() ? receiptMover().moveToTrash(urlsOf(receipts)) : receiptsRefused(receipts);
-        operations.insert(operations.end(), receiptOperations.begin(), receiptOperations.end());
-    }
-    return operations;
+    return snapshot() && snapshot()->appURL == appURL;
 }
 
 void AppModel::finishRemoval(UninstallRecord record, const std::vector<FileFinding>& findings,
-                             const AnalysisSnapshot& preRemovalSnapshot) {
+                             const AnalysisSnapshot& preRemovalSnapshot, const std::optional<std::string>& caskToken,
+                             const std::shared_ptr<RemovalJournal>& journal) {
+    --runningRemovals_;
     const bool recordSaved = historyStore().append(record);
-    snapshot.set(record.postRemovalSnapshot);
-    selectedFindingIDs.set({});
-    runningBackgroundServiceIDs.set({});
-    const auto caskToken = homebrewReconcileToken(preRemovalSnapshot.appURL, record.operations, homebrewCaskToken());
-    homebrewCaskToken.set(std::nullopt);
-    isWorking.set(false);
+    // Kept when the record could not be saved, so that the next start records these moves.
+    if (journal && recordSaved) journal->finish();
+    // Another application may have been chosen meanwhile: the rescan belongs to this one only.
+    if (showsAnalysisOf(preRemovalSnapshot.appURL)) {
+        snapshot.set(record.postRemovalSnapshot);
+        selectedFindingIDs.set({});
+        runningBackgroundServiceIDs.set({});
+        homebrewCaskToken.set(std::nullopt);
+    }
+    removeMovedOrphans(record.operations);
+    const auto offeredToken = homebrewReconcileToken(preRemovalSnapshot.appURL, record.operations, caskToken);
+    endFlow();
 
     RemovalOutcome outcome{record.operations, backgroundNote(record), recordSaved};
     const std::string summary = outcome.summary();
     removalOutcome.set(std::move(outcome));
     statusMessage.set(summary);
-    if (caskToken && !bulkQueue()) {
-        homebrewReconcileOffer.set(HomebrewReconcileOffer{*caskToken, preRemovalSnapshot.identity.name});
+    if (offeredToken && !bulkQueue()) {
+        homebrewReconcileOffer.set(HomebrewReconcileOffer{*offeredToken, preRemovalSnapshot.identity.name});
     }
 
     std::set<FileURL> failedURLs;
@@ -236,6 +311,27 @@ void AppModel::finishRemoval(UninstallRecord record, const std::vector<FileFindi
 
     if (countsAsApplicationBundle(preRemovalSnapshot.appURL) && bundleMoved(record, preRemovalSnapshot.appURL)) {
         scheduleFollowUp(record.id, preRemovalSnapshot);
+    }
+}
+
+// What went to the Trash is no orphan any more; groups left empty go with it.
+void AppModel::removeMovedOrphans(const std::vector<TrashOperation>& operations) {
+    std::set<FileURL> moved;
+    for (const auto& operation : operations) {
+        if (operation.succeeded) moved.insert(operation.originalURL);
+    }
+    const auto wasMoved = [&](const FileFinding& finding) { return moved.contains(finding.url); };
+    const bool touchesGroups = std::ranges::any_of(
+        orphanGroups(), [&](const OrphanGroup& group) { return std::ranges::any_of(group.findings, wasMoved); });
+    if (!touchesGroups) return;
+    orphanGroups.modify([&](std::vector<OrphanGroup>& groups) {
+        for (auto& group : groups) std::erase_if(group.findings, wasMoved);
+        std::erase_if(groups, [](const OrphanGroup& group) { return group.findings.empty(); });
+    });
+    const auto& groups = orphanGroups();
+    if (selectedOrphanID() &&
+        std::ranges::none_of(groups, [&](const OrphanGroup& group) { return group.id() == *selectedOrphanID(); })) {
+        selectedOrphanID.set(std::nullopt);
     }
 }
 

@@ -54,7 +54,7 @@ HistoryOriginMap AppModel::historyPutBackOrigins() const {
 }
 
 void AppModel::scanLeftovers() {
-    isWorking.set(true);
+    beginFlow();
     statusMessage.set("Checking your Trash…");
     auto work = [origins = historyPutBackOrigins(), roots = environment_.trashRoots, now = environment_.now(),
                  home = environment_.homeFolder, user = environment_.user] {
@@ -63,7 +63,7 @@ void AppModel::scanLeftovers() {
     environment_.executor->runDetached(TaskPriority::userInitiated, std::move(work),
                                        whileAlive([this](LeftoversScanState state) {
                                            leftovers.set(std::move(state));
-                                           isWorking.set(false);
+                                           endFlow();
                                            if (selectedSection() == Section::leftovers) showLeftoversStatus();
                                        }));
 }
@@ -119,15 +119,22 @@ void AppModel::cancelPutBack() {
 }
 
 void AppModel::executePutBack(std::vector<LeftoverRow> rows) {
+    beginFlow();
+    statusMessage.set("Putting selected items back…");
     const auto roots = environment_.trashRoots();
+    // Without the helper the put back still runs: its root-owned rows come back as failures.
+    if (!AppTrashMutator::needsPrivilegedStep(rows, roots, environment_.trash.helperTrash))
+        return putBackWithHelper(std::move(rows), roots, false);
+    ensureHelperReadyForTrashAction(false, whileAlive([this, rows = std::move(rows), roots](bool helperReady) mutable {
+        putBackWithHelper(std::move(rows), roots, helperReady);
+    }));
+}
+
+void AppModel::putBackWithHelper(std::vector<LeftoverRow> rows, const std::vector<TrashLocator::Root>& roots,
+                                 bool helperReady) {
     const auto& helperTrash = environment_.trash.helperTrash;
     AppTrashMutator::Reclaim reclaim;
-    // Without the helper the put back still runs: its root-owned rows come back as failures.
-    if (AppTrashMutator::needsPrivilegedStep(rows, roots, helperTrash) && ensureHelperReadyForTrashAction(false))
-        reclaim = reclaimThroughHelper(environment_.trash.reclaimTrashItems);
-    isWorking.set(true);
-    statusMessage.set("Putting selected items back…");
-
+    if (helperReady) reclaim = reclaimThroughHelper(environment_.trash.reclaimTrashItems);
     auto work = [rows = std::move(rows), origins = historyPutBackOrigins(), records = historyStore().records(),
                  reclaim = std::move(reclaim), roots, helperTrash, runner = environment_.commandRunner,
                  home = environment_.homeFolder] {
@@ -143,7 +150,7 @@ void AppModel::executePutBack(std::vector<LeftoverRow> rows) {
                                            const bool applicationCameBack =
                                                BulkRestoreSummary::restoredAnApplication(outcomes);
                                            putBackResult.set(PutBackResult{std::move(outcomes)});
-                                           isWorking.set(false);
+                                           endFlow();
                                            scanLeftovers();
                                            if (applicationCameBack) loadApplications();
                                        }));

@@ -46,7 +46,7 @@ void AppModel::confirmNeutralizeBackgroundItem() {
     const FileFinding finding = *pendingNeutralizeFinding();
     cancelNeutralizeBackgroundItem();
     const std::string label = backgroundItemLabel(finding);
-    isWorking.set(true);
+    beginFlow();
     statusMessage.set("Turning off " + finding.displayName.value_or(label) + "…");
 
     // Checked again: since the scan the item may have gone or its owner may have come back.
@@ -67,7 +67,7 @@ void AppModel::confirmNeutralizeBackgroundItem() {
 }
 
 void AppModel::finishNeutralize(const std::string& label, std::optional<BackgroundItemNeutralizeOutcome> outcome) {
-    isWorking.set(false);
+    endFlow();
     if (outcome) {
         // A refused label ran nothing: the item is still there, so later scans must keep listing it.
         const bool refused = outcome->refused;

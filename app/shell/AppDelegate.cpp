@@ -1,11 +1,13 @@
 #include "app/shell/AppDelegate.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "app/shell/HandoffURL.h"
-#include "kit/removal/TrashLocator.h"
+#include "platform/foundation/UniqueFd.h"
 
 namespace corvanta {
 namespace {
@@ -36,7 +38,7 @@ std::optional<FileURL> AppDelegate::applicationURL(std::string_view handoffURL) 
     if (!path) return std::nullopt;
     if (path->front() != '/') *path = paths::appendingPathComponent(currentFolder(), *path);
     const bool namesFolder = path->back() == '/';
-    FileURL url = FileURL::fromPath(*path);
+    FileURL url = FileURL::fromPath(paths::standardized(*path));
     url.isDirectory = url.isDirectory || namesFolder;
     if (lowercasedASCII(url.pathExtension()) != "app") return std::nullopt;
     return url;
@@ -46,10 +48,17 @@ bool AppDelegate::isSentinelSource(std::string_view handoffURL, const std::strin
     const auto items = HandoffURL::queryItems(handoffURL);
     if (!items || HandoffURL::firstValue(*items, "source") != "sentinel") return false;
     const auto path = firstPath(handoffURL);
-    if (!path || path->front() != '/') return false;
-    const auto resolved = TrashLocator::resolvedRealPath(*path);
-    const auto trash = TrashLocator::resolvedRealPath(userTrash);
-    return resolved && trash && paths::deletingLastPathComponent(*resolved) == *trash;
+    const auto application = applicationURL(handoffURL);
+    if (!path || path->front() != '/' || !application) return false;
+    // The very path that is reviewed, taken as written: a link on the way must not lend another
+    // bundle the Trash's standing.
+    const std::string trash = paths::standardized(userTrash);
+    if (paths::deletingLastPathComponent(application->path) != trash) return false;
+    const UniqueFd trashFolder(::open(trash.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat item {};
+    return trashFolder &&
+           ::fstatat(trashFolder.get(), application->lastPathComponent().c_str(), &item, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(item.st_mode) && item.st_uid == ::getuid();
 }
 
 std::optional<FileURL> AppDelegate::firstApplication(const std::vector<std::string>& openedPaths) {

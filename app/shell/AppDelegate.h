@@ -14,14 +14,16 @@ namespace corvanta {
 // opened application bundles and notification clicks.
 class AppDelegate {
 public:
-    // The application named by a hand-off URL: the first "path" item, non-empty, whose last path
-    // component has the extension "app" in any case. A relative path is taken against the
-    // current folder; whether the bundle exists is left to the model.
+    // The application named by a hand-off URL: the first "path" item, non-empty, standardised
+    // lexically ("." and ".." folded, links left alone), whose last path component has the
+    // extension "app" in any case. A relative path is taken against the current folder; whether
+    // the bundle exists is left to the model.
     static std::optional<FileURL> applicationURL(std::string_view handoffURL);
 
-    // True when the first "source" item is exactly "sentinel" and the first "path" item is an
-    // absolute path that, resolved, lies directly inside `userTrash`: the only requests the Trash
-    // agent sends. Any other sender asking for preselection gets a plain review.
+    // True when the first "source" item is exactly "sentinel", the first "path" item is absolute
+    // and applicationURL() of it is a folder of the user's directly inside `userTrash`, reached
+    // without following any link from there: the only requests the Trash agent sends. Any other
+    // sender asking for preselection gets a plain review.
     static bool isSentinelSource(std::string_view handoffURL, const std::string& userTrash);
 
     // Of the documents opened with the application, the first whose extension is "app" in any case.

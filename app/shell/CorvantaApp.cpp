@@ -61,7 +61,8 @@ CorvantaApp::CorvantaApp(std::shared_ptr<UserDefaults> defaults, Logger& logger)
           [this](const std::string& text) { model_->statusMessage.set(text); })),
       spaceRepair_(windowServer_, logger),
       window_(std::make_unique<MainWindow>()),
-      supportMail_(SupportContact{cvSupportAddress}, SupportMail::Environment::current(), commands_, window_.get()) {
+      supportMail_(SupportContact{cvSupportAddress}, SupportMail::Environment::current(),
+                   std::make_shared<CommandRunner>(), window_.get()) {
     notifier_->onClick = [this](const PlistValue::Dictionary& userInfo) { notificationClicked(userInfo); };
     RootView::Flows flows;
     flows.sidebar.scanLeftovers = [this] { model_->scanLeftovers(); };

@@ -80,7 +80,6 @@ private:
     OnScreenWindowServer windowServer_;
     WindowSpaceObserver spaceRepair_;
     std::unique_ptr<MainWindow> window_;
-    CommandRunner commands_;
     SupportMail supportMail_;
 
     // The file-manager extension: kept registered from launch on, and asked whether it is on.

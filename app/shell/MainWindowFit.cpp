@@ -16,6 +16,32 @@ std::optional<QRect> MainWindowFit::cutToVisibleArea(const QRect& frame, const Q
     return QRect(frame.x(), visibleArea.y(), frame.width(), visibleArea.height());
 }
 
+namespace {
+
+// How far a point lies outside a rectangle, squared; zero inside it.
+long long distanceSquared(const QPoint& point, const QRect& area) {
+    const long long dx = std::max({area.left() - point.x(), 0, point.x() - area.right()});
+    const long long dy = std::max({area.top() - point.y(), 0, point.y() - area.bottom()});
+    return dx * dx + dy * dy;
+}
+
+int clampedStart(int start, int length, int areaStart, int areaLength) {
+    return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+}
+
+}  // namespace
+
+std::optional<QRect> MainWindowFit::movedOntoNearestArea(const QRect& frame, const std::vector<QRect>& visibleAreas) {
+    if (visibleAreas.empty() ||
+        std::any_of(visibleAreas.begin(), visibleAreas.end(), [&](const QRect& area) { return area.intersects(frame); }))
+        return std::nullopt;
+    const QRect nearest = *std::min_element(visibleAreas.begin(), visibleAreas.end(), [&](const QRect& a, const QRect& b) {
+        return distanceSquared(frame.center(), a) < distanceSquared(frame.center(), b);
+    });
+    return QRect(clampedStart(frame.x(), frame.width(), nearest.x(), nearest.width()),
+                 clampedStart(frame.y(), frame.height(), nearest.y(), nearest.height()), frame.width(), frame.height());
+}
+
 std::string MainWindowFit::descriptor(const QRect& frame, const QRect& visibleArea) {
     std::string text;
     for (const int number : {frame.x(), frame.y(), frame.width(), frame.height(), visibleArea.x(), visibleArea.y(),

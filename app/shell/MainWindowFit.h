@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvanta {
 
@@ -24,6 +25,10 @@ int minContentHeight(int visibleHeight, int chrome);
 // A frame taller than the visible area, cut to the visible area's height and top edge; left edge
 // and width stay. Nothing when the frame fits.
 std::optional<QRect> cutToVisibleArea(const QRect& frame, const QRect& visibleArea);
+
+// A frame that lies on none of the visible areas, moved (not resized) into the nearest one as far
+// as it fits; nothing when it overlaps one of them or there is none.
+std::optional<QRect> movedOntoNearestArea(const QRect& frame, const std::vector<QRect>& visibleAreas);
 
 // The saved text of a frame: "x y width height" of the frame, then of the visible area it was on.
 std::string descriptor(const QRect& frame, const QRect& visibleArea);

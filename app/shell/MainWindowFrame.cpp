@@ -46,7 +46,14 @@ void WindowFit::setMinContentHeight(int height) {
     emit minContentHeightChanged(height);
 }
 
-MainWindowFrame::MainWindowFrame(UserDefaults& defaults, WindowFit& fit) : defaults_(defaults), fit_(fit) {}
+MainWindowFrame::MainWindowFrame(UserDefaults& defaults, WindowFit& fit) : defaults_(defaults), fit_(fit) {
+    saveTimer_.setSingleShot(true);
+    saveTimer_.setInterval(saveDelay);
+    connect(&saveTimer_, &QTimer::timeout, this, [this] { savePending(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { savePending(); });
+}
+
+MainWindowFrame::~MainWindowFrame() { savePending(); }
 
 void MainWindowFrame::adopt(QWidget* window, QWidget* content) {
     if (isTracking() || window == nullptr) return;
@@ -56,7 +63,12 @@ void MainWindowFrame::adopt(QWidget* window, QWidget* content) {
 
 void MainWindowFrame::track(QWidget* window) {
     if (const auto saved = defaults_.stringForKey(defaultsKey)) {
-        if (const auto frame = MainWindowFit::frameFromDescriptor(*saved)) setFrame(window, *frame);
+        if (const auto frame = MainWindowFit::frameFromDescriptor(*saved)) {
+            // Saved on a display that is gone or arranged otherwise now.
+            std::vector<QRect> visibleAreas;
+            for (const QScreen* screen : QGuiApplication::screens()) visibleAreas.push_back(screen->availableGeometry());
+            setFrame(window, MainWindowFit::movedOntoNearestArea(*frame, visibleAreas).value_or(*frame));
+        }
     }
     if (const QScreen* screen = screenOf(window)) keepInsideVisibleArea(window, screen->availableGeometry());
     save(window);
@@ -81,10 +93,10 @@ bool MainWindowFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* window = static_cast<QWidget*>(watched);
     switch (event->type()) {
     case QEvent::Move:
-        save(window);
+        saveSoon(window);
         break;
     case QEvent::Resize:
-        save(window);
+        saveSoon(window);
         refit(window);
         break;
     case QEvent::Close:
@@ -111,13 +123,26 @@ void MainWindowFrame::refit(QWidget* window) {
 }
 
 void MainWindowFrame::save(QWidget* window) {
+    saveSoon(window);
+    savePending();
+}
+
+// A drag sends a move for every step; only where it comes to rest is written.
+void MainWindowFrame::saveSoon(QWidget* window) {
     if (window->isFullScreen()) return;
     const QScreen* screen = screenOf(window);
     const QRect visibleArea = screen != nullptr ? screen->availableGeometry() : QRect();
-    defaults_.set(defaultsKey, PlistValue(MainWindowFit::descriptor(window->frameGeometry(), visibleArea)));
+    pendingFrame_ = MainWindowFit::descriptor(window->frameGeometry(), visibleArea);
+    saveTimer_.start();
+}
+
+void MainWindowFrame::savePending() {
+    saveTimer_.stop();
+    if (auto frame = std::exchange(pendingFrame_, std::nullopt)) defaults_.set(defaultsKey, PlistValue(std::move(*frame)));
 }
 
 void MainWindowFrame::stopKeeping() {
+    savePending();
     if (tracked_) tracked_->removeEventFilter(this);
     for (const auto& connection : connections_) disconnect(connection);
     connections_.clear();

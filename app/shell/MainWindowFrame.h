@@ -3,8 +3,12 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include <chrono>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,16 +33,20 @@ private:
     int minContentHeight_;
 };
 
-// Keeps the main window in place of the platform's window restoration: restores its saved frame,
-// keeps it inside its screen's visible area, saves the frame after every move and resize (never
-// in full screen) and refits the content's minimum height. One window at a time, on the main thread.
+// Keeps the main window in place of the platform's window restoration: restores its saved frame
+// (moved onto the nearest screen when it lies on none), keeps it inside its screen's visible area,
+// saves the frame once moving and resizing have settled for saveDelay, and at quit (never in full
+// screen), and refits the content's minimum height. One window at a time, on the main thread.
 class MainWindowFrame : public QObject {
     Q_OBJECT
 public:
     static constexpr std::string_view defaultsKey = "Corvanta Main Window Frame";
+    static constexpr std::chrono::milliseconds saveDelay{500};
 
     // `defaults` and `fit` outlive this object.
     MainWindowFrame(UserDefaults& defaults, WindowFit& fit);
+    // Saves a frame still waiting to be saved.
+    ~MainWindowFrame() override;
 
     // Starts keeping `window`, whose content area is `content`, unless a window is kept already.
     // Keeping ends when the window closes.
@@ -52,6 +60,8 @@ private:
     void track(QWidget* window);
     void refit(QWidget* window);
     void save(QWidget* window);
+    void saveSoon(QWidget* window);
+    void savePending();
     void stopKeeping();
 
     UserDefaults& defaults_;
@@ -59,6 +69,8 @@ private:
     QPointer<QWidget> tracked_;
     QPointer<QWidget> content_;
     std::vector<QMetaObject::Connection> connections_;
+    QTimer saveTimer_;
+    std::optional<std::string> pendingFrame_;  // the last frame not in full screen, not saved yet
 };
 
 }  // namespace corvanta

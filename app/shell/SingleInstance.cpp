@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include <QTimer>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/xpc/Frame.h"
@@ -31,17 +33,23 @@ bool peerIsSameUser(int fd) {
 }
 
 Result<bool, Errno> handOff(const std::string& path, const std::vector<std::string>& requests) {
-    const auto deadline = std::chrono::steady_clock::now() + exchangeWait;
-    auto connection = connectUnixSocket(path, deadline);
+    const auto messages = SingleInstance::messages(requests);
+    if (!messages) return fail(Errno{E2BIG});
+    auto connection = connectUnixSocket(path, std::chrono::steady_clock::now() + exchangeWait);
     if (!connection) {
         const int code = connection.error().code;
         if (code == ENOENT || code == ECONNREFUSED) return false;
         return fail(connection.error());
     }
     if (!peerIsSameUser(connection.value().get())) return fail(Errno{EPERM});
-    if (!writeFrame(connection.value().get(), SingleInstance::encode(requests), deadline)) return fail(Errno{EPIPE});
+    for (const std::string& message : *messages) {
+        if (!writeFrame(connection.value().get(), message, std::chrono::steady_clock::now() + exchangeWait))
+            return fail(Errno{EPIPE});
+    }
     return true;
 }
+
+std::size_t encodedSize(const std::string& request) { return SingleInstance::encode({request}).size() - 2; }
 
 }  // namespace
 
@@ -89,6 +97,82 @@ std::optional<std::vector<std::string>> SingleInstance::decode(std::string_view 
     return requests;
 }
 
+std::optional<std::vector<std::string>> SingleInstance::messages(const std::vector<std::string>& requests) {
+    std::vector<std::string> messages;
+    std::vector<std::string> batch;
+    std::size_t batchBytes = 2;  // the brackets
+    for (const std::string& request : requests) {
+        const std::size_t bytes = encodedSize(request);
+        if (bytes + 2 > maxFrameBytes) return std::nullopt;
+        const std::size_t withSeparator = batch.empty() ? bytes : bytes + 1;
+        if (batch.size() == maxRequests || batchBytes + withSeparator > maxFrameBytes) {
+            messages.push_back(encode(batch));
+            batch.clear();
+            batchBytes = 2;
+        }
+        batchBytes += batch.empty() ? bytes : bytes + 1;
+        batch.push_back(request);
+    }
+    if (!batch.empty() || messages.empty()) messages.push_back(encode(batch));
+    return messages;
+}
+
+// One peer's connection: its bytes are taken as they come, message by message.
+class InstanceListener::Client {
+public:
+    Client(UniqueFd connection, InstanceListener& owner)
+        : connection_(std::move(connection)), owner_(owner), notifier_(connection_.get(), QSocketNotifier::Read) {
+        QObject::connect(&notifier_, &QSocketNotifier::activated, &owner_, [this] { readAvailable(); });
+        deadline_.setSingleShot(true);
+        QObject::connect(&deadline_, &QTimer::timeout, &owner_, [this] { close(); });
+        deadline_.start(clientWait);
+    }
+
+private:
+    // A level-triggered notifier calls again for the rest, so one call reads a bounded amount.
+    void readAvailable() {
+        char chunk[64 * 1024];
+        for (int reads = 0; reads < 16; ++reads) {
+            const ssize_t n = ::recv(connection_.get(), chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n > 0) {
+                buffer_.append(chunk, static_cast<std::size_t>(n));
+                if (!takeMessages()) return close();
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            return close();
+        }
+    }
+
+    bool takeMessages() {
+        while (buffer_.size() >= frameHeaderBytes) {
+            const std::size_t length = announcedFrameLength(reinterpret_cast<const unsigned char*>(buffer_.data()));
+            if (length > maxFrameBytes) return false;
+            if (buffer_.size() < frameHeaderBytes + length) return true;
+            const auto requests = SingleInstance::decode(std::string_view(buffer_).substr(frameHeaderBytes, length));
+            buffer_.erase(0, frameHeaderBytes + length);
+            if (!requests || ++messagesTaken_ > maxMessagesPerClient) return false;
+            owner_.received_(*requests);
+        }
+        return true;
+    }
+
+    // Deferred: the client may be closing from inside one of its own callbacks.
+    void close() {
+        notifier_.setEnabled(false);
+        deadline_.stop();
+        QTimer::singleShot(0, &owner_, [owner = &owner_, self = this] { owner->clients_.erase(self); });
+    }
+
+    UniqueFd connection_;
+    InstanceListener& owner_;
+    QSocketNotifier notifier_;
+    QTimer deadline_;
+    std::string buffer_;
+    std::size_t messagesTaken_ = 0;
+};
+
 InstanceListener::InstanceListener(UniqueFd socket, std::string socketPath, Received received)
     : socket_(std::move(socket)), socketPath_(std::move(socketPath)), received_(std::move(received)) {
     ::fcntl(socket_.get(), F_SETFL, ::fcntl(socket_.get(), F_GETFL) | O_NONBLOCK);
@@ -102,11 +186,11 @@ InstanceListener::~InstanceListener() {
 }
 
 void InstanceListener::acceptOne() {
-    const UniqueFd connection(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    if (!connection || !peerIsSameUser(connection.get())) return;
-    const auto message = readFrame(connection.get(), std::chrono::steady_clock::now() + exchangeWait);
-    if (!message) return;
-    if (const auto requests = SingleInstance::decode(message.value())) received_(*requests);
+    UniqueFd connection(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    if (!connection || !peerIsSameUser(connection.get()) || clients_.size() >= maxClients) return;
+    auto client = std::make_unique<Client>(std::move(connection), *this);
+    Client* key = client.get();
+    clients_.emplace(key, std::move(client));
 }
 
 }  // namespace corvanta

@@ -30,8 +30,9 @@ SupportMail::Environment SupportMail::Environment::current() {
     return environment;
 }
 
-SupportMail::SupportMail(SupportContact contact, Environment environment, const CommandRunning& commands, QWidget* window)
-    : contact_(std::move(contact)), environment_(std::move(environment)), commands_(commands), window_(window) {}
+SupportMail::SupportMail(SupportContact contact, Environment environment, std::shared_ptr<const CommandRunning> commands,
+                         QWidget* window)
+    : contact_(std::move(contact)), environment_(std::move(environment)), commands_(std::move(commands)), window_(window) {}
 
 SupportContact::Diagnostics SupportMail::diagnostics(const AppModel& model, std::optional<bool> finderRightClick) const {
     const auto setup = model.passwordFreeSetup(model.helperReadiness());
@@ -82,7 +83,7 @@ void SupportMail::present(const std::string& subject, const std::string& body, b
     const auto link = contact_.mailtoURL(subject, body);
     std::optional<std::string> mailApp;
     if (link) {
-        if (const auto output = commands_.run(xdgMimePath, {"query", "default", "x-scheme-handler/mailto"})) {
+        if (const auto output = commands_->run(xdgMimePath, {"query", "default", "x-scheme-handler/mailto"})) {
             mailApp = mailAppName(*output);
         }
     }
@@ -114,7 +115,8 @@ void SupportMail::showCopiedAlert(const std::optional<std::string>& link, const 
 void SupportMail::openLink(const std::string& link) {
     // The opener may wait for the mail application, so it runs off the main thread.
     QPointer<QWidget> window = window_;
-    const CommandRunning* commands = &commands_;
+    // It may still wait when the application quits: it holds the runner it uses.
+    std::shared_ptr<const CommandRunning> commands = commands_;
     const std::string notOpened = contact_.mailAppDidNotOpenText();
     QThreadPool::globalInstance()->start([commands, link, window, notOpened] {
         if (commands->runWithStatus(xdgOpenPath, {link}).status == 0) return;

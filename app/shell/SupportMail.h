@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,8 +32,9 @@ public:
     static constexpr const char* xdgMimePath = "/usr/bin/xdg-mime";
     static constexpr const char* xdgOpenPath = "/usr/bin/xdg-open";
 
-    // `window` hosts the alerts; `commands` must outlive this object.
-    SupportMail(SupportContact contact, Environment environment, const CommandRunning& commands, QWidget* window);
+    // `window` hosts the alerts. The mail opener may outlive this object, so it shares `commands`.
+    SupportMail(SupportContact contact, Environment environment, std::shared_ptr<const CommandRunning> commands,
+                QWidget* window);
 
     SupportContact::Diagnostics diagnostics(const AppModel& model, std::optional<bool> finderRightClick) const;
     void reportBug(const AppModel& model, std::optional<bool> finderRightClick);
@@ -49,7 +51,7 @@ private:
 
     SupportContact contact_;
     Environment environment_;
-    const CommandRunning& commands_;
+    std::shared_ptr<const CommandRunning> commands_;
     QPointer<QWidget> window_;
 };
 

@@ -10,6 +10,7 @@
 #include "app/shell/LaunchRequests.h"
 #include "app/shell/LeftoverCheckProcess.h"
 #include "app/shell/SingleInstance.h"
+#include "platform/xpc/Frame.h"
 #include "shared/Identifiers.h"
 
 extern char** environ;
@@ -24,6 +25,11 @@ std::string currentFolder() {
 
 int runApplication(int argc, char** argv, std::shared_ptr<UserDefaults> defaults) {
     const auto requests = launchRequests(std::vector<std::string>(argv, argv + argc), currentFolder());
+    // Handed over in several messages when they are many; a single one too large is refused whole.
+    if (!SingleInstance::messages(requests)) {
+        std::fprintf(stderr, "Corvanta: a request is larger than %zu bytes; nothing was opened\n", maxFrameBytes);
+        return 2;
+    }
     std::optional<SingleInstance::Listening> listening;
     std::string socketPath;
     if (auto folder = SingleInstance::socketFolder()) {

@@ -16,29 +16,28 @@ TrashOperation moved(const FileURL& url, std::optional<FileURL> trashedURL) {
 
 }  // namespace
 
-std::vector<TrashOperation> TrashService::moveToTrash(const std::vector<FileURL>& urls) const {
+std::vector<TrashOperation> TrashService::moveToTrash(const std::vector<FileURL>& urls, const Finished& finished) const {
     std::vector<TrashOperation> operations;
     operations.reserve(urls.size());
     TrashNameChooser names(trashDirectory, fileExists);
     for (const FileURL& url : urls) {
-        auto result = mover->moveToTrash(url);
-        if (result) {
-            operations.push_back(moved(url, std::move(result).value()));
-            continue;
-        }
-        const FileURL destination = names.destinationFor(url.lastPathComponent(), url.isDirectory);
-        if (relocate(url, destination) && fileExists(destination)) {
-            operations.push_back(moved(url, destination));
-            continue;
-        }
-        operations.push_back(TrashOperation{.id = makeUuidString(),
-                                            .originalURL = url,
-                                            .trashedURL = std::nullopt,
-                                            .succeeded = false,
-                                            .errorDescription = result.error().description,
-                                            .failureReason = RemovalFailureClassifier::reason(failureContext(url))});
+        operations.push_back(moveOne(url, names));
+        if (finished) finished(operations.back());
     }
     return operations;
+}
+
+TrashOperation TrashService::moveOne(const FileURL& url, TrashNameChooser& names) const {
+    auto result = mover->moveToTrash(url);
+    if (result) return moved(url, std::move(result).value());
+    const FileURL destination = names.destinationFor(url.lastPathComponent(), url.isDirectory);
+    if (relocate(url, destination) && fileExists(destination)) return moved(url, destination);
+    return TrashOperation{.id = makeUuidString(),
+                          .originalURL = url,
+                          .trashedURL = std::nullopt,
+                          .succeeded = false,
+                          .errorDescription = result.error().description,
+                          .failureReason = RemovalFailureClassifier::reason(failureContext(url))};
 }
 
 }  // namespace corvanta

@@ -30,8 +30,14 @@ struct TrashService {
     // Does not follow a final symbolic link.
     ExistenceTest fileExists = &itemExists;
 
-    // One operation per URL, in the same order; never fails as a whole.
-    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls) const;
+    using Finished = std::function<void(const TrashOperation&)>;
+
+    // One operation per URL, in the same order; never fails as a whole. `finished`, when given,
+    // hears of each operation as soon as its item is done with.
+    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls, const Finished& finished = {}) const;
+
+private:
+    TrashOperation moveOne(const FileURL& url, TrashNameChooser& names) const;
 };
 
 }  // namespace corvanta

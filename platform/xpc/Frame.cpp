@@ -49,6 +49,11 @@ Result<Done, TransportError> readExactly(int fd, char* buffer, std::size_t size,
 
 }  // namespace
 
+std::size_t announcedFrameLength(const unsigned char* header) {
+    return (std::size_t{header[0]} << 24) | (std::size_t{header[1]} << 16) | (std::size_t{header[2]} << 8) |
+           std::size_t{header[3]};
+}
+
 Result<std::string, TransportError> readFrame(int fd, Deadline deadline,
                                               std::optional<std::chrono::milliseconds> restWait) {
     unsigned char header[4];
@@ -57,8 +62,7 @@ Result<std::string, TransportError> readFrame(int fd, Deadline deadline,
     if (restWait) deadline = std::min(deadline, std::chrono::steady_clock::now() + *restWait);
     auto gotHeader = readExactly(fd, reinterpret_cast<char*>(header) + 1, sizeof header - 1, deadline);
     if (!gotHeader) return fail(gotHeader.error());
-    const std::uint32_t length = (std::uint32_t{header[0]} << 24) | (std::uint32_t{header[1]} << 16) |
-                                 (std::uint32_t{header[2]} << 8) | std::uint32_t{header[3]};
+    const std::size_t length = announcedFrameLength(header);
     if (length > maxFrameBytes) return fail(TransportError{Kind::frameTooLarge, 0});
     std::string body(length, '\0');
     auto gotBody = readExactly(fd, body.data(), body.size(), deadline);

@@ -113,12 +113,7 @@ void FindingsView::refresh() {
     controls_->show(findingsControls(input), ReclaimableSpace::label(model_.selectedFindings()));
 }
 
-void FindingsView::moveToTrash() {
-    if (model_.selectedFindings().empty()) return;
-    model_.helperSetupError.set(std::nullopt);
-    model_.samplePendingHelperReadiness();
-    model_.pendingTrashConfirmation.set(true);
-}
+void FindingsView::moveToTrash() { model_.requestTrashConfirmation(); }
 
 void FindingsView::turnOff(const FileFinding& finding) {
     model_.pendingNeutralizeFinding.set(finding);

@@ -232,6 +232,15 @@ TEST_F(AppModelApplicationsTest, AReviewFromTheTrashWatcherTicksTheRecommendedFi
     bench.executor->runUntilIdle();
 
     EXPECT_EQ(model->selectedFindingIDs(), std::set<std::string>{"Alpha-0"});
+    EXPECT_EQ(model->statusMessage(), "Found 2 explained matches. The recommended ones are ticked for your review.");
+
+    // Nothing recommended: nothing ticked, and the status line says so.
+    snapshot.findings[0].confidence = FindingConfidence::review;
+    bench.analyzer->snapshots[alpha.url.path] = snapshot;
+    model->presentForReview(alpha.url, true);
+    bench.executor->runUntilIdle();
+    EXPECT_TRUE(model->selectedFindingIDs().empty());
+    EXPECT_EQ(model->statusMessage(), "Found 2 explained matches. Nothing is selected automatically.");
 }
 
 TEST_F(AppModelApplicationsTest, ASupersededReviewTicksNothing) {

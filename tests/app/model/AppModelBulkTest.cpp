@@ -118,6 +118,24 @@ TEST_F(AppModelBulkTest, AConfirmedRemovalMarksTheApplicationAndMovesOnWithoutOf
     EXPECT_EQ(bench.elevatedMover->batches, std::vector<std::vector<FileURL>>{{alpha.url}});
 }
 
+TEST_F(AppModelBulkTest, ARemovalConfirmsItsOwnApplicationWhenThePassMovedOnMeanwhile) {
+    model->startBulkReview({alpha.url, beta.url, gamma.url});
+    bench.executor->runUntilIdle();
+    model->selectedFindingIDs.set({"alpha-safe"});
+    model->confirmTrash();
+    bench.executor->runUntilIdle();
+    model->stashCurrentBulkSelection();
+    model->bulkAdvance();  // Skip, while alpha's removal settles
+    bench.executor->runUntilIdle();
+    ASSERT_EQ(model->selectedApplicationID(), beta.url);
+
+    bench.executor->advance(750ms);
+
+    EXPECT_EQ(queue().confirmedAppIDs, std::set<FileURL>{alpha.url});
+    EXPECT_EQ(queue().index, 1);
+    EXPECT_EQ(model->selectedApplicationID(), beta.url);
+}
+
 TEST_F(AppModelBulkTest, TheRecommendedSelectionIsSafeUnprotectedUserItemsOfAStoppedApplication) {
     AnalysisSnapshot snapshot;
     FileFinding isProtected = finding("protected", FindingConfidence::safeToRemove);

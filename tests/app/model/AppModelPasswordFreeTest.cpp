@@ -183,7 +183,11 @@ TEST_F(AppModelPasswordFreeTest, ReadinessBeforeATrashAction) {
         *versionAnswer = c.version;
         makeModel();
 
-        EXPECT_EQ(model->ensureHelperReadyForTrashAction(c.requireCurrentVersion), c.expected);
+        std::optional<bool> ready;
+        model->ensureHelperReadyForTrashAction(c.requireCurrentVersion, [&](bool answer) { ready = answer; });
+        bench.executor->runUntilIdle();
+        EXPECT_EQ(ready, c.expected);
+        EXPECT_FALSE(model->isWorking());
         EXPECT_EQ(model->pendingHelperSetupInfo(), c.dialog);
         EXPECT_EQ(bench.helperManager->registerCalls, c.registerCalls);
     }
@@ -193,6 +197,7 @@ TEST_F(AppModelPasswordFreeTest, InstallShowsTheSetupOrSaysWhyNot) {
     makeModel();
     model->pendingTrashConfirmation.set(true);
     model->installPrivilegedHelper();
+    bench.executor->runUntilIdle();
     EXPECT_EQ(model->pendingHelperReadiness(), R::ready);
     EXPECT_TRUE(model->pendingHelperSetupInfo());
     EXPECT_FALSE(model->pendingTrashConfirmation());
@@ -202,6 +207,7 @@ TEST_F(AppModelPasswordFreeTest, InstallShowsTheSetupOrSaysWhyNot) {
     bench.helperManager->registerAnswer = fail(LoginItemError{"The administrator prompt was cancelled.", true});
     makeModel();
     model->installPrivilegedHelper();
+    bench.executor->runUntilIdle();
     EXPECT_EQ(model->pendingHelperReadiness(), R::unavailable);
     EXPECT_FALSE(model->pendingHelperSetupInfo());
     EXPECT_EQ(model->helperSetupError(),
@@ -212,6 +218,7 @@ TEST_F(AppModelPasswordFreeTest, InstallShowsTheSetupOrSaysWhyNot) {
     bench.helperManager->statusAfterRefusal = Status::requiresApproval;
     makeModel();
     model->installPrivilegedHelper();
+    bench.executor->runUntilIdle();
     EXPECT_EQ(model->pendingHelperReadiness(), R::needsApproval);
     EXPECT_TRUE(model->pendingHelperSetupInfo());
     EXPECT_EQ(model->helperSetupError(), std::nullopt);
@@ -224,6 +231,7 @@ TEST_F(AppModelPasswordFreeTest, RepairGivesUpAfterSixteenRegistrationsHalfASeco
     model->helperResponds.set(false);
 
     model->repairHelper();
+    bench.executor->runUntilIdle();
     EXPECT_EQ(bench.helperManager->unregisterCalls, 1);
     EXPECT_EQ(model->helperResponds(), std::nullopt);
     EXPECT_EQ(model->helperReadiness(), R::notInstalled);
@@ -276,6 +284,7 @@ TEST_F(AppModelPasswordFreeTest, RepairLoopEndsWithTheModel) {
     bench.helperManager->registerAnswer = fail(LoginItemError{"Not yet."});
     makeModel();
     model->repairHelper();
+    bench.executor->runUntilIdle();
     model.reset();
     bench.executor->advance(10s);
     EXPECT_EQ(bench.helperManager->registerCalls, 0);

@@ -322,6 +322,7 @@ TEST_F(AppModelRemovalTest, ARemovalOutsideAnApplicationNeitherReanalysesNorFoll
             failedOperation(urls[0], "Administrator removal was cancelled.", RemovalFailureReason::needsAdministrator)};
     };
     model->homebrewCaskToken.set("alpha");
+    model->snapshot.set(orphans);
 
     model->executeRemoval({moved, refused}, orphans, "Moving selected items to Trash…");
     bench.executor->advance(750ms);

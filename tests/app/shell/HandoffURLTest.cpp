@@ -71,6 +71,9 @@ protected:
         home_.app(".Trash/Foo.app").identifier("com.example.Foo").build();
         home_.app("Applications/Bar.app").identifier("com.example.Bar").build();
         home_.symlink(".Trash/Linked.app", home_.path("Applications/Bar.app"));
+        home_.app("Elsewhere/Baz.app").identifier("com.example.Baz").build();
+        home_.app(".Trash/Baz.app").identifier("com.example.Baz").build();
+        home_.symlink("Elsewhere/L", home_.path(".Trash/Foo.app"));
     }
     std::string trash() const { return home_.path(".Trash"); }
     std::string request(const std::string& path, const std::string& source = "sentinel") const {
@@ -92,6 +95,21 @@ TEST_F(SentinelSourceTest, HonouredOnlyForABundleDirectlyInTheTrash) {
                                                trash()));
 }
 
+TEST_F(SentinelSourceTest, TheJudgedPathIsTheReviewedOne) {
+    const std::string url = request(home_.path("Elsewhere/L/../Baz.app"));
+    EXPECT_EQ(AppDelegate::applicationURL(url)->path, home_.path("Elsewhere/Baz.app"));
+    EXPECT_FALSE(AppDelegate::isSentinelSource(url, trash()));
+    EXPECT_EQ(AppDelegate::applicationURL(request(home_.path("Elsewhere/../.Trash/./Baz.app")))->path,
+              home_.path(".Trash/Baz.app"));
+    EXPECT_TRUE(AppDelegate::isSentinelSource(request(home_.path("Elsewhere/../.Trash/./Baz.app")), trash()));
+}
+
+TEST_F(SentinelSourceTest, ABundleInTheTrashOwnedBySomeoneElseGivesAPlainReview) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+    ASSERT_EQ(::chown(home_.path(".Trash/Foo.app").c_str(), 12345, 12345), 0);
+    EXPECT_FALSE(AppDelegate::isSentinelSource(request(home_.path(".Trash/Foo.app")), trash()));
+}
+
 TEST_F(SentinelSourceTest, PreselectionAskedForElsewhereGivesAPlainReview) {
     const struct {
         const char* name;
@@ -100,6 +118,7 @@ TEST_F(SentinelSourceTest, PreselectionAskedForElsewhereGivesAPlainReview) {
         {"installed application", home_.path("Applications/Bar.app")},
         {"link in the Trash to an installed application", home_.path(".Trash/Linked.app")},
         {"dot-dot out of the Trash", home_.path(".Trash/../Applications/Bar.app")},
+        {"link into the Trash, then dot-dot to a bundle beside the link", home_.path("Elsewhere/L/../Baz.app")},
         {"relative path", ".Trash/Foo.app"},
         {"missing bundle in the Trash", home_.path(".Trash/Gone.app")},
         {"nested inside a bundle in the Trash", home_.path(".Trash/Foo.app/Contents")},

@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "app/shell/MainWindow.h"
@@ -49,12 +51,10 @@ TEST_F(MainWindowFrameTest, ASavedFrameTallerThanTheScreenIsCutToTheVisibleArea)
 TEST_F(MainWindowFrameTest, MovesAndResizesAreSavedAndRefitTheContent) {
     showAndAdopt();
     window_.move(60, 10);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(savedFrame()->topLeft(), QPoint(60, 10));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return savedFrame()->topLeft() == QPoint(60, 10); }));
     window_.resize(520, 450);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return savedFrame() == window_.frameGeometry(); }));
     EXPECT_EQ(window_.size(), QSize(520, 450));
-    EXPECT_EQ(savedFrame(), window_.frameGeometry());
     const int chrome = window_.frameGeometry().height() - window_.contentSlot()->height();
     EXPECT_EQ(fit_.minContentHeight(), MainWindowFit::minContentHeight(visibleArea().height(), chrome));
 }
@@ -62,6 +62,13 @@ TEST_F(MainWindowFrameTest, MovesAndResizesAreSavedAndRefitTheContent) {
 TEST_F(MainWindowFrameTest, FullScreenIsNeverSaved) {
     showAndAdopt();
     window_.move(70, 20);
+    QCoreApplication::processEvents();
+    window_.showFullScreen();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window_.isFullScreen());
+    // The frame before full screen is the one kept.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return savedFrame()->topLeft() == QPoint(70, 20); }));
+    window_.showNormal();
     QCoreApplication::processEvents();
     const auto before = savedFrame();
     window_.showFullScreen();
@@ -77,14 +84,84 @@ TEST_F(MainWindowFrameTest, KeepingEndsWhenTheWindowClosesAndANewWindowIsKeptAft
     second.show();
     second.move(5, 5);
     QCoreApplication::processEvents();
-    EXPECT_NE(savedFrame()->topLeft(), QPoint(5, 5));
+    window_.move(33, 44);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return savedFrame()->topLeft() == QPoint(33, 44); }));
 
     window_.close();
     EXPECT_FALSE(frame_.isTracking());
     frame_.adopt(&second, second.contentSlot());
     second.move(15, 25);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return savedFrame()->topLeft() == QPoint(15, 25); }));
+}
+
+// User defaults that count their writes.
+class CountingDefaults final : public UserDefaults {
+public:
+    int writes = 0;
+
+protected:
+    std::optional<PlistValue> storedValue(std::string_view key) const override {
+        const auto found = values_.find(std::string(key));
+        return found == values_.end() ? std::nullopt : std::optional(found->second);
+    }
+    bool store(std::string_view key, std::optional<PlistValue> value) override {
+        ++writes;
+        if (value) values_.insert_or_assign(std::string(key), std::move(*value));
+        return true;
+    }
+
+private:
+    std::map<std::string, PlistValue> values_;
+};
+
+TEST(MainWindowFrameSavingTest, FiftyMovesWriteTheFrameOnceTheyHaveSettledAndAtTheEnd) {
+    CountingDefaults defaults;
+    WindowFit fit;
+    MainWindow window;
+    window.setMinimumContentHeight(400);
+    {
+        MainWindowFrame frame(defaults, fit);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        frame.adopt(&window, window.contentSlot());
+        const int atStart = defaults.writes;
+        for (int step = 0; step < 50; ++step) {
+            window.move(10 + step, 20 + step);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return defaults.writes > atStart; }));
+        EXPECT_LE(defaults.writes - atStart, 3);
+        EXPECT_EQ(MainWindowFit::frameFromDescriptor(*defaults.stringForKey(MainWindowFrame::defaultsKey))->topLeft(),
+                  QPoint(59, 69));
+
+        // Quitting right after a move still keeps it.
+        window.move(100, 90);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(MainWindowFit::frameFromDescriptor(*defaults.stringForKey(MainWindowFrame::defaultsKey))->topLeft(),
+              QPoint(100, 90));
+}
+
+TEST_F(MainWindowFrameTest, AFrameSavedOffEveryScreenOpensOnScreen) {
+    const QRect visible = visibleArea();
+    defaults_.set(MainWindowFrame::defaultsKey,
+                  PlistValue(MainWindowFit::descriptor(QRect(visible.right() + 4000, visible.y() + 50, 500, 420),
+                                                       QRect())));
+    showAndAdopt();
     QCoreApplication::processEvents();
-    EXPECT_EQ(savedFrame()->topLeft(), QPoint(15, 25));
+    EXPECT_TRUE(visible.contains(window_.frameGeometry())) << window_.frameGeometry().x();
+    EXPECT_EQ(window_.frameGeometry().size(), QSize(500, 420));
+}
+
+TEST(MainWindowFitTest, AFrameOffEveryAreaMovesIntoTheNearest) {
+    const QRect left(0, 0, 1000, 800);
+    const QRect right(1000, 0, 1600, 1000);
+    using MainWindowFit::movedOntoNearestArea;
+    EXPECT_EQ(movedOntoNearestArea(QRect(900, 100, 400, 300), {left, right}), std::nullopt);  // overlaps
+    EXPECT_EQ(movedOntoNearestArea(QRect(4000, 100, 400, 300), {left, right}), QRect(2200, 100, 400, 300));
+    EXPECT_EQ(movedOntoNearestArea(QRect(-900, -700, 400, 300), {left, right}), QRect(0, 0, 400, 300));
+    EXPECT_EQ(movedOntoNearestArea(QRect(3000, 5000, 2000, 300), {left, right}), QRect(1000, 700, 2000, 300));
+    EXPECT_EQ(movedOntoNearestArea(QRect(4000, 100, 400, 300), {}), std::nullopt);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+
+#include <future>
 #include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,75 @@ TEST_F(SingleInstanceTest, ASecondLaunchHandsItsRequestsToTheFirst) {
 
     listener.reset();
     EXPECT_NE(::access(SingleInstance::socketPath(folder_.path()).c_str(), F_OK), 0);
+}
+
+TEST_F(SingleInstanceTest, ManyRequestsArriveAllAndInOrder) {
+    auto listener = listen();
+    std::vector<std::string> requests;
+    for (int index = 0; index < 200; ++index) requests.push_back("/Applications/App " + std::to_string(index) + ".app");
+    // Large ones too, so that the byte cap splits as well as the count.
+    requests.push_back("/" + std::string(700 * 1024, 'a') + ".app");
+    requests.push_back("/" + std::string(700 * 1024, 'b') + ".app");
+
+    // Another process in life: the listener reads while the launch writes.
+    auto claimed = std::async(std::launch::async, [&] { return SingleInstance::claim(folder_.path(), requests).ok(); });
+
+    std::vector<std::string> all;
+    ASSERT_TRUE(serveUntil([&] {
+        all.clear();
+        for (const auto& message : received_) all.insert(all.end(), message.begin(), message.end());
+        return all.size() == requests.size();
+    }, 5000));
+    EXPECT_EQ(all, requests);
+    EXPECT_TRUE(claimed.get());
+}
+
+TEST_F(SingleInstanceTest, RequestsAreSplitIntoMessagesWithinTheCaps) {
+    const std::string large = "/" + std::string(600 * 1024, 'x') + ".app";
+    const struct {
+        const char* name;
+        std::vector<std::string> requests;
+        std::size_t messages;
+    } cases[] = {
+        {"none: one empty message", {}, 1},
+        {"exactly the count cap", std::vector<std::string>(SingleInstance::maxRequests, "/A.app"), 1},
+        {"one over the count cap", std::vector<std::string>(SingleInstance::maxRequests + 1, "/A.app"), 2},
+        {"two that pass the byte cap together", {large, large}, 2},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const auto messages = SingleInstance::messages(each.requests);
+        ASSERT_TRUE(messages.has_value());
+        EXPECT_EQ(messages->size(), each.messages);
+        std::vector<std::string> decoded;
+        for (const auto& message : *messages) {
+            EXPECT_LE(message.size(), maxFrameBytes);
+            const auto requests = SingleInstance::decode(message);
+            ASSERT_TRUE(requests.has_value());
+            decoded.insert(decoded.end(), requests->begin(), requests->end());
+        }
+        EXPECT_EQ(decoded, each.requests);
+    }
+    EXPECT_FALSE(SingleInstance::messages({"/A.app", std::string(maxFrameBytes, 'a')}).has_value());
+}
+
+TEST_F(SingleInstanceTest, ASilentClientHoldsNothingUpAndIsClosedSoon) {
+    auto listener = listen();
+    auto silent = connectUnixSocket(SingleInstance::socketPath(folder_.path()), std::chrono::steady_clock::now() + 2s);
+    ASSERT_TRUE(silent.ok());
+    const int fd = silent.value().get();
+    const auto stillOpen = [fd] {
+        char byte = 0;
+        return ::recv(fd, &byte, 1, MSG_DONTWAIT) < 0 && errno == EAGAIN;
+    };
+
+    auto claimed = SingleInstance::claim(folder_.path(), {"/B.app"});
+    ASSERT_TRUE(claimed.ok());
+    ASSERT_TRUE(serveUntil([&] { return !received_.empty(); }, 5000));
+    EXPECT_EQ(received_[0], std::vector<std::string>{"/B.app"});
+    EXPECT_TRUE(stillOpen());
+
+    EXPECT_TRUE(serveUntil([&] { return !stillOpen(); }, 5000));
 }
 
 TEST_F(SingleInstanceTest, AStaleSocketLeftBehindIsTakenOver) {

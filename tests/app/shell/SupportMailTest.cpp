@@ -47,7 +47,7 @@ class SupportMailTest : public ::testing::Test {
 protected:
     ModelTestBench bench;
     std::unique_ptr<AppModel> model = bench.makeModel();
-    FakeCommandRunner commands;
+    std::shared_ptr<FakeCommandRunner> commands = std::make_shared<FakeCommandRunner>();
     QWidget window;
     SupportMail mail{SupportContact{"help@example.com"},
                      {.appVersion = "2.0", .build = "7", .osName = "Debian GNU/Linux", .osVersion = "12"},
@@ -59,8 +59,8 @@ TEST_F(SupportMailTest, ReportIsCopiedAndOpensInTheMailApplication) {
     const auto link = SupportContact{"help@example.com"}.mailtoURL(SupportContact::bugReportSubject(d),
                                                                    SupportContact::bugReportBody(d));
     ASSERT_TRUE(link.has_value());
-    commands.answer(handlerQuery, std::string("thunderbird.desktop\n"));
-    commands.answer({SupportMail::xdgOpenPath, *link}, CommandResult{0, ""});
+    commands->answer(handlerQuery, std::string("thunderbird.desktop\n"));
+    commands->answer({SupportMail::xdgOpenPath, *link}, CommandResult{0, ""});
     AlertAnswer copied;
     copied.answer(&window, "supportCopiedAlert", "supportOpenInMailApp");
     mail.reportBug(*model, true);
@@ -73,8 +73,8 @@ TEST_F(SupportMailTest, ReportIsCopiedAndOpensInTheMailApplication) {
     EXPECT_EQ(copied.defaultButton, "Open in thunderbird");
 
     const FakeCommandRunner::Call opened{SupportMail::xdgOpenPath, {*link}};
-    ASSERT_TRUE(QTest::qWaitFor([&] { return commands.calls().size() == 2; }, 5000));
-    EXPECT_EQ(commands.calls().back(), opened);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commands->calls().size() == 2; }, 5000));
+    EXPECT_EQ(commands->calls().back(), opened);
 }
 
 TEST_F(SupportMailTest, WithoutAMailApplicationOnlyDoneIsOffered) {
@@ -85,11 +85,11 @@ TEST_F(SupportMailTest, WithoutAMailApplicationOnlyDoneIsOffered) {
     EXPECT_EQ(copied.text, "Your message is copied");
     EXPECT_EQ(copied.buttons, QStringList({"Done"}));
     EXPECT_EQ(copied.defaultButton, "Done");
-    EXPECT_EQ(commands.calls().size(), 1U);
+    EXPECT_EQ(commands->calls().size(), 1U);
 }
 
 TEST_F(SupportMailTest, AMailApplicationThatFailsToOpenIsReported) {
-    commands.answer(handlerQuery, std::string("org.gnome.Evolution.desktop\n"));
+    commands->answer(handlerQuery, std::string("org.gnome.Evolution.desktop\n"));
     AlertAnswer copied;
     AlertAnswer failed;
     copied.answer(&window, "supportCopiedAlert", "supportOpenInMailApp");

@@ -67,6 +67,17 @@ TEST_F(TrashLocatorRoots, AHomeTrashThatIsALinkIsNoTrash) {
     EXPECT_TRUE(TrashLocator::discoverRoots(home(), {volumeWithTrash("Volume", testUser)}, testUser).empty());
 }
 
+TEST_F(TrashLocatorRoots, AHomeWithoutATrashYetListsOnlyTheVolumeTrashes) {
+    fs::remove(home() + "/.Trash");
+    const std::string volume = volumeWithTrash("Volume", testUser);
+    EXPECT_TRUE(TrashLocator::homeTrashAbsent(home()));
+    EXPECT_EQ(TrashLocator::discoverRoots(home(), {volume}, testUser),
+              (std::vector<TrashLocator::Root>{{volume + "/.Trashes/4242", volume, false}}));
+    std::ofstream(home() + "/.Trash") << "not a folder";
+    EXPECT_FALSE(TrashLocator::homeTrashAbsent(home()));
+    EXPECT_TRUE(TrashLocator::discoverRoots(home(), {volume}, testUser).empty());
+}
+
 TEST_F(TrashLocatorRoots, LeavesOutVolumeTrashesThatAreNotTheUsersOwnFolder) {
     const std::string otherOwner = volumeWithTrash("OtherOwner", testUser + 1);
 
@@ -86,11 +97,6 @@ TEST_F(TrashLocatorRoots, LeavesOutVolumeTrashesThatAreNotTheUsersOwnFolder) {
     const std::string missing = folder.path() + "/Missing";
     const auto roots = TrashLocator::discoverRoots(home(), {otherOwner, linked, linkedParent, plainFile, missing}, testUser);
     EXPECT_EQ(roots.size(), 1u);
-}
-
-TEST_F(TrashLocatorRoots, ReportsNothingWithoutAHomeTrash) {
-    fs::remove(home() + "/.Trash");
-    EXPECT_TRUE(TrashLocator::discoverRoots(home(), {volumeWithTrash("Disk", testUser)}, testUser).empty());
 }
 
 TEST(TrashLocatorRoot, PicksTheFirstContainingRoot) {

@@ -37,7 +37,7 @@ void runCheck(int argc, char** argv, std::shared_ptr<const UserDefaults> default
     QCoreApplication application(argc, argv);
     SyslogLogger logger{std::string(cvAppBundleIdentifier)};
     auto executor = std::make_shared<QtExecutor>();
-    auto notifier = std::make_shared<SystemLeftoverCheckNotifier>();
+    auto notifier = std::make_shared<SystemLeftoverCheckNotifier>(LastNotificationStore());
     notifier->onClick = [](const PlistValue::Dictionary& userInfo) {
         if (LeftoverCheckRunner::isPossibleOrphansRoute(userInfo)) openPossibleOrphans();
         QCoreApplication::quit();

@@ -117,11 +117,16 @@ bool AppModel::ensureHelperReadyForTrashAction(bool requireCurrentVersion) {
     return version.ok() && version.value() == cvHelperVersion;
 }
 
-void AppModel::installPrivilegedHelper() {
+void AppModel::installPrivilegedHelper() { registerPrivilegedHelper(false); }
+
+void AppModel::switchOnPrivilegedHelper() { registerPrivilegedHelper(true); }
+
+void AppModel::registerPrivilegedHelper(bool evenWhenSwitchedOff) {
     helperSetupError.set(std::nullopt);
     const LoginItemStatus status = helperManager().status();
     HelperReadiness found = readiness(status);
-    if (!enabledOrAwaitingApproval(status)) {
+    const bool switchedOff = status == LoginItemStatus::requiresApproval;
+    if (!enabledOrAwaitingApproval(status) || (evenWhenSwitchedOff && switchedOff)) {
         const auto registered = helperManager().registerService();
         if (!registered) {
             if (helperManager().status() == LoginItemStatus::requiresApproval) {

@@ -54,7 +54,8 @@ TEST(DemoHomeTest, PixelArcadesRecordPutsBackEveryItemForAnOrdinaryUser) {
     ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
     const std::string rootOwned = home + "/.Trash/com.driftwood.sync.helper";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
-        if (entry.path() != rootOwned) ASSERT_EQ(::lchown(entry.path().c_str(), user, user), 0) << entry.path();
+        if (entry.path() == rootOwned) continue;
+        ASSERT_EQ(::lchown(entry.path().c_str(), user, user), 0) << entry.path();
     }
     ASSERT_EQ(::lchown(home.c_str(), user, user), 0);
     const auto record = HistoryStore(FileURL::file(home + "/Library/Application Support/Corvanta/history.json")).records().front();

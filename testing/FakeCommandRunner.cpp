@@ -24,6 +24,13 @@ std::optional<std::string> FakeCommandRunner::run(const std::string& path, const
     return result->output;
 }
 
+std::optional<std::string> FakeCommandRunner::standardOutput(const std::string& path,
+                                                            const std::vector<std::string>& arguments) const {
+    const auto result = lookUp(path, arguments);
+    if (!result) return std::nullopt;
+    return result->output;
+}
+
 CommandResult FakeCommandRunner::runWithStatus(const std::string& path, const std::vector<std::string>& arguments) const {
     const auto result = lookUp(path, arguments);
     if (!result) return {-1, "The tool at " + path + " could not be started: No such file or directory."};

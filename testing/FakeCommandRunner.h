@@ -20,11 +20,14 @@ public:
         friend bool operator==(const Call&, const Call&) = default;
     };
 
-    // `run` gives the output when the status is 0; `runWithStatus` gives both as they are.
+    // `run` gives the output when the status is 0; `standardOutput` gives it whatever the status;
+    // `runWithStatus` gives both as they are.
     void answer(std::vector<std::string> argv, CommandResult result);
     void answer(std::vector<std::string> argv, std::string output) { answer(std::move(argv), {0, std::move(output)}); }
 
     std::optional<std::string> run(const std::string& path, const std::vector<std::string>& arguments) const override;
+    std::optional<std::string> standardOutput(const std::string& path,
+                                              const std::vector<std::string>& arguments) const override;
     CommandResult runWithStatus(const std::string& path, const std::vector<std::string>& arguments) const override;
 
     // The calls made so far, in order, from both operations.

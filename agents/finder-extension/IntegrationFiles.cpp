@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "platform/foundation/FileURL.h"
 #include "platform/foundation/HomeFolder.h"
@@ -83,8 +84,7 @@ std::string nautilusScript(const std::string& executable) {
 
 std::string thunarAction(const std::string& executable) {
     return "<action>\n\t<icon>user-trash</icon>\n\t<name>" + std::string(menuTitle) + "</name>\n\t<unique-id>" +
-           uniqueID + "</unique-id>\n\t<command>" + xmlEscaped(shellQuoted(executable)) +
-           " %F</command>\n\t<description>Hands the selected application to Corvanta for review</description>\n"
+           uniqueID + "</unique-id>\n\t<command>" + xmlEscaped(thunarCommand(executable)) + "</command>\n\t<description>Hands the selected application to Corvanta for review</description>\n"
            "\t<patterns>*.app;*.APP</patterns>\n\t<directories/>\n</action>\n";
 }
 
@@ -119,15 +119,29 @@ Result<Done, Errno> removeFile(const std::string& path) {
     return Done{};
 }
 
+// What Thunar shows without a uca.xml of the user's own: the system's, else no actions.
+std::string defaultThunarActions(const Folders& folders) {
+    for (const std::string& folder : folders.configDirs) {
+        const auto text = readIfPresent(folder + "/Thunar/uca.xml");
+        if (text && text.value()) return *text.value();
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n</actions>\n";
+}
+
 // A uca.xml we cannot place our block into safely (no closing tag) is left alone.
 Result<Done, Errno> changeThunarActions(const Folders& folders, const std::optional<std::string>& executable) {
     const std::string path = thunarActionsPath(folders);
     auto current = readIfPresent(path);
     if (!current) return fail(current.error());
     if (!current.value() && !executable) return Done{};
-    std::string text = current.value().value_or("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n</actions>\n");
+    const std::string text = current.value().value_or(defaultThunarActions(folders));
     const std::string stripped = withoutOurAction(text);
-    if (!executable) return stripped == text ? Result<Done, Errno>(Done{}) : writeFile(path, stripped, 0644);
+    if (!executable) {
+        if (stripped == text) return Done{};
+        // Nothing of the user's own is left: Thunar goes back to the system's actions.
+        if (stripped == defaultThunarActions(folders)) return removeFile(path);
+        return writeFile(path, stripped, 0644);
+    }
     const auto closing = stripped.rfind("</actions>");
     if (closing == std::string::npos) return fail(Errno{EINVAL});
     std::string updated = stripped;
@@ -146,7 +160,17 @@ bool fileHolds(const std::string& path, const std::string& expected, bool execut
 }  // namespace
 
 Folders Folders::current() {
-    return {folderFromEnvironment("XDG_DATA_HOME", ".local/share"), folderFromEnvironment("XDG_CONFIG_HOME", ".config")};
+    // Relative entries are not valid and are skipped, as the specification says.
+    std::vector<std::string> configDirs;
+    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+    std::string_view list = dirs != nullptr && dirs[0] != '\0' ? dirs : "/etc/xdg";
+    while (!list.empty()) {
+        const std::size_t colon = std::min(list.find(':'), list.size());
+        if (list.substr(0, colon).starts_with('/')) configDirs.emplace_back(list.substr(0, colon));
+        list.remove_prefix(std::min(colon + 1, list.size()));
+    }
+    return {folderFromEnvironment("XDG_DATA_HOME", ".local/share"), folderFromEnvironment("XDG_CONFIG_HOME", ".config"),
+            std::move(configDirs)};
 }
 
 std::string dolphinServiceMenuPath(const Folders& folders) {
@@ -156,6 +180,12 @@ std::string nautilusScriptPath(const Folders& folders) {
     return folders.dataHome + "/nautilus/scripts/" + menuTitle;
 }
 std::string thunarActionsPath(const Folders& folders) { return folders.configHome + "/Thunar/uca.xml"; }
+
+std::string thunarCommand(const std::string& executable) {
+    std::string command;
+    for (char c : shellQuoted(executable)) command += c == '%' ? std::string("%%") : std::string(1, c);
+    return command + " %F";
+}
 
 Result<Done, Errno> install(const Folders& folders, const std::string& executable) {
     if (executable.empty() || executable.front() != '/' || hasControlCharacters(executable)) return fail(Errno{EINVAL});

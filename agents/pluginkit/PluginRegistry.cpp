@@ -44,6 +44,15 @@ char mark(PluginRegistry::Election election) {
 
 std::string errnoText(const Errno& error) { return std::strerror(error.code); }
 
+// A listing line per record: an identifier or version holding a line break or other control
+// character could forge another record's line.
+bool printsOnOneLine(const std::string& text) {
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
 bool isExecutableFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
@@ -73,8 +82,11 @@ Result<std::vector<PluginRegistry::Record>, std::string> PluginRegistry::load() 
         for (const Json& entry : json.value()) {
             const auto election = PluginRegistry::electionNamed(jsonfield::string(entry, "election"));
             if (!election) return fail(registryPath_ + " holds an unknown election");
-            records.push_back({jsonfield::string(entry, "identifier"), jsonfield::string(entry, "path"),
-                               jsonfield::string(entry, "version"), jsonfield::string(entry, "executable"), *election});
+            Record record{jsonfield::string(entry, "identifier"), jsonfield::string(entry, "path"),
+                          jsonfield::string(entry, "version"), jsonfield::string(entry, "executable"), *election};
+            if (!printsOnOneLine(record.identifier) || !printsOnOneLine(record.version))
+                return fail(registryPath_ + " holds an identifier or version with control characters");
+            records.push_back(std::move(record));
         }
     } catch (const std::exception&) {
         return fail(registryPath_ + " is not a plug-in registry");
@@ -137,6 +149,8 @@ Result<std::string, std::string> PluginRegistry::add(const std::string& bundlePa
         return fail(path + " has no executable at " + executable);
     const std::string version =
         bundle->string("CFBundleVersion").value_or(bundle->string("CFBundleShortVersionString").value_or("0"));
+    if (!printsOnOneLine(*identifier) || !printsOnOneLine(version))
+        return fail(path + " has an identifier or version with control characters");
     return change([&](std::vector<Record>& records) -> Result<Done, std::string> {
         Election election = Election::byDefault;
         std::erase_if(records, [&](const Record& record) {

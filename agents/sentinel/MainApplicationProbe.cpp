@@ -3,6 +3,8 @@
 #include "platform/foundation/BundleReader.h"
 #include "platform/workspace/ProcessExecutables.h"
 #include "platform/workspace/RunningApplications.h"
+#include "shared/Identifiers.h"
+#include "shared/LeftoverCheckLaunch.h"
 
 namespace corvanta {
 
@@ -14,7 +16,11 @@ bool mainApplicationRuns(std::string_view bundleIdentifier, uid_t user, const st
         const auto bundle = BundleReader::read(*bundlePath);
         if (!bundle || bundle->bundleIdentifier() != bundleIdentifier) continue;
         const auto executable = bundle->string("CFBundleExecutable");
-        if (executable && process.path == *bundlePath + "/Contents/MacOS/" + *executable) return true;
+        if (!executable || process.path != *bundlePath + "/Contents/MacOS/" + *executable) continue;
+        if (!LeftoverCheckLaunch::isRequested(processArguments(process.processIdentifier, procRoot),
+                                              processEnvironment(process.processIdentifier, procRoot),
+                                              cvLeftoverCheckIdentifier))
+            return true;
     }
     return false;
 }

@@ -24,8 +24,12 @@ bool isRealDirectory(const std::string& path) {
 
 }  // namespace
 
-TrashAgentWatcher::TrashAgentWatcher(FileURL trashURL, std::function<bool()> mainApplicationRuns, NewApp onNewApp)
-    : trashURL_(std::move(trashURL)), mainApplicationRuns_(std::move(mainApplicationRuns)), onNewApp_(std::move(onNewApp)) {
+TrashAgentWatcher::TrashAgentWatcher(FileURL trashURL, std::function<bool()> mainApplicationRuns, NewApp onNewApp,
+                                     Note note)
+    : trashURL_(std::move(trashURL)),
+      mainApplicationRuns_(std::move(mainApplicationRuns)),
+      onNewApp_(std::move(onNewApp)),
+      note_(std::move(note)) {
     debounce_.setSingleShot(true);
     debounce_.setInterval(quietPeriodMilliseconds);
     QObject::connect(&debounce_, &QTimer::timeout, this, [this] { scan(); });
@@ -46,9 +50,9 @@ std::set<std::string> TrashAgentWatcher::currentAppNames(const std::string& fold
 bool TrashAgentWatcher::start() {
     knownAppNames_ = currentAppNames(trashURL_.path);
     // The watcher calls from its own thread; the look is timed on this object's thread.
-    changes_ = DirectoryChangeWatcher::start(trashURL_.path, [this] {
-        QMetaObject::invokeMethod(this, [this] { scheduleScan(); }, Qt::QueuedConnection);
-    });
+    changes_ = DirectoryChangeWatcher::start(
+        trashURL_.path, [this] { QMetaObject::invokeMethod(this, [this] { scheduleScan(); }, Qt::QueuedConnection); },
+        note_);
     return changes_ != nullptr;
 }
 

@@ -15,18 +15,22 @@ namespace corvanta {
 class DirectoryChangeWatcher;
 
 // Watches the Trash folder for application bundles that newly land in it while Corvanta is not
-// running. Everything present at start is the baseline and never reported; a burst of changes
-// ends in one look after `quietPeriod` of quiet. Lives on the thread of its Qt event loop.
+// running, from before the folder exists and across its deletion and re-creation. Everything
+// present at start is the baseline and never reported; a burst of changes ends in one look after
+// `quietPeriod` of quiet. A watch that cannot be set up is noted and tried again. Lives on the
+// thread of its Qt event loop.
 class TrashAgentWatcher : public QObject {
 public:
     static constexpr int quietPeriodMilliseconds = 400;
 
     using NewApp = std::function<void(const FileURL& bundleURL)>;
 
-    TrashAgentWatcher(FileURL trashURL, std::function<bool()> mainApplicationRuns, NewApp onNewApp);
+    using Note = std::function<void(const std::string& line)>;
+
+    TrashAgentWatcher(FileURL trashURL, std::function<bool()> mainApplicationRuns, NewApp onNewApp, Note note);
     ~TrashAgentWatcher() override;
 
-    // Takes the baseline and starts watching; false (and nothing watched) when the folder cannot be.
+    // Takes the baseline and starts watching; false (noted) only when no watch can be made at all.
     bool start();
 
     // The ".app" names (any case, kept as they are) directly in the folder; none when it cannot be listed.
@@ -39,6 +43,7 @@ private:
     FileURL trashURL_;
     std::function<bool()> mainApplicationRuns_;
     NewApp onNewApp_;
+    Note note_;
     std::set<std::string> knownAppNames_;
     QTimer debounce_;
     std::unique_ptr<DirectoryChangeWatcher> changes_;  // last, so it stops before the rest goes

@@ -22,7 +22,7 @@ public:
         std::optional<std::string> ownBundlePath;  // the bundle that carries the agent
         std::function<bool()> mainApplicationRuns;
         std::function<Date()> now;
-        std::function<void(const std::string& url)> openURL;  // result ignored, never retried
+        std::function<void(const std::string& url)> openURL;  // result not looked at here
     };
 
     explicit TrashOfferHandler(Services services) : services_(std::move(services)) {}

@@ -36,7 +36,6 @@ struct DialogFlows {
     std::function<void()> requestHomebrewReconcile;
 
     std::function<void()> openFullDiskAccessSettings;
-    std::function<void()> openLoginItems;
 };
 
 // The text an entry gives, or the empty text without one.

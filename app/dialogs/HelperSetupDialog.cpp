@@ -50,7 +50,7 @@ void HelperSetupDialog::close() {
 void HelperSetupDialog::performStep(PasswordFreeStep step) {
     switch (step) {
         case PasswordFreeStep::install: model_.installPrivilegedHelper(); return;
-        case PasswordFreeStep::switchOn: run(flows_.openLoginItems); return;
+        case PasswordFreeStep::switchOn: model_.switchOnPrivilegedHelper(); return;
         case PasswordFreeStep::repair: model_.repairHelper(); return;
         case PasswordFreeStep::fullDiskAccess: run(flows_.openFullDiskAccessSettings); return;
         case PasswordFreeStep::reopen: model_.quitAndReopen(); return;

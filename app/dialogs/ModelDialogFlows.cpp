@@ -32,7 +32,6 @@ DialogFlows modelDialogFlows(AppModel& model) {
                                     const std::string& statusVerb) { model.executeRemoval(findings, snapshot, statusVerb); };
     flows.requestHomebrewReconcile = [&model] { model.requestHomebrewReconcile(); };
     flows.openFullDiskAccessSettings = [] { openSystemSettings(fullDiskAccessSettingsURL); };
-    flows.openLoginItems = [] { openSystemSettings(loginItemsSettingsURL); };
     return flows;
 }
 

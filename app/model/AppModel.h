@@ -226,6 +226,10 @@ public:
     // and the helper call run detached. `then` receives whether the helper may be used.
     void ensureHelperReadyForTrashAction(bool requireCurrentVersion, std::function<void(bool)> then);
     void installPrivilegedHelper();
+    // The setup's switch-on step. The service manager has no settings window where the user could
+    // switch the helper's job on, so the click is the consent: registers it again, which switches
+    // it on (through the administrator prompt), then reads its state again.
+    void switchOnPrivilegedHelper();
     void repairHelper();
     void openHelperSetupInfo();
     void quitAndReopen();
@@ -333,6 +337,10 @@ public:
     void refreshBackgroundItemStatus();
     // Once at start-up: registers the agent again when it is wanted but no longer registered.
     void reconcileAgentRegistration();
+    // "Open Login Items" under a switched-off login item: the click is the consent, so the item is
+    // registered again, which switches it on; then the flags are read again.
+    void switchOnSentinelAgentLoginItem();
+    void switchOnLeftoverCheckLoginItem();
 
     static constexpr double selfMoveTTL = 600;  // seconds
     static constexpr std::size_t recentlyOfferedCap = 64;
@@ -414,6 +422,8 @@ private:
     void applyAnalysis(const FileURL& analysedURL, AnalysisResult result, const std::function<void()>& completion);
     template <typename Rule>
     void selectFindingsWhere(Rule rule);
+    // Installs (or, `evenWhenSwitchedOff`, switches on) the helper's job from the setup dialog.
+    void registerPrivilegedHelper(bool evenWhenSwitchedOff);
     void scheduleRepairRegistration(int attempt);
     void tryRepairRegistration(int attempt);
     void finishRepair();

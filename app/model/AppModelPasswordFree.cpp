@@ -141,10 +141,17 @@ void AppModel::finishHelperReadiness(bool requireCurrentVersion, std::function<v
         }));
 }
 
-void AppModel::installPrivilegedHelper() {
+void AppModel::installPrivilegedHelper() { registerPrivilegedHelper(false); }
+
+void AppModel::switchOnPrivilegedHelper() { registerPrivilegedHelper(true); }
+
+void AppModel::registerPrivilegedHelper(bool evenWhenSwitchedOff) {
     helperSetupError.set(std::nullopt);
     const LoginItemStatus status = helperManager().status();
-    if (enabledOrAwaitingApproval(status)) return finishInstallingHelper(readiness(status));
+    const bool switchedOff = status == LoginItemStatus::requiresApproval;
+    if (enabledOrAwaitingApproval(status) && !(evenWhenSwitchedOff && switchedOff)) {
+        return finishInstallingHelper(readiness(status));
+    }
     beginFlow();
     environment_.executor->runDetached(
         TaskPriority::userInitiated, [manager = helperManager_] { return manager->registerService(); },

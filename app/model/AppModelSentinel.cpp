@@ -146,6 +146,18 @@ void AppModel::reconcileAgentRegistration() {
     }
 }
 
+void AppModel::switchOnSentinelAgentLoginItem() {
+    if (auto registered = sentinelAgentManager().registerService(); !registered && !registered.error().cancelled)
+        statusMessage.set("Could not enable background watching: " + registered.error().description);
+    refreshBackgroundItemStatus();
+}
+
+void AppModel::switchOnLeftoverCheckLoginItem() {
+    if (auto registered = leftoverCheckJob().registerService(); !registered && !registered.error().cancelled)
+        statusMessage.set("The weekly leftover check can only run while Corvanta is open: its login item could not be registered.");
+    refreshBackgroundItemStatus();
+}
+
 void AppModel::setShowDeveloperFiles(bool enabled) {
     showDeveloperFiles.set(enabled);
     environment_.defaults->setBool(showDeveloperFilesKey, enabled);

@@ -39,11 +39,14 @@ ModelEnvironment ModelEnvironment::production(std::shared_ptr<Executor> executor
     environment.trashRoots = [] { return TrashLocator::discoverRoots(); };
     environment.volumeEvents = std::make_shared<MountTableVolumeEvents>(environment.executor);
     environment.now = [] { return std::chrono::system_clock::now(); };
-    environment.makeTrashSentinel = [executor = environment.executor, now = environment.now](
-                                        const FileURL& trashURL, TrashWatching::Report onNewApp) {
-        return std::unique_ptr<TrashWatching>(std::make_unique<TrashSentinel>(trashURL, std::move(onNewApp), executor, now));
-    };
     environment.logger = std::make_shared<SyslogLogger>(std::string(cvAppBundleIdentifier));
+    environment.makeTrashSentinel = [executor = environment.executor, now = environment.now,
+                                     logger = environment.logger](const FileURL& trashURL,
+                                                                  TrashWatching::Report onNewApp) {
+        return std::unique_ptr<TrashWatching>(std::make_unique<TrashSentinel>(
+            trashURL, std::move(onNewApp), executor, now,
+            [logger](const std::string& line) { logger->log("sentinel", line); }));
+    };
     const std::string executable = ApplicationLocation::executablePath();
     environment.passwordFree.fullDiskAccessProbe = [] { return true; };
     environment.passwordFree.applicationBundlePath = ApplicationLocation::bundlePath(executable);
@@ -52,7 +55,7 @@ ModelEnvironment ModelEnvironment::production(std::shared_ptr<Executor> executor
     };
     environment.passwordFree.relaunchPath = executable;
     environment.passwordFree.processID = ::getpid();
-    environment.passwordFree.startDetached = &startDetached;
+    environment.passwordFree.startDetached = [](const std::vector<std::string>& argv) { return startDetached(argv); };
     environment.trash.helperTrash = helperTrashFolder(::geteuid());
     environment.trash.loadBackgroundItems = [] {
         return BackgroundItemsStore::loadDetailed(std::string(BackgroundItemsStore::defaultDirectory),

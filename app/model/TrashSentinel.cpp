@@ -39,6 +39,7 @@ struct TrashSentinel::State {
     Report onNewApp;
     std::shared_ptr<Executor> executor;
     std::function<Date()> now;
+    std::function<void(const std::string&)> note;
 
     // Main thread only: a look fires only when no later change or stop has moved the generation on.
     bool watching = false;
@@ -85,12 +86,13 @@ struct TrashSentinel::State {
 };
 
 TrashSentinel::TrashSentinel(FileURL trashURL, Report onNewApp, std::shared_ptr<Executor> executor,
-                             std::function<Date()> now)
+                             std::function<Date()> now, std::function<void(const std::string& line)> note)
     : state_(std::make_shared<State>()) {
     state_->trashURL = std::move(trashURL);
     state_->onNewApp = std::move(onNewApp);
     state_->executor = std::move(executor);
     state_->now = std::move(now);
+    state_->note = std::move(note);
 }
 
 TrashSentinel::~TrashSentinel() { stop(); }
@@ -103,11 +105,13 @@ void TrashSentinel::start() {
     }
     state_->watching = true;
     changes_ = DirectoryChangeWatcher::start(
-        state_->trashURL.path, [weak = std::weak_ptr<State>(state_), executor = state_->executor] {
+        state_->trashURL.path,
+        [weak = std::weak_ptr<State>(state_), executor = state_->executor] {
             executor->post([weak] {
                 if (const std::shared_ptr<State> state = weak.lock()) state->scheduleLook(state);
             });
-        });
+        },
+        state_->note);
 }
 
 void TrashSentinel::stop() {

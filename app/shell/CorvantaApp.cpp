@@ -53,7 +53,7 @@ CorvantaApp::CorvantaApp(std::shared_ptr<UserDefaults> defaults, Logger& logger)
     : defaults_(std::move(defaults)),
       logger_(logger),
       executor_(std::make_shared<QtExecutor>()),
-      notifier_(std::make_shared<SystemLeftoverCheckNotifier>()),
+      notifier_(std::make_shared<SystemLeftoverCheckNotifier>(LastNotificationStore())),
       model_(makeModel(executor_, defaults_, notifier_)),
       bridge_(std::make_unique<ModelChangeBridge>(*model_)),
       frame_(*defaults_, fit_),

@@ -28,7 +28,7 @@ std::unique_ptr<FinderAddOnRegistration::BundleWatch> watchBundle(const std::str
     if (const auto addOn = FinderAddOnRegistration::addOnPath(bundlePath)) folders.push_back(*addOn + "/Contents/MacOS");
     auto watches = std::make_unique<FolderWatches>();
     for (const std::string& folder : folders) {
-        if (auto watcher = DirectoryChangeWatcher::start(folder, changed)) watches->watchers.push_back(std::move(watcher));
+        if (auto watcher = DirectoryChangeWatcher::start(folder, changed, {})) watches->watchers.push_back(std::move(watcher));
     }
     if (watches->watchers.empty()) return nullptr;
     return watches;

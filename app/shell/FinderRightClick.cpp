@@ -6,7 +6,8 @@ namespace corvanta {
 namespace {
 
 std::optional<bool> enabledState(const CommandRunning& commands, const std::string& pluginKitPath) {
-    const auto listing = commands.run(pluginKitPath, {"-m", "-i", FinderRightClick::extensionIdentifier});
+    // A listing that fails with no line for the identifier reads as unknown all the same.
+    const auto listing = commands.standardOutput(pluginKitPath, {"-m", "-i", FinderRightClick::extensionIdentifier});
     if (!listing) return std::nullopt;
     return FinderExtensionState::isEnabled(*listing, FinderRightClick::extensionIdentifier);
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "app/model/LeftoverCheckRunner.h"
@@ -12,7 +13,7 @@
 #include "kit/analysis/AppDiscoveryService.h"
 #include "kit/removal/HistoryStore.h"
 #include "platform/foundation/ApplicationLocation.h"
-#include "platform/foundation/DetachedProcess.h"
+#include "platform/workspace/DesktopSession.h"
 #include "platform/logging/Logger.h"
 #include "shared/Identifiers.h"
 
@@ -26,10 +27,21 @@ std::vector<AppIdentity> removedIdentities() {
     return identities;
 }
 
-void openPossibleOrphans() {
+// Opens the application at Possible Orphans within the graphical session, then ends the check.
+// The service manager may not know the display yet; then it tries again a little later.
+void openPossibleOrphans(int attempt = 1) {
     // The application must not take itself for the scheduled check again.
     ::unsetenv("XPC_SERVICE_NAME");
-    (void)startDetached({ApplicationLocation::executablePath(), std::string(AppDelegate::possibleOrphansURL)});
+    const auto started = DesktopSession::startDetachedInSession(
+        {ApplicationLocation::executablePath(), std::string(AppDelegate::possibleOrphansURL)}, [] {
+            const char* searchPath = std::getenv("PATH");
+            return DesktopSession::userManagerEnvironment(searchPath ? searchPath : "");
+        });
+    if (!started && started.error().code == ENXIO && attempt < LeftoverCheckProcess::displayTries) {
+        QTimer::singleShot(LeftoverCheckProcess::displayRetryInterval, [attempt] { openPossibleOrphans(attempt + 1); });
+        return;
+    }
+    QCoreApplication::quit();
 }
 
 // Everything the check made is gone when this returns.
@@ -37,12 +49,17 @@ void runCheck(int argc, char** argv, std::shared_ptr<const UserDefaults> default
     QCoreApplication application(argc, argv);
     SyslogLogger logger{std::string(cvAppBundleIdentifier)};
     auto executor = std::make_shared<QtExecutor>();
-    auto notifier = std::make_shared<SystemLeftoverCheckNotifier>();
-    notifier->onClick = [](const PlistValue::Dictionary& userInfo) {
-        if (LeftoverCheckRunner::isPossibleOrphansRoute(userInfo)) openPossibleOrphans();
-        QCoreApplication::quit();
+    auto notifier = std::make_shared<SystemLeftoverCheckNotifier>(LastNotificationStore());
+    bool opening = false;
+    notifier->onClick = [&opening](const PlistValue::Dictionary& userInfo) {
+        if (!LeftoverCheckRunner::isPossibleOrphansRoute(userInfo)) return QCoreApplication::quit();
+        opening = true;
+        openPossibleOrphans();
     };
-    notifier->onEnded = [] { QCoreApplication::quit(); };
+    // A click also closes the notification; the opening then decides when the check ends.
+    notifier->onEnded = [&opening] {
+        if (!opening) QCoreApplication::quit();
+    };
 
     LeftoverCheckRunner::Inputs inputs{
         .now = std::chrono::system_clock::now(),

@@ -19,8 +19,9 @@ const QString defaultAction = QStringLiteral("default");
 
 PlistValue::Dictionary SystemLeftoverCheckNotifier::userInfo() { return {{"cvRoute", "possibleOrphans"}}; }
 
-SystemLeftoverCheckNotifier::SystemLeftoverCheckNotifier(QDBusConnection connection)
-    : connection_(std::move(connection)) {
+SystemLeftoverCheckNotifier::SystemLeftoverCheckNotifier(LastNotificationStore lastNotification,
+                                                         QDBusConnection connection)
+    : lastNotification_(std::move(lastNotification)), connection_(std::move(connection)) {
     if (!connection_.isConnected()) return;
     connection_.connect(service, path, interface, QStringLiteral("ActionInvoked"), this,
                         SLOT(actionInvoked(uint, QString)));
@@ -48,23 +49,43 @@ void SystemLeftoverCheckNotifier::post(const LeftoverCheckNotificationText& text
         answer(false);
         return;
     }
+    // An id means something only to the server that gave it; a restarted server may give it anew.
+    const auto owner = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                      QStringLiteral("/org/freedesktop/DBus"),
+                                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"))
+                       << service;
+    auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(owner, replyTimeoutMilliseconds), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, text, answer = std::move(answer)](QDBusPendingCallWatcher* call) mutable {
+                call->deleteLater();
+                const QDBusPendingReply<QString> reply = *call;
+                const QString server = reply.isError() ? QString() : reply.value();
+                std::uint32_t replacesID = 0;
+                if (const auto last = lastNotification_.load(); last && !server.isEmpty() && last->server == server.toStdString())
+                    replacesID = last->id;
+                notify(text, replacesID, server, std::move(answer));
+            });
+}
+
+void SystemLeftoverCheckNotifier::notify(const LeftoverCheckNotificationText& text, std::uint32_t replacesID,
+                                         const QString& server, Answer answer) {
     auto message = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
     const QVariantMap hints{{QStringLiteral("desktop-entry"), QString::fromUtf8(cvAppBundleIdentifier)},
                             {QStringLiteral("suppress-sound"), true}};
-    message << QStringLiteral("Corvanta") << lastID_ << QString::fromUtf8(cvAppBundleIdentifier)
+    message << QStringLiteral("Corvanta") << replacesID << QString::fromUtf8(cvAppBundleIdentifier)
             << QString::fromStdString(text.title) << QString::fromStdString(text.body)
             << QStringList{defaultAction, QStringLiteral("Review")} << hints << qint32{-1};
     auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(message, replyTimeoutMilliseconds), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, answer = std::move(answer)](QDBusPendingCallWatcher* call) {
+            [this, server, answer = std::move(answer)](QDBusPendingCallWatcher* call) {
                 call->deleteLater();
                 const QDBusPendingReply<uint> reply = *call;
                 if (reply.isError()) {
                     answer(false);
                     return;
                 }
-                lastID_ = reply.value();
-                posted_[lastID_] = userInfo();
+                posted_[reply.value()] = userInfo();
+                if (!server.isEmpty()) (void)lastNotification_.save({reply.value(), server.toStdString()});
                 answer(true);
             });
 }
@@ -77,7 +98,7 @@ void SystemLeftoverCheckNotifier::actionInvoked(uint id, const QString& actionKe
 
 void SystemLeftoverCheckNotifier::notificationClosed(uint id, uint) {
     if (posted_.erase(id) == 0) return;
-    if (id == lastID_) lastID_ = 0;
+    lastNotification_.forget(id);
     if (onEnded) onEnded();
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/model/LeftoverCheckNotifying.h"
+#include "app/shell/LastNotificationStore.h"
 #include "platform/plist/PlistValue.h"
 
 namespace corvanta {
@@ -16,6 +17,8 @@ namespace corvanta {
 // (org.freedesktop.Notifications). There is no permission to ask for: notifications may be posted
 // when the server answers. A click reaches only the connection that posted the notification, so
 // this object tells its owner of clicks on, and the closing of, the notifications it posted.
+// Each post replaces the one posted last, by this process or an earlier one, while the server that
+// showed it still runs (its id is kept in `lastNotification` with the server's unique bus name).
 // Lives on the main thread; answers come there, through its event loop.
 class SystemLeftoverCheckNotifier final : public QObject, public LeftoverCheckNotifying {
     Q_OBJECT
@@ -25,7 +28,8 @@ public:
     // How long an answer from the server may take.
     static constexpr int replyTimeoutMilliseconds = 5000;
 
-    explicit SystemLeftoverCheckNotifier(QDBusConnection connection = QDBusConnection::sessionBus());
+    explicit SystemLeftoverCheckNotifier(LastNotificationStore lastNotification,
+                                         QDBusConnection connection = QDBusConnection::sessionBus());
 
     void canNotify(Answer answer) override;
     void post(const LeftoverCheckNotificationText& text, Answer answer) override;
@@ -41,9 +45,13 @@ private slots:
     void notificationClosed(uint id, uint reason);
 
 private:
+    // Posts, replacing `replacesID` (0: none), and remembers the result as shown by `server`.
+    void notify(const LeftoverCheckNotificationText& text, std::uint32_t replacesID, const QString& server,
+                Answer answer);
+
+    LastNotificationStore lastNotification_;
     QDBusConnection connection_;
     std::map<std::uint32_t, PlistValue::Dictionary> posted_;
-    std::uint32_t lastID_ = 0;  // shown now and replaced by the next post: every post shares one identifier
 };
 
 }  // namespace corvanta

@@ -127,6 +127,16 @@ std::optional<std::string> CommandRunner::run(const std::string& path, const std
     return output;
 }
 
+std::optional<std::string> CommandRunner::standardOutput(const std::string& path,
+                                                        const std::vector<std::string>& arguments) const {
+    auto started = start(path, arguments, ErrorStream::discarded);
+    if (!started) return std::nullopt;
+    std::string output = readToEOF(started.value().output.get());
+    (void)started.value().child.wait();
+    if (!isValidUtf8(output)) return std::nullopt;
+    return output;
+}
+
 CommandResult CommandRunner::runWithStatus(const std::string& path, const std::vector<std::string>& arguments) const {
     auto started = start(path, arguments, ErrorStream::merged);
     if (!started) {

@@ -13,6 +13,8 @@ namespace corvanta {
 class CommandRunner final : public CommandRunning {
 public:
     std::optional<std::string> run(const std::string& path, const std::vector<std::string>& arguments) const override;
+    std::optional<std::string> standardOutput(const std::string& path,
+                                              const std::vector<std::string>& arguments) const override;
     CommandResult runWithStatus(const std::string& path, const std::vector<std::string>& arguments) const override;
 
     // Every byte readable from `fd` until end of file, read 65,536 bytes at a time; a read

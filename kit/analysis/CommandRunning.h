@@ -23,6 +23,10 @@ public:
     // The tool's standard output, untrimmed, when it exits with status 0 and prints UTF-8;
     // nothing otherwise (also when it cannot be started).
     virtual std::optional<std::string> run(const std::string& path, const std::vector<std::string>& arguments) const = 0;
+    // The tool's standard output, untrimmed, whatever its exit status, its standard error
+    // discarded; nothing when it cannot be started or prints other than UTF-8.
+    virtual std::optional<std::string> standardOutput(const std::string& path,
+                                                      const std::vector<std::string>& arguments) const = 0;
     // The exit status and standard output plus standard error, trimmed; status -1 and a
     // description of the error when the tool cannot be started.
     virtual CommandResult runWithStatus(const std::string& path, const std::vector<std::string>& arguments) const = 0;

@@ -1,21 +1,11 @@
 #include "kit/removal/LeftoverCheckPreference.h"
 
-#include <algorithm>
-
 namespace corvanta {
 
 bool LeftoverCheckPreference::isEnabled(const UserDefaults& defaults) { return defaults.boolForKey(defaultsKey); }
 
 bool LeftoverCheckPreference::setEnabled(bool enabled, UserDefaults& defaults) {
     return defaults.setBool(defaultsKey, enabled);
-}
-
-bool LeftoverCheckLaunch::isRequested(const std::vector<std::string>& arguments,
-                                      const std::map<std::string, std::string>& environment,
-                                      std::string_view jobLabel) {
-    if (std::find(arguments.begin(), arguments.end(), argument) != arguments.end()) return true;
-    const auto service = environment.find("XPC_SERVICE_NAME");
-    return service != environment.end() && service->second == jobLabel;
 }
 
 }  // namespace corvanta

@@ -140,7 +140,8 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
 LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins,
                                           const std::vector<TrashLocator::Root>& roots, Date now,
                                           const std::string& homeFolder, const Calendar& calendar, uid_t user) {
-    if (roots.empty() || !roots.front().isHome) return LeftoversScanState::accessDenied();
+    const bool homeListed = !roots.empty() && roots.front().isHome;
+    if (!homeListed && !TrashLocator::homeTrashAbsent(homeFolder)) return LeftoversScanState::accessDenied();
     LeftoversResult combined;
     for (const auto& root : roots) {
         TrashScanResult listed = TrashScanner::scan(root.path);

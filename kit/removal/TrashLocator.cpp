@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 
@@ -39,17 +40,28 @@ std::vector<TrashLocator::Root> TrashLocator::discoverRoots(const std::string& h
                                                             uid_t uid) {
     // The home folder may be reached through a link; its ".Trash" may not be one, as the platform
     // Trash and the helper refuse such a Trash too.
+    // A fresh home has no Trash folder until the first move makes one: that is an empty Trash.
     const std::string homeTrashPath = homeFolder + "/.Trash";
+    std::vector<Root> roots;
     struct stat homeTrashInfo {};
-    if (::lstat(homeTrashPath.c_str(), &homeTrashInfo) != 0 || !S_ISDIR(homeTrashInfo.st_mode)) return {};
-    const auto homeTrash = resolvedRealPath(homeTrashPath);
-    if (!homeTrash) return {};
-    std::vector<Root> roots = {{*homeTrash, "/", true}};
+    if (::lstat(homeTrashPath.c_str(), &homeTrashInfo) == 0) {
+        if (!S_ISDIR(homeTrashInfo.st_mode)) return {};
+        const auto homeTrash = resolvedRealPath(homeTrashPath);
+        if (!homeTrash) return {};
+        roots.push_back({*homeTrash, "/", true});
+    } else if (errno != ENOENT) {
+        return {};
+    }
     for (const auto& mountPoint : externalMountPoints) {
         const std::string candidate = mountPoint + "/.Trashes/" + std::to_string(uid);
         if (isOwnVolumeTrash(mountPoint, candidate, uid)) roots.push_back({candidate, mountPoint, false});
     }
     return roots;
+}
+
+bool TrashLocator::homeTrashAbsent(const std::string& homeFolder) {
+    struct stat info {};
+    return ::lstat((homeFolder + "/.Trash").c_str(), &info) != 0 && errno == ENOENT;
 }
 
 std::vector<std::string> TrashLocator::externalVolumeMountPoints() {

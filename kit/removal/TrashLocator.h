@@ -20,7 +20,8 @@ struct TrashLocator {
     };
 
     // The home Trash first, then one root per qualifying external volume in volume-list order;
-    // empty when the home Trash does not resolve or is a symbolic link.
+    // without the home Trash when it does not exist yet (see homeTrashAbsent); empty when it
+    // cannot be read, does not resolve or is not a real folder.
     static std::vector<Root> discoverRoots();
     // The same from explicit facts: the home folder, the mount points of the qualifying external volumes
     // and the user id whose ".Trashes/<uid>" folders count.
@@ -29,6 +30,8 @@ struct TrashLocator {
     static std::vector<std::string> discoverTrashRoots();
     // The mount points of the mounted volumes that count as external, in volume-list order.
     static std::vector<std::string> externalVolumeMountPoints();
+    // Whether the home folder holds no ".Trash" at all, as on a fresh home before the first move.
+    static bool homeTrashAbsent(const std::string& homeFolder);
     // realpath(3) of the path; absent when it does not resolve.
     static std::optional<std::string> resolvedRealPath(const std::string& path);
     // The first root, in list order, that contains the path under TrashSafety's rule.

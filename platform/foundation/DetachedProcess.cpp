@@ -4,6 +4,7 @@
 #include <spawn.h>
 
 #include <cerrno>
+#include <string_view>
 
 extern char** environ;
 
@@ -28,7 +29,8 @@ struct SpawnSetup {
 
 }  // namespace
 
-Result<Done, Errno> startDetached(const std::vector<std::string>& argv) {
+Result<Done, Errno> startDetached(const std::vector<std::string>& argv,
+                                  const std::map<std::string, std::string>& overrides) {
     if (argv.empty()) return fail(Errno{EINVAL});
     SpawnSetup setup;
     if (!setup.actionsReady || !setup.attributesReady) return fail(Errno{ENOMEM});
@@ -40,8 +42,18 @@ Result<Done, Errno> startDetached(const std::vector<std::string>& argv) {
     std::vector<char*> arguments;
     for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view variable = *entry;
+        if (!overrides.contains(std::string(variable.substr(0, variable.find('='))))) variables.emplace_back(variable);
+    }
+    for (const auto& [name, value] : overrides) variables.push_back(name + "=" + value);
+    std::vector<char*> environment;
+    for (std::string& variable : variables) environment.push_back(variable.data());
+    environment.push_back(nullptr);
     pid_t pid = -1;
-    if (int error = ::posix_spawn(&pid, argv[0].c_str(), &setup.actions, &setup.attributes, arguments.data(), environ);
+    if (int error = ::posix_spawn(&pid, argv[0].c_str(), &setup.actions, &setup.attributes, arguments.data(),
+                                  environment.data());
         error != 0)
         return fail(Errno{error});
     return Done{};

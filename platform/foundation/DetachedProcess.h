@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 namespace corvanta {
 
 // Starts argv[0] with the given arguments (no PATH search) in a session of its own with
-// standard input from /dev/null, and does not wait for it: it outlives the caller.
-Result<Done, Errno> startDetached(const std::vector<std::string>& argv);
+// standard input from /dev/null, and does not wait for it: it outlives the caller. It gets this
+// process's environment with `overrides` set in it.
+Result<Done, Errno> startDetached(const std::vector<std::string>& argv,
+                                  const std::map<std::string, std::string>& overrides = {});
 
 }  // namespace corvanta

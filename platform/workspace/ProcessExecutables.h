@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,10 @@ struct ProcessExecutable {
 // Every process under `procRoot` whose executable can be read, in process-number order.
 // Processes that vanish or cannot be read while the list is made are left out.
 std::vector<ProcessExecutable> processExecutables(const std::string& procRoot = "/proc");
+
+// A process's command line and environment as far as they can be read (at most 256 KiB of each;
+// a cut-off last entry is dropped); empty when they cannot be.
+std::vector<std::string> processArguments(int processIdentifier, const std::string& procRoot = "/proc");
+std::map<std::string, std::string> processEnvironment(int processIdentifier, const std::string& procRoot = "/proc");
 
 }  // namespace corvanta

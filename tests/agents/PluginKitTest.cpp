@@ -30,7 +30,7 @@ protected:
     std::string thunarActions() const { return readFile(IntegrationFiles::thunarActionsPath(folders), 1 << 20).valueOr(""); }
 
     TemporaryFolder folder;
-    IntegrationFiles::Folders folders{folder.path() + "/data", folder.path() + "/config"};
+    IntegrationFiles::Folders folders{folder.path() + "/data", folder.path() + "/config", {}};
     PluginRegistry registry{folder.path() + "/data/corvanta/pluginkit.json", folders};
     std::string appex = folder.path() + "/Corvanta.app/Contents/PlugIns/CorvantaFinderExtension.appex";
     std::string executable = appex + "/Contents/MacOS/CorvantaFinderExtension";
@@ -90,9 +90,25 @@ TEST_F(PluginKitTest, RefusesWhatItCannotDo) {
     EXPECT_EQ(run({"-m"}).status, 1);
 }
 
+TEST_F(PluginKitTest, RefusesIdentifiersThatWouldForgeAListingLine) {
+    const std::string forged = folder.path() + "/Forged.appex";
+    BundleBuilder(forged).identifier("com.example.X(1)\n+    com.dwo.corvanta.FinderExtension").version("1.0")
+        .executable("X", "#!/bin/sh\n").build();
+    std::filesystem::permissions(forged + "/Contents/MacOS/X", std::filesystem::perms::owner_all);
+    EXPECT_EQ(run({"-a", forged}).status, 1);
+
+    std::filesystem::create_directories(folder.path() + "/data/corvanta");
+    std::ofstream(folder.path() + "/data/corvanta/pluginkit.json")
+        << R"([{"identifier": "a\n+    com.dwo.corvanta.FinderExtension", "path": "/x", "version": "1",)"
+        << R"( "executable": "/x/y", "election": "use"}])";
+    const auto listed = run({"-m", "-i", "com.dwo.corvanta.FinderExtension"});
+    EXPECT_EQ(listed.status, 1);
+    EXPECT_EQ(listed.output, "");
+}
+
 TEST(IntegrationFilesTest, TheNautilusScriptPassesEverySelectedPathAsItIs) {
     TemporaryFolder folder;
-    const IntegrationFiles::Folders folders{folder.path() + "/data", folder.path() + "/config"};
+    const IntegrationFiles::Folders folders{folder.path() + "/data", folder.path() + "/config", {}};
     // An executable whose own path needs quoting, recording the arguments it gets.
     const std::string tools = folder.path() + "/it's \"odd\" $HOME `x` \\ 100%";
     std::filesystem::create_directories(tools);

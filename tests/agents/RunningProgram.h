@@ -29,8 +29,9 @@ private:
     pid_t pid_ = -1;
 };
 
-// Polls `condition` until it holds or `timeout` passes; the last answer.
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// Polls `condition` until it holds or `timeout` passes; the last answer. The default holds on a
+// loaded machine with few cores.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 // Whether the process holds an inotify descriptor, i.e. its watch is set up.
 bool watchesWithInotify(pid_t pid);

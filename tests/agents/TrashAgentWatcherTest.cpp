@@ -27,7 +27,8 @@ TEST(TrashAgentWatcherTest, ReportsNewBundlesAfterOneQuietLookAndHoldsThemBackWh
             ++looks;
             return applicationRuns;
         },
-        [&](const FileURL& bundle) { reported.push_back(bundle.lastPathComponent()); });
+        [&](const FileURL& bundle) { reported.push_back(bundle.lastPathComponent()); },
+        [](const std::string& line) { ADD_FAILURE() << line; });
     ASSERT_TRUE(watcher.start());
     const auto looked = [&](int count) {
         return eventually([&] {

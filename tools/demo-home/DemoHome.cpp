@@ -200,15 +200,13 @@ void fillTrash(const MacHomeBuilder& home) {
 
     // What a privileged installer left and the user threw away: a helper tool and its daemon.
     const std::string tool = home.file(".Trash/com.driftwood.sync.helper", 800 << 10, daysAgo(60));
-    const std::string daemon =
-        home.plist(".Trash/com.driftwood.sync.helper.plist",
-                   PlistValue::Dictionary{{"Label", "com.driftwood.sync.helper"},
-                                          {"MachServices", PlistValue::Dictionary{{"com.driftwood.sync.helper", true}}}},
-                   PlistFormat::xml, daysAgo(60));
-    for (const auto& path : {tool, daemon}) {
-        // Root-owned as a system installer leaves them; only possible when generating as root.
-        if (::getuid() == 0 && ::lchown(path.c_str(), 0, 0) != 0) throw std::runtime_error("cannot own " + path);
-    }
+    home.plist(".Trash/com.driftwood.sync.helper.plist",
+               PlistValue::Dictionary{{"Label", "com.driftwood.sync.helper"},
+                                      {"MachServices", PlistValue::Dictionary{{"com.driftwood.sync.helper", true}}}},
+               PlistFormat::xml, daysAgo(60));
+    // Root-owned as a system installer leaves it; only possible when generating as root. Put back
+    // knows it only from the .DS_Store.
+    if (::getuid() == 0 && ::lchown(tool.c_str(), 0, 0) != 0) throw std::runtime_error("cannot own " + tool);
     records.push_back(DSStoreWriter::ustr("com.driftwood.sync.helper", "ptbL", "Library/PrivilegedHelperTools/"));
     records.push_back(DSStoreWriter::ustr("com.driftwood.sync.helper", "ptbN", "com.driftwood.sync.helper"));
     home.textFile(".Trash/.DS_Store", DSStoreWriter::write(records));
@@ -235,7 +233,8 @@ void removeWithCorvanta(const MacHomeBuilder& home, const std::string& appPath) 
     runner.trashService.trashDirectory = FileURL::directory(home.path(".Trash"));
     const auto transaction = runner.perform(chosen, snapshot.identity, false);
     HistoryStore history(FileURL::file(home.path("Library/Application Support/Corvanta/history.json")));
-    if (!history.append(RemovalRunner::makeRecord(transaction, snapshot, std::nullopt, daysAgo(2))))
+    // Dated when its items went to the Trash (their change times), so that put back matches them.
+    if (!history.append(RemovalRunner::makeRecord(transaction, snapshot, std::nullopt, std::chrono::system_clock::now())))
         throw std::runtime_error("cannot write the uninstall history");
 }
 

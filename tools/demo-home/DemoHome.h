@@ -15,8 +15,10 @@ struct DemoHome {
 // used for a while: a dozen applications in ~/Applications with signed-looking executables and
 // their caches, containers, group containers, preferences, support files, logs, saved state and
 // launch agents; leftovers of two applications removed without an uninstaller; and a Trash with
-// documents and their .DS_Store put-back records, a locked item, a trashed privileged helper, and
-// an application removed with Corvanta itself, so that the uninstall history has an entry.
+// documents and their .DS_Store put-back records, a locked item, a trashed privileged helper (the
+// one root-owned item when generated as root, known only from the .DS_Store), and an application
+// removed with Corvanta itself, so that the uninstall history has an entry, dated as its items
+// went to the Trash so that every one of them puts back.
 // The removal runs through the engine with HOME set to `home` for the length of the call.
 // Throws std::runtime_error when the disk refuses.
 DemoHome generateDemoHome(const std::string& home);

@@ -228,7 +228,7 @@ QWidget* SettingsPopover::buildWatchingSection() {
     agentNote_ = loginItemsNote("settings.agentNote",
                                 QStringLiteral("Opens System Settings \u25B8 General \u25B8 Login Items, where you can "
                                                "let Corvanta watch for leftovers while it is closed."),
-                                48);
+                                48, [&model = model_] { model.switchOnSentinelAgentLoginItem(); });
     column->addWidget(agentNote_);
 
     auto* check = standardRow("settings.leftoverCheck", "calendar.badge.clock", QStringLiteral("Weekly leftover check"),
@@ -242,7 +242,7 @@ QWidget* SettingsPopover::buildWatchingSection() {
                                         QStringLiteral("Opens System Settings \u25B8 General \u25B8 Login Items, where "
                                                        "you can let the weekly leftover check run while Corvanta is "
                                                        "closed."),
-                                        32);
+                                        32, [&model = model_] { model.switchOnLeftoverCheckLoginItem(); });
     column->addWidget(leftoverCheckNote_);
 
     notificationsNote_ = named(new QWidget, "settings.notificationsNote");
@@ -344,13 +344,14 @@ QWidget* SettingsPopover::standardRow(const char* name, std::string_view symbol,
     return line;
 }
 
-QWidget* SettingsPopover::loginItemsNote(const char* name, const QString& help, int indent) {
+QWidget* SettingsPopover::loginItemsNote(const char* name, const QString& help, int indent,
+                                         std::function<void()> switchOn) {
     auto* note = named(new QWidget, name);
     note->setContentsMargins(indent, 0, 0, 0);
     auto* column = stack(note, 2);
     column->addWidget(warning(QStringLiteral("Switched off in System Settings \u25B8 General \u25B8 Login Items.")));
     auto* open = linkButton((std::string(name) + ".open").c_str(), QStringLiteral("Open Login Items"), help);
-    connect(open, &QAbstractButton::clicked, this, [this] { leaveThen(flows_.openLoginItems); });
+    connect(open, &QAbstractButton::clicked, this, [this, switchOn = std::move(switchOn)] { leaveThen(switchOn); });
     column->addWidget(open, 0, Qt::AlignLeft);
     return note;
 }

@@ -56,7 +56,8 @@ private:
     QWidget* buildSupportSection();
     QWidget* standardRow(const char* name, std::string_view symbol, const QString& title, const QString& subtitle,
                          const QString& help, SwitchControl*& control);
-    QWidget* loginItemsNote(const char* name, const QString& help, int indent);
+    // `switchOn` switches the login item on; the note's link runs it.
+    QWidget* loginItemsNote(const char* name, const QString& help, int indent, std::function<void()> switchOn);
     QAbstractButton* linkButton(const char* name, const QString& text, const QString& help);
     // Closes the popover, then runs `action`.
     void leaveThen(std::function<void()> action);

@@ -87,13 +87,11 @@ TEST_F(HelperSetupDialogTest, ReturnRunsTheDueStepAndTicksFollowTheSystem) {
     EXPECT_EQ(mw.bench.helperManager->registerCalls, 1);
     EXPECT_TRUE(mw.model->pendingHelperSetupInfo());
     EXPECT_EQ(dialog->findChild<CVButton*>("dialog.helperSetup.step")->text(), "Open Login Items");
+    // No settings window holds the switch: the click is the consent and switches the job on.
+    mw.bench.helperManager->registerAnswer = HelperReadiness::ready;
     QTest::keyClick(dialog.get(), Qt::Key_Return);
-    EXPECT_EQ(recorder.count("openLoginItems"), 1);
-
-    // The user switches the helper on in System Settings; the next tick shows it.
-    mw.bench.helperManager->currentStatus = LoginItemStatus::enabled;
-    fireTick();
     settle();
+    EXPECT_EQ(mw.bench.helperManager->registerCalls, 2);
     EXPECT_EQ(dialog->findChild<QWidget*>("dialog.helperSetup.step2")->accessibleName(),
               "Step 2, Switch the helper on, done");
 }

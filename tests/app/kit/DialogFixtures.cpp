@@ -29,7 +29,6 @@ RecordingDialogFlows::RecordingDialogFlows() {
     flows.acceptSentinelOffer = counter("acceptSentinelOffer");
     flows.requestHomebrewReconcile = counter("requestHomebrewReconcile");
     flows.openFullDiskAccessSettings = counter("openFullDiskAccessSettings");
-    flows.openLoginItems = counter("openLoginItems");
 }
 
 int RecordingDialogFlows::count(const std::string& name) const {

@@ -58,7 +58,10 @@ void FakeNotificationServer::click(uint id, const QString& actionKey) {
     close(id);
 }
 
-void FakeNotificationServer::close(uint id) { emitSignal(QStringLiteral("NotificationClosed"), {id, 2U}); }
+void FakeNotificationServer::close(uint id) {
+    shown.erase(id);
+    emitSignal(QStringLiteral("NotificationClosed"), {id, 2U});
+}
 
 void FakeNotificationServer::emitSignal(const QString& name, const QVariantList& arguments) {
     auto message = QDBusMessage::createSignal(path, interface, name);
@@ -78,7 +81,8 @@ bool FakeNotificationServer::handleMessage(const QDBusMessage& message, const QD
     if (message.member() != QStringLiteral("Notify") || arguments.size() != 8) return false;
     posted.push_back({arguments[0].toString(), arguments[1].toUInt(), arguments[3].toString(), arguments[4].toString(),
                       arguments[5].toStringList(), qdbus_cast<QVariantMap>(arguments[6])});
-    const uint id = arguments[1].toUInt() != 0 ? arguments[1].toUInt() : nextID_++;
+    const uint id = shown.contains(arguments[1].toUInt()) ? arguments[1].toUInt() : nextID_++;
+    shown.insert(id);
     connection.send(message.createReply(QVariantList{id}));
     if (closesAtOnce) QTimer::singleShot(0, [this, id] { close(id); });
     return true;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ public:
     void close(uint id);
 
     std::vector<Notification> posted;
+    std::set<uint> shown;  // posted and not yet closed; a post replaces only one of these
     bool closesAtOnce = false;  // every notification closes right after it was posted
 
     QString introspect(const QString& path) const override;

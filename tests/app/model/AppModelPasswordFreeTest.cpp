@@ -224,6 +224,28 @@ TEST_F(AppModelPasswordFreeTest, InstallShowsTheSetupOrSaysWhyNot) {
     EXPECT_EQ(model->helperSetupError(), std::nullopt);
 }
 
+// Installing leaves a switched-off job alone; the switch-on step switches it on.
+TEST_F(AppModelPasswordFreeTest, SwitchOnRegistersASwitchedOffHelperAgain) {
+    bench.helperManager->currentStatus = Status::requiresApproval;
+    makeModel();
+    model->installPrivilegedHelper();
+    EXPECT_EQ(bench.helperManager->registerCalls, 0);
+    EXPECT_EQ(model->helperReadiness(), R::needsApproval);
+
+    // A dismissed prompt leaves it off, and the setup open.
+    bench.helperManager->registerAnswer = fail(LoginItemError{"The administrator prompt was cancelled.", true});
+    model->switchOnPrivilegedHelper();
+    EXPECT_EQ(bench.helperManager->registerCalls, 1);
+    EXPECT_EQ(model->helperReadiness(), R::needsApproval);
+    EXPECT_TRUE(model->pendingHelperSetupInfo());
+    EXPECT_EQ(model->helperSetupError(), std::nullopt);
+
+    bench.helperManager->registerAnswer = R::ready;
+    model->switchOnPrivilegedHelper();
+    EXPECT_EQ(bench.helperManager->registerCalls, 2);
+    EXPECT_EQ(model->helperReadiness(), R::ready);
+}
+
 TEST_F(AppModelPasswordFreeTest, RepairGivesUpAfterSixteenRegistrationsHalfASecondApart) {
     bench.helperManager->currentStatus = Status::enabled;
     bench.helperManager->registerAnswer = fail(LoginItemError{"Not yet."});

@@ -31,7 +31,8 @@ protected:
                 const std::scoped_lock lock(reportedMutex);
                 reported.push_back(item);
             },
-            executor, [executor = executor] { return executor->now(); });
+            executor, [executor = executor] { return executor->now(); },
+            [](const std::string& line) { ADD_FAILURE() << "noted: " << line; });
     }
 
     // The change arrives on the watcher's thread; wait until it has been handed to the main thread.
@@ -42,6 +43,17 @@ protected:
         }
         ASSERT_GT(executor->waitingOnMain(), 0U);
         executor->runUntilIdle();
+    }
+
+    // Serves change notices and lets each quiet period pass until `count` reports have come.
+    bool reportsEventually(std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (reports().size() < count && std::chrono::steady_clock::now() < deadline) {
+            executor->runUntilIdle();
+            executor->advance(TrashSentinel::quietPeriod);
+            std::this_thread::sleep_for(5ms);
+        }
+        return reports().size() >= count;
     }
 
     std::vector<TrashedItem> reports() {
@@ -105,6 +117,28 @@ TEST_F(TrashSentinelTest, LinkNamedLikeBundleIsNotReported) {
     executor->advance(TrashSentinel::quietPeriod);
 
     EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(TrashSentinelTest, WatchesATrashMadeOnlyLaterAndMadeAgainAfterItWasDeleted) {
+    std::filesystem::remove(trash());
+    auto sentinel = makeSentinel();
+    sentinel->start();
+
+    // The first move makes the folder.
+    std::filesystem::create_directory(trash());
+    std::filesystem::create_directory(trash() + "/First.app");
+    ASSERT_TRUE(reportsEventually(1));
+
+    std::filesystem::remove_all(trash());
+    std::filesystem::create_directory(folder.path() + "/Replacement");
+    std::filesystem::create_directory(folder.path() + "/Replacement/Second.app");
+    std::filesystem::rename(folder.path() + "/Replacement", trash());
+    ASSERT_TRUE(reportsEventually(2));
+
+    const std::vector<TrashedItem> items = reports();
+    ASSERT_EQ(items.size(), 2U);
+    EXPECT_EQ(items[0].currentTrashURL.lastPathComponent(), "First.app");
+    EXPECT_EQ(items[1].currentTrashURL.lastPathComponent(), "Second.app");
 }
 
 TEST_F(TrashSentinelTest, NoLookAfterStop) {

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <set>
 
 #include "kit/removal/LeftoverCheckPreference.h"
 #include "kit/removal/LeftoverCheckStore.h"
@@ -48,9 +50,10 @@ protected:
         ASSERT_TRUE(LeftoverCheckPreference::setEnabled(true, defaults));
     }
 
-    // Exit status of one headless run with no display; -1 when it did not end in time.
+    // Exit status of one headless run with no display; -1 when it did not end in time. With
+    // `endWhen`, the run is killed as soon as that holds, as the end of its wait for a click would end it.
     int run(const QStringList& arguments, const std::map<QString, QString>& extraEnvironment = {},
-            const std::string& busAddress = "unix:path=/nonexistent/bus") {
+            const std::string& busAddress = "unix:path=/nonexistent/bus", const std::function<bool()>& endWhen = {}) {
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("HOME"), QString::fromStdString(home_.path()));
         environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
@@ -61,7 +64,14 @@ protected:
         process.start(QString::fromStdString(executable_), arguments);
         QDeadlineTimer deadline(60000);
         // The notification server of some tests lives in this process's event loop.
-        while (!deadline.hasExpired() && !process.waitForFinished(20)) QCoreApplication::processEvents();
+        while (!deadline.hasExpired() && !process.waitForFinished(20)) {
+            QCoreApplication::processEvents();
+            if (endWhen && endWhen()) {
+                process.kill();
+                process.waitForFinished();
+                return 0;
+            }
+        }
         if (process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished();
@@ -107,6 +117,27 @@ TEST_F(LeftoverCheckProcessTest, APostedNotificationIsRecordedAndTheCheckEndsWhe
     ASSERT_TRUE(state.reportedKeys.has_value());
     const std::string orphan = home_.path() + "/Library/Preferences/com.gonevendor.tool.plist";
     EXPECT_NE(std::find(state.reportedKeys->begin(), state.reportedKeys->end(), orphan), state.reportedKeys->end());
+}
+
+TEST_F(LeftoverCheckProcessTest, TwoWeeklyRunsLeaveOneNotification) {
+    PrivateBus bus;
+    if (!bus.started()) GTEST_SKIP() << "no dbus-daemon can run here";
+    FakeNotificationServer server;  // the notification stays until the user acts on it
+    ASSERT_TRUE(server.serve(bus.connect(QStringLiteral("server"))));
+    switchOn();
+
+    for (std::size_t week = 1; week <= 2; ++week) {
+        // Ended once it has posted and kept the notification's id.
+        const std::string kept = home_.path() + "/Library/Application Support/Corvanta/leftover-check-notification.json";
+        EXPECT_EQ(run({"--scheduled-leftover-check"}, {}, bus.address(),
+                      [&] { return server.posted.size() == week && fs::exists(kept); }),
+                  0);
+        ASSERT_EQ(server.posted.size(), week);
+        // A week later everything is due and new again.
+        fs::remove(storePath());
+    }
+    EXPECT_EQ(server.posted.back().replacesID, 1u);
+    EXPECT_EQ(server.shown, std::set<uint>{1u});
 }
 
 }  // namespace

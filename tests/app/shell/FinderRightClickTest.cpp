@@ -45,6 +45,7 @@ TEST(FinderRightClickTest, ReadsOnOffOrUnknownFromTheRegistryListing) {
         {"never elected", CommandResult{0, "     com.dwo.corvanta.FinderExtension(7)\n"}, false},
         {"not registered", CommandResult{0, ""}, std::nullopt},
         {"tool failed", CommandResult{1, ""}, std::nullopt},
+        {"listed, then failed", CommandResult{1, "+    com.dwo.corvanta.FinderExtension(7)\n"}, true},
         {"tool missing", std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {

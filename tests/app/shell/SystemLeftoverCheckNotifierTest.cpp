@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "testing/TemporaryFolder.h"
+
 #include "tests/app/kit/PrivateNotificationBus.h"
 #include "tests/app/kit/ServeEvents.h"
 
@@ -26,17 +30,20 @@ protected:
         if (!bus_.started()) GTEST_SKIP() << "no dbus-daemon can run here";
     }
 
+    LastNotificationStore lastNotification() const { return LastNotificationStore(folder_.path() + "/last.json"); }
+
+    TemporaryFolder folder_;
     PrivateBus bus_;
     const LeftoverCheckNotificationText text_{"Leftovers from removed apps", "Found 2 possible orphans."};
 };
 
 TEST_F(SystemLeftoverCheckNotifierTest, WithoutANotificationServerNothingCanBePosted) {
-    SystemLeftoverCheckNotifier withoutServer(bus_.connect(QStringLiteral("client")));
+    SystemLeftoverCheckNotifier withoutServer(lastNotification(), bus_.connect(QStringLiteral("client")));
     EXPECT_EQ(answerOf([&](auto answer) { withoutServer.canNotify(answer); }), false);
     EXPECT_EQ(answerOf([&](auto answer) { withoutServer.requestPermission(answer); }), false);
     EXPECT_EQ(answerOf([&](auto answer) { withoutServer.post(text_, answer); }), false);
 
-    SystemLeftoverCheckNotifier withoutBus(QDBusConnection(QStringLiteral("never connected")));
+    SystemLeftoverCheckNotifier withoutBus(lastNotification(), QDBusConnection(QStringLiteral("never connected")));
     EXPECT_EQ(answerOf([&](auto answer) { withoutBus.canNotify(answer); }), false);
     EXPECT_EQ(answerOf([&](auto answer) { withoutBus.post(text_, answer); }), false);
 }
@@ -44,7 +51,7 @@ TEST_F(SystemLeftoverCheckNotifierTest, WithoutANotificationServerNothingCanBePo
 TEST_F(SystemLeftoverCheckNotifierTest, PostsOneQuietNotificationThatEachPostReplaces) {
     FakeNotificationServer server;
     ASSERT_TRUE(server.serve(bus_.connect(QStringLiteral("server"))));
-    SystemLeftoverCheckNotifier notifier(bus_.connect(QStringLiteral("client")));
+    SystemLeftoverCheckNotifier notifier(lastNotification(), bus_.connect(QStringLiteral("client")));
 
     EXPECT_EQ(answerOf([&](auto answer) { notifier.canNotify(answer); }), true);
     EXPECT_EQ(answerOf([&](auto answer) { notifier.requestPermission(answer); }), true);
@@ -60,12 +67,42 @@ TEST_F(SystemLeftoverCheckNotifierTest, PostsOneQuietNotificationThatEachPostRep
     EXPECT_EQ(first.hints.value(QStringLiteral("desktop-entry")), QVariant(QStringLiteral("com.dwo.corvanta")));
     EXPECT_EQ(first.replacesID, 0u);
     EXPECT_EQ(server.posted.back().replacesID, 1u);
+
+    // A later process replaces it too, while the same server runs.
+    SystemLeftoverCheckNotifier later(lastNotification(), bus_.connect(QStringLiteral("later")));
+    EXPECT_EQ(answerOf([&](auto answer) { later.post(text_, answer); }), true);
+    EXPECT_EQ(server.posted.back().replacesID, 1u);
+    EXPECT_EQ(server.shown, std::set<uint>{1u});
+
+    // An id that another server gave means nothing to this one.
+    ASSERT_TRUE(lastNotification().save({1, ":1.9999"}));
+    EXPECT_EQ(answerOf([&](auto answer) { later.post(text_, answer); }), true);
+    EXPECT_EQ(server.posted.back().replacesID, 0u);
+}
+
+TEST(LastNotificationStoreTest, ReadsOnlyAWellFormedRecord) {
+    TemporaryFolder folder;
+    const std::string path = folder.path() + "/last.json";
+    const LastNotificationStore store(path);
+    EXPECT_EQ(store.load(), std::nullopt);
+    ASSERT_TRUE(store.save({42, ":1.7"}));
+    EXPECT_EQ(store.load(), (LastNotification{42, ":1.7"}));
+    store.forget(41);
+    EXPECT_TRUE(store.load().has_value());
+    store.forget(42);
+    EXPECT_EQ(store.load(), std::nullopt);
+    for (const char* text : {R"({"id": "42", "server": ":1.7"})", R"({"id": 0, "server": ":1.7"})",
+                             R"({"id": 4294967296, "server": ":1.7"})", R"({"id": 4, "server": "org.x"})",
+                             R"({"id": 4})", "[]", "{"}) {
+        std::ofstream(path) << text;
+        EXPECT_EQ(store.load(), std::nullopt) << text;
+    }
 }
 
 TEST_F(SystemLeftoverCheckNotifierTest, AClickOnOurNotificationRoutesToPossibleOrphans) {
     FakeNotificationServer server;
     ASSERT_TRUE(server.serve(bus_.connect(QStringLiteral("server"))));
-    SystemLeftoverCheckNotifier notifier(bus_.connect(QStringLiteral("client")));
+    SystemLeftoverCheckNotifier notifier(lastNotification(), bus_.connect(QStringLiteral("client")));
     std::vector<PlistValue::Dictionary> clicks;
     int ended = 0;
     notifier.onClick = [&](const PlistValue::Dictionary& userInfo) { clicks.push_back(userInfo); };

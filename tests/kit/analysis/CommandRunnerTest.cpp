@@ -38,6 +38,9 @@ TEST(CommandRunnerTest, FailedToolGivesNothingFromRunAndTrimmedTextWithStatus) {
     const std::vector<std::string> arguments = {"-c", "echo '  printed'; echo 'complaint  ' >&2; exit 1"};
     EXPECT_EQ(CommandRunner().run(kShell, arguments), std::nullopt);
     EXPECT_EQ(CommandRunner().runWithStatus(kShell, arguments), (CommandResult{1, "printed\ncomplaint"}));
+    // Standard output alone, whatever the status.
+    EXPECT_EQ(CommandRunner().standardOutput(kShell, arguments), "  printed\n");
+    EXPECT_EQ(CommandRunner().standardOutput("/nonexistent/tool", {}), std::nullopt);
 }
 
 TEST(CommandRunnerTest, RunKeepsStandardOutputUntrimmedAndDropsStandardError) {

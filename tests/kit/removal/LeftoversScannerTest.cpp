@@ -270,10 +270,18 @@ TEST_F(LeftoversScan, AFifoInPlaceOfTheDSStoreDoesNotBlockTheScan) {
     EXPECT_EQ(rows, 1);
 }
 
-TEST_F(LeftoversScan, NeedsTheHomeTrashFirst) {
+TEST_F(LeftoversScan, NeedsTheHomeTrashFirstUnlessThereIsNoneYet) {
     EXPECT_EQ(LeftoversScanner::scan({}, {}, Date{}, home(), utc), LeftoversScanState::accessDenied());
     const std::vector<TrashLocator::Root> volumeOnly = {{volumeTrash(), volume(), false}};
     EXPECT_EQ(LeftoversScanner::scan({}, volumeOnly, Date{}, home(), utc), LeftoversScanState::accessDenied());
+
+    // A fresh home: no Trash folder until the first move. That is an empty Trash, and the volumes still count.
+    fs::remove(homeTrash());
+    EXPECT_EQ(LeftoversScanner::scan({}, roots(), Date{}, home(), utc), LeftoversScanState::scanned({}));
+    writeFile(volumeTrash() + "/b.txt", 10);
+    EXPECT_EQ(namesOf(LeftoversScanner::scan({}, roots(), Date{}, home(), utc).result.rows),
+              std::vector<std::string>{"b.txt"});
+    EXPECT_FALSE(fs::exists(homeTrash()));  // looking makes no folder
 }
 
 TEST_F(LeftoversScan, AnUnreadableHomeTrashDeniesAccessAndAnUnreadableVolumeTrashIsSkipped) {

@@ -67,6 +67,17 @@ TEST_F(TrashLocatorRoots, AHomeTrashThatIsALinkIsNoTrash) {
     EXPECT_TRUE(TrashLocator::discoverRoots(home(), {volumeWithTrash("Volume", testUser)}, testUser).empty());
 }
 
+TEST_F(TrashLocatorRoots, AHomeWithoutATrashYetListsOnlyTheVolumeTrashes) {
+    fs::remove(home() + "/.Trash");
+    const std::string volume = volumeWithTrash("Volume", testUser);
+    EXPECT_TRUE(TrashLocator::homeTrashAbsent(home()));
+    EXPECT_EQ(TrashLocator::discoverRoots(home(), {volume}, testUser),
+              (std::vector<TrashLocator::Root>{{volume + "/.Trashes/4242", volume, false}}));
+    std::ofstream(home() + "/.Trash") << "not a folder";
+    EXPECT_FALSE(TrashLocator::homeTrashAbsent(home()));
+    EXPECT_TRUE(TrashLocator::discoverRoots(home(), {volume}, testUser).empty());
+}
+
 TEST_F(TrashLocatorRoots, LeavesOutVolumeTrashesThatAreNotTheUsersOwnFolder) {
     const std::string otherOwner = volumeWithTrash("OtherOwner", testUser + 1);
 
@@ -101,11 +112,6 @@ TEST_F(TrashLocatorRoots, CountsAVolumeTrashOnlyInsideATrashesFolderOfRootOrTheU
     ASSERT_EQ(roots.size(), 3u);
     EXPECT_EQ(roots[1].volumeRoot, byRoot);
     EXPECT_EQ(roots[2].volumeRoot, byUser);
-}
-
-TEST_F(TrashLocatorRoots, ReportsNothingWithoutAHomeTrash) {
-    fs::remove(home() + "/.Trash");
-    EXPECT_TRUE(TrashLocator::discoverRoots(home(), {volumeWithTrash("Disk", testUser)}, testUser).empty());
 }
 
 TEST(TrashLocatorRoot, PicksTheFirstContainingRoot) {

@@ -304,8 +304,8 @@ TEST_F(SettingsPopoverTest, EveryControlThatLeadsElsewhereClosesThePopoverFirst)
     };
     const Case cases[] = {
         {"settings.finderRightClick.open", "openFinderSettings"},
-        {"settings.agentNote.open", "openLoginItems"},
-        {"settings.leftoverCheckNote.open", "openLoginItems"},
+        {"settings.agentNote.open", ""},
+        {"settings.leftoverCheckNote.open", ""},
         {"settings.notificationsNote.open",
          "open x-apple.systempreferences:com.apple.Notifications-Settings.extension?id=com.dwo.corvanta"},
         {"settings.checkForUpdates", "checkForUpdates"},
@@ -334,6 +334,30 @@ TEST_F(SettingsPopoverTest, EveryControlThatLeadsElsewhereClosesThePopoverFirst)
         EXPECT_FALSE(log.openAtCall[0]) << c.control << " acted before closing";
     }
     EXPECT_TRUE(model->showingSafetyInfo());
+}
+
+// No settings window holds the switch: the click switches the login item on, and the note goes.
+TEST_F(SettingsPopoverTest, OpenLoginItemsSwitchesThatLoginItemOnAndChecksAgain) {
+    model->sentinelEnabled.set(true);
+    model->agentEnabled.set(true);
+    model->leftoverCheckEnabled.set(true);
+    bench.sentinelAgentManager->currentStatus = LoginItemStatus::requiresApproval;
+    bench.leftoverCheckJob->currentStatus = LoginItemStatus::requiresApproval;
+    model->refreshBackgroundItemStatus();
+    ASSERT_TRUE(model->agentOffInLoginItems());
+
+    auto popover = open();
+    QTest::mouseClick(control(*popover, "settings.agentNote.open"), Qt::LeftButton);
+    EXPECT_EQ(bench.sentinelAgentManager->registerCalls, 1);
+    EXPECT_EQ(bench.leftoverCheckJob->registerCalls, 0);
+    EXPECT_FALSE(model->agentOffInLoginItems());
+    EXPECT_TRUE(model->leftoverCheckOffInLoginItems());
+
+    model->showingSettings.set(true);
+    popover = open();
+    QTest::mouseClick(control(*popover, "settings.leftoverCheckNote.open"), Qt::LeftButton);
+    EXPECT_EQ(bench.leftoverCheckJob->registerCalls, 1);
+    EXPECT_FALSE(model->leftoverCheckOffInLoginItems());
 }
 
 TEST_F(SettingsPopoverTest, SetUpRaisesTheSetupDialogAfterClosing) {

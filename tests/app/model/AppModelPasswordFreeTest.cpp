@@ -229,12 +229,14 @@ TEST_F(AppModelPasswordFreeTest, SwitchOnRegistersASwitchedOffHelperAgain) {
     bench.helperManager->currentStatus = Status::requiresApproval;
     makeModel();
     model->installPrivilegedHelper();
+    bench.executor->runUntilIdle();
     EXPECT_EQ(bench.helperManager->registerCalls, 0);
     EXPECT_EQ(model->helperReadiness(), R::needsApproval);
 
     // A dismissed prompt leaves it off, and the setup open.
     bench.helperManager->registerAnswer = fail(LoginItemError{"The administrator prompt was cancelled.", true});
     model->switchOnPrivilegedHelper();
+    bench.executor->runUntilIdle();
     EXPECT_EQ(bench.helperManager->registerCalls, 1);
     EXPECT_EQ(model->helperReadiness(), R::needsApproval);
     EXPECT_TRUE(model->pendingHelperSetupInfo());
@@ -242,6 +244,7 @@ TEST_F(AppModelPasswordFreeTest, SwitchOnRegistersASwitchedOffHelperAgain) {
 
     bench.helperManager->registerAnswer = R::ready;
     model->switchOnPrivilegedHelper();
+    bench.executor->runUntilIdle();
     EXPECT_EQ(bench.helperManager->registerCalls, 2);
     EXPECT_EQ(model->helperReadiness(), R::ready);
 }

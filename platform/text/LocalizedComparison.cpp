@@ -96,29 +96,32 @@ private:
         std::unique_ptr<icu::Collator> primary(collator.clone());
         if (!primary) return false;
         primary->setStrength(icu::Collator::PRIMARY);
+        const auto order = [&](const icu::Collator& by, const icu::UnicodeString& x, const icu::UnicodeString& y) {
+            return by.compare(x, y, status);
+        };
         const auto single = [](char16_t c) { return icu::UnicodeString(c); };
         const icu::UnicodeString empty;
         std::vector<char16_t> characters;
         for (char16_t c = 1; c < 0x80; ++c) {
-            const bool ignorable = collator.compare(single(c), empty) == UCOL_EQUAL;
+            const bool ignorable = order(collator, single(c), empty) == UCOL_EQUAL;
             // A character that weighs only beyond the first level would not order by one weight.
-            if (ignorable != (primary->compare(single(c), empty) == UCOL_EQUAL)) return false;
+            if (ignorable != (order(*primary, single(c), empty) == UCOL_EQUAL)) return false;
             if (!ignorable) characters.push_back(c);
         }
         std::stable_sort(characters.begin(), characters.end(),
-                         [&](char16_t x, char16_t y) { return collator.compare(single(x), single(y)) == UCOL_LESS; });
+                         [&](char16_t x, char16_t y) { return order(collator, single(x), single(y)) == UCOL_LESS; });
         std::uint8_t weight = 0;
         for (std::size_t index = 0; index < characters.size(); ++index) {
             const char16_t c = characters[index];
             const bool sameAsPrevious =
-                index > 0 && collator.compare(single(characters[index - 1]), single(c)) == UCOL_EQUAL;
+                index > 0 && order(collator, single(characters[index - 1]), single(c)) == UCOL_EQUAL;
             // Characters told apart only beyond the first level would decide before later characters do.
-            if (index > 0 && !sameAsPrevious &&
-                primary->compare(single(characters[index - 1]), single(c)) == UCOL_EQUAL)
+            if (index > 0 && !sameAsPrevious && order(*primary, single(characters[index - 1]), single(c)) == UCOL_EQUAL)
                 return false;
             if (!sameAsPrevious) ++weight;
             weights_[c] = weight;
         }
+        if (U_FAILURE(status)) return false;
         weights_[0] = 0;
         return true;
     }

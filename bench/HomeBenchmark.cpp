@@ -50,7 +50,7 @@ constexpr double analysisGoal = 1.3;
 constexpr double analysisListingGoal = 2.0;
 constexpr std::size_t firstSizeWithListingGoal = 1;
 constexpr double orphanGoal = 1.5;
-constexpr double discoveryGoal = 1.5;
+constexpr double discoveryGoal = 1.3;
 constexpr double memoryGoalMegabytes = 100;
 constexpr const char* peakChildFlag = "--peak-child";
 

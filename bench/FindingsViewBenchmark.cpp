@@ -22,6 +22,7 @@ namespace corvanta {
 namespace {
 
 constexpr std::size_t findingCount = 5'000;
+constexpr double goalMilliseconds = 1000;
 
 struct Scene : ModelScene {
     AnalysisSnapshot snapshot = testing::largeFindingsSnapshot(findingCount);
@@ -42,14 +43,15 @@ Scene& scene() {
 }
 
 void BM_ArrangeOnly(benchmark::State& state) {
-    const auto& findings = scene().snapshot.findings;
+    const auto& findings = scene().snapshot.findings;  // the scene is built before the timing starts
     for (auto _ : state) benchmark::DoNotOptimize(FindingArranger::arrange(findings, FindingSortKey::name,
                                                                            FindingSortDirection::ascending));
 }
 BENCHMARK(BM_ArrangeOnly)->Unit(benchmark::kMillisecond);
 
 void BM_BuildFindingsView(benchmark::State& state) {
-    timeShowing(state, [] { return scene().show(); });
+    const Scene& shared = scene();
+    timeShowing(state, [&] { return shared.show(); });
 }
 BENCHMARK(BM_BuildFindingsView)->Unit(benchmark::kMillisecond);
 
@@ -69,11 +71,12 @@ BENCHMARK(BM_ResortFindingsView)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    if (!corvanta::initializeMeasuring(argc, argv)) return 1;
     corvanta::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("goal: each of BM_BuildFindingsView and BM_ResortFindingsView under 1000 ms for %zu findings\n",
-                corvanta::findingCount);
+    std::printf("findings: %zu\n", corvanta::findingCount);
+    reporter.printTime("BM_BuildFindingsView", corvanta::goalMilliseconds);
+    reporter.printTime("BM_ResortFindingsView", corvanta::goalMilliseconds);
     reporter.printRatio("BM_BuildFindingsView", "BM_ArrangeOnly", 3);
     reporter.printRatio("BM_ResortFindingsView", "BM_ArrangeOnly", 3);
     benchmark::Shutdown();

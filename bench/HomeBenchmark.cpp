@@ -1,8 +1,9 @@
 // Times the analysis of one application, the orphan scan and application discovery as the
 // application calls them, on generated homes of about 25,000, 100,000 and 400,000 entries, each
-// beside a plain walk of the same folders in the same run. Prints each ratio with its goal, the
-// peak memory of one run of each operation in a child process, and a digest of each operation's
-// output so that runs of two builds can be compared.
+// beside a plain walk of the same folders in the same run; the analysis also amid the 500 processes
+// of a busy desktop, which its running check looks through. Prints each ratio in processor and
+// wall-clock time with its goal, the peak memory of one run of each operation in a child process,
+// and a digest of each operation's output so that runs of two builds can be compared.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -26,6 +27,7 @@
 
 #include "bench/PeakMemory.h"
 #include "bench/RatioReporter.h"
+#include "bench/SleepingProcesses.h"
 #include "kit/analysis/AppAnalyzer.h"
 #include "kit/analysis/AppDiscoveryService.h"
 #include "kit/analysis/OrphanScanner.h"
@@ -44,8 +46,11 @@ struct HomeSize {
 constexpr std::array<HomeSize, 3> homeSizes{{{"25k", 25'000}, {"100k", 100'000}, {"400k", 400'000}}};
 
 constexpr double analysisGoal = 1.3;
+// Against listing the same folders without a stat: at 25k the fixed costs of an analysis weigh most, so no goal there.
+constexpr double analysisListingGoal = 2.0;
+constexpr std::size_t firstSizeWithListingGoal = 1;
 constexpr double orphanGoal = 1.5;
-constexpr double discoveryGoal = 1.5;
+constexpr double discoveryGoal = 1.3;
 constexpr double memoryGoalMegabytes = 100;
 constexpr const char* peakChildFlag = "--peak-child";
 
@@ -317,6 +322,14 @@ void registerBenchmarks() {
                                      })
             ->Unit(benchmark::kMillisecond)
             ->MinTime(1.0);
+        benchmark::RegisterBenchmark((std::string("AnalysisAmidProcesses/") + homeSizes[size].label).c_str(),
+                                     [size](benchmark::State& state) {
+                                         const Home& w = world(size).home();
+                                         const SleepingProcesses processes;
+                                         for (auto _ : state) benchmark::DoNotOptimize(w.analyze().findings.size());
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0);
         registerPair("OrphanScan", "OrphanWalk", size, operations[1].run, walkOrphanFolders);
         registerPair("Discovery", "DiscoveryWalk", size, operations[2].run,
                      [](const Home& w) {
@@ -373,7 +386,9 @@ void printSummary(const RatioReporter& reporter) {
     for (std::size_t size = 0; size < homeSizes.size(); ++size) {
         const std::string label = std::string("/") + homeSizes[size].label;
         reporter.printRatio("Analysis" + label, "AnalysisLstatWalk" + label, analysisGoal);
-        reporter.printRatio("Analysis" + label, "AnalysisListingWalk" + label);
+        reporter.printRatio("AnalysisAmidProcesses" + label, "AnalysisLstatWalk" + label, analysisGoal);
+        reporter.printRatio("Analysis" + label, "AnalysisListingWalk" + label,
+                            size >= firstSizeWithListingGoal ? std::optional(analysisListingGoal) : std::nullopt);
         reporter.printRatio("OrphanScan" + label, "OrphanWalk" + label, orphanGoal);
         reporter.printRatio("Discovery" + label, "DiscoveryWalk" + label, discoveryGoal);
     }
@@ -391,6 +406,12 @@ void printSummary(const RatioReporter& reporter) {
             const std::uint64_t wider = EngineOutputText::digest(widerAnalysisText(w.home(), analysed));
             std::printf("digest of %s over %zu applications: %016llx\n", name.c_str(), analysed,
                         static_cast<unsigned long long>(wider));
+            // The sample does not run among the processes, so this equals the analysis's own digest.
+            const std::string amid = std::string("AnalysisAmidProcesses/") + homeSizes[size].label;
+            if (!reporter.ran(amid)) continue;
+            const SleepingProcesses processes;
+            std::printf("digest of %s: %016llx\n", amid.c_str(),
+                        static_cast<unsigned long long>(EngineOutputText::digest(operation.output(w.home()))));
         }
         // The generated Library names no embedded bundle's own identifier, so the orphan groups
         // alone would not show a change in the identifiers the scan collects from bundles.
@@ -409,8 +430,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc == 5 && std::string_view(argv[1]) == corvanta::peakChildFlag)
         return corvanta::runPeakChild(argv[2], argv[3], argv[4]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!corvanta::initializeMeasuring(argc, argv)) return 1;
     corvanta::registerBenchmarks();
     corvanta::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

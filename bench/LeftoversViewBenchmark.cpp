@@ -1,6 +1,7 @@
-// Fills the Trash manager with 50,000 items offscreen, sorts it by each key and filters it; prints the
-// times against arranging the same rows alone, and the peak memory of a process that shows the view
-// against one that only holds the rows (the goal: the view adds under 100 MB).
+// Opens the Trash manager on 100,000 items offscreen, sorts it by each key and filters it. Prints the
+// time to open it against its goal and against the arrangement the view makes of the same rows (the
+// part of its work that cannot be avoided), and the peak memory of a process that shows the view
+// against one that only holds the scanned rows (the goal: the view adds at most 60 MB).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,8 +20,12 @@
 namespace corvanta {
 namespace {
 
-constexpr std::size_t rowCount = 50'000;
-constexpr double memoryGoalMegabytes = 100;
+constexpr std::size_t rowCount = 100'000;
+constexpr double openGoalMilliseconds = 800;
+// Opening adds to the arrangement the texts and paint of the rows on screen, the selection state and
+// the controls; none of that grows with the Trash, so it stays within the arrangement's own time.
+constexpr double openToArrangementGoal = 2;
+constexpr double memoryGoalMegabytes = 60;
 constexpr const char* peakChildFlag = "--peak-child";
 
 std::vector<LeftoverRow> generatedRows(const std::string& trashFolder, Date now) {
@@ -50,13 +55,14 @@ std::vector<LeftoverRow> generatedRows(const std::string& trashFolder, Date now)
     return rows;
 }
 
+// The model holding the scanned rows, as after a scan; only the model holds them.
 struct Scene : ModelScene {
-    std::vector<LeftoverRow> rows = generatedRows(bench.trashFolder(), bench.executor->now());
-
     Scene() {
-        model->leftovers.set(LeftoversScanState::scanned({rows}));
+        model->leftovers.set(LeftoversScanState::scanned({generatedRows(bench.trashFolder(), bench.executor->now())}));
         QApplication::processEvents();
     }
+
+    const std::vector<LeftoverRow>& rows() const { return model->leftovers().result.rows; }
 
     std::unique_ptr<LeftoversView> show() const {
         return shown(std::make_unique<LeftoversView>(*model, *bridge), 900, 800);
@@ -68,17 +74,20 @@ Scene& scene() {
     return shared;
 }
 
-void BM_ArrangeOnly(benchmark::State& state) {
+// The arrangement the view opens with: positions in the rows, in the first sort order.
+void BM_ArrangedPositions(benchmark::State& state) {
+    const auto& rows = scene().rows();
     for (auto _ : state)
-        benchmark::DoNotOptimize(LeftoverArranger::arrange(scene().rows, "", LeftoverSortKey::size,
-                                                           LeftoverSortDirection::descending));
+        benchmark::DoNotOptimize(
+            LeftoverArranger::arrangedPositions(rows, "", LeftoverSortKey::size, LeftoverSortDirection::descending));
 }
-BENCHMARK(BM_ArrangeOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrangedPositions)->Unit(benchmark::kMillisecond);
 
-void BM_FillTrashView(benchmark::State& state) {
-    timeShowing(state, [] { return scene().show(); });
+void BM_OpenTrashView(benchmark::State& state) {
+    const Scene& shared = scene();
+    timeShowing(state, [&] { return shared.show(); });
 }
-BENCHMARK(BM_FillTrashView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTrashView)->Unit(benchmark::kMillisecond);
 
 void BM_SortTrashView(benchmark::State& state) {
     auto view = scene().show();
@@ -130,16 +139,18 @@ int main(int argc, char** argv) {
         std::printf("%ld\n", corvanta::ownPeakKilobytes());
         return 0;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!corvanta::initializeMeasuring(argc, argv)) return 1;
     corvanta::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("rows: %zu\n", corvanta::rowCount);
-    reporter.printRatio("BM_FillTrashView", "BM_ArrangeOnly", 10);
+    reporter.printTime("BM_OpenTrashView", corvanta::openGoalMilliseconds);
+    reporter.printRatio("BM_OpenTrashView", "BM_ArrangedPositions", corvanta::openToArrangementGoal);
     const double rowsOnly = corvanta::peakMegabytes(false);
     const double withView = corvanta::peakMegabytes(true);
-    std::printf("peak memory: rows only %.1f MB, with the view %.1f MB; the view adds %.1f MB (goal: under %.0f MB)\n",
-                rowsOnly, withView, withView - rowsOnly, corvanta::memoryGoalMegabytes);
+    const double added = withView - rowsOnly;
+    std::printf("peak memory: rows only %.1f MB, with the view %.1f MB; the view adds %.1f MB (goal: at most %.0f MB, %s)\n",
+                rowsOnly, withView, added, corvanta::memoryGoalMegabytes,
+                added <= corvanta::memoryGoalMegabytes ? "met" : "MISSED");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,10 +1,11 @@
 // Scans generated Trash folders as the Trash manager does, and arranges the rows as it first shows
 // them: three of ordinary shape (projects, archives and documents holding about 25,000, 100,000 and
-// 400,000 files) and two holding 50,000 and 100,000 items directly, each with a .DS_Store of their
-// put-back records. In the same run it
-// walks each tree with plain lstat calls (by path, and relative to directory descriptors); prints
-// the ratios of the scan to each walk, the peak memory of one scan in a child process, and a digest
-// of the rows so that runs of two builds can be compared.
+// 400,000 files), two holding 50,000 and 100,000 items directly (a tenth of them small folders), and
+// two holding 50,000 and 100,000 plain files directly, where the cost of each row weighs most; each
+// with a .DS_Store of their put-back records. In the same run it walks each tree with plain lstat
+// calls (by path, and relative to directory descriptors); prints the ratios of the scan to each walk
+// in processor and wall-clock time, the peak memory of one scan in a child process, and a digest of
+// the rows so that runs of two builds can be compared.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -39,12 +40,14 @@ struct TrashShape {
     int subfoldersPerFolder;
     int filesPerSubfolder;
 };
-constexpr std::array<TrashShape, 5> trashShapes{{
+constexpr std::array<TrashShape, 7> trashShapes{{
     {"25k", 200, 120, 2, 100},
     {"100k", 500, 500, 2, 100},
     {"400k", 500, 2'000, 2, 100},
     {"50kItems", 45'000, 5'000, 1, 2},
     {"100kItems", 90'000, 10'000, 1, 2},
+    {"50kFiles", 50'000, 0, 0, 0},
+    {"100kFiles", 100'000, 0, 0, 0},
 }};
 
 constexpr double timeGoal = 1.3;
@@ -224,8 +227,7 @@ int main(int argc, char** argv) {
         std::printf("%ld\n", corvanta::ownPeakKilobytes());
         return 0;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!corvanta::initializeMeasuring(argc, argv)) return 1;
     corvanta::registerBenchmarks();
     corvanta::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -103,7 +103,7 @@ AppAnalyzer::AppAnalyzer(std::shared_ptr<const CommandRunning> runner)
                         "iTunes/iTunes Plug-ins",
                         "QuickTime"},
       systemExtensionExtensions{"kext", "dext", "systemextension"},
-      runningApplications([] { return corvanta::runningApplications(); }) {}
+      runningApplications([] { return corvanta::runningApplicationBundles(); }) {}
 
 AnalysisSnapshot AppAnalyzer::analyze(const InstalledApplication& application,
                                       const std::vector<InstalledApplication>& installed) const {
@@ -260,9 +260,15 @@ bool AppAnalyzer::peerSharesVendor(const std::string& bundleIdentifier, const st
 bool AppAnalyzer::isRunning(const AppIdentity& identity, const FileURL& appURL) const {
     const std::string appPath = paths::standardized(appURL.path);
     // The process table names bundles with their links resolved; the bundle may have been reached
-    // through a linked folder, so the same folder on disk counts too.
+    // through a linked folder, so the same folder on disk counts too. The application's own is
+    // looked up once, and only when some bundle is named otherwise.
+    std::optional<std::optional<ResolvedIdentity>> appIdentity;
     const auto isApp = [&](const FileURL& bundle) {
-        return paths::standardized(bundle.path) == appPath || leadToSameItem(bundle.path, appURL.path);
+        if (paths::standardized(bundle.path) == appPath) return true;
+        const auto identity = resolvedIdentity(bundle.path);
+        if (!identity) return false;
+        if (!appIdentity) appIdentity = resolvedIdentity(appURL.path);
+        return identity == *appIdentity;
     };
     for (const auto& application : runningApplications()) {
         if (application.bundleURL) {

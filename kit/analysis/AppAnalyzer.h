@@ -155,7 +155,7 @@ public:
     EmbeddedComponentInspector componentInspector;
     std::vector<std::string> pluginDirectories;
     std::set<std::string> systemExtensionExtensions;
-    // The workspace's running applications, in its order.
+    // The workspace's running applications, in its order (bundles alone are compared).
     std::function<std::vector<RunningApplication>()> runningApplications;
 
 private:

@@ -75,6 +75,9 @@ struct Started {
 enum class ErrorStream { discarded, merged };
 
 Result<Started, int> start(const std::string& path, const std::vector<std::string>& arguments, ErrorStream errors) {
+    // A tool that is not there fails as its spawn would, without starting a process to find out
+    // (the macOS tools are absent here, and an analysis asks for one every time).
+    if (::access(path.c_str(), F_OK) != 0 && errno == ENOENT) return fail(ENOENT);
     std::array<int, 2> ends{-1, -1};
     if (::pipe2(ends.data(), O_CLOEXEC) != 0) return fail(errno);
     UniqueFd readEnd(ends[0]);

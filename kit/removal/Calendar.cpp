@@ -41,8 +41,8 @@ CivilTime Calendar::civilTime(Date date) const {
             static_cast<unsigned>(std::min(local.tm_sec, 59))};
 }
 
-std::int64_t Calendar::daysBetweenStartsOfDays(Date from, Date to) const {
-    return (dayOf(civilTime(to)) - dayOf(civilTime(from))).count();
-}
+std::int64_t Calendar::daysBetweenStartsOfDays(Date from, Date to) const { return dayNumber(to) - dayNumber(from); }
+
+std::int64_t Calendar::dayNumber(Date date) const { return dayOf(civilTime(date)).time_since_epoch().count(); }
 
 }  // namespace corvanta

@@ -32,6 +32,9 @@ public:
     // The day component of the difference from the start of `from`'s day to the start of `to`'s day;
     // negative when `to` falls on an earlier day.
     std::int64_t daysBetweenStartsOfDays(Date from, Date to) const;
+    // The number of the date's day on the wall clock, counted from 1970-01-01; differences of two
+    // are daysBetweenStartsOfDays.
+    std::int64_t dayNumber(Date date) const;
 
 private:
     explicit Calendar(std::optional<std::chrono::seconds> offset) : offset_(offset) {}

@@ -68,6 +68,12 @@ std::optional<std::string> ConfidenceScorer::preciousLabel(const std::string& fo
 TriageResult ConfidenceScorer::triage(TrashCategory category, std::optional<std::string_view> originalParent,
                                       std::optional<Date> dateTrashed, Date now, const std::string& home,
                                       const Calendar& calendar) {
+    const auto days = dateTrashed ? std::optional(calendar.daysBetweenStartsOfDays(*dateTrashed, now)) : std::nullopt;
+    return triage(category, originalParent, days, home);
+}
+
+TriageResult ConfidenceScorer::triage(TrashCategory category, std::optional<std::string_view> originalParent,
+                                      std::optional<std::int64_t> daysInTrash, const std::string& home) {
     const TrashKind& kind = trashKind(category);
     int score = kind.baseScore;
     TriageReasons reasons;
@@ -79,8 +85,8 @@ TriageResult ConfidenceScorer::triage(TrashCategory category, std::optional<std:
             reasons.append(precious->reason);
         }
     }
-    if (dateTrashed) {
-        const std::int64_t days = std::max<std::int64_t>(0, calendar.daysBetweenStartsOfDays(*dateTrashed, now));
+    if (daysInTrash) {
+        const std::int64_t days = std::max<std::int64_t>(0, *daysInTrash);
         if (days == 0) {
             score -= adjustment;
             reasons.append("Trashed today");

@@ -36,6 +36,10 @@ struct ConfidenceScorer {
     static TriageResult triage(TrashCategory category, std::optional<std::string_view> originalParent,
                                std::optional<Date> dateTrashed, Date now, const std::string& home,
                                const Calendar& calendar);
+    // The same from the whole days between the starts of the day trashed and of today (absent without
+    // a date trashed), for a caller that counts them for many items at once.
+    static TriageResult triage(TrashCategory category, std::optional<std::string_view> originalParent,
+                               std::optional<std::int64_t> daysInTrash, const std::string& home);
 };
 
 }  // namespace corvanta

@@ -79,7 +79,12 @@ Result<std::string, DSStoreError> DSByteReader::utf16BE(std::uint32_t units) {
     };
     std::string text;
     text.reserve(units);
-    for (std::size_t i = 0; i < units; ++i) {
+    // Names are mostly ASCII, each unit one byte of the text.
+    std::size_t ascii = 0;
+    while (ascii < units && (*bytes)[2 * ascii] == 0 && static_cast<std::uint8_t>((*bytes)[2 * ascii + 1]) < 0x80) ++ascii;
+    text.resize(ascii);
+    for (std::size_t i = 0; i < ascii; ++i) text[i] = (*bytes)[2 * i + 1];
+    for (std::size_t i = ascii; i < units; ++i) {
         const std::uint32_t unit = unitAt(i);
         if (isHighSurrogate(unit) && i + 1 < units && isLowSurrogate(unitAt(i + 1))) {
             appendUTF8(text, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));

@@ -8,11 +8,11 @@
 namespace corvanta {
 namespace {
 
-// Fills `buffer` from `offset`; false when the file ends first or reading fails.
-bool readFully(int fd, std::uint64_t offset, std::string& buffer) {
+// Fills `size` bytes of `buffer` from `offset`; false when the file ends first or reading fails.
+bool readFully(int fd, std::uint64_t offset, char* buffer, std::size_t size) {
     std::size_t done = 0;
-    while (done < buffer.size()) {
-        const ssize_t n = ::pread(fd, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
+    while (done < size) {
+        const ssize_t n = ::pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
@@ -29,20 +29,30 @@ std::optional<std::string_view> DSBytes::view(std::uint64_t offset, std::size_t 
 }
 
 std::optional<std::string_view> DSBytes::fileView(std::uint64_t offset, std::size_t count) const {
-    if (offset >= windowStart_ && offset + count <= windowStart_ + window_.size())
-        return std::string_view(window_).substr(static_cast<std::size_t>(offset - windowStart_), count);
+    ++uses_;
+    for (Window& window : windows_)
+        if (window.size != 0 && offset >= window.start && offset + count <= window.start + window.size) {
+            window.lastUse = uses_;
+            return std::string_view(window.buffer.get() + (offset - window.start), count);
+        }
     if (count > largestView) return std::nullopt;
     // Windows start at multiples of their size, so that a block of the file (aligned to its own
     // size, at most a window) lies in one.
     const std::uint64_t start = count <= windowBytes ? offset / windowBytes * windowBytes : offset;
     const std::uint64_t end = std::max<std::uint64_t>(offset + count, std::min(start + windowBytes, size_));
-    window_.assign(static_cast<std::size_t>(end - start), '\0');
-    windowStart_ = start;
-    if (!readFully(fd_, start, window_)) {
-        window_.clear();
-        return std::nullopt;
+    Window& window = *std::min_element(windows_.begin(), windows_.end(),
+                                       [](const Window& a, const Window& b) { return a.lastUse < b.lastUse; });
+    const auto size = static_cast<std::size_t>(end - start);
+    // A window grown for one large view shrinks back once it holds an ordinary one.
+    if (window.capacity < size || (window.capacity > windowBytes && size <= windowBytes)) {
+        window.capacity = std::max(size, windowBytes);
+        window.buffer = std::make_unique_for_overwrite<char[]>(window.capacity);
     }
-    return std::string_view(window_).substr(static_cast<std::size_t>(offset - start), count);
+    window.start = start;
+    window.lastUse = uses_;
+    window.size = readFully(fd_, start, window.buffer.get(), size) ? size : 0;
+    if (window.size == 0) return std::nullopt;
+    return std::string_view(window.buffer.get() + (offset - start), count);
 }
 
 }  // namespace corvanta

@@ -1,15 +1,17 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace corvanta {
 
 // Random access to the bytes of a .DS_Store: held in memory, or read from an open file one window
-// at a time, so that a file of any size is parsed in bounded memory. Not safe to share between
-// threads (the file window is a cache).
+// at a time, so that a file of any size is parsed in bounded memory. A few windows are kept, so
+// that a tree walk going back and forth between a node and its children reads each part once. Not
+// safe to share between threads (the windows are a cache).
 class DSBytes {
 public:
     // Bytes read a window at a time; a single view of the file never holds more than this.
@@ -27,13 +29,24 @@ public:
     std::optional<std::string_view> view(std::uint64_t offset, std::size_t count) const;
 
 private:
+    // Bytes of the file from `start`; a window's buffer is never cleared before it is read into.
+    struct Window {
+        std::unique_ptr<char[]> buffer;
+        std::size_t capacity = 0;
+        std::uint64_t start = 0;
+        std::size_t size = 0;
+        std::uint64_t lastUse = 0;
+    };
+    // One per level of a B-tree of ordinary depth.
+    static constexpr std::size_t windowCount = 4;
+
     std::optional<std::string_view> fileView(std::uint64_t offset, std::size_t count) const;
 
     std::string_view bytes_;
     int fd_ = -1;
     std::uint64_t size_ = 0;
-    mutable std::string window_;
-    mutable std::uint64_t windowStart_ = 0;
+    mutable std::array<Window, windowCount> windows_;
+    mutable std::uint64_t uses_ = 0;
 };
 
 }  // namespace corvanta

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "kit/removal/ConfidenceScorer.h"
@@ -55,16 +56,42 @@ using RootOwnership = std::function<bool(const TrashItem&)>;
 // Root's item while Corvanta runs as someone else; what the user owns never is, root included.
 bool isSystemOwned(uid_t owner, uid_t user) { return owner == 0 && user != 0; }
 
+// Days from the day each item was trashed to today. Items trashed together share their second, so
+// each second's day is looked up on the calendar once, in a small table of recent seconds.
+class DaysInTrash {
+public:
+    DaysInTrash(Date now, const Calendar& calendar) : calendar_(calendar), today_(calendar.dayNumber(now)) {}
+
+    std::int64_t of(Date trashed) {
+        const auto second = std::chrono::floor<std::chrono::seconds>(trashed).time_since_epoch().count();
+        Slot& slot = slots_[static_cast<std::uint64_t>(second) % slots_.size()];
+        if (!slot.filled || slot.second != second) slot = {true, second, calendar_.dayNumber(trashed)};
+        return today_ - slot.day;
+    }
+
+private:
+    struct Slot {
+        bool filled = false;
+        std::int64_t second = 0;
+        std::int64_t day = 0;
+    };
+    const Calendar& calendar_;
+    std::int64_t today_;
+    std::array<Slot, 256> slots_{};
+};
+
 // Appends a row for each item, in item order; the items' names and paths move into the rows.
 void appendRows(std::vector<TrashItem> items, const RecordedParent& putBackParent, const HistoryOriginMap& historyOrigins,
                 const RootOwnership& isRootOwned, const std::string& trashRoot, Date now,
                 const std::string& homeFolder, const Calendar& calendar, std::vector<LeftoverRow>& rows) {
     rows.reserve(rows.size() + items.size());
+    DaysInTrash days(now, calendar);
     for (auto& item : items) {
         const TrashCategory category = Categorizer::categorize(item.name, item.isDirectory, item.isSymlink);
         auto parent = recordedParent(item, putBackParent, historyOrigins);
         const auto folder = parent ? std::optional<std::string_view>(parent->str()) : std::nullopt;
-        TriageResult triage = ConfidenceScorer::triage(category, folder, item.dateTrashed, now, homeFolder, calendar);
+        const auto daysInTrash = item.dateTrashed ? std::optional(days.of(*item.dateTrashed)) : std::nullopt;
+        TriageResult triage = ConfidenceScorer::triage(category, folder, daysInTrash, homeFolder);
         const bool rootOwned = isRootOwned(item);
         rows.push_back({
             .name = std::move(item.name),
@@ -109,7 +136,7 @@ void sortRows(std::vector<LeftoverRow>& rows) {
         entries.push_back({rows[position].sizeBytes, position});
     std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
         return precedes(
-            a.size, b.size, [&] { return keys[a.position].compare(keys[b.position]); },
+            a.size, b.size, [&] { return keys.compare(a.position, b.position); },
             [&] { return rows[a.position].path < rows[b.position].path; });
     });
     keys = {};

@@ -1,8 +1,11 @@
 #include "platform/text/LocalizedComparison.h"
 
 #include <unicode/coll.h>
+#include <unicode/ucol.h>
 #include <unicode/uloc.h>
+#include <unicode/uniset.h>
 #include <unicode/unistr.h>
+#include <unicode/usetiter.h>
 
 #include <algorithm>
 #include <array>
@@ -37,8 +40,100 @@ const char* userCollationLocale() {
     return name.c_str();
 }
 
-std::weak_ordering compareWith(icu::Collator* collator, std::string_view a, std::string_view b) {
+// The collator's order of ASCII texts by a table, where the collator lets one decide it: each ASCII
+// character then collates as one weight of its own (none for ignorable ones, one shared by upper and
+// lower case), texts compare by their sequences of weights, and no contraction or expansion joins
+// ASCII characters. The table is read from the collator itself, character by character, so that
+// it orders every pair of ASCII texts exactly as the collator does, several times faster.
+class AsciiOrder {
+public:
+    explicit AsciiOrder(const icu::Collator* collator) { valid_ = collator && build(*collator); }
+
+    bool applies(std::string_view a, std::string_view b) const { return valid_ && isASCII(a) && isASCII(b); }
+    bool applies(std::string_view text) const { return valid_ && isASCII(text); }
+
+    // For ASCII texts only (see applies).
+    std::weak_ordering compare(std::string_view a, std::string_view b) const {
+        std::size_t i = 0;
+        std::size_t j = 0;
+        for (;;) {
+            while (i < a.size() && weights_[static_cast<unsigned char>(a[i])] == 0) ++i;
+            while (j < b.size() && weights_[static_cast<unsigned char>(b[j])] == 0) ++j;
+            if (i == a.size() || j == b.size()) return (i == a.size()) == (j == b.size()) ? std::weak_ordering::equivalent
+                                                       : i == a.size()                  ? std::weak_ordering::less
+                                                                                        : std::weak_ordering::greater;
+            const auto x = weights_[static_cast<unsigned char>(a[i++])];
+            const auto y = weights_[static_cast<unsigned char>(b[j++])];
+            if (x != y) return x < y ? std::weak_ordering::less : std::weak_ordering::greater;
+        }
+    }
+
+    // A key of an ASCII text whose byte order is the order above.
+    void appendKey(std::string& bytes, std::string_view text) const {
+        for (const char c : text)
+            if (const auto weight = weights_[static_cast<unsigned char>(c)]; weight != 0)
+                bytes.push_back(static_cast<char>(weight));
+    }
+
+private:
+    bool build(const icu::Collator& collator) {
+        UErrorCode status = U_ZERO_ERROR;
+        if (collator.getAttribute(UCOL_NUMERIC_COLLATION, status) != UCOL_OFF ||
+            collator.getAttribute(UCOL_ALTERNATE_HANDLING, status) != UCOL_NON_IGNORABLE ||
+            collator.getAttribute(UCOL_CASE_LEVEL, status) != UCOL_OFF || U_FAILURE(status))
+            return false;
+        icu::UnicodeSet contractions;
+        icu::UnicodeSet expansions;
+        ucol_getContractionsAndExpansions(collator.toUCollator(), contractions.toUSet(), expansions.toUSet(), true,
+                                          &status);
+        if (U_FAILURE(status) || expansions.containsSome(0, 0x7F)) return false;
+        for (icu::UnicodeSetIterator item(contractions); item.next();) {
+            const icu::UnicodeString& text = item.getString();
+            bool ascii = true;
+            for (std::int32_t index = 0; index < text.length(); ++index) ascii = ascii && text.charAt(index) < 0x80;
+            if (ascii) return false;
+        }
+        std::unique_ptr<icu::Collator> primary(collator.clone());
+        if (!primary) return false;
+        primary->setStrength(icu::Collator::PRIMARY);
+        const auto order = [&](const icu::Collator& by, const icu::UnicodeString& x, const icu::UnicodeString& y) {
+            return by.compare(x, y, status);
+        };
+        const auto single = [](char16_t c) { return icu::UnicodeString(c); };
+        const icu::UnicodeString empty;
+        std::vector<char16_t> characters;
+        for (char16_t c = 1; c < 0x80; ++c) {
+            const bool ignorable = order(collator, single(c), empty) == UCOL_EQUAL;
+            // A character that weighs only beyond the first level would not order by one weight.
+            if (ignorable != (order(*primary, single(c), empty) == UCOL_EQUAL)) return false;
+            if (!ignorable) characters.push_back(c);
+        }
+        std::stable_sort(characters.begin(), characters.end(),
+                         [&](char16_t x, char16_t y) { return order(collator, single(x), single(y)) == UCOL_LESS; });
+        std::uint8_t weight = 0;
+        for (std::size_t index = 0; index < characters.size(); ++index) {
+            const char16_t c = characters[index];
+            const bool sameAsPrevious =
+                index > 0 && order(collator, single(characters[index - 1]), single(c)) == UCOL_EQUAL;
+            // Characters told apart only beyond the first level would decide before later characters do.
+            if (index > 0 && !sameAsPrevious && order(*primary, single(characters[index - 1]), single(c)) == UCOL_EQUAL)
+                return false;
+            if (!sameAsPrevious) ++weight;
+            weights_[c] = weight;
+        }
+        if (U_FAILURE(status)) return false;
+        weights_[0] = 0;
+        return true;
+    }
+
+    std::array<std::uint8_t, 128> weights_{};
+    bool valid_ = false;
+};
+
+std::weak_ordering compareWith(icu::Collator* collator, const AsciiOrder& ascii, std::string_view a,
+                               std::string_view b) {
     if (!collator) return a <=> b;
+    if (ascii.applies(a, b)) return ascii.compare(a, b);
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult result = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
                                                            icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())), status);
@@ -51,6 +146,11 @@ std::weak_ordering compareWith(icu::Collator* collator, std::string_view a, std:
 icu::Collator* userCollator() {
     thread_local const std::unique_ptr<icu::Collator> collator = makeCollator(userCollationLocale());
     return collator.get();
+}
+
+const AsciiOrder& userAsciiOrder() {
+    thread_local const AsciiOrder order(userCollator());
+    return order;
 }
 
 // The UTF-16 form of `text`. A short ASCII text (most names) is widened into `buffer`, which the
@@ -95,7 +195,7 @@ void appendSortKey(std::string& bytes, std::string_view text) {
 }  // namespace
 
 std::weak_ordering localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
-    return compareWith(userCollator(), a, b);
+    return compareWith(userCollator(), userAsciiOrder(), a, b);
 }
 
 std::string localizedCaseInsensitiveSortKey(std::string_view text) {
@@ -104,15 +204,35 @@ std::string localizedCaseInsensitiveSortKey(std::string_view text) {
     return key;
 }
 
-void LocalizedSortKeys::reserve(std::size_t count) { ends_.reserve(count); }
+void LocalizedSortKeys::reserve(std::size_t count) { entries_.reserve(count); }
 
 void LocalizedSortKeys::append(std::string_view text) {
-    appendSortKey(bytes_, text);
-    ends_.push_back(bytes_.size());
+    const std::size_t start = bytes_.size();
+    const AsciiOrder& ascii = userAsciiOrder();
+    const bool byTable = userCollator() && ascii.applies(text);
+    if (byTable)
+        ascii.appendKey(bytes_, text);
+    else
+        appendSortKey(bytes_, text);
+    const std::size_t keyLength = bytes_.size() - start;
+    bytes_.append(text);
+    entries_.push_back({start, keyLength, text.size(), byTable});
+}
+
+int LocalizedSortKeys::compare(std::size_t a, std::size_t b) const {
+    const Entry& x = entries_[a];
+    const Entry& y = entries_[b];
+    const std::string_view all(bytes_);
+    if (x.byTable == y.byTable) return all.substr(x.start, x.keyLength).compare(all.substr(y.start, y.keyLength));
+    // Keys of the two kinds are not comparable; the texts are.
+    const auto order = localizedCaseInsensitiveCompare(all.substr(x.start + x.keyLength, x.textLength),
+                                                       all.substr(y.start + y.keyLength, y.textLength));
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
 std::weak_ordering localizedCaseInsensitiveCompare(std::string_view a, std::string_view b, const char* localeName) {
-    return compareWith(makeCollator(localeName).get(), a, b);
+    const auto collator = makeCollator(localeName);
+    return compareWith(collator.get(), AsciiOrder(collator.get()), a, b);
 }
 
 }  // namespace corvanta::text

@@ -24,23 +24,27 @@ std::weak_ordering localizedCaseInsensitiveCompare(std::string_view a, std::stri
 // sorted by many comparisons turns each name into a key once.
 std::string localizedCaseInsensitiveSortKey(std::string_view text);
 
-// The keys of many texts, as localizedCaseInsensitiveSortKey makes them, held in one buffer: a long
-// list is sorted with each key made once and without an allocation per key.
+// Keys of many texts held in one buffer, so that a long list is sorted by the comparison above
+// with each key made once and without an allocation per key. An ASCII text gets a short key of its
+// own where the user's collation allows one; the others get their collation keys.
 class LocalizedSortKeys {
 public:
     void reserve(std::size_t count);
     // Adds the key of `text` as the next index.
     void append(std::string_view text);
-    std::size_t size() const { return ends_.size(); }
-    // The key at `index` (below size()); valid until the next append.
-    std::string_view operator[](std::size_t index) const {
-        const std::size_t start = index == 0 ? 0 : ends_[index - 1];
-        return std::string_view(bytes_).substr(start, ends_[index] - start);
-    }
+    std::size_t size() const { return entries_.size(); }
+    // Negative, zero or positive as the text at `a` sorts before, with or after the text at `b`.
+    int compare(std::size_t a, std::size_t b) const;
 
 private:
+    struct Entry {
+        std::size_t start;  // of the key in bytes_, followed by the text
+        std::size_t keyLength;
+        std::size_t textLength;
+        bool byTable;
+    };
     std::string bytes_;
-    std::vector<std::size_t> ends_;
+    std::vector<Entry> entries_;
 };
 
 // Sorts stably by the comparison above of each element's `name(element)`, making each key once.
@@ -51,7 +55,7 @@ void stableSortByLocalizedName(std::vector<T>& elements, Name name) {
     for (const T& element : elements) keys.append(name(element));
     std::vector<std::size_t> order(elements.size());
     for (std::size_t index = 0; index < order.size(); ++index) order[index] = index;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys.compare(a, b) < 0; });
     std::vector<T> sorted;
     sorted.reserve(elements.size());
     for (const std::size_t index : order) sorted.push_back(std::move(elements[index]));

@@ -37,20 +37,60 @@ TEST(LocalizedComparison, SortKeysOrderAsTheComparisonDoes) {
             EXPECT_EQ(compared == 0, keys == 0) << a << " / " << b;
         }
     }
-    // Held together, each key is the one made alone; a key longer than the first guess is one of them.
+    // Held together, ASCII and other texts, keys of either kind order as the collation keys made
+    // alone do; a key longer than the first guess is one of them.
     LocalizedSortKeys held;
     std::vector<std::string> texts = names;
     texts.push_back(std::string(200, 'x') + "é");
     for (const auto& text : texts) held.append(text);
     ASSERT_EQ(held.size(), texts.size());
-    for (std::size_t index = 0; index < texts.size(); ++index)
-        EXPECT_EQ(held[index], localizedCaseInsensitiveSortKey(texts[index])) << texts[index];
+    for (std::size_t a = 0; a < texts.size(); ++a) {
+        for (std::size_t b = 0; b < texts.size(); ++b) {
+            const int keys = localizedCaseInsensitiveSortKey(texts[a]).compare(localizedCaseInsensitiveSortKey(texts[b]));
+            EXPECT_EQ(held.compare(a, b) < 0, keys < 0) << texts[a] << " / " << texts[b];
+            EXPECT_EQ(held.compare(a, b) == 0, keys == 0) << texts[a] << " / " << texts[b];
+        }
+    }
+}
+
+// ASCII texts are ordered by a table read from the collation; over every kind of ASCII character
+// (controls, spaces, punctuation, digits, both cases) the order is the collation keys' order.
+TEST(LocalizedComparison, AsciiTextsOrderAsTheirCollationKeys) {
+    std::uint64_t seed = 0x2545F4914F6CDD1Dull;
+    const auto next = [&] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    const std::string alphabet = std::string("\x01\x09\x1f !\"#$%&'()*+,-./09:;<=>?@AZ[\\]^_`az{|}~\x7f") + "aAbB";
+    std::vector<std::string> texts;
+    for (int count = 0; count < 300; ++count) {
+        std::string text;
+        for (std::uint64_t length = next() % 6; length > 0; --length) text += alphabet[next() % alphabet.size()];
+        texts.push_back(text);
+    }
+    LocalizedSortKeys held;
+    for (const auto& text : texts) held.append(text);
+    for (std::size_t a = 0; a < texts.size(); ++a) {
+        for (std::size_t b = 0; b < texts.size(); ++b) {
+            const int keys = localizedCaseInsensitiveSortKey(texts[a]).compare(localizedCaseInsensitiveSortKey(texts[b]));
+            const auto compared = localizedCaseInsensitiveCompare(texts[a], texts[b]);
+            ASSERT_EQ(compared < 0, keys < 0) << testing::PrintToString(texts[a]) << " / " << testing::PrintToString(texts[b]);
+            ASSERT_EQ(compared == 0, keys == 0) << testing::PrintToString(texts[a]) << " / " << testing::PrintToString(texts[b]);
+            ASSERT_EQ(held.compare(a, b) < 0, keys < 0);
+            ASSERT_EQ(held.compare(a, b) == 0, keys == 0);
+        }
+    }
 }
 
 TEST(LocalizedComparison, FollowsTheLocalesRules) {
     EXPECT_EQ(localizedCaseInsensitiveCompare("ä", "z", "de"), std::weak_ordering::less);
     EXPECT_EQ(localizedCaseInsensitiveCompare("ä", "z", "sv"), std::weak_ordering::greater);
     EXPECT_EQ(localizedCaseInsensitiveCompare("Ä", "ä", "sv"), std::weak_ordering::equivalent);
+    // Danish sorts "aa" as "å", after "z": ASCII letters that join are not ordered one by one.
+    EXPECT_EQ(localizedCaseInsensitiveCompare("aa", "z", "da"), std::weak_ordering::greater);
+    EXPECT_EQ(localizedCaseInsensitiveCompare("ab", "z", "da"), std::weak_ordering::less);
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ TEST_F(RunningApplicationsTest, FindsBundlesOfExecutablesAndScriptsInProcessOrde
     process("3", "/usr/bin/bash", std::string("bash\0-c\0echo /Apps/Other.app\0", 29));
     process("40", "/Apps/Host.app/Contents/Library/LoginItems/Helper.app/Contents/MacOS/Helper");
     process("41", std::nullopt, std::string("kworker\0", 8));
+    // Only an interpreter's command line names what it runs: a viewer showing a file in a bundle is not it.
+    process("42", "/usr/bin/less", std::string("less\0/Apps/Viewer.app/Contents/Info.plist\0", 42));
+    process("43", "/usr/bin/python3.11", std::string("python3.11\0/Apps/Py.app/Contents/run.py\0", 40));
     process("self", "/Apps/Self.app/Contents/MacOS/Self");
     // Only the start of a very long command line is read, and an argument it cuts off is none.
     const std::string filler = "-" + std::string(70 * 1024, 'x') + std::string(1, '\0');
@@ -55,7 +58,12 @@ TEST_F(RunningApplicationsTest, FindsBundlesOfExecutablesAndScriptsInProcessOrde
                   {9, FileURL::directory("/Apps/Long.app"), std::nullopt},
                   {12, FileURL::directory(foo), "com.example.Foo"},
                   {40, FileURL::directory("/Apps/Host.app/Contents/Library/LoginItems/Helper.app"), std::nullopt},
+                  {43, FileURL::directory("/Apps/Py.app"), std::nullopt},
               }));
+    // The same processes with their bundles alone.
+    auto bundles = applications;
+    for (auto& application : bundles) application.bundleIdentifier.reset();
+    EXPECT_EQ(runningApplicationBundles(proc), bundles);
 }
 
 TEST_F(RunningApplicationsTest, AnUnreadableProcessFolderGivesNothing) {

@@ -88,15 +88,20 @@ protected:
     }
     static QRgb tilePixel(int side, QPoint at) { return drawnPixel(QImage(), side, at); }
 
+    // The first application of a demo home; its bundle carries an icns.
+    InstalledApplication demoApplication() {
+        generateDemoHome(demoFolder.path());
+        const auto demo = AppDiscoveryService({FileURL::directory(demoFolder.path() + "/Applications")}).discover();
+        EXPECT_FALSE(demo.empty());
+        return demo.empty() ? InstalledApplication{} : demo.front();
+    }
+
     MainWindowBench mw;
+    TemporaryFolder demoFolder;
 };
 
 TEST_F(SidebarWindowTest, ADemoApplicationsIcnsShowsInTheSidebarAndHeaderAndAnUnusableIconShowsTheTile) {
-    TemporaryFolder demoFolder;
-    generateDemoHome(demoFolder.path());
-    const auto demo = AppDiscoveryService({FileURL::directory(demoFolder.path() + "/Applications")}).discover();
-    ASSERT_FALSE(demo.empty());
-    const InstalledApplication& painted = demo.front();
+    const InstalledApplication painted = demoApplication();
     const QImage expected = AppIconFile::load(QString::fromStdString(painted.url.path));
     ASSERT_FALSE(expected.isNull());
     const std::string valid = icnsFile(std::vector<IconPixel>(std::size_t(icnsSide * icnsSide), {0x10, 0xC0, 0x40, 255}));
@@ -129,11 +134,7 @@ TEST_F(SidebarWindowTest, ADemoApplicationsIcnsShowsInTheSidebarAndHeaderAndAnUn
 }
 
 TEST_F(SidebarWindowTest, ABulkPickRowShowsTheDemoApplicationsIcnsAndOnlyRowsInSightAskForIcons) {
-    TemporaryFolder demoFolder;
-    generateDemoHome(demoFolder.path());
-    const auto demo = AppDiscoveryService({FileURL::directory(demoFolder.path() + "/Applications")}).discover();
-    ASSERT_FALSE(demo.empty());
-    const InstalledApplication& painted = demo.front();
+    const InstalledApplication painted = demoApplication();
     const QImage expected = AppIconFile::load(QString::fromStdString(painted.url.path));
     ASSERT_FALSE(expected.isNull());
     std::vector<InstalledApplication> applications{painted};

@@ -29,8 +29,8 @@ CVButton* button(const char* title, const char* objectName, const char* help, Bu
 
 }  // namespace
 
-BulkPickPhase::BulkPickPhase(AppModel& model, ModelChangeBridge& bridge, QWidget* parent)
-    : QWidget(parent), model_(model) {
+BulkPickPhase::BulkPickPhase(AppModel& model, ModelChangeBridge& bridge, AppIconLoader& icons, QWidget* parent)
+    : QWidget(parent), model_(model), icons_(icons) {
     setObjectName(QStringLiteral("bulk.pick"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -117,7 +117,7 @@ void BulkPickPhase::rebuildRows() {
     rows_.clear();
     while (QLayoutItem* item = list_->takeAt(0)) delete item;
     for (const auto& app : shownCandidates_) {
-        auto* row = new BulkPickRow(app, icons_.icon(app.url), false,
+        auto* row = new BulkPickRow(app, icons_, false,
                                     [this, url = app.url] { model_.toggleBulkApp(url); });
         list_->addWidget(row);
         rows_.push_back(row);

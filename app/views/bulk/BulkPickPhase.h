@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/model/AppModel.h"
-#include "app/views/sidebar/AppIconProvider.h"
 
 #include <QWidget>
 
@@ -11,6 +10,7 @@ class QVBoxLayout;
 
 namespace corvanta {
 
+class AppIconLoader;
 class BulkPickRow;
 class CVButton;
 class ModelChangeBridge;
@@ -22,7 +22,7 @@ class TintedLabel;
 class BulkPickPhase : public QWidget {
     Q_OBJECT
 public:
-    BulkPickPhase(AppModel& model, ModelChangeBridge& bridge, QWidget* parent = nullptr);
+    BulkPickPhase(AppModel& model, ModelChangeBridge& bridge, AppIconLoader& icons, QWidget* parent = nullptr);
 
     const std::vector<BulkPickRow*>& rows() const { return rows_; }
 
@@ -34,7 +34,7 @@ private:
     void startReview();
 
     AppModel& model_;
-    AppIconProvider icons_{28};
+    AppIconLoader& icons_;
     CVButton* selectAll_ = nullptr;
     CVButton* clear_ = nullptr;
     TintedLabel* count_ = nullptr;

@@ -8,9 +8,9 @@
 #include "app/views/design/TintedLabel.h"
 #include "app/views/detail/AppDetailText.h"
 #include "app/views/findings/FindingRowText.h"
+#include "app/views/icons/BundleIconView.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -23,7 +23,7 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-BulkPickRow::BulkPickRow(InstalledApplication app, const QPixmap& icon, bool isChecked, std::function<void()> toggle,
+BulkPickRow::BulkPickRow(InstalledApplication app, AppIconLoader& icons, bool isChecked, std::function<void()> toggle,
                          QWidget* parent)
     : QWidget(parent), app_(std::move(app)), isChecked_(isChecked), toggle_(std::move(toggle)) {
     setObjectName(qs("bulk.row." + app_.url.lastPathComponent()));
@@ -41,11 +41,9 @@ BulkPickRow::BulkPickRow(InstalledApplication app, const QPixmap& icon, bool isC
     });
     row->addWidget(tick_);
 
-    auto* iconLabel = new QLabel;
-    iconLabel->setObjectName(QStringLiteral("bulk.row.icon"));
-    iconLabel->setFixedSize(iconSide, iconSide);
-    iconLabel->setPixmap(icon);
-    row->addWidget(iconLabel);
+    auto* icon = new BundleIconView(icons, iconSide, qs(app_.url.path));
+    icon->setObjectName(QStringLiteral("bulk.row.icon"));
+    row->addWidget(icon);
 
     auto* names = new QVBoxLayout;
     names->setSpacing(2);

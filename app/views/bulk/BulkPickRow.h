@@ -8,6 +8,7 @@
 
 namespace corvanta {
 
+class AppIconLoader;
 class SymbolButton;
 
 // One application of the bulk pick list: tick box, icon, name and bundle identifier. A click anywhere
@@ -15,7 +16,7 @@ class SymbolButton;
 class BulkPickRow : public QWidget {
     Q_OBJECT
 public:
-    BulkPickRow(InstalledApplication app, const QPixmap& icon, bool isChecked, std::function<void()> toggle,
+    BulkPickRow(InstalledApplication app, AppIconLoader& icons, bool isChecked, std::function<void()> toggle,
                 QWidget* parent = nullptr);
 
     const InstalledApplication& app() const { return app_; }

@@ -10,9 +10,9 @@
 #include "app/views/design/TextStyles.h"
 #include "app/views/design/TintedLabel.h"
 #include "app/views/findings/FindingsPaneContent.h"
+#include "app/views/icons/BundleIconView.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace corvanta {
@@ -22,9 +22,9 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-BulkReviewPhase::BulkReviewPhase(AppModel& model, ModelChangeBridge& bridge, FindingsView::ModelFlows findings,
-                                 QWidget* parent)
-    : QWidget(parent), model_(model),
+BulkReviewPhase::BulkReviewPhase(AppModel& model, ModelChangeBridge& bridge, AppIconLoader& icons,
+                                 FindingsView::ModelFlows findings, QWidget* parent)
+    : QWidget(parent), model_(model), icons_(icons),
       content_(new FindingsPaneContent(model, bridge, {"bulk.analysis", {}}, true, std::move(findings))) {
     setObjectName(QStringLiteral("bulk.reviewPhase"));
     auto* column = new QVBoxLayout(this);
@@ -44,9 +44,8 @@ QWidget* BulkReviewPhase::buildBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(12);
-    icon_ = new QLabel;
+    icon_ = new BundleIconView(icons_, 32);
     icon_->setObjectName(QStringLiteral("bulk.icon"));
-    icon_->setFixedSize(32, 32);
     row->addWidget(icon_);
 
     auto* texts = new QVBoxLayout;
@@ -83,11 +82,7 @@ void BulkReviewPhase::refresh() {
     const auto& queue = model_.bulkQueue();
     const auto current = model_.selectedApplication();
     const std::string name = current ? current->name : std::string();
-    const FileURL iconURL = current ? current->url : FileURL{};
-    if (shownIcon_ != iconURL) {
-        shownIcon_ = iconURL;
-        icon_->setPixmap(icons_.icon(iconURL));
-    }
+    icon_->setBundle(current ? qs(current->url.path) : QString());
     progress_->setText(qs(model_.bulkProgressText()));
     name_->setText(qs(name));
     const auto chip = BulkText::removedChip(queue);

@@ -2,14 +2,13 @@
 
 #include "app/model/AppModel.h"
 #include "app/views/findings/FindingsView.h"
-#include "app/views/sidebar/AppIconProvider.h"
 
 #include <QWidget>
 
-class QLabel;
-
 namespace corvanta {
 
+class AppIconLoader;
+class BundleIconView;
 class CVButton;
 class CountChip;
 class FindingsPaneContent;
@@ -22,8 +21,8 @@ class TintedLabel;
 class BulkReviewPhase : public QWidget {
     Q_OBJECT
 public:
-    BulkReviewPhase(AppModel& model, ModelChangeBridge& bridge, FindingsView::ModelFlows findings = {},
-                    QWidget* parent = nullptr);
+    BulkReviewPhase(AppModel& model, ModelChangeBridge& bridge, AppIconLoader& icons,
+                    FindingsView::ModelFlows findings = {}, QWidget* parent = nullptr);
 
     FindingsPaneContent& content() const { return *content_; }
 
@@ -32,15 +31,14 @@ private:
     void refresh();
 
     AppModel& model_;
-    AppIconProvider icons_{32};
-    QLabel* icon_ = nullptr;
+    AppIconLoader& icons_;
+    BundleIconView* icon_ = nullptr;
     TintedLabel* progress_ = nullptr;
     TintedLabel* name_ = nullptr;
     CountChip* removed_ = nullptr;
     CVButton* skip_ = nullptr;
     CVButton* end_ = nullptr;
     FindingsPaneContent* content_;
-    std::optional<FileURL> shownIcon_;
 };
 
 }  // namespace corvanta

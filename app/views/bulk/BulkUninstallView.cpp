@@ -10,9 +10,9 @@
 
 namespace corvanta {
 
-BulkUninstallView::BulkUninstallView(AppModel& model, ModelChangeBridge& bridge, FindingsView::ModelFlows findings,
-                                     QWidget* parent)
-    : QWidget(parent), model_(model), bridge_(bridge), findings_(std::move(findings)) {
+BulkUninstallView::BulkUninstallView(AppModel& model, ModelChangeBridge& bridge, AppIconLoader& icons,
+                                     FindingsView::ModelFlows findings, QWidget* parent)
+    : QWidget(parent), model_(model), bridge_(bridge), icons_(icons), findings_(std::move(findings)) {
     setObjectName(QStringLiteral("bulkUninstall"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -27,9 +27,9 @@ void BulkUninstallView::refresh() {
     showsReview_ = review;
     delete phase_;
     if (review) {
-        phase_ = new BulkReviewPhase(model_, bridge_, findings_);
+        phase_ = new BulkReviewPhase(model_, bridge_, icons_, findings_);
     } else {
-        phase_ = new BulkPickPhase(model_, bridge_);
+        phase_ = new BulkPickPhase(model_, bridge_, icons_);
     }
     layout()->addWidget(phase_);
     phase_->show();

@@ -7,6 +7,7 @@
 
 namespace corvanta {
 
+class AppIconLoader;
 class ModelChangeBridge;
 
 // The bulk uninstall pane: the pick phase while no pass runs, the review phase while one does. Each
@@ -14,8 +15,8 @@ class ModelChangeBridge;
 class BulkUninstallView : public QWidget {
     Q_OBJECT
 public:
-    BulkUninstallView(AppModel& model, ModelChangeBridge& bridge, FindingsView::ModelFlows findings = {},
-                      QWidget* parent = nullptr);
+    BulkUninstallView(AppModel& model, ModelChangeBridge& bridge, AppIconLoader& icons,
+                      FindingsView::ModelFlows findings = {}, QWidget* parent = nullptr);
 
     QWidget* phase() const { return phase_; }
 
@@ -27,6 +28,7 @@ private:
 
     AppModel& model_;
     ModelChangeBridge& bridge_;
+    AppIconLoader& icons_;
     FindingsView::ModelFlows findings_;
     QWidget* phase_ = nullptr;
     bool showsReview_ = false;

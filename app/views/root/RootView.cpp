@@ -197,7 +197,7 @@ void RootView::refreshDetail() {
     } else if (section == Section::developer) {
         detail_ = new DeveloperFilesView(model_, bridge_, findingsFlows());
     } else if (section == Section::bulk) {
-        detail_ = new BulkUninstallView(model_, bridge_, findingsFlows());
+        detail_ = new BulkUninstallView(model_, bridge_, icons_, findingsFlows());
     } else if (section != Section::applications) {
         detail_ = buildPlaceholder(section);
     } else if (selected) {

@@ -3,6 +3,7 @@
 #include "app/shell/ModelChangeBridge.h"
 #include "app/views/bulk/BulkUninstallView.h"
 #include "app/views/developer/DeveloperFilesView.h"
+#include "app/views/icons/AppIconLoader.h"
 #include "app/views/orphans/OrphanGuidancePopover.h"
 #include "app/views/orphans/OrphansView.h"
 #include "testing/FindingsFixture.h"
@@ -26,7 +27,7 @@ std::vector<InstalledApplication> threeApplications() {
 class PanePage : public QWidget {
 public:
     PanePage(QSize size, const std::function<void(ModelTestBench&, AppModel&)>& prepare,
-             const std::function<QWidget*(AppModel&, ModelChangeBridge&)>& build) {
+             const std::function<QWidget*(AppModel&, ModelChangeBridge&, AppIconLoader&)>& build) {
         bench_.discovery->applications = threeApplications();
         model_ = bench_.makeModel();
         bench_.executor->runUntilIdle();
@@ -35,7 +36,7 @@ public:
         setFixedSize(size);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
-        pane_ = build(*model_, *bridge_);
+        pane_ = build(*model_, *bridge_, icons_);
         column->addWidget(pane_);
     }
 
@@ -45,6 +46,7 @@ private:
     ModelTestBench bench_;
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<ModelChangeBridge> bridge_;
+    AppIconLoader icons_;
     QWidget* pane_;
 };
 
@@ -85,7 +87,9 @@ std::unique_ptr<QWidget> buildBulkPickGallery() {
             const auto apps = model.applications();
             model.bulkSelectedAppIDs.set({apps[0].url, apps[2].url});
         },
-        [](AppModel& model, ModelChangeBridge& bridge) { return new BulkUninstallView(model, bridge); });
+        [](AppModel& model, ModelChangeBridge& bridge, AppIconLoader& icons) {
+            return new BulkUninstallView(model, bridge, icons);
+        });
 }
 
 std::unique_ptr<QWidget> buildBulkReviewGallery() {
@@ -99,7 +103,9 @@ std::unique_ptr<QWidget> buildBulkReviewGallery() {
                                           .confirmedAppIDs = {apps[0].url}});
             model.snapshot.set(testing::detailFixtureSnapshot(apps[1]));
         },
-        [](AppModel& model, ModelChangeBridge& bridge) { return new BulkUninstallView(model, bridge); });
+        [](AppModel& model, ModelChangeBridge& bridge, AppIconLoader& icons) {
+            return new BulkUninstallView(model, bridge, icons);
+        });
 }
 
 std::unique_ptr<QWidget> buildOrphansGallery() {
@@ -109,7 +115,7 @@ std::unique_ptr<QWidget> buildOrphansGallery() {
             model.selectedSection.set(AppModel::Section::orphans);
             model.snapshot.set(pseudoSnapshot("/", "Possible Orphans", orphanFindings()));
         },
-        [](AppModel& model, ModelChangeBridge& bridge) { return new OrphansView(model, bridge); });
+        [](AppModel& model, ModelChangeBridge& bridge, AppIconLoader&) { return new OrphansView(model, bridge); });
 }
 
 void openOrphansGalleryGuidance(QWidget& gallery) {
@@ -132,7 +138,9 @@ std::unique_ptr<QWidget> buildDeveloperFilesGallery() {
                  makeFinding({.path = developer + "CoreSimulator/Caches", .kind = FindingKind::cache,
                               .byteCount = 1'250'000'000, .displayName = "Simulator Caches"})}));
         },
-        [](AppModel& model, ModelChangeBridge& bridge) { return new DeveloperFilesView(model, bridge); });
+        [](AppModel& model, ModelChangeBridge& bridge, AppIconLoader&) {
+            return new DeveloperFilesView(model, bridge);
+        });
 }
 
 }  // namespace corvanta

@@ -3,6 +3,7 @@
 #include "app/views/bulk/BulkUninstallView.h"
 #include "app/views/design/SymbolButton.h"
 #include "app/views/findings/FindingsView.h"
+#include "app/views/icons/AppIconLoader.h"
 #include "testing/FindingsFixture.h"
 #include "tests/app/kit/UiDump.h"
 #include "tests/app/modelkit/ModelTestBench.h"
@@ -27,7 +28,7 @@ protected:
     }
 
     std::unique_ptr<BulkUninstallView> show() {
-        auto view = std::make_unique<BulkUninstallView>(*model, *bridge);
+        auto view = std::make_unique<BulkUninstallView>(*model, *bridge, icons);
         view->resize(900, 700);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -65,6 +66,7 @@ protected:
                                                      "com.apple.finder");
     std::unique_ptr<AppModel> model;
     std::unique_ptr<ModelChangeBridge> bridge;
+    AppIconLoader icons;
 };
 
 const std::string untickedHelp(const char* name) {
@@ -89,17 +91,17 @@ TEST_F(BulkUninstallViewTest, ThePickListOffersEveryNonSystemAppAndItsControlsFo
               "QWidget #bulk.list\n"
               "  corvanta::BulkPickRow #bulk.row.Alpha.app\n"
               "    corvanta::SymbolButton #bulk.row.tick symbol=square tooltip=\"" + untickedHelp("Alpha") + "\"\n"
-              "    QLabel #bulk.row.icon\n"
+              "    corvanta::BundleIconView #bulk.row.icon\n"
               "    corvanta::TintedLabel #bulk.row.name \"Alpha\"\n"
               "    corvanta::TintedLabel #bulk.row.identifier \"com.example.alpha\"\n"
               "  corvanta::BulkPickRow #bulk.row.Beta.app\n"
               "    corvanta::SymbolButton #bulk.row.tick symbol=square tooltip=\"" + untickedHelp("Beta") + "\"\n"
-              "    QLabel #bulk.row.icon\n"
+              "    corvanta::BundleIconView #bulk.row.icon\n"
               "    corvanta::TintedLabel #bulk.row.name \"Beta\"\n"
               "    corvanta::TintedLabel #bulk.row.identifier \"No bundle identifier\"\n"
               "  corvanta::BulkPickRow #bulk.row.Gamma.app\n"
               "    corvanta::SymbolButton #bulk.row.tick symbol=square tooltip=\"" + untickedHelp("Gamma") + "\"\n"
-              "    QLabel #bulk.row.icon\n"
+              "    corvanta::BundleIconView #bulk.row.icon\n"
               "    corvanta::TintedLabel #bulk.row.name \"Gamma\"\n"
               "    corvanta::TintedLabel #bulk.row.identifier \"com.example.gamma\"\n");
     EXPECT_EQ(dumpOf(*view, "bulk.review"),
@@ -160,7 +162,7 @@ TEST_F(BulkUninstallViewTest, TheReviewBarFollowsThePassAndListsOnlyTheCurrentAp
     EXPECT_EQ(dumpOf(*view, "bulk.bar"),
               "QWidget #bulk.bar tooltip=\"Review this app's files, then use “Move Selected to Trash…” below to remove "
               "it and advance. Skip leaves it installed; Cancel Bulk ends the pass.\"\n"
-              "  QLabel #bulk.icon\n"
+              "  corvanta::BundleIconView #bulk.icon\n"
               "  corvanta::TintedLabel #bulk.progress \"Reviewing app 2 of 3\"\n"
               "  corvanta::TintedLabel #bulk.appName \"Beta\"\n"
               "  corvanta::CVButton #bulk.skip \"Skip\" symbol=arrow.uturn.forward tooltip=\"Leave Beta installed and "
@@ -217,7 +219,7 @@ TEST_F(BulkUninstallViewTest, ABulkPassOfTwoPickedAppsWithSkipThenFinish) {
     const auto bar = [](const char* progress, const char* name, const char* end, const std::string& endHelp) {
         return std::string("QWidget #bulk.bar tooltip=\"Review this app's files, then use “Move Selected to Trash…” "
                            "below to remove it and advance. Skip leaves it installed; Cancel Bulk ends the pass.\"\n"
-                           "  QLabel #bulk.icon\n"
+                           "  corvanta::BundleIconView #bulk.icon\n"
                            "  corvanta::TintedLabel #bulk.progress \"") + progress + "\"\n"
                "  corvanta::TintedLabel #bulk.appName \"" + name + "\"\n"
                "  corvanta::CVButton #bulk.skip \"Skip\" symbol=arrow.uturn.forward tooltip=\"Leave " + name +

@@ -7,6 +7,7 @@
 #include "app/views/design/CVButton.h"
 #include "app/views/design/MetricChip.h"
 #include "app/views/findings/FindingsTopBands.h"
+#include "app/views/icons/AppIconLoader.h"
 #include "app/views/root/StatusBar.h"
 #include "app/views/trash/LeftoversListView.h"
 #include "app/views/trash/LeftoversView.h"
@@ -47,6 +48,7 @@ Widget* child(const QWidget& root, const char* name) {
 
 TEST(MarkupNames, EveryTooltipThatCarriesANameOrPathShowsItVerbatim) {
     MainWindowBench mw;
+    AppIconLoader icons;
     const InstalledApplication app = fixtureApplication(hostile, "/Applications/" + hostile + ".app",
                                                         "com.example." + hostile);
     struct Case {
@@ -56,7 +58,7 @@ TEST(MarkupNames, EveryTooltipThatCarriesANameOrPathShowsItVerbatim) {
     };
     const Case cases[] = {
         {"bulk pick row",
-         [&] { return std::make_unique<BulkPickRow>(app, QPixmap(), false, [] {}); },
+         [&] { return std::make_unique<BulkPickRow>(app, icons, false, [] {}); },
          [](QWidget& row) { return child(row, "bulk.row.tick")->toolTip(); }},
         {"bulk review Skip",
          [&] {
@@ -64,7 +66,7 @@ TEST(MarkupNames, EveryTooltipThatCarriesANameOrPathShowsItVerbatim) {
              mw.model->loadApplications();
              mw.bench.executor->runUntilIdle();
              mw.model->startBulkReview({app.url});
-             return std::make_unique<BulkReviewPhase>(*mw.model, *mw.bridge);
+             return std::make_unique<BulkReviewPhase>(*mw.model, *mw.bridge, icons);
          },
          [](QWidget& phase) { return child(phase, "bulk.skip")->toolTip(); }},
         {"status line",

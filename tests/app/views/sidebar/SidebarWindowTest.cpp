@@ -7,6 +7,7 @@
 #include "app/views/sidebar/SidebarRowDelegate.h"
 #include "app/views/sidebar/SidebarView.h"
 #include "testing/BundleBuilder.h"
+#include "testing/FindingsFixture.h"
 #include "testing/IcnsWriter.h"
 #include "kit/analysis/AppDiscoveryService.h"
 #include "testing/TemporaryFolder.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -86,15 +88,20 @@ protected:
     }
     static QRgb tilePixel(int side, QPoint at) { return drawnPixel(QImage(), side, at); }
 
+    // The first application of a demo home; its bundle carries an icns.
+    InstalledApplication demoApplication() {
+        generateDemoHome(demoFolder.path());
+        const auto demo = AppDiscoveryService({FileURL::directory(demoFolder.path() + "/Applications")}).discover();
+        EXPECT_FALSE(demo.empty());
+        return demo.empty() ? InstalledApplication{} : demo.front();
+    }
+
     MainWindowBench mw;
+    TemporaryFolder demoFolder;
 };
 
 TEST_F(SidebarWindowTest, ADemoApplicationsIcnsShowsInTheSidebarAndHeaderAndAnUnusableIconShowsTheTile) {
-    TemporaryFolder demoFolder;
-    generateDemoHome(demoFolder.path());
-    const auto demo = AppDiscoveryService({FileURL::directory(demoFolder.path() + "/Applications")}).discover();
-    ASSERT_FALSE(demo.empty());
-    const InstalledApplication& painted = demo.front();
+    const InstalledApplication painted = demoApplication();
     const QImage expected = AppIconFile::load(QString::fromStdString(painted.url.path));
     ASSERT_FALSE(expected.isNull());
     const std::string valid = icnsFile(std::vector<IconPixel>(std::size_t(icnsSide * icnsSide), {0x10, 0xC0, 0x40, 255}));
@@ -124,6 +131,38 @@ TEST_F(SidebarWindowTest, ADemoApplicationsIcnsShowsInTheSidebarAndHeaderAndAnUn
     mw.model->showApplication(huge.url);
     settle();
     EXPECT_EQ(view->findChild<AppIconView*>("appDetail.icon")->grab().toImage().pixel(10, 32), tilePixel(64, {10, 32}));
+}
+
+TEST_F(SidebarWindowTest, ABulkPickRowShowsTheDemoApplicationsIcnsAndOnlyRowsInSightAskForIcons) {
+    const InstalledApplication painted = demoApplication();
+    const QImage expected = AppIconFile::load(QString::fromStdString(painted.url.path));
+    ASSERT_FALSE(expected.isNull());
+    std::vector<InstalledApplication> applications{painted};
+    for (int index = 0; index < 60; ++index) {
+        const std::string name = "Filler " + std::to_string(index);
+        applications.push_back(fixtureApplication(name, "/Applications/" + name + ".app"));
+    }
+    auto view = show(applications);
+    mw.model->selectedSection.set(AppModel::Section::bulk);
+    settle();
+    auto* pick = view->findChild<QWidget*>("bulk.pick");
+    ASSERT_NE(pick, nullptr);
+    QTRY_VERIFY(view->icons().requested() > 0);
+    // The sidebar's visible rows and the pick list's, not all 61 applications.
+    EXPECT_LT(view->icons().requested(), 61);
+
+    auto* row = pick->findChild<QWidget*>(QString::fromStdString("bulk.row." + painted.url.lastPathComponent()));
+    ASSERT_NE(row, nullptr);
+    pick->findChild<QScrollArea*>()->ensureWidgetVisible(row);
+    QTRY_VERIFY(!view->icons().icon(QString::fromStdString(painted.url.path)).isNull());
+    settle();
+    const QImage icon = row->findChild<QWidget*>("bulk.row.icon")->grab().toImage();
+    const QImage tile = pick->findChild<QWidget*>("bulk.row.Filler 0.app")->findChild<QWidget*>("bulk.row.icon")->grab().toImage();
+    for (const QPoint at : {QPoint(5, 14), QPoint(14, 14)}) {
+        EXPECT_TRUE(near(icon.pixel(at), drawnPixel(expected, 28, at)));
+        EXPECT_FALSE(near(icon.pixel(at), tilePixel(28, at)));
+        EXPECT_EQ(tile.pixel(at), tilePixel(28, at));
+    }
 }
 
 TEST_F(SidebarWindowTest, ALongNameElidesInTheSidebarAndTheHeaderAndNothingScrollsSideways) {

@@ -1,5 +1,9 @@
 #include "tests/app/kit/MainWindowGallery.h"
 
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
 #include "testing/FindingsFixture.h"
 
 #include <QVBoxLayout>
@@ -68,5 +72,19 @@ MainWindowBench::MainWindowBench() {
 std::unique_ptr<QWidget> buildMainWindowGallery() { return std::make_unique<MainWindowGalleryPage>(); }
 
 std::unique_ptr<QWidget> buildAnalysedMainWindowGallery() { return std::make_unique<MainWindowGalleryPage>(true); }
+
+std::unique_ptr<RootView> MainWindowBench::showRootView(RootView::Flows flows) {
+    auto view = std::make_unique<RootView>(*model, *bridge, std::move(flows));
+    view->resize(1180, 760);
+    view->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    return view;
+}
+
+void MainWindowBench::settle() {
+    bench.executor->runUntilIdle();
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
 
 }  // namespace corvanta

@@ -21,6 +21,12 @@ std::vector<InstalledApplication> twelveApplications();
 struct MainWindowBench {
     MainWindowBench();
 
+    // The root view at the main window's size (1180 × 760), shown and exposed.
+    std::unique_ptr<RootView> showRootView(RootView::Flows flows = {});
+    // Runs the model's posted work, then the bridge's posted change signal and the rows it adds,
+    // which the views show a turn later.
+    void settle();
+
     ModelTestBench bench;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<ModelChangeBridge> bridge;

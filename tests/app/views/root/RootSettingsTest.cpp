@@ -22,19 +22,12 @@ using Layer = OverlayHost::Layer;
 class RootSettingsTest : public ::testing::Test {
 protected:
     std::unique_ptr<RootView> show() {
-        auto view = std::make_unique<RootView>(*mw.model, *mw.bridge);
-        view->resize(1180, 760);
-        view->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        auto view = mw.showRootView();
         settle();
         return view;
     }
 
-    void settle() {
-        mw.bench.executor->runUntilIdle();
-        QApplication::processEvents();
-        QApplication::processEvents();
-    }
+    void settle() { mw.settle(); }
 
     MainWindowBench mw;
 };

@@ -51,20 +51,9 @@ private:
 
 class RootViewTest : public ::testing::Test {
 protected:
-    std::unique_ptr<RootView> show(RootView::Flows flows = {}) {
-        auto view = std::make_unique<RootView>(*mw.model, *mw.bridge, std::move(flows));
-        view->resize(1180, 760);
-        view->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        return view;
-    }
+    std::unique_ptr<RootView> show(RootView::Flows flows = {}) { return mw.showRootView(std::move(flows)); }
 
-    void settle() {
-        mw.bench.executor->runUntilIdle();
-        // Twice: the bridge's change signal is posted, and rows it adds are shown in a later turn.
-        QApplication::processEvents();
-        QApplication::processEvents();
-    }
+    void settle() { mw.settle(); }
 
     static QStringList sidebarApplications(const RootView& view) {
         const SidebarListModel& rows = view.sidebar().rows();

@@ -42,19 +42,12 @@ protected:
     std::unique_ptr<RootView> show(std::vector<InstalledApplication> applications) {
         mw.model->applications.set(std::move(applications));
         mw.model->selectedApplicationID.set(std::nullopt);
-        auto view = std::make_unique<RootView>(*mw.model, *mw.bridge);
-        view->resize(1180, 760);
-        view->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        auto view = mw.showRootView();
         settle();
         return view;
     }
 
-    void settle() {
-        mw.bench.executor->runUntilIdle();
-        QApplication::processEvents();
-        QApplication::processEvents();
-    }
+    void settle() { mw.settle(); }
 
     InstalledApplication bundle(const std::string& name, const std::optional<std::string>& iconBytes,
                                 const std::string& identifier = "com.example.app") {

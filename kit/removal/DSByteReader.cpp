@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/text/UnicodeText.h"
+
 namespace corvanta {
 namespace {
 
@@ -64,6 +66,8 @@ Result<std::string, DSStoreError> DSByteReader::ascii4() { return latin1(4); }
 Result<std::string, DSStoreError> DSByteReader::latin1(std::size_t count) {
     const auto bytes = take(count);
     if (!bytes) return fail(DSStoreError::truncated());
+    // Record codes and type names are ASCII, which is its own UTF-8.
+    if (text::isASCII(*bytes)) return std::string(*bytes);
     std::string text;
     text.reserve(count);
     for (const char byte : *bytes) appendUTF8(text, static_cast<std::uint8_t>(byte));

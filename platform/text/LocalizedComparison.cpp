@@ -148,8 +148,10 @@ icu::Collator* userCollator() {
     return collator.get();
 }
 
+// The table depends only on the user's collation and is never changed, so threads share one:
+// reading it from the collator is costly and would otherwise be paid again on every new thread.
 const AsciiOrder& userAsciiOrder() {
-    thread_local const AsciiOrder order(userCollator());
+    static const AsciiOrder order(makeCollator(userCollationLocale()).get());
     return order;
 }
 

@@ -221,12 +221,8 @@ void LocalizedSortKeys::append(std::string_view text) {
     entries_.push_back({start, keyLength, text.size(), byTable});
 }
 
-int LocalizedSortKeys::compare(std::size_t a, std::size_t b) const {
-    const Entry& x = entries_[a];
-    const Entry& y = entries_[b];
+int LocalizedSortKeys::compareTexts(const Entry& x, const Entry& y) const {
     const std::string_view all(bytes_);
-    if (x.byTable == y.byTable) return all.substr(x.start, x.keyLength).compare(all.substr(y.start, y.keyLength));
-    // Keys of the two kinds are not comparable; the texts are.
     const auto order = localizedCaseInsensitiveCompare(all.substr(x.start + x.keyLength, x.textLength),
                                                        all.substr(y.start + y.keyLength, y.textLength));
     return order < 0 ? -1 : order > 0 ? 1 : 0;

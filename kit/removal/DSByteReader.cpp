@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/text/UnicodeText.h"
+
 namespace corvanta {
 namespace {
 
@@ -64,6 +66,8 @@ Result<std::string, DSStoreError> DSByteReader::ascii4() { return latin1(4); }
 Result<std::string, DSStoreError> DSByteReader::latin1(std::size_t count) {
     const auto bytes = take(count);
     if (!bytes) return fail(DSStoreError::truncated());
+    // Record codes and type names are ASCII, which is its own UTF-8.
+    if (text::isASCII(*bytes)) return std::string(*bytes);
     std::string text;
     text.reserve(count);
     for (const char byte : *bytes) appendUTF8(text, static_cast<std::uint8_t>(byte));
@@ -77,13 +81,15 @@ Result<std::string, DSStoreError> DSByteReader::utf16BE(std::uint32_t units) {
         return static_cast<std::uint32_t>(static_cast<std::uint8_t>((*bytes)[2 * index]) << 8 |
                                           static_cast<std::uint8_t>((*bytes)[2 * index + 1]));
     };
-    std::string text;
-    text.reserve(units);
-    // Names are mostly ASCII, each unit one byte of the text.
+    // Names are mostly ASCII, each unit one byte of the text, copied as it is checked.
+    std::string text(units, '\0');
     std::size_t ascii = 0;
-    while (ascii < units && (*bytes)[2 * ascii] == 0 && static_cast<std::uint8_t>((*bytes)[2 * ascii + 1]) < 0x80) ++ascii;
+    for (; ascii < units; ++ascii) {
+        const char low = (*bytes)[2 * ascii + 1];
+        if ((*bytes)[2 * ascii] != 0 || static_cast<std::uint8_t>(low) >= 0x80) break;
+        text[ascii] = low;
+    }
     text.resize(ascii);
-    for (std::size_t i = 0; i < ascii; ++i) text[i] = (*bytes)[2 * i + 1];
     for (std::size_t i = ascii; i < units; ++i) {
         const std::uint32_t unit = unitAt(i);
         if (isHighSurrogate(unit) && i + 1 < units && isLowSurrogate(unitAt(i + 1))) {

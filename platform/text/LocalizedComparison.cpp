@@ -148,8 +148,10 @@ icu::Collator* userCollator() {
     return collator.get();
 }
 
+// The table depends only on the user's collation and is never changed, so threads share one:
+// reading it from the collator is costly and would otherwise be paid again on every new thread.
 const AsciiOrder& userAsciiOrder() {
-    thread_local const AsciiOrder order(userCollator());
+    static const AsciiOrder order(makeCollator(userCollationLocale()).get());
     return order;
 }
 
@@ -219,12 +221,8 @@ void LocalizedSortKeys::append(std::string_view text) {
     entries_.push_back({start, keyLength, text.size(), byTable});
 }
 
-int LocalizedSortKeys::compare(std::size_t a, std::size_t b) const {
-    const Entry& x = entries_[a];
-    const Entry& y = entries_[b];
+int LocalizedSortKeys::compareTexts(const Entry& x, const Entry& y) const {
     const std::string_view all(bytes_);
-    if (x.byTable == y.byTable) return all.substr(x.start, x.keyLength).compare(all.substr(y.start, y.keyLength));
-    // Keys of the two kinds are not comparable; the texts are.
     const auto order = localizedCaseInsensitiveCompare(all.substr(x.start + x.keyLength, x.textLength),
                                                        all.substr(y.start + y.keyLength, y.textLength));
     return order < 0 ? -1 : order > 0 ? 1 : 0;

@@ -34,7 +34,14 @@ public:
     void append(std::string_view text);
     std::size_t size() const { return entries_.size(); }
     // Negative, zero or positive as the text at `a` sorts before, with or after the text at `b`.
-    int compare(std::size_t a, std::size_t b) const;
+    // Inline, as sorting a long list calls it most.
+    int compare(std::size_t a, std::size_t b) const {
+        const Entry& x = entries_[a];
+        const Entry& y = entries_[b];
+        if (x.byTable != y.byTable) return compareTexts(x, y);
+        return std::string_view(bytes_.data() + x.start, x.keyLength)
+            .compare(std::string_view(bytes_.data() + y.start, y.keyLength));
+    }
 
 private:
     struct Entry {
@@ -43,6 +50,8 @@ private:
         std::size_t textLength;
         bool byTable;
     };
+    // For keys of the two kinds, which are not comparable.
+    int compareTexts(const Entry& x, const Entry& y) const;
     std::string bytes_;
     std::vector<Entry> entries_;
 };

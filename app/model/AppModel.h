@@ -120,7 +120,7 @@ public:
     Published<std::optional<AnalysisSnapshot>> snapshot{objectWillChange_, std::nullopt};
     Published<std::vector<OrphanGroup>> orphanGroups{objectWillChange_, {}};
     Published<std::optional<std::string>> selectedOrphanID{objectWillChange_, std::nullopt};
-    Published<LeftoversScanState> leftovers{objectWillChange_, LeftoversScanState::notScanned()};
+    SharedPublished<LeftoversScanState> leftovers{objectWillChange_, LeftoversScanState::notScanned()};
     Published<std::set<std::string>> selectedFindingIDs{objectWillChange_, {}};
     Published<std::string> searchText{objectWillChange_, {}};
     Published<bool> isWorking{objectWillChange_, false};

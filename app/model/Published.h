@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <utility>
 
 #include "app/model/ChangeAnnouncer.h"
@@ -37,6 +38,30 @@ public:
 private:
     const ChangeAnnouncer& announcer_;
     T value_;
+};
+
+// A published field whose value is large and never changed in place: each value is held once and
+// `shared` hands it out, so that a view can keep showing it without a copy while the model moves on.
+template <typename T>
+class SharedPublished {
+public:
+    SharedPublished(const ChangeAnnouncer& announcer, T initial)
+        : announcer_(announcer), value_(std::make_shared<const T>(std::move(initial))) {}
+    SharedPublished(const SharedPublished&) = delete;
+    SharedPublished& operator=(const SharedPublished&) = delete;
+
+    const T& operator()() const { return *value_; }
+    const std::shared_ptr<const T>& shared() const { return value_; }
+
+    // Announces even when the value stays the same, as every write of the field does.
+    void set(T value) {
+        announcer_.announce();
+        value_ = std::make_shared<const T>(std::move(value));
+    }
+
+private:
+    const ChangeAnnouncer& announcer_;
+    std::shared_ptr<const T> value_;
 };
 
 }  // namespace corvanta

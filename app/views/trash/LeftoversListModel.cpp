@@ -36,8 +36,8 @@ std::vector<std::string> LeftoversListModel::shownIDs() const {
     return ids;
 }
 
-std::vector<LeftoverRow> LeftoversListModel::selectedRows() const {
-    std::vector<LeftoverRow> selected;
+std::vector<std::reference_wrapper<const LeftoverRow>> LeftoversListModel::selectedRows() const {
+    std::vector<std::reference_wrapper<const LeftoverRow>> selected;
     for (const std::size_t position : positions_)
         if (selected_.count((*rows_)[position].id()) != 0) selected.push_back((*rows_)[position]);
     return selected;

@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -42,8 +43,8 @@ public:
     // The shown rows, copied, in display order.
     std::vector<LeftoverRow> shownRows() const;
     std::vector<std::string> shownIDs() const;
-    // The shown rows that are selected, copied, in display order.
-    std::vector<LeftoverRow> selectedRows() const;
+    // The shown rows that are selected, in display order, valid until the next setRows.
+    std::vector<std::reference_wrapper<const LeftoverRow>> selectedRows() const;
     bool isSelected(int row) const { return selected_.count(rowAt(row).id()) != 0; }
     std::string dateTextAt(int row) const;
 

@@ -3,6 +3,8 @@
 #include "app/views/trash/LeftoversText.h"
 #include "kit/analysis/SelectionMath.h"
 
+#include <algorithm>
+
 namespace corvanta {
 
 RowClick rowClick(bool shiftHeld, bool commandHeld) {
@@ -37,7 +39,9 @@ LeftoversSelection rangeSelected(LeftoversSelection selection, const std::vector
 }
 
 LeftoversSelection allToggled(LeftoversSelection selection, const std::vector<std::string>& shownIDs) {
-    if (selectToggle(shownIDs, selection.selectedIDs).allSelected) {
+    const auto shownSelected = std::ranges::count_if(
+        shownIDs, [&](const std::string& id) { return selection.selectedIDs.count(id) != 0; });
+    if (selectToggle(shownIDs.size(), std::size_t(shownSelected)).allSelected) {
         for (const auto& id : shownIDs) selection.selectedIDs.erase(id);
         selection.anchor.reset();
     } else {

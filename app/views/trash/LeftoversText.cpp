@@ -22,14 +22,12 @@ std::string summaryText(const LeftoversResult& result) {
     return std::to_string(count) + (count == 1 ? " item" : " items") + " · " + formatByteCount(result.totalBytes());
 }
 
-SelectToggle selectToggle(const std::vector<std::string>& shownIDs, const std::set<std::string>& selectedIDs) {
-    const bool all = !shownIDs.empty() && std::ranges::all_of(shownIDs, [&](const std::string& id) {
-        return selectedIDs.count(id) != 0;
-    });
+SelectToggle selectToggle(std::size_t shownCount, std::size_t shownSelectedCount) {
+    const bool all = shownCount != 0 && shownSelectedCount == shownCount;
     return {.allSelected = all,
             .title = all ? "Deselect All" : "Select All",
             .help = all ? "Clear the selection." : "Select every item shown.",
-            .enabled = !shownIDs.empty()};
+            .enabled = shownCount != 0};
 }
 
 std::string sortMenuTitle(LeftoverSortKey key) { return "Sort: " + leftover_sort::label(key); }
@@ -43,29 +41,29 @@ std::string sortDirectionHelp(LeftoverSortDirection direction) {
                                                          : "Sorted descending. Click to reverse (ascending).";
 }
 
-std::int64_t selectedBytes(const std::vector<LeftoverRow>& selected) {
+std::int64_t selectedBytes(SelectedRows selected) {
     std::int64_t total = 0;
-    for (const auto& row : selected)
+    for (const LeftoverRow& row : selected)
         if (row.sizeBytes && *row.sizeBytes > 0) total += *row.sizeBytes;
     return total;
 }
 
-std::string selectionSummary(const std::vector<LeftoverRow>& selected) {
+std::string selectionSummary(SelectedRows selected) {
     if (selected.empty()) return "No items selected";
     return std::to_string(selected.size()) + " selected · " + formatByteCount(selectedBytes(selected));
 }
 
-bool putBackEnabled(const std::vector<LeftoverRow>& selected) {
+bool putBackEnabled(SelectedRows selected) {
     return std::ranges::any_of(selected, [](const LeftoverRow& row) { return row.originalLocation.has_value(); });
 }
 
-std::string putBackHelp(const std::vector<LeftoverRow>& selected) {
+std::string putBackHelp(SelectedRows selected) {
     if (selected.empty() || putBackEnabled(selected))
         return "Return the selected items to the folders they came from. Nothing is deleted.";
     return "Some selected items have no saved original location, so macOS can't Put them back.";
 }
 
-bool deleteEnabled(const std::vector<LeftoverRow>& selected) { return !selected.empty(); }
+bool deleteEnabled(SelectedRows selected) { return !selected.empty(); }
 
 std::string triageHelp(const LeftoverRow& row) {
     if (row.triageReasons.empty()) return triage_lane::label(row.triageLane) + ": no strong signals either way.";

@@ -5,7 +5,8 @@
 #include "kit/removal/LeftoverRow.h"
 
 #include <cstdint>
-#include <set>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,19 +62,23 @@ struct SelectToggle {
 
     friend bool operator==(const SelectToggle&, const SelectToggle&) = default;
 };
-SelectToggle selectToggle(const std::vector<std::string>& shownIDs, const std::set<std::string>& selectedIDs);
+// By how many rows are shown and how many of those are selected.
+SelectToggle selectToggle(std::size_t shownCount, std::size_t shownSelectedCount);
 
 std::string sortMenuTitle(LeftoverSortKey key);  // "Sort: Size"
 std::string sortDirectionSymbol(LeftoverSortDirection direction);
 std::string sortDirectionHelp(LeftoverSortDirection direction);
 
+// The selected rows themselves, never copies: a selection may hold the whole Trash.
+using SelectedRows = std::span<const std::reference_wrapper<const LeftoverRow>>;
+
 // Known, positive sizes only.
-std::int64_t selectedBytes(const std::vector<LeftoverRow>& selected);
+std::int64_t selectedBytes(SelectedRows selected);
 // "No items selected", or "2 selected · 340 KB".
-std::string selectionSummary(const std::vector<LeftoverRow>& selected);
-bool putBackEnabled(const std::vector<LeftoverRow>& selected);
-std::string putBackHelp(const std::vector<LeftoverRow>& selected);
-bool deleteEnabled(const std::vector<LeftoverRow>& selected);
+std::string selectionSummary(SelectedRows selected);
+bool putBackEnabled(SelectedRows selected);
+std::string putBackHelp(SelectedRows selected);
+bool deleteEnabled(SelectedRows selected);
 
 // The triage pill's help: the row's reasons, or that nothing points either way.
 std::string triageHelp(const LeftoverRow& row);

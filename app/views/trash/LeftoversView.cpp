@@ -306,13 +306,13 @@ void LeftoversView::showManager() {
 }
 
 void LeftoversView::showSelection() {
-    const SelectToggle toggle = selectToggle(listModel_->shownIDs(), selection_.selectedIDs);
+    list_->showSelection(selection_.selectedIDs);
+    const auto selected = listModel_->selectedRows();
+    const SelectToggle toggle = selectToggle(std::size_t(listModel_->rowCount()), selected.size());
     selectToggle_->setLabel({qs(toggle.title), "", false});
     selectToggle_->setToolTip(qs(toggle.help));
     selectToggle_->setEnabled(toggle.enabled);
-    list_->showSelection(selection_.selectedIDs);
 
-    const auto selected = selectedRows();
     selectionSummary_->setText(qs(selectionSummary(selected)));
     selectionSummary_->setTint(selected.empty() ? SystemColors::secondaryLabel() : SystemColors::primaryLabel());
     putBack_->setEnabled(putBackEnabled(selected));
@@ -322,7 +322,10 @@ void LeftoversView::showSelection() {
 
 std::vector<LeftoverRow> LeftoversView::arranged() const { return listModel_->shownRows(); }
 
-std::vector<LeftoverRow> LeftoversView::selectedRows() const { return listModel_->selectedRows(); }
+std::vector<LeftoverRow> LeftoversView::selectedRows() const {
+    const auto selected = listModel_->selectedRows();
+    return {selected.begin(), selected.end()};
+}
 
 void LeftoversView::clickRow(int row, Qt::KeyboardModifiers modifiers) {
     if (row < 0 || row >= listModel_->rowCount()) return;

@@ -96,7 +96,7 @@ TEST(LeftoversListModelTest, ShowsPositionsOfTheSharedRowsAndOnlyShownRowsCountA
     EXPECT_EQ(model.shownIDs(), (Ids{"/T/c", "/T/a"}));
     const auto selected = model.selectedRows();
     ASSERT_EQ(selected.size(), 1u);
-    EXPECT_EQ(selected[0].name, "a");
+    EXPECT_EQ(selected[0].get().name, "a");
     model.setRows(rows, {}, Date{});
     EXPECT_EQ(model.rowCount(), 0);
 }

@@ -39,15 +39,15 @@ TEST(LeftoversTextTest, SummaryCountsTheWholeTrashWithKnownPositiveSizes) {
 
 TEST(LeftoversTextTest, SelectToggleNamesWhatItWillDo) {
     const struct {
-        std::vector<std::string> shown;
-        std::set<std::string> selected;
+        std::size_t shown;
+        std::size_t shownSelected;
         SelectToggle expected;
     } cases[] = {
-        {{"a", "b"}, {"a"}, {false, "Select All", "Select every item shown.", true}},
-        {{"a", "b"}, {"a", "b", "hidden"}, {true, "Deselect All", "Clear the selection.", true}},
-        {{}, {"a"}, {false, "Select All", "Select every item shown.", false}},
+        {2, 1, {false, "Select All", "Select every item shown.", true}},
+        {2, 2, {true, "Deselect All", "Clear the selection.", true}},
+        {0, 0, {false, "Select All", "Select every item shown.", false}},
     };
-    for (const auto& test : cases) EXPECT_EQ(selectToggle(test.shown, test.selected), test.expected);
+    for (const auto& test : cases) EXPECT_EQ(selectToggle(test.shown, test.shownSelected), test.expected);
 }
 
 TEST(LeftoversTextTest, SortControlsNameKeyAndDirection) {
@@ -73,10 +73,11 @@ TEST(LeftoversTextTest, ActionBarFollowsTheSelectedRows) {
         {{item(340'000), item(std::nullopt), item(0, "~/Downloads")}, "3 selected · 340 KB", true, putBack, true},
     };
     for (const auto& test : cases) {
-        EXPECT_EQ(selectionSummary(test.selected), test.summary);
-        EXPECT_EQ(putBackEnabled(test.selected), test.putBackEnabled) << test.summary;
-        EXPECT_EQ(putBackHelp(test.selected), test.putBackHelp) << test.summary;
-        EXPECT_EQ(deleteEnabled(test.selected), test.deleteEnabled) << test.summary;
+        const std::vector<std::reference_wrapper<const LeftoverRow>> selected(test.selected.begin(), test.selected.end());
+        EXPECT_EQ(selectionSummary(selected), test.summary);
+        EXPECT_EQ(putBackEnabled(selected), test.putBackEnabled) << test.summary;
+        EXPECT_EQ(putBackHelp(selected), test.putBackHelp) << test.summary;
+        EXPECT_EQ(deleteEnabled(selected), test.deleteEnabled) << test.summary;
     }
 }
 

@@ -160,7 +160,7 @@ bool fileHolds(const std::string& path, const std::string& expected, bool execut
 }  // namespace
 
 Folders Folders::current() {
-    // Relative entries are not valid and are skipped, as the specification says.
+    // Relative entries are not valid and are skipped, as the XDG base-directory rules say.
     std::vector<std::string> configDirs;
     const char* dirs = std::getenv("XDG_CONFIG_DIRS");
     std::string_view list = dirs != nullptr && dirs[0] != '\0' ? dirs : "/etc/xdg";

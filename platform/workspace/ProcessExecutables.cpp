@@ -11,16 +11,10 @@
 
 #include "platform/foundation/DirectoryListing.h"
 #include "platform/foundation/UniqueFd.h"
+#include "platform/workspace/ProcessFiles.h"
 
 namespace corvanta {
 namespace {
-
-std::optional<int> processNumber(const std::string& name) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
-    if (error != std::errc{} || end != name.data() + name.size() || value <= 0) return std::nullopt;
-    return value;
-}
 
 std::optional<std::string> linkTarget(const std::string& path) {
     std::string buffer(4096, '\0');
@@ -32,26 +26,8 @@ std::optional<std::string> linkTarget(const std::string& path) {
 
 constexpr std::size_t maxProcessFileBytes = 256 * 1024;
 
-// The NUL-separated entries of a process file; a last entry cut off by the size cap is dropped.
 std::vector<std::string> separatedEntries(const std::string& path) {
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd) return {};
-    std::string bytes;
-    char buffer[4096];
-    while (bytes.size() < maxProcessFileBytes) {
-        const ssize_t n = ::read(fd.get(), buffer, std::min(sizeof buffer, maxProcessFileBytes - bytes.size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    if (bytes.size() == maxProcessFileBytes) bytes.erase(bytes.rfind('\0') + 1);
-    std::vector<std::string> entries;
-    for (std::size_t start = 0; start < bytes.size();) {
-        const std::size_t end = std::min(bytes.find('\0', start), bytes.size());
-        entries.push_back(bytes.substr(start, end - start));
-        start = end + 1;
-    }
-    return entries;
+    return processFileEntries(AT_FDCWD, path, maxProcessFileBytes).value_or(std::vector<std::string>{});
 }
 
 }  // namespace

@@ -14,19 +14,13 @@
 #include "platform/foundation/DirectoryListing.h"
 #include "platform/foundation/UniqueFd.h"
 #include "platform/text/UnicodeText.h"
+#include "platform/workspace/ProcessFiles.h"
 
 namespace corvanta {
 namespace {
 
 // A command line longer than this is read only this far; the script path comes early.
 constexpr std::size_t maxCommandLineBytes = 64 * 1024;
-
-std::optional<int> processNumber(const std::string& name) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
-    if (error != std::errc{} || end != name.data() + name.size() || value <= 0) return std::nullopt;
-    return value;
-}
 
 // The link's target, read into `buffer`; leaves errno set when the link cannot be read.
 std::optional<std::string_view> linkTarget(int folderFd, const std::string& path, std::array<char, 4096>& buffer) {
@@ -70,41 +64,10 @@ bool isInterpreter(std::string_view executable) {
     return std::ranges::find(names, name) != std::end(names);
 }
 
-// The arguments of a NUL-separated command line.
-std::vector<std::string> commandLineArguments(const std::string& bytes) {
-    std::vector<std::string> arguments;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const std::size_t end = std::min(bytes.find('\0', start), bytes.size());
-        arguments.push_back(bytes.substr(start, end - start));
-        start = end + 1;
-    }
-    return arguments;
-}
-
-// The file's first bytes, at most maxBytes. Process files show no size, so a general file read's
-// size check would cost a system call per process for nothing.
-std::optional<std::string> fileStart(int folderFd, const std::string& path, std::size_t maxBytes) {
-    const UniqueFd fd(::openat(folderFd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd) return std::nullopt;
-    std::string bytes;
-    char buffer[4096];
-    while (bytes.size() < maxBytes) {
-        const ssize_t n = ::read(fd.get(), buffer, std::min(sizeof buffer, maxBytes - bytes.size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    return bytes;
-}
-
 std::optional<std::string> scriptPath(int procFd, const std::string& process) {
-    auto bytes = fileStart(procFd, process + "/cmdline", maxCommandLineBytes);
-    if (!bytes) return std::nullopt;
-    // A command line cut short ends in a partial argument; only whole ones count.
-    if (bytes->size() == maxCommandLineBytes) bytes->erase(bytes->rfind('\0') + 1);
-    const auto arguments = commandLineArguments(*bytes);
+    const auto read = processFileEntries(procFd, process + "/cmdline", maxCommandLineBytes);
+    if (!read) return std::nullopt;
+    const std::vector<std::string>& arguments = *read;
     for (std::size_t index = 1; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
         if (argument.starts_with("-")) continue;

@@ -1,0 +1,44 @@
+#include "platform/workspace/ProcessFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+
+#include "platform/foundation/UniqueFd.h"
+
+namespace corvanta {
+
+std::optional<int> processNumber(const std::string& name) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
+    if (error != std::errc{} || end != name.data() + name.size() || value <= 0) return std::nullopt;
+    return value;
+}
+
+std::optional<std::vector<std::string>> processFileEntries(int folderFd, const std::string& path,
+                                                           std::size_t maxBytes) {
+    const UniqueFd fd(::openat(folderFd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) return std::nullopt;
+    std::string bytes;
+    char buffer[4096];
+    while (bytes.size() < maxBytes) {
+        const ssize_t n = ::read(fd.get(), buffer, std::min(sizeof buffer, maxBytes - bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (bytes.size() == maxBytes) bytes.erase(bytes.rfind('\0') + 1);
+    std::vector<std::string> entries;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = std::min(bytes.find('\0', start), bytes.size());
+        entries.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return entries;
+}
+
+}  // namespace corvanta

@@ -18,6 +18,7 @@ void LeftoversListModel::setRows(std::shared_ptr<const std::vector<LeftoverRow>>
     beginResetModel();
     rows_ = std::move(rows);
     positions_ = std::move(positions);
+    selected_.assign(positions_.size(), false);
     now_ = now;
     endResetModel();
 }
@@ -36,15 +37,19 @@ std::vector<std::string> LeftoversListModel::shownIDs() const {
     return ids;
 }
 
+ShownIDs LeftoversListModel::shownIDsInPlace() const {
+    return {positions_.size(), [this](std::size_t row) -> const std::string& { return rowAt(int(row)).id(); }};
+}
+
 std::vector<std::reference_wrapper<const LeftoverRow>> LeftoversListModel::selectedRows() const {
     std::vector<std::reference_wrapper<const LeftoverRow>> selected;
-    for (const std::size_t position : positions_)
-        if (selected_.count((*rows_)[position].id()) != 0) selected.push_back((*rows_)[position]);
+    for (int row = 0; row < rowCount(); ++row)
+        if (isSelected(row)) selected.push_back(rowAt(row));
     return selected;
 }
 
-void LeftoversListModel::setSelection(std::set<std::string> selectedIDs) {
-    selected_ = std::move(selectedIDs);
+void LeftoversListModel::setSelection(const std::set<std::string>& selectedIDs) {
+    for (int row = 0; row < rowCount(); ++row) selected_[std::size_t(row)] = selectedIDs.count(rowAt(row).id()) != 0;
     if (!positions_.empty()) emit dataChanged(index(0), index(rowCount() - 1), {SelectedRole, Qt::AccessibleDescriptionRole});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/trash/LeftoversSelection.h"
 #include "kit/removal/Calendar.h"
 #include "kit/removal/LeftoverRow.h"
 
@@ -15,10 +16,11 @@ namespace corvanta {
 
 // The shown Trash rows, in display order, for a list view: positions into the scanned rows, which it
 // shares rather than copies; texts are made when a row is asked for, so a Trash of any size costs
-// one position per row. The selection is held here only so that
-// rows can say whether they are selected; the pane owns it and passes every change in.
+// one position per row. The selection is marked here, one bit per shown row, only so that rows can
+// say whether they are selected; the pane owns it and passes every change in.
 //
-// Change contract: setRows resets the model; setSelection reports one dataChanged over every row.
+// Change contract: setRows resets the model and clears the marks until the next setSelection;
+// setSelection reports one dataChanged over every row.
 class LeftoversListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -37,15 +39,19 @@ public:
 
     // Shows `rows` in the order of `positions`; `now` is the date the relative texts are seen from.
     void setRows(std::shared_ptr<const std::vector<LeftoverRow>> rows, std::vector<std::size_t> positions, Date now);
-    void setSelection(std::set<std::string> selectedIDs);
+    // Shows `equalRows`, equal to the shown rows, in their place: no change to report.
+    void replaceRows(std::shared_ptr<const std::vector<LeftoverRow>> equalRows) { rows_ = std::move(equalRows); }
+    void setSelection(const std::set<std::string>& selectedIDs);
 
     const LeftoverRow& rowAt(int row) const { return (*rows_)[positions_[std::size_t(row)]]; }
-    // The shown rows, copied, in display order.
+    // The shown rows and their ids, copied, in display order.
     std::vector<LeftoverRow> shownRows() const;
     std::vector<std::string> shownIDs() const;
+    // The same ids read in place, valid until the next setRows.
+    ShownIDs shownIDsInPlace() const;
     // The shown rows that are selected, in display order, valid until the next setRows.
     std::vector<std::reference_wrapper<const LeftoverRow>> selectedRows() const;
-    bool isSelected(int row) const { return selected_.count(rowAt(row).id()) != 0; }
+    bool isSelected(int row) const { return selected_[std::size_t(row)]; }
     std::string dateTextAt(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -57,7 +63,7 @@ private:
     Calendar calendar_;
     std::shared_ptr<const std::vector<LeftoverRow>> rows_ = std::make_shared<const std::vector<LeftoverRow>>();
     std::vector<std::size_t> positions_;
-    std::set<std::string> selected_;
+    std::vector<bool> selected_;  // by shown row
     Date now_{};
 };
 

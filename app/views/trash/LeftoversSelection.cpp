@@ -3,9 +3,11 @@
 #include "app/views/trash/LeftoversText.h"
 #include "kit/analysis/SelectionMath.h"
 
-#include <algorithm>
 
 namespace corvanta {
+
+ShownIDs::ShownIDs(const std::vector<std::string>& ids)
+    : count_(ids.size()), idAt_([&ids](std::size_t index) -> const std::string& { return ids[index]; }) {}
 
 RowClick rowClick(bool shiftHeld, bool commandHeld) {
     if (shiftHeld) return RowClick::extend;
@@ -14,7 +16,7 @@ RowClick rowClick(bool shiftHeld, bool commandHeld) {
 
 namespace selection {
 
-LeftoversSelection clicked(LeftoversSelection selection, const std::vector<std::string>& shownIDs,
+LeftoversSelection clicked(LeftoversSelection selection, const ShownIDs& shownIDs,
                            const std::string& id, RowClick click) {
     switch (click) {
         case RowClick::extend: return rangeSelected(std::move(selection), shownIDs, id);
@@ -30,7 +32,7 @@ LeftoversSelection toggled(LeftoversSelection selection, const std::string& id) 
     return selection;
 }
 
-LeftoversSelection rangeSelected(LeftoversSelection selection, const std::vector<std::string>& shownIDs,
+LeftoversSelection rangeSelected(LeftoversSelection selection, const ShownIDs& shownIDs,
                                  const std::string& id) {
     for (auto& rangeID : SelectionMath::rangePaths(shownIDs, selection.anchor, id))
         selection.selectedIDs.insert(std::move(rangeID));
@@ -38,14 +40,15 @@ LeftoversSelection rangeSelected(LeftoversSelection selection, const std::vector
     return selection;
 }
 
-LeftoversSelection allToggled(LeftoversSelection selection, const std::vector<std::string>& shownIDs) {
-    const auto shownSelected = std::ranges::count_if(
-        shownIDs, [&](const std::string& id) { return selection.selectedIDs.count(id) != 0; });
-    if (selectToggle(shownIDs.size(), std::size_t(shownSelected)).allSelected) {
-        for (const auto& id : shownIDs) selection.selectedIDs.erase(id);
+LeftoversSelection allToggled(LeftoversSelection selection, const ShownIDs& shownIDs) {
+    std::size_t shownSelected = 0;
+    for (std::size_t index = 0; index < shownIDs.size(); ++index)
+        shownSelected += selection.selectedIDs.count(shownIDs[index]);
+    if (selectToggle(shownIDs.size(), shownSelected).allSelected) {
+        for (std::size_t index = 0; index < shownIDs.size(); ++index) selection.selectedIDs.erase(shownIDs[index]);
         selection.anchor.reset();
     } else {
-        selection.selectedIDs.insert(shownIDs.begin(), shownIDs.end());
+        for (std::size_t index = 0; index < shownIDs.size(); ++index) selection.selectedIDs.insert(shownIDs[index]);
     }
     return selection;
 }

@@ -2,9 +2,12 @@
 
 #include "kit/removal/LeftoverRow.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvanta {
@@ -18,6 +21,23 @@ struct LeftoversSelection {
     friend bool operator==(const LeftoversSelection&, const LeftoversSelection&) = default;
 };
 
+// The ids of the shown rows in display order, read where they are held: a Trash of any size is
+// never copied to find a range or to select all. Valid while what it reads is.
+class ShownIDs {
+public:
+    ShownIDs() = default;
+    ShownIDs(const std::vector<std::string>& ids);  // NOLINT(google-explicit-constructor): a list reads as itself
+    ShownIDs(std::size_t count, std::function<const std::string&(std::size_t)> idAt)
+        : count_(count), idAt_(std::move(idAt)) {}
+
+    std::size_t size() const { return count_; }
+    const std::string& operator[](std::size_t index) const { return idAt_(index); }
+
+private:
+    std::size_t count_ = 0;
+    std::function<const std::string&(std::size_t)> idAt_;
+};
+
 // A click on a row, by the modifiers held; Shift wins over Command (Ctrl here).
 enum class RowClick { plain, extend, toggle };
 RowClick rowClick(bool shiftHeld, bool commandHeld);
@@ -26,17 +46,17 @@ RowClick rowClick(bool shiftHeld, bool commandHeld);
 namespace selection {
 
 // Plain: only this row, anchored there. Extend: the range from the anchor. Toggle: this row flips.
-LeftoversSelection clicked(LeftoversSelection selection, const std::vector<std::string>& shownIDs,
+LeftoversSelection clicked(LeftoversSelection selection, const ShownIDs& shownIDs,
                            const std::string& id, RowClick click);
 // Flips one row and anchors there.
 LeftoversSelection toggled(LeftoversSelection selection, const std::string& id);
 // Adds the rows from the anchor to `id` (only `id` without a shown anchor); never removes; an existing
 // anchor stays.
-LeftoversSelection rangeSelected(LeftoversSelection selection, const std::vector<std::string>& shownIDs,
+LeftoversSelection rangeSelected(LeftoversSelection selection, const ShownIDs& shownIDs,
                                  const std::string& id);
 // Select All / Deselect All over the shown rows; hidden rows keep their state. Deselect All also
 // drops the anchor.
-LeftoversSelection allToggled(LeftoversSelection selection, const std::vector<std::string>& shownIDs);
+LeftoversSelection allToggled(LeftoversSelection selection, const ShownIDs& shownIDs);
 
 }  // namespace selection
 

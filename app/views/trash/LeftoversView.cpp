@@ -44,6 +44,11 @@ ButtonStyle plainTextStyle(QFont font, std::function<AppearanceColor(const Butto
             }};
 }
 
+// The rows of a scan, kept alive by the scan they belong to.
+std::shared_ptr<const std::vector<LeftoverRow>> rowsOf(const std::shared_ptr<const LeftoversScanState>& state) {
+    return {state, &state->result.rows};
+}
+
 const AppearanceColor& accentColour() {
     static const AppearanceColor accent{CV::accent(), CV::accent()};
     return accent;
@@ -262,18 +267,21 @@ QWidget* LeftoversView::page(LeftoversContent content) const {
 }
 
 void LeftoversView::refresh() {
-    const LeftoversScanState& state = model_.leftovers();
-    const LeftoversContent content = leftoversContent(model_.isWorking(), state);
-    const bool stateChanged = state != *shownState_;
+    const std::shared_ptr<const LeftoversScanState>& current = model_.leftovers.shared();
+    const LeftoversContent content = leftoversContent(model_.isWorking(), *current);
+    const bool stateChanged = current != shownState_ && *current != *shownState_;
     // Only a change seen while the list is on screen drops the selection; a scan shows progress first.
     if (stateChanged && content == LeftoversContent::manager && shownContent_ == LeftoversContent::manager)
         selection_ = {};
-    if (stateChanged) shownState_ = std::make_shared<const LeftoversScanState>(state);
+    // The model's value is shown where it is, never copied; an equal new one takes the old one's place.
+    if (stateChanged) arrangementDue_ = true;
+    if (!stateChanged && current != shownState_ && !arrangementDue_) listModel_->replaceRows(rowsOf(current));
+    shownState_ = current;
     shownContent_ = content;
     content_->setCurrentWidget(page(content));
     if (content != LeftoversContent::notScanned) scanRequested_ = false;
     if (content == LeftoversContent::manager) {
-        if (stateChanged || listModel_->rowCount() == 0) rearrange();
+        if (arrangementDue_ || listModel_->rowCount() == 0) rearrange();
         showManager();
     }
     scanIfNotScanned();
@@ -286,10 +294,11 @@ void LeftoversView::scanIfNotScanned() {
 }
 
 void LeftoversView::rearrange() {
-    const auto& rows = shownState_->result.rows;
     const Date now = model_.environment().now ? model_.environment().now() : std::chrono::system_clock::now();
-    listModel_->setRows(std::shared_ptr<const std::vector<LeftoverRow>>(shownState_, &rows),
-                        LeftoverArranger::arrangedPositions(rows, searchText_, sortKey_, sortDirection_), now);
+    listModel_->setRows(rowsOf(shownState_),
+                        LeftoverArranger::arrangedPositions(shownState_->result.rows, searchText_, sortKey_, sortDirection_),
+                        now);
+    arrangementDue_ = false;
 }
 
 void LeftoversView::showManager() {
@@ -330,7 +339,7 @@ std::vector<LeftoverRow> LeftoversView::selectedRows() const {
 void LeftoversView::clickRow(int row, Qt::KeyboardModifiers modifiers) {
     if (row < 0 || row >= listModel_->rowCount()) return;
     const RowClick click = rowClick(modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier));
-    selection_ = selection::clicked(std::move(selection_), listModel_->shownIDs(), listModel_->rowAt(row).id(), click);
+    selection_ = selection::clicked(std::move(selection_), listModel_->shownIDsInPlace(), listModel_->rowAt(row).id(), click);
     showSelection();
 }
 
@@ -341,7 +350,7 @@ void LeftoversView::toggleRow(int row) {
 }
 
 void LeftoversView::toggleSelectAll() {
-    selection_ = selection::allToggled(std::move(selection_), listModel_->shownIDs());
+    selection_ = selection::allToggled(std::move(selection_), listModel_->shownIDsInPlace());
     showSelection();
 }
 

@@ -87,6 +87,7 @@ private:
     LeftoversSelection selection_;
 
     std::shared_ptr<const LeftoversScanState> shownState_ = std::make_shared<const LeftoversScanState>();
+    bool arrangementDue_ = false;  // the list still shows rows of an earlier state
     LeftoversContent shownContent_ = LeftoversContent::notScanned;
     bool scanRequested_ = false;
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/views/trash/LeftoversListModel.h"
 #include "app/views/trash/LeftoversListView.h"
 #include "app/views/trash/LeftoversView.h"
 #include "bench/ModelScene.h"
@@ -111,10 +112,12 @@ void BM_FilterTrashView(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterTrashView)->Unit(benchmark::kMillisecond);
 
-// The child's work: hold the rows, and with `withView` show them, scroll to the end and sort by every key.
-void peakChild(bool withView) {
+// The child's work: hold the rows, and with `withView` show them, select them all, scroll to the end
+// and sort by every key. False unless every row was held and, with the view, shown and selected.
+bool peakChild(bool withView) {
     Scene& shared = scene();
-    if (!withView) return;
+    if (shared.rows().size() != rowCount) return false;
+    if (!withView) return true;
     auto view = shared.show();
     view->toggleSelectAll();
     view->list().scrollToBottom();
@@ -123,6 +126,8 @@ void peakChild(bool withView) {
         view->chooseSortKey(key);
         QApplication::processEvents();
     }
+    const auto& shown = view->list().listModel();
+    return std::size_t(shown.rowCount()) == rowCount && view->selection().selectedIDs.size() == rowCount;
 }
 
 double peakMegabytes(bool withView) {
@@ -135,7 +140,7 @@ double peakMegabytes(bool withView) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     if (argc == 3 && std::string_view(argv[1]) == corvanta::peakChildFlag) {
-        corvanta::peakChild(std::string_view(argv[2]) == "view");
+        if (!corvanta::peakChild(std::string_view(argv[2]) == "view")) return 1;
         std::printf("%ld\n", corvanta::ownPeakKilobytes());
         return 0;
     }
@@ -147,6 +152,12 @@ int main(int argc, char** argv) {
     reporter.printRatio("BM_OpenTrashView", "BM_ArrangedPositions", corvanta::openToArrangementGoal);
     const double rowsOnly = corvanta::peakMegabytes(false);
     const double withView = corvanta::peakMegabytes(true);
+    if (rowsOnly < 0 || withView < 0) {
+        std::printf("peak memory: a measuring process failed (goal: at most %.0f MB, MISSED)\n",
+                    corvanta::memoryGoalMegabytes);
+        benchmark::Shutdown();
+        return 1;
+    }
     const double added = withView - rowsOnly;
     std::printf("peak memory: rows only %.1f MB, with the view %.1f MB; the view adds %.1f MB (goal: at most %.0f MB, %s)\n",
                 rowsOnly, withView, added, corvanta::memoryGoalMegabytes,

@@ -3,7 +3,6 @@
 #include "app/views/trash/LeftoversText.h"
 #include "kit/analysis/SelectionMath.h"
 
-
 namespace corvanta {
 
 ShownIDs::ShownIDs(const std::vector<std::string>& ids)

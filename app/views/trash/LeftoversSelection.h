@@ -26,7 +26,7 @@ struct LeftoversSelection {
 class ShownIDs {
 public:
     ShownIDs() = default;
-    ShownIDs(const std::vector<std::string>& ids);  // NOLINT(google-explicit-constructor): a list reads as itself
+    ShownIDs(const std::vector<std::string>& ids);  // implicit: a list of ids is read as it is
     ShownIDs(std::size_t count, std::function<const std::string&(std::size_t)> idAt)
         : count_(count), idAt_(std::move(idAt)) {}
 

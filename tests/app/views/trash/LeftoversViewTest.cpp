@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace corvanta {
 namespace {
 
@@ -323,6 +325,30 @@ TEST_F(LeftoversViewTest, AChangedTrashDropsTheSelectionOnlyWhileTheListIsShown)
     scanned(fewer);
     EXPECT_TRUE(view->selection().selectedIDs.empty());
     EXPECT_FALSE(view->selection().anchor.has_value());
+}
+
+TEST_F(LeftoversViewTest, TheListShowsTheModelsRowsWithoutHoldingAnOlderScan) {
+    auto view = show();
+    scanned(rows);
+    clickNamed(*view, "Quill.pkg");
+    // An equal scan takes the place of the shown one: the list and its selection stay, the old scan goes.
+    const std::weak_ptr<const LeftoversScanState> first = mw.model->leftovers.shared();
+    scanned(rows);
+    EXPECT_TRUE(first.expired());
+    const LeftoverRow& shown = view->list().listModel().rowAt(0);
+    EXPECT_TRUE(std::ranges::any_of(mw.model->leftovers().result.rows, [&](const auto& row) { return &row == &shown; }));
+    EXPECT_EQ(view->arranged(), LeftoverArranger::arrange(rows, "", LeftoverSortKey::size, LeftoverSortDirection::descending));
+    EXPECT_EQ(names(view->selectedRows()), std::vector<std::string>{"Quill.pkg"});
+
+    // A scan that lands while other work still shows progress is listed once the work ends.
+    mw.model->isWorking.set(true);
+    settle();
+    auto fewer = rows;
+    fewer.pop_back();
+    scanned(fewer);
+    mw.model->isWorking.set(false);
+    settle();
+    EXPECT_EQ(view->arranged().size(), fewer.size());
 }
 
 TEST_F(LeftoversViewTest, AnUnscannedTrashIsScannedEachTimeItComesOnScreen) {

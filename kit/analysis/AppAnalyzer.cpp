@@ -261,14 +261,17 @@ bool AppAnalyzer::isRunning(const AppIdentity& identity, const FileURL& appURL) 
     const std::string appPath = paths::standardized(appURL.path);
     // The process table names bundles with their links resolved; the bundle may have been reached
     // through a linked folder, so the same folder on disk counts too. The application's own is
-    // looked up once, and only when some bundle is named otherwise.
+    // looked up once, and only when some bundle is named otherwise; each other bundle once however
+    // many of its processes run, and none when the application leads nowhere.
     std::optional<std::optional<ResolvedIdentity>> appIdentity;
+    std::set<std::string> otherFolders;
     const auto isApp = [&](const FileURL& bundle) {
         if (paths::standardized(bundle.path) == appPath) return true;
-        const auto identity = resolvedIdentity(bundle.path);
-        if (!identity) return false;
         if (!appIdentity) appIdentity = resolvedIdentity(appURL.path);
-        return identity == *appIdentity;
+        if (!*appIdentity || otherFolders.contains(bundle.path)) return false;
+        if (resolvedIdentity(bundle.path) == *appIdentity) return true;
+        otherFolders.insert(bundle.path);
+        return false;
     };
     for (const auto& application : runningApplications()) {
         if (application.bundleURL) {

@@ -1,5 +1,6 @@
 #include "platform/workspace/ProcessFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,11 +12,24 @@
 
 namespace corvanta {
 
-std::optional<int> processNumber(const std::string& name) {
+std::optional<int> processNumber(std::string_view name) {
     int value = 0;
     const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
     if (error != std::errc{} || end != name.data() + name.size() || value <= 0) return std::nullopt;
     return value;
+}
+
+std::optional<std::vector<int>> processNumbers(const DirStream& stream) {
+    std::vector<int> numbers;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(stream.get());
+        if (!entry) break;
+        if (const auto number = processNumber(entry->d_name)) numbers.push_back(*number);
+    }
+    if (errno != 0) return std::nullopt;
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
 
 std::optional<std::vector<std::string>> processFileEntries(int folderFd, const std::string& path,
@@ -25,11 +39,13 @@ std::optional<std::vector<std::string>> processFileEntries(int folderFd, const s
     std::string bytes;
     char buffer[4096];
     while (bytes.size() < maxBytes) {
-        const ssize_t n = ::read(fd.get(), buffer, std::min(sizeof buffer, maxBytes - bytes.size()));
+        const std::size_t wanted = std::min(sizeof buffer, maxBytes - bytes.size());
+        const ssize_t n = ::read(fd.get(), buffer, wanted);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;
-        if (n == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
+        // A process file gives all it holds up to the size asked for, so a shorter read is its end.
+        if (static_cast<std::size_t>(n) < wanted) break;
     }
     if (bytes.size() == maxBytes) bytes.erase(bytes.rfind('\0') + 1);
     std::vector<std::string> entries;

@@ -11,9 +11,7 @@
 #include <string_view>
 
 #include "platform/foundation/BundleReader.h"
-#include "platform/foundation/DirectoryListing.h"
 #include "platform/foundation/UniqueFd.h"
-#include "platform/text/UnicodeText.h"
 #include "platform/workspace/ProcessFiles.h"
 
 namespace corvanta {
@@ -22,15 +20,35 @@ namespace {
 // A command line longer than this is read only this far; the script path comes early.
 constexpr std::size_t maxCommandLineBytes = 64 * 1024;
 
-// The link's target, read into `buffer`; leaves errno set when the link cannot be read.
-std::optional<std::string_view> linkTarget(int folderFd, const std::string& path, std::array<char, 4096>& buffer) {
-    const ssize_t length = ::readlinkat(folderFd, path.c_str(), buffer.data(), buffer.size());
+// "<process>/<file>", for opening a process's file relative to the process folder.
+using ProcessFilePath = std::array<char, 32>;
+const char* processFilePath(ProcessFilePath& buffer, int process, std::string_view file) {
+    char* end = std::to_chars(buffer.data(), buffer.data() + 12, process).ptr;
+    *end++ = '/';
+    *std::copy(file.begin(), file.end(), end) = '\0';
+    return buffer.data();
+}
+
+// A process's executable as the kernel names it, read into `buffer`; leaves errno set when the
+// link cannot be read.
+std::optional<std::string_view> executableLink(int procFd, int process, std::array<char, 4096>& buffer) {
+    ProcessFilePath path;
+    const ssize_t length = ::readlinkat(procFd, processFilePath(path, process, "exe"), buffer.data(), buffer.size());
     if (length < 0) return std::nullopt;
     if (length == 0 || static_cast<std::size_t>(length) >= buffer.size()) {
         errno = ENAMETOOLONG;
         return std::nullopt;
     }
     return std::string_view(buffer.data(), static_cast<std::size_t>(length));
+}
+
+// Whether the extension of a path's last component is "app" in any case; no other spelling
+// lower-cases to it.
+bool hasAppExtension(std::string_view path) {
+    const std::string_view last = path.substr(path.rfind('/') + 1);
+    const auto dot = last.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || last.size() - dot != 4) return false;
+    return (last[dot + 1] | 0x20) == 'a' && (last[dot + 2] | 0x20) == 'p' && (last[dot + 3] | 0x20) == 'p';
 }
 
 // Whether ".app" appears anywhere, in any case: a path without it lies in no bundle, which most
@@ -64,8 +82,9 @@ bool isInterpreter(std::string_view executable) {
     return std::ranges::find(names, name) != std::end(names);
 }
 
-std::optional<std::string> scriptPath(int procFd, const std::string& process) {
-    const auto read = processFileEntries(procFd, process + "/cmdline", maxCommandLineBytes);
+std::optional<std::string> scriptPath(int procFd, int process) {
+    ProcessFilePath path;
+    const auto read = processFileEntries(procFd, processFilePath(path, process, "cmdline"), maxCommandLineBytes);
     if (!read) return std::nullopt;
     const std::vector<std::string>& arguments = *read;
     for (std::size_t index = 1; index < arguments.size(); ++index) {
@@ -79,9 +98,9 @@ std::optional<std::string> scriptPath(int procFd, const std::string& process) {
 
 // One look at the executable settles most processes; the command line is read only for an
 // interpreter, or when the executable cannot be seen (another user's process).
-std::optional<std::string> bundleOfProcess(int procFd, const std::string& process) {
+std::optional<std::string> bundleOfProcess(int procFd, int process) {
     std::array<char, 4096> buffer;
-    if (const auto executable = linkTarget(procFd, process + "/exe", buffer)) {
+    if (const auto executable = executableLink(procFd, process, buffer)) {
         if (auto bundle = bundleOf(*executable)) return bundle;
         if (!isInterpreter(*executable)) return std::nullopt;
     } else if (errno == ENOENT) {
@@ -93,25 +112,21 @@ std::optional<std::string> bundleOfProcess(int procFd, const std::string& proces
 }
 
 std::vector<RunningApplication> runningProcesses(const std::string& procRoot, bool withIdentifiers) {
-    // Each process's files are opened relative to the root, sparing a lookup of it for every one.
-    const UniqueFd procFd(::open(procRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!procFd) return {};
-    const auto names = listDirectory(procRoot);
-    if (!names) return {};
-    std::vector<std::pair<int, std::string>> processes;
-    for (const auto& name : names.value()) {
-        if (const auto number = processNumber(name)) processes.emplace_back(*number, name);
-    }
-    std::sort(processes.begin(), processes.end());
+    // Each process's files are opened relative to the listed folder, sparing a lookup of it for every one.
+    const DirStream procFolder(::opendir(procRoot.c_str()));
+    if (!procFolder) return {};
+    const auto processes = processNumbers(procFolder);
+    if (!processes) return {};
+    const int procFd = ::dirfd(procFolder.get());
 
     std::vector<RunningApplication> applications;
-    for (const auto& [number, name] : processes) {
-        const auto bundle = bundleOfProcess(procFd.get(), name);
+    for (const int process : *processes) {
+        const auto bundle = bundleOfProcess(procFd, process);
         if (!bundle) continue;
         std::optional<std::string> identifier;
         if (withIdentifiers)
             if (const auto info = BundleReader::read(*bundle)) identifier = info->bundleIdentifier();
-        applications.push_back({number, FileURL::directory(*bundle), std::move(identifier)});
+        applications.push_back({process, FileURL::directory(*bundle), std::move(identifier)});
     }
     return applications;
 }
@@ -120,10 +135,12 @@ std::vector<RunningApplication> runningProcesses(const std::string& procRoot, bo
 
 std::optional<std::string> enclosingApplicationBundle(const std::string& path) {
     std::string candidate = paths::standardized(path);
-    // Each step drops one component of the standardised path; the root alone is never a bundle.
-    for (std::size_t components = paths::pathComponents(candidate).size(); components >= 2; --components) {
-        if (text::lowercased(paths::pathExtension(candidate)) == "app") return candidate;
-        candidate = paths::deletingLastPathComponent(candidate);
+    // Each step drops the last component of the standardised path; the root alone is never a bundle.
+    for (std::size_t length = candidate.size(); length > 1; length = std::max<std::size_t>(candidate.rfind('/', length - 1), 1)) {
+        if (hasAppExtension(std::string_view(candidate).substr(0, length))) {
+            candidate.resize(length);
+            return candidate;
+        }
     }
     return std::nullopt;
 }

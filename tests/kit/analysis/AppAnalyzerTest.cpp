@@ -370,6 +370,13 @@ TEST_F(AppAnalyzerTest, AnApplicationOpenedThroughALinkedFolderIsRunning) {
         return std::vector<RunningApplication>{{1, FileURL::directory(linked), std::nullopt}};
     };
     EXPECT_FALSE(analyzer.isRunning(identity, throughLink));
+    // Another bundle's many processes rule out only that bundle.
+    const FileURL other = FileURL::directory(home.path("Applications/Other.app"));
+    fixture::makeFolder(other.path);
+    analyzer.runningApplications = [&] {
+        return std::vector<RunningApplication>{{1, other, std::nullopt}, {2, other, std::nullopt}, {3, appURL, std::nullopt}};
+    };
+    EXPECT_TRUE(analyzer.isRunning(identity, throughLink));
 }
 
 TEST(AppAnalyzerVendorTest, VendorPrefixesAreTheFirstTwoLabels) {

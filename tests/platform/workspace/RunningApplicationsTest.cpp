@@ -75,6 +75,10 @@ TEST(EnclosingApplicationBundleTest, NearestAppFolderLexically) {
     EXPECT_EQ(enclosingApplicationBundle("/Apps/./Foo.app/"), "/Apps/Foo.app");
     EXPECT_EQ(enclosingApplicationBundle("/usr/bin/app"), std::nullopt);
     EXPECT_EQ(enclosingApplicationBundle("/.app"), std::nullopt);
+    EXPECT_EQ(enclosingApplicationBundle("/Apps/Tool.aPp/Contents/Tool"), "/Apps/Tool.aPp");
+    EXPECT_EQ(enclosingApplicationBundle("/Apps/Tool.apps/Tool"), std::nullopt);
+    EXPECT_EQ(enclosingApplicationBundle("/Apps/Tool.app.zip"), std::nullopt);
+    EXPECT_EQ(enclosingApplicationBundle("/Apps/../Tool.app/x/../y"), "/Tool.app");
 }
 
 // A real process started from inside a bundle shows up in the live process table.

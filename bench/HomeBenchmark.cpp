@@ -1,7 +1,8 @@
 // Times the analysis of one application, the orphan scan and application discovery as the
 // application calls them, on generated homes of about 25,000, 100,000 and 400,000 entries, each
 // beside a plain walk of the same folders in the same run; the analysis also amid the 500 processes
-// of a busy desktop, which its running check looks through. Prints each ratio in processor and
+// of a busy desktop, which its running check looks through. Prints each ratio in processor time (of
+// all the program's threads: the analysis reads the process table on a thread of its own) and in
 // wall-clock time with its goal, the peak memory of one run of each operation in a child process,
 // and a digest of each operation's output so that runs of two builds can be compared.
 #include <benchmark/benchmark.h>
@@ -288,6 +289,7 @@ void registerPair(const std::string& name, const std::string& baseline, std::siz
                                          state.counters["homeEntries"] = static_cast<double>(w.generated().entries);
                                      })
             ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
             ->MinTime(1.0);
     }
 }
@@ -321,6 +323,7 @@ void registerBenchmarks() {
                                          for (auto _ : state) benchmark::DoNotOptimize(walkSearchLocations(w, false));
                                      })
             ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
             ->MinTime(1.0);
         benchmark::RegisterBenchmark((std::string("AnalysisAmidProcesses/") + homeSizes[size].label).c_str(),
                                      [size](benchmark::State& state) {
@@ -329,6 +332,7 @@ void registerBenchmarks() {
                                          for (auto _ : state) benchmark::DoNotOptimize(w.analyze().findings.size());
                                      })
             ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
             ->MinTime(1.0);
         registerPair("OrphanScan", "OrphanWalk", size, operations[1].run, walkOrphanFolders);
         registerPair("Discovery", "DiscoveryWalk", size, operations[2].run,

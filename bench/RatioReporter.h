@@ -12,9 +12,10 @@
 namespace corvanta {
 
 // Keeps each benchmark's mean times per iteration, one per repetition: processor time (the time the
-// benchmark's own thread used: on a shared machine, time spent waiting for a processor is not the
-// program's) and wall-clock time (what a user waits for, including waits for other programs and the
-// disk). A program then prints how each measurement compares with its baseline, in both.
+// benchmark's own thread used, or all the program's threads where the benchmark measures the process;
+// on a shared machine, time spent waiting for a processor is not the program's) and wall-clock time
+// (what a user waits for, including waits for other programs and the disk). A program then prints
+// how each measurement compares with its baseline, in both.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}

@@ -1,6 +1,7 @@
 #include "kit/analysis/AppAnalyzer.h"
 
 #include <algorithm>
+#include <future>
 #include <map>
 
 #include "kit/analysis/AnalysisEvidence.h"
@@ -139,21 +140,27 @@ AnalysisSnapshot AppAnalyzer::analyze(const AppIdentity& identity, const FileURL
     const FileURL system = systemLibrary.value_or(FileURL::directory("/Library"));
     const FileURL receipts = receiptsFolder.value_or(FileURL::directory("/var/db/receipts"));
 
-    const bool running = isRunning(identity, appURL);
+    // With hundreds of processes the process table costs about as much as walking the search
+    // locations, and only the evaluation needs its answer, so it is read beside the walk.
+    auto runningCheck = std::async(std::launch::async, [&] { return isRunning(identity, appURL); });
     const auto catalog = SystemExtensionCatalog::load(system.appending("SystemExtensions", true));
+    const MatchEngine::PreparedIdentity prepared(identity);
+    const std::vector<MatchEngine::PreparedIdentity> peers(coInstalled.begin(), coInstalled.end());
+    const AnalysisPrefilter prefilter(identity, appURL, peers);
+    const auto locations = searchLocations(home, system);
+    std::vector<std::pair<const SearchLocation*, FileURL>> candidates;
+    for (const auto& location : locations) {
+        for (auto& item : contents(location.url, location.maxDepth))
+            if (!prefilter.excludes(item, location)) candidates.emplace_back(&location, std::move(item));
+    }
+    const bool running = runningCheck.get();
 
     std::vector<FileFinding> findings;
     if (pathExists(appURL.path))
         findings.push_back(applicationFinding(identity, appURL, embeddedEvidence, running));
-    const MatchEngine::PreparedIdentity prepared(identity);
-    const std::vector<MatchEngine::PreparedIdentity> peers(coInstalled.begin(), coInstalled.end());
-    const AnalysisPrefilter prefilter(identity, appURL, peers);
-    for (const auto& location : searchLocations(home, system)) {
-        for (const auto& item : contents(location.url, location.maxDepth)) {
-            if (prefilter.excludes(item, location)) continue;
-            if (auto finding = evaluate(item, location, prepared, appURL, running, peers, catalog))
-                findings.push_back(std::move(*finding));
-        }
+    for (const auto& [location, item] : candidates) {
+        if (auto finding = evaluate(item, *location, prepared, appURL, running, peers, catalog))
+            findings.push_back(std::move(*finding));
     }
     for (auto& finding : receiptFindings(identity, receipts)) findings.push_back(std::move(finding));
 

@@ -27,10 +27,22 @@ void appendUTF8(std::string& out, std::uint32_t codePoint) {
 
 constexpr std::uint32_t replacementCharacter = 0xFFFD;
 
+// Each byte one character whose code point is the byte value, as UTF-8.
+std::string latin1Text(std::string_view bytes) {
+    // Record codes and type names are ASCII, which is its own UTF-8.
+    if (text::isASCII(bytes)) return std::string(bytes);
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes) appendUTF8(text, static_cast<std::uint8_t>(byte));
+    return text;
+}
+
 bool isHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
+
+std::string FourCharCode::text() const { return latin1Text(view()); }
 
 bool DSByteReader::advance(std::uint64_t count) {
     if (offset_ < 0) return false;
@@ -61,17 +73,18 @@ Result<std::uint32_t, DSStoreError> DSByteReader::u32() {
     return value;
 }
 
-Result<std::string, DSStoreError> DSByteReader::ascii4() { return latin1(4); }
+Result<FourCharCode, DSStoreError> DSByteReader::code() {
+    const auto bytes = take(4);
+    if (!bytes) return fail(DSStoreError::truncated());
+    FourCharCode code{};
+    bytes->copy(code.bytes.data(), code.bytes.size());
+    return code;
+}
 
 Result<std::string, DSStoreError> DSByteReader::latin1(std::size_t count) {
     const auto bytes = take(count);
     if (!bytes) return fail(DSStoreError::truncated());
-    // Record codes and type names are ASCII, which is its own UTF-8.
-    if (text::isASCII(*bytes)) return std::string(*bytes);
-    std::string text;
-    text.reserve(count);
-    for (const char byte : *bytes) appendUTF8(text, static_cast<std::uint8_t>(byte));
-    return text;
+    return latin1Text(*bytes);
 }
 
 Result<std::string, DSStoreError> DSByteReader::utf16BE(std::uint32_t units) {

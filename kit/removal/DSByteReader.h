@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +10,17 @@
 #include "platform/foundation/Result.h"
 
 namespace corvanta {
+
+// A record's four-character code or value type, held as its bytes so that it is compared in place.
+struct FourCharCode {
+    std::array<char, 4> bytes;
+
+    std::string_view view() const { return {bytes.data(), bytes.size()}; }
+    // Each byte one character whose code point is the byte value, as UTF-8.
+    std::string text() const;
+
+    friend bool operator==(const FourCharCode& code, std::string_view other) { return code.view() == other; }
+};
 
 // A cursor over untrusted .DS_Store bytes. Every read checks the offset first and fails with
 // `truncated` (leaving the offset where it was) when the offset is negative, the read would pass
@@ -23,9 +35,8 @@ public:
     Result<std::uint8_t, DSStoreError> u8();
     // Four bytes, unsigned big-endian.
     Result<std::uint32_t, DSStoreError> u32();
-    // Four bytes, each one character whose code point is the byte value, as UTF-8.
-    Result<std::string, DSStoreError> ascii4();
-    // `count` bytes taken the same way as ascii4 takes its four.
+    Result<FourCharCode, DSStoreError> code();
+    // `count` bytes, each one character whose code point is the byte value, as UTF-8.
     Result<std::string, DSStoreError> latin1(std::size_t count);
     // `units` UTF-16 big-endian code units as UTF-8; unpaired surrogates become U+FFFD.
     Result<std::string, DSStoreError> utf16BE(std::uint32_t units);

@@ -22,26 +22,24 @@ bool readFully(int fd, std::uint64_t offset, char* buffer, std::size_t size) {
 
 }  // namespace
 
-std::optional<std::string_view> DSBytes::view(std::uint64_t offset, std::size_t count) const {
-    if (offset > size_ || count > size_ - offset) return std::nullopt;
-    if (fd_ < 0) return bytes_.substr(static_cast<std::size_t>(offset), count);
-    return fileView(offset, count);
-}
-
 std::optional<std::string_view> DSBytes::fileView(std::uint64_t offset, std::size_t count) const {
     ++uses_;
-    for (Window& window : windows_)
-        if (window.size != 0 && offset >= window.start && offset + count <= window.start + window.size) {
-            window.lastUse = uses_;
-            return std::string_view(window.buffer.get() + (offset - window.start), count);
-        }
+    const auto held = std::find_if(windows_.begin(), windows_.end(),
+                                   [&](const Window& window) { return window.holds(offset, count); });
+    if (held != windows_.end()) {
+        lastWindow_ = static_cast<std::size_t>(held - windows_.begin());
+        held->lastUse = uses_;
+        return std::string_view(held->buffer.get() + (offset - held->start), count);
+    }
     if (count > largestView) return std::nullopt;
     // Windows start at multiples of their size, so that a block of the file (aligned to its own
     // size, at most a window) lies in one.
     const std::uint64_t start = count <= windowBytes ? offset / windowBytes * windowBytes : offset;
     const std::uint64_t end = std::max<std::uint64_t>(offset + count, std::min(start + windowBytes, size_));
-    Window& window = *std::min_element(windows_.begin(), windows_.end(),
-                                       [](const Window& a, const Window& b) { return a.lastUse < b.lastUse; });
+    const auto leastRecent = std::min_element(windows_.begin(), windows_.end(),
+                                              [](const Window& a, const Window& b) { return a.lastUse < b.lastUse; });
+    lastWindow_ = static_cast<std::size_t>(leastRecent - windows_.begin());
+    Window& window = *leastRecent;
     const auto size = static_cast<std::size_t>(end - start);
     // A window grown for one large view shrinks back once it holds an ordinary one.
     if (window.capacity < size || (window.capacity > windowBytes && size <= windowBytes)) {

@@ -26,7 +26,17 @@ public:
     std::uint64_t size() const { return size_; }
     // `count` bytes at `offset`, valid until the next call. None when they do not all lie within
     // size(), or the file cannot give them (read failure, shortened meanwhile, larger than largestView).
-    std::optional<std::string_view> view(std::uint64_t offset, std::size_t count) const;
+    // Inline, as a walk asks for every field of every record.
+    std::optional<std::string_view> view(std::uint64_t offset, std::size_t count) const {
+        if (offset > size_ || count > size_ - offset) return std::nullopt;
+        if (fd_ < 0) return bytes_.substr(static_cast<std::size_t>(offset), count);
+        // Reads go on mostly in the window of the read before.
+        if (Window& last = windows_[lastWindow_]; last.holds(offset, count)) {
+            last.lastUse = ++uses_;
+            return std::string_view(last.buffer.get() + (offset - last.start), count);
+        }
+        return fileView(offset, count);
+    }
 
 private:
     // Bytes of the file from `start`; a window's buffer is never cleared before it is read into.
@@ -36,10 +46,15 @@ private:
         std::uint64_t start = 0;
         std::size_t size = 0;
         std::uint64_t lastUse = 0;
+
+        bool holds(std::uint64_t offset, std::size_t count) const {
+            return size != 0 && offset >= start && offset + count <= start + size;
+        }
     };
     // One per level of a B-tree of ordinary depth.
     static constexpr std::size_t windowCount = 4;
 
+    // The view from another window, or from a window read afresh.
     std::optional<std::string_view> fileView(std::uint64_t offset, std::size_t count) const;
 
     std::string_view bytes_;
@@ -47,6 +62,7 @@ private:
     std::uint64_t size_ = 0;
     mutable std::array<Window, windowCount> windows_;
     mutable std::uint64_t uses_ = 0;
+    mutable std::size_t lastWindow_ = 0;
 };
 
 }  // namespace corvanta

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "kit/removal/DSByteReader.h"
+#include "platform/text/UnicodeText.h"
 
 namespace corvanta {
 namespace {
@@ -81,7 +82,7 @@ Result<Allocator, DSStoreError> readAllocator(const DSBytes& bytes) {
     return Allocator{std::move(addresses).value(), directory.value()};
 }
 
-Result<Done, DSStoreError> skipValue(DSByteReader& reader, const std::string& type) {
+Result<Done, DSStoreError> skipValue(DSByteReader& reader, const FourCharCode& type) {
     if (type == "bool") return reader.skip(1);
     if (type == "long" || type == "shor" || type == "type") return reader.skip(4);
     if (type == "comp" || type == "dutc") return reader.skip(8);
@@ -90,7 +91,13 @@ Result<Done, DSStoreError> skipValue(DSByteReader& reader, const std::string& ty
         if (!length) return fail(length.error());
         return reader.skip(length.value());
     }
-    return fail(DSStoreError::unknownRecordType(type));
+    return fail(DSStoreError::unknownRecordType(type.text()));
+}
+
+// Codes are ASCII in any genuine file, so their text is made only for another one.
+bool isWantedCode(const FourCharCode& code, const DSStore::RecordCodes& wanted) {
+    if (!wanted) return true;
+    return text::isASCII(code.view()) ? wanted(code.view()) : wanted(code.text());
 }
 
 // The next record; none when `wanted` passes it over.
@@ -100,12 +107,12 @@ Result<std::optional<DSRecord>, DSStoreError> readRecord(DSByteReader& reader, c
     // The name is decoded once the record is known to be wanted.
     DSByteReader name = reader;
     if (auto skipped = reader.skip(std::uint64_t{nameLength.value()} * 2); !skipped) return fail(skipped.error());
-    auto structId = reader.ascii4();
+    const auto structId = reader.code();
     if (!structId) return fail(structId.error());
-    const auto type = reader.ascii4();
+    const auto type = reader.code();
     if (!type) return fail(type.error());
 
-    const bool isWanted = !wanted || wanted(structId.value());
+    const bool isWanted = isWantedCode(structId.value(), wanted);
     std::optional<std::string> stringValue;
     if (type.value() == "ustr") {
         const auto length = reader.u32();
@@ -124,7 +131,7 @@ Result<std::optional<DSRecord>, DSStoreError> readRecord(DSByteReader& reader, c
     auto filename = name.utf16BE(nameLength.value());
     if (!filename) return fail(filename.error());
     return std::optional<DSRecord>(
-        DSRecord{std::move(filename).value(), std::move(structId).value(), std::move(stringValue)});
+        DSRecord{std::move(filename).value(), structId.value().text(), std::move(stringValue)});
 }
 
 // Depth-first walk with an explicit stack, so hostile depth never grows the thread's stack.

@@ -116,30 +116,35 @@ bool precedes(const std::optional<std::int64_t>& sizeA, const std::optional<std:
               PathOrder pathBefore) {
     if (sizeA.has_value() != sizeB.has_value()) return sizeA.has_value();
     if (sizeA && *sizeA != *sizeB) return *sizeA > *sizeB;
-    if (const int names = byName(); names != 0) return names < 0;
+    if (const auto names = byName(); names != 0) return names < 0;
     return pathBefore();
 }
 
-// Sorts into row order with each name's collation key made once, rather than at every comparison;
-// the sizes are compared from a compact copy, so that the sort reads little besides the keys.
+// Sorts into row order with each name's place in the collation found once, so that the sort itself
+// compares numbers from a compact copy and reads the rows only for a tie of names.
 void sortRows(std::vector<LeftoverRow>& rows) {
-    text::LocalizedSortKeys keys;
-    keys.reserve(rows.size());
-    for (const auto& row : rows) keys.append(row.name);
+    std::vector<std::size_t> nameRanks;
+    {
+        text::LocalizedSortKeys keys;
+        keys.reserve(rows.size());
+        for (const auto& row : rows) keys.append(row.name);
+        nameRanks = keys.ranks();
+    }
     struct Entry {
         std::optional<std::int64_t> size;
+        std::size_t nameRank;
         std::size_t position;
     };
     std::vector<Entry> entries;
     entries.reserve(rows.size());
     for (std::size_t position = 0; position < rows.size(); ++position)
-        entries.push_back({rows[position].sizeBytes, position});
+        entries.push_back({rows[position].sizeBytes, nameRanks[position], position});
+    nameRanks = {};
     std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
         return precedes(
-            a.size, b.size, [&] { return keys.compare(a.position, b.position); },
+            a.size, b.size, [&] { return a.nameRank <=> b.nameRank; },
             [&] { return rows[a.position].path < rows[b.position].path; });
     });
-    keys = {};
     // Moves each row to its place by following the permutation's cycles, so no second list is made;
     // the sorted entries themselves record which places are done.
     for (std::size_t start = 0; start < entries.size(); ++start) {

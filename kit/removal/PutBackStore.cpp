@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/foundation/FileURL.h"
+#include "platform/text/ByteOrder.h"
 
 namespace corvanta {
 namespace {
@@ -38,7 +39,7 @@ void PutBackCollector::settleRawParents() {
     const auto byName = [](const auto& a, const auto& b) { return a.first < b.first; };
     // A .DS_Store lists its records in nearly this order already.
     if (!std::is_sorted(rawParents_.begin(), rawParents_.end(), byName))
-        std::stable_sort(rawParents_.begin(), rawParents_.end(), byName);
+        text::stableSortByBytes(rawParents_, [](const auto& parent) -> const std::string& { return parent.first; });
     std::size_t kept = 0;
     for (std::size_t index = 0; index < rawParents_.size(); ++index) {
         const bool replacedLater =

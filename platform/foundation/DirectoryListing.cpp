@@ -3,11 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
 #include "platform/foundation/UniqueFd.h"
+#include "platform/text/ByteOrder.h"
 
 namespace corvanta {
 namespace {
@@ -46,7 +46,7 @@ Result<std::vector<std::string>, Errno> listDirectory(const DirStream& stream, D
     std::vector<std::string> names;
     const auto read = readEntries(stream, options, [&](const dirent& entry) { names.emplace_back(entry.d_name); });
     if (!read) return fail(read.error());
-    std::sort(names.begin(), names.end());
+    text::stableSortByBytes(names, [](const std::string& name) -> const std::string& { return name; });
     return names;
 }
 
@@ -59,7 +59,7 @@ Result<std::vector<ListedEntry>, Errno> listDirectoryEntries(const DirStream& st
         entries.push_back({entry.d_name, kind});
     });
     if (!read) return fail(read.error());
-    std::sort(entries.begin(), entries.end(), [](const ListedEntry& a, const ListedEntry& b) { return a.name < b.name; });
+    text::stableSortByBytes(entries, [](const ListedEntry& entry) -> const std::string& { return entry.name; });
     return entries;
 }
 

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "platform/text/ByteOrder.h"
 #include "platform/text/UnicodeText.h"
 
 namespace corvanta::text {
@@ -54,8 +56,10 @@ public:
 
     // For ASCII texts only (see applies).
     std::weak_ordering compare(std::string_view a, std::string_view b) const {
-        std::size_t i = 0;
-        std::size_t j = 0;
+        // Bytes both texts begin with weigh alike in both, so the order is decided after them.
+        const auto differ = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+        std::size_t i = static_cast<std::size_t>(differ.first - a.begin());
+        std::size_t j = i;
         for (;;) {
             while (i < a.size() && weights_[static_cast<unsigned char>(a[i])] == 0) ++i;
             while (j < b.size() && weights_[static_cast<unsigned char>(b[j])] == 0) ++j;
@@ -70,9 +74,13 @@ public:
 
     // A key of an ASCII text whose byte order is the order above.
     void appendKey(std::string& bytes, std::string_view text) const {
+        // At most a weight per character, written in place and cut to those written.
+        std::size_t end = bytes.size();
+        bytes.resize(end + text.size());
         for (const char c : text)
             if (const auto weight = weights_[static_cast<unsigned char>(c)]; weight != 0)
-                bytes.push_back(static_cast<char>(weight));
+                bytes[end++] = static_cast<char>(weight);
+        bytes.resize(end);
     }
 
 private:
@@ -219,6 +227,36 @@ void LocalizedSortKeys::append(std::string_view text) {
     const std::size_t keyLength = bytes_.size() - start;
     bytes_.append(text);
     entries_.push_back({start, keyLength, text.size(), byTable});
+}
+
+std::vector<std::size_t> LocalizedSortKeys::ranks() const {
+    // Keys of one kind sort by their bytes; the two kinds' orders then merge by comparing texts.
+    const auto orderOfKind = [&](bool byTable) {
+        std::vector<std::size_t> indices;
+        std::vector<std::string_view> keys;
+        for (std::size_t index = 0; index < entries_.size(); ++index)
+            if (entries_[index].byTable == byTable) {
+                indices.push_back(index);
+                keys.push_back(key(entries_[index]));
+            }
+        std::vector<std::size_t> order;
+        order.reserve(indices.size());
+        for (const std::size_t place : byteOrder(keys)) order.push_back(indices[place]);
+        return order;
+    };
+    const std::vector<std::size_t> tableOrder = orderOfKind(true);
+    const std::vector<std::size_t> collatorOrder = orderOfKind(false);
+    std::vector<std::size_t> order;
+    order.reserve(entries_.size());
+    std::merge(tableOrder.begin(), tableOrder.end(), collatorOrder.begin(), collatorOrder.end(),
+               std::back_inserter(order), [&](std::size_t a, std::size_t b) { return compare(a, b) < 0; });
+    std::vector<std::size_t> ranks(order.size());
+    std::size_t rank = 0;
+    for (std::size_t place = 0; place < order.size(); ++place) {
+        if (place > 0 && compare(order[place - 1], order[place]) != 0) ++rank;
+        ranks[order[place]] = rank;
+    }
+    return ranks;
 }
 
 int LocalizedSortKeys::compareTexts(const Entry& x, const Entry& y) const {

@@ -33,14 +33,16 @@ public:
     // Adds the key of `text` as the next index.
     void append(std::string_view text);
     std::size_t size() const { return entries_.size(); }
+    // Each text's place in the order counted from 0, equal texts sharing theirs, so that a list sorted
+    // by more than the texts compares numbers instead.
+    std::vector<std::size_t> ranks() const;
     // Negative, zero or positive as the text at `a` sorts before, with or after the text at `b`.
     // Inline, as sorting a long list calls it most.
     int compare(std::size_t a, std::size_t b) const {
         const Entry& x = entries_[a];
         const Entry& y = entries_[b];
         if (x.byTable != y.byTable) return compareTexts(x, y);
-        return std::string_view(bytes_.data() + x.start, x.keyLength)
-            .compare(std::string_view(bytes_.data() + y.start, y.keyLength));
+        return key(x).compare(key(y));
     }
 
 private:
@@ -52,6 +54,7 @@ private:
     };
     // For keys of the two kinds, which are not comparable.
     int compareTexts(const Entry& x, const Entry& y) const;
+    std::string_view key(const Entry& entry) const { return std::string_view(bytes_).substr(entry.start, entry.keyLength); }
     std::string bytes_;
     std::vector<Entry> entries_;
 };

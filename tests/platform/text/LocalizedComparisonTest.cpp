@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,13 +45,20 @@ TEST(LocalizedComparison, SortKeysOrderAsTheComparisonDoes) {
     texts.push_back(std::string(200, 'x') + "é");
     for (const auto& text : texts) held.append(text);
     ASSERT_EQ(held.size(), texts.size());
+    const std::vector<std::size_t> ranks = held.ranks();
     for (std::size_t a = 0; a < texts.size(); ++a) {
         for (std::size_t b = 0; b < texts.size(); ++b) {
             const int keys = localizedCaseInsensitiveSortKey(texts[a]).compare(localizedCaseInsensitiveSortKey(texts[b]));
             EXPECT_EQ(held.compare(a, b) < 0, keys < 0) << texts[a] << " / " << texts[b];
             EXPECT_EQ(held.compare(a, b) == 0, keys == 0) << texts[a] << " / " << texts[b];
+            EXPECT_EQ(ranks[a] < ranks[b], keys < 0) << texts[a] << " / " << texts[b];
+            EXPECT_EQ(ranks[a] == ranks[b], keys == 0) << texts[a] << " / " << texts[b];
         }
     }
+    // Ranks count places from 0 without gaps.
+    EXPECT_EQ(*std::min_element(ranks.begin(), ranks.end()), 0U);
+    EXPECT_EQ(std::set<std::size_t>(ranks.begin(), ranks.end()).size(),
+              *std::max_element(ranks.begin(), ranks.end()) + 1);
 }
 
 // ASCII texts are ordered by a table read from the collation; over every kind of ASCII character
@@ -72,6 +80,7 @@ TEST(LocalizedComparison, AsciiTextsOrderAsTheirCollationKeys) {
     }
     LocalizedSortKeys held;
     for (const auto& text : texts) held.append(text);
+    const std::vector<std::size_t> ranks = held.ranks();
     for (std::size_t a = 0; a < texts.size(); ++a) {
         for (std::size_t b = 0; b < texts.size(); ++b) {
             const int keys = localizedCaseInsensitiveSortKey(texts[a]).compare(localizedCaseInsensitiveSortKey(texts[b]));
@@ -80,6 +89,8 @@ TEST(LocalizedComparison, AsciiTextsOrderAsTheirCollationKeys) {
             ASSERT_EQ(compared == 0, keys == 0) << testing::PrintToString(texts[a]) << " / " << testing::PrintToString(texts[b]);
             ASSERT_EQ(held.compare(a, b) < 0, keys < 0);
             ASSERT_EQ(held.compare(a, b) == 0, keys == 0);
+            ASSERT_EQ(ranks[a] < ranks[b], keys < 0);
+            ASSERT_EQ(ranks[a] == ranks[b], keys == 0);
         }
     }
 }

@@ -1,0 +1,99 @@
+#include "platform/text/ByteOrder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace corvanta::text {
+namespace {
+
+// The eight bytes of `text` from `offset` as a big-endian number, missing bytes read as zeros: of two
+// texts alike before `offset`, the one with the smaller number never sorts after the other.
+std::uint64_t eightBytesAt(std::string_view text, std::size_t offset) {
+    std::array<unsigned char, 8> bytes{};
+    if (offset < text.size()) text.copy(reinterpret_cast<char*>(bytes.data()), bytes.size(), offset);
+    std::uint64_t value = 0;
+    for (const unsigned char byte : bytes) value = value << 8 | byte;
+    return value;
+}
+
+struct Entry {
+    std::uint64_t bytes;  // eight bytes of the text, from where its range's texts begin to differ
+    std::size_t position;
+};
+
+// Entries from `begin` to `end` whose texts agree in their first `offset` bytes.
+struct Range {
+    std::size_t begin;
+    std::size_t end;
+    std::size_t offset;
+};
+
+// Below this many entries, comparing them is quicker than counting their bytes.
+constexpr std::size_t fewEntries = 64;
+
+// Sorts entries in position order by their bytes, keeping that order among equal ones. Many are
+// sorted by their bytes one at a time from the lowest (a radix sort), passing over a byte that
+// all of them share; `spare` is room for as many.
+void sortByBytes(std::span<Entry> entries, std::span<Entry> spare) {
+    if (entries.size() < fewEntries) {
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            return a.bytes != b.bytes ? a.bytes < b.bytes : a.position < b.position;
+        });
+        return;
+    }
+    std::span<Entry> from = entries;
+    std::span<Entry> to = spare.first(entries.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        const auto digit = [shift](const Entry& entry) { return (entry.bytes >> shift) & 0xFF; };
+        std::array<std::size_t, 256> places{};
+        for (const Entry& entry : from) ++places[digit(entry)];
+        if (std::find(places.begin(), places.end(), from.size()) != places.end()) continue;
+        std::size_t place = 0;
+        for (std::size_t& count : places) count = std::exchange(place, place + count);
+        for (const Entry& entry : from) to[places[digit(entry)]++] = entry;
+        std::swap(from, to);
+    }
+    if (from.data() != entries.data()) std::copy(from.begin(), from.end(), entries.begin());
+}
+
+}  // namespace
+
+std::vector<std::size_t> byteOrder(std::span<const std::string_view> texts) {
+    std::vector<Entry> entries;
+    entries.reserve(texts.size());
+    for (std::size_t position = 0; position < texts.size(); ++position)
+        entries.push_back({eightBytesAt(texts[position], 0), position});
+    std::vector<Entry> spare(entries.size());
+    std::vector<Range> pending{{0, entries.size(), 0}};
+    while (!pending.empty()) {
+        const Range range = pending.back();
+        pending.pop_back();
+        const auto at = [&](std::size_t index) { return entries.begin() + static_cast<std::ptrdiff_t>(index); };
+        sortByBytes(std::span(at(range.begin), at(range.end)), spare);
+        // Texts alike in these eight bytes are told apart by the next eight, unless they all end here:
+        // then they are alike but for trailing zero bytes, and the shorter ones come first.
+        const std::size_t next = range.offset + 8;
+        const auto size = [&](const Entry& entry) { return texts[entry.position].size(); };
+        for (std::size_t begin = range.begin, end = begin; begin < range.end; begin = end) {
+            while (end < range.end && entries[end].bytes == entries[begin].bytes) ++end;
+            if (end - begin == 1) continue;
+            if (std::all_of(at(begin), at(end), [&](const Entry& entry) { return size(entry) <= next; })) {
+                std::sort(at(begin), at(end), [&](const Entry& a, const Entry& b) {
+                    return size(a) != size(b) ? size(a) < size(b) : a.position < b.position;
+                });
+                continue;
+            }
+            for (auto entry = at(begin); entry != at(end); ++entry)
+                entry->bytes = eightBytesAt(texts[entry->position], next);
+            pending.push_back({begin, end, next});
+        }
+    }
+    std::vector<std::size_t> positions;
+    positions.reserve(entries.size());
+    for (const Entry& entry : entries) positions.push_back(entry.position);
+    return positions;
+}
+
+}  // namespace corvanta::text

@@ -121,6 +121,43 @@ Result<Done, MoveError> assertIsReceiptsParent(int folderFd) {
                          "The source folder is not the installer-receipts folder.");
 }
 
+namespace {
+
+// What a move into the caller's Trash says when it cannot complete.
+struct MoveSentences {
+    const char* otherVolume;
+    const char* notVerified;
+    const char* changed;
+};
+
+struct MovedItem {
+    UniqueFd fd;
+    std::string path;
+};
+
+// Renames the inspected item into the caller's Trash and opens what arrived, refusing when it is not
+// the file that was inspected (so it is never re-owned).
+Result<MovedItem, MoveError> moveIntoCallerTrash(int parentFd, const std::string& name, const struct stat& before,
+                                                uid_t callerUID, gid_t callerGID, int openMode,
+                                                const MoveSentences& sentences) {
+    auto trash = openCallerTrash(callerUID, callerGID);
+    if (!trash) return fail(trash.error());
+    const auto renamed = renameExclusivelyIntoTrash(parentFd, name, trash.value().fd.get());
+    if (!renamed) {
+        if (renamed.error().noFreeName) return refuse("Could not find a free name in the Trash.");
+        if (renamed.error().code == EXDEV) return refuse(sentences.otherVolume);
+        return refuse(moveFailedSentence(renamed.error().code));
+    }
+    const std::string& target = renamed.value();
+    UniqueFd moved(::openat(trash.value().fd.get(), target.c_str(), openMode));
+    if (!moved) return refuse(sentences.notVerified);
+    struct stat after {};
+    if (::fstat(moved.get(), &after) != 0 || !sameFile(after, before)) return refuse(sentences.changed);
+    return MovedItem{std::move(moved), paths::appendingPathComponent(trash.value().path, target)};
+}
+
+}  // namespace
+
 Result<std::string, MoveError> moveToTrash(const std::string& resolvedPath, uid_t callerUID, gid_t callerGID) {
     const std::string name = paths::lastPathComponent(resolvedPath);
     if (name.empty() || name == "/") return refuse("The item has no name.");
@@ -135,23 +172,13 @@ Result<std::string, MoveError> moveToTrash(const std::string& resolvedPath, uid_
     if (before.st_uid != 0) return refuse("The item is not owned by the system.");
     item.reset();
 
-    auto trash = openCallerTrash(callerUID, callerGID);
-    if (!trash) return fail(trash.error());
-    const auto renamed = renameExclusivelyIntoTrash(parent.get(), name, trash.value().fd.get());
-    if (!renamed) {
-        if (renamed.error().noFreeName) return refuse("Could not find a free name in the Trash.");
-        if (renamed.error().code == EXDEV)
-            return refuse("This app is on a different volume and can't be moved to the Trash without a password.");
-        return refuse(moveFailedSentence(renamed.error().code));
-    }
-    const std::string& target = renamed.value();
-    UniqueFd moved(::openat(trash.value().fd.get(), target.c_str(), folderMode));
-    if (!moved) return refuse("The item could not be verified after moving.");
-    struct stat after {};
-    if (::fstat(moved.get(), &after) != 0 || !sameFile(after, before))
-        return refuse("The item changed while being removed and was not re-owned.");
-    chownTree(moved.get(), callerUID, callerGID, before.st_dev, 0);
-    return paths::appendingPathComponent(trash.value().path, target);
+    const MoveSentences sentences{
+        "This app is on a different volume and can't be moved to the Trash without a password.",
+        "The item could not be verified after moving.", "The item changed while being removed and was not re-owned."};
+    auto moved = moveIntoCallerTrash(parent.get(), name, before, callerUID, callerGID, folderMode, sentences);
+    if (!moved) return fail(moved.error());
+    chownTree(moved.value().fd.get(), callerUID, callerGID, before.st_dev, 0);
+    return std::move(moved.value().path);
 }
 
 Result<std::string, MoveError> moveReceiptToTrash(const std::string& resolvedPath, uid_t callerUID, gid_t callerGID) {
@@ -169,23 +196,13 @@ Result<std::string, MoveError> moveReceiptToTrash(const std::string& resolvedPat
     if (before.st_nlink != 1) return refuse("The receipt has extra hard links.");
     receipt.reset();
 
-    auto trash = openCallerTrash(callerUID, callerGID);
-    if (!trash) return fail(trash.error());
-    const auto renamed = renameExclusivelyIntoTrash(parent.get(), name, trash.value().fd.get());
-    if (!renamed) {
-        if (renamed.error().noFreeName) return refuse("Could not find a free name in the Trash.");
-        if (renamed.error().code == EXDEV)
-            return refuse("This receipt is on a different volume and can't be moved to the Trash.");
-        return refuse(moveFailedSentence(renamed.error().code));
-    }
-    const std::string& target = renamed.value();
-    UniqueFd moved(::openat(trash.value().fd.get(), target.c_str(), receiptMode));
-    if (!moved) return refuse("The receipt could not be verified after moving.");
-    struct stat after {};
-    if (::fstat(moved.get(), &after) != 0 || !sameFile(after, before))
-        return refuse("The receipt changed while being removed and was not re-owned.");
-    [[maybe_unused]] const int given = ::fchown(moved.get(), callerUID, callerGID);
-    return paths::appendingPathComponent(trash.value().path, target);
+    const MoveSentences sentences{"This receipt is on a different volume and can't be moved to the Trash.",
+                                  "The receipt could not be verified after moving.",
+                                  "The receipt changed while being removed and was not re-owned."};
+    auto moved = moveIntoCallerTrash(parent.get(), name, before, callerUID, callerGID, receiptMode, sentences);
+    if (!moved) return fail(moved.error());
+    [[maybe_unused]] const int given = ::fchown(moved.value().fd.get(), callerUID, callerGID);
+    return std::move(moved.value().path);
 }
 
 void chownTree(int rootFd, uid_t uid, gid_t gid, dev_t rootDev, int depth) {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "kit/removal/HistoryStore.h"
+#include "kit/history/HistoryStore.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Uuid.h"

@@ -31,7 +31,7 @@
 #include "bench/SleepingProcesses.h"
 #include "kit/analysis/AppAnalyzer.h"
 #include "kit/analysis/AppDiscoveryService.h"
-#include "kit/analysis/OrphanScanner.h"
+#include "kit/orphans/OrphanScanner.h"
 #include "platform/foundation/ApplicationLocation.h"
 #include "testing/EngineOutputText.h"
 #include "testing/GeneratedMacHome.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/shell/ModelChangeBridge.h"
+#include "app/bridge/ModelChangeBridge.h"
 #include "tests/app/modelkit/ModelTestBench.h"
 
 namespace corvanta {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/ModelChangeBridge.h"
+#include "app/bridge/ModelChangeBridge.h"
 #include "app/views/icons/AppIconLoader.h"
 #include "app/views/root/RootText.h"
 #include "app/views/root/RootView.h"

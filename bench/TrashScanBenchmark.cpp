@@ -24,8 +24,8 @@
 
 #include "bench/PeakMemory.h"
 #include "bench/RatioReporter.h"
-#include "kit/removal/LeftoverArranger.h"
-#include "kit/removal/LeftoversScanner.h"
+#include "kit/trash/LeftoverArranger.h"
+#include "kit/trash/LeftoversScanner.h"
 #include "testing/DSStoreWriter.h"
 #include "testing/EngineOutputText.h"
 #include "testing/TemporaryFolder.h"

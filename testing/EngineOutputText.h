@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/analysis/AnalysisSnapshot.h"
-#include "kit/analysis/InstalledApplication.h"
-#include "kit/analysis/OrphanGroup.h"
-#include "kit/removal/LeftoverRow.h"
+#include "kit/records/AnalysisSnapshot.h"
+#include "kit/records/InstalledApplication.h"
+#include "kit/orphans/OrphanGroup.h"
+#include "kit/trash/LeftoverRow.h"
 
 namespace corvanta {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/analysis/CommandRunning.h"
+#include "kit/common/CommandRunning.h"
 
 namespace corvanta {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/analysis/AnalysisSnapshot.h"
-#include "kit/analysis/FileFinding.h"
-#include "kit/analysis/InstalledApplication.h"
+#include "kit/records/AnalysisSnapshot.h"
+#include "kit/records/FileFinding.h"
+#include "kit/records/InstalledApplication.h"
 
 #include <cstddef>
 #include <optional>

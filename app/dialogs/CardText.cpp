@@ -1,6 +1,6 @@
 #include "app/dialogs/CardText.h"
 
-#include "kit/removal/BulkRestoreSummary.h"
+#include "kit/trash-changes/BulkRestoreSummary.h"
 
 #include <cctype>
 

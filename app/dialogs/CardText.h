@@ -6,8 +6,8 @@
 #include "app/model/PutBackResult.h"
 #include "app/model/RemovalOutcome.h"
 #include "app/model/SentinelOffer.h"
-#include "kit/analysis/HomebrewInspector.h"
-#include "kit/removal/BackgroundItemNeutralizer.h"
+#include "kit/inspection/HomebrewInspector.h"
+#include "kit/background-items/BackgroundItemNeutralizer.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 #include "app/dialogs/CenteredDialogChrome.h"
 
-#include "app/views/design/ButtonPainting.h"
-#include "app/views/design/Materials.h"
-#include "app/views/design/RoundedEdge.h"
-#include "app/views/design/SystemColors.h"
+#include "app/views/design/buttons/ButtonPainting.h"
+#include "app/views/design/tokens/Materials.h"
+#include "app/views/design/surfaces/RoundedEdge.h"
+#include "app/views/design/tokens/SystemColors.h"
 
 #include <QAbstractButton>
 #include <QEvent>

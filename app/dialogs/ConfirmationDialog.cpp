@@ -2,10 +2,10 @@
 
 #include "app/dialogs/ConfirmationBinding.h"
 #include "app/dialogs/DialogParts.h"
-#include "app/shell/ModelChangeBridge.h"
-#include "app/views/design/CVColors.h"
-#include "app/views/design/SymbolLabel.h"
-#include "app/views/design/TextStyles.h"
+#include "app/bridge/ModelChangeBridge.h"
+#include "app/views/design/tokens/CVColors.h"
+#include "app/views/design/text/SymbolLabel.h"
+#include "app/views/design/text/TextStyles.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

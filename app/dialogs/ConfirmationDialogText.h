@@ -2,7 +2,7 @@
 
 #include "app/dialogs/DialogButton.h"
 #include "app/model/HelperReadiness.h"
-#include "kit/removal/AppTrashMutator.h"
+#include "kit/trash-changes/AppTrashMutator.h"
 
 #include <optional>
 #include <string>

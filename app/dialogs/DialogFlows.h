@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/analysis/AnalysisSnapshot.h"
-#include "kit/analysis/FileFinding.h"
+#include "kit/records/AnalysisSnapshot.h"
+#include "kit/records/FileFinding.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/dialogs/DialogFlows.h"
-#include "app/views/root/OverlayHost.h"
+#include "app/views/design/surfaces/OverlayHost.h"
 
 class QTimer;
 class QWidget;

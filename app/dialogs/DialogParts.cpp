@@ -1,12 +1,12 @@
 #include "app/dialogs/DialogParts.h"
 
 #include "app/dialogs/CenteredDialogChrome.h"
-#include "app/views/design/ButtonStyle.h"
-#include "app/views/design/CVButton.h"
-#include "app/views/design/PlainText.h"
-#include "app/views/design/SymbolLabel.h"
-#include "app/views/design/SystemColors.h"
-#include "app/views/design/TextStyles.h"
+#include "app/views/design/buttons/ButtonStyle.h"
+#include "app/views/design/buttons/CVButton.h"
+#include "app/views/design/text/PlainText.h"
+#include "app/views/design/text/SymbolLabel.h"
+#include "app/views/design/tokens/SystemColors.h"
+#include "app/views/design/text/TextStyles.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -2,8 +2,8 @@
 
 #include "app/dialogs/CardText.h"
 #include "app/dialogs/DialogButton.h"
-#include "app/views/design/TextStyles.h"
-#include "app/views/design/CVColors.h"
+#include "app/views/design/text/TextStyles.h"
+#include "app/views/design/tokens/CVColors.h"
 
 #include <QWidget>
 

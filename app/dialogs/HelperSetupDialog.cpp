@@ -3,11 +3,11 @@
 #include "app/dialogs/DialogParts.h"
 #include "app/dialogs/StepMark.h"
 #include "app/model/AppModel.h"
-#include "app/shell/ModelChangeBridge.h"
-#include "app/views/design/CVButton.h"
-#include "app/views/design/SymbolLabel.h"
-#include "app/views/design/SystemColors.h"
-#include "app/views/design/TextStyles.h"
+#include "app/bridge/ModelChangeBridge.h"
+#include "app/views/design/buttons/CVButton.h"
+#include "app/views/design/text/SymbolLabel.h"
+#include "app/views/design/tokens/SystemColors.h"
+#include "app/views/design/text/TextStyles.h"
 
 #include <QHBoxLayout>
 #include <QTimer>

@@ -3,7 +3,7 @@
 #include "app/dialogs/RemovalResultCard.h"
 #include "app/dialogs/ResultCards.h"
 #include "app/model/AppModel.h"
-#include "app/shell/ModelChangeBridge.h"
+#include "app/bridge/ModelChangeBridge.h"
 
 #include <QKeyEvent>
 

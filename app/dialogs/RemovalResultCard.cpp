@@ -2,12 +2,12 @@
 
 #include "app/dialogs/DialogFlows.h"
 #include "app/dialogs/DialogParts.h"
-#include "app/views/design/CVButton.h"
-#include "app/views/design/ElidingLabel.h"
-#include "app/views/design/PlainText.h"
-#include "app/views/design/SymbolLabel.h"
-#include "app/views/design/SystemColors.h"
-#include "app/views/design/TextStyles.h"
+#include "app/views/design/buttons/CVButton.h"
+#include "app/views/design/text/ElidingLabel.h"
+#include "app/views/design/text/PlainText.h"
+#include "app/views/design/text/SymbolLabel.h"
+#include "app/views/design/tokens/SystemColors.h"
+#include "app/views/design/text/TextStyles.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

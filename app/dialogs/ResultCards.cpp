@@ -2,9 +2,9 @@
 
 #include "app/dialogs/DialogFlows.h"
 #include "app/dialogs/DialogParts.h"
-#include "app/views/design/SymbolLabel.h"
-#include "app/views/design/SystemColors.h"
-#include "app/views/design/TextStyles.h"
+#include "app/views/design/text/SymbolLabel.h"
+#include "app/views/design/tokens/SystemColors.h"
+#include "app/views/design/text/TextStyles.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "app/dialogs/StepMark.h"
 
-#include "app/views/design/SymbolLabel.h"
+#include "app/views/design/text/SymbolLabel.h"
 #include "platform/symbols/qt/SymbolFont.h"
 
 #include <QPainter>

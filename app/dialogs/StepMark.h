@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/design/CVColors.h"
+#include "app/views/design/tokens/CVColors.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "kit/removal/LeftoverCheckPreference.h"
+#include "kit/leftover-check/LeftoverCheckPreference.h"
 #include "shared/AgentPreference.h"
 
 namespace corvanta {

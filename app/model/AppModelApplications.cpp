@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "app/model/AppModel.h"
-#include "kit/removal/LeftoverRowText.h"
+#include "kit/trash/LeftoverRowText.h"
 #include "platform/foundation/BundleReader.h"
 #include "platform/text/LocalizedComparison.h"
 #include "platform/text/UnicodeText.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "app/model/AppModel.h"
-#include "kit/removal/LeftoverRowText.h"
+#include "kit/trash/LeftoverRowText.h"
 #include "platform/text/LocalizedComparison.h"
 
 namespace corvanta {

@@ -2,7 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/ApplicationBundleURL.h"
-#include "kit/analysis/TextTrimming.h"
+#include "kit/common/TextTrimming.h"
 
 namespace corvanta {
 

@@ -1,5 +1,5 @@
 #include "app/model/AppModel.h"
-#include "kit/removal/LeftoverCheckPreference.h"
+#include "kit/leftover-check/LeftoverCheckPreference.h"
 
 namespace corvanta {
 namespace {

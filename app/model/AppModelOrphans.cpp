@@ -1,5 +1,5 @@
 #include "app/model/AppModel.h"
-#include "kit/removal/LeftoverRowText.h"
+#include "kit/trash/LeftoverRowText.h"
 #include "platform/foundation/Uuid.h"
 
 namespace corvanta {

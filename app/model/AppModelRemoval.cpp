@@ -5,7 +5,7 @@
 #include "app/model/ApplicationBundleURL.h"
 #include "app/model/SelfMoveRing.h"
 #include "kit/analysis/ChangedSinceAnalysis.h"
-#include "kit/removal/LeftoverRowText.h"
+#include "kit/trash/LeftoverRowText.h"
 #include "kit/removal/RemovalTrashRefresh.h"
 #include "platform/foundation/Uuid.h"
 

@@ -1,9 +1,9 @@
 #include <unistd.h>
 
 #include "app/model/AppModel.h"
-#include "kit/removal/BackgroundServiceRestorer.h"
-#include "kit/removal/LeftoverRowText.h"
-#include "kit/removal/LeftoversScanner.h"
+#include "kit/background-items/BackgroundServiceRestorer.h"
+#include "kit/trash/LeftoverRowText.h"
+#include "kit/trash/LeftoversScanner.h"
 
 namespace corvanta {
 namespace {

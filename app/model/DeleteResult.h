@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "kit/removal/DeleteReport.h"
+#include "kit/trash-changes/DeleteReport.h"
 
 namespace corvanta {
 

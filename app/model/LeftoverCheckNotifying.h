@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "kit/removal/LeftoverCheckPolicy.h"
+#include "kit/leftover-check/LeftoverCheckPolicy.h"
 
 namespace corvanta {
 

@@ -1,7 +1,7 @@
 #include "app/model/LeftoverCheckRunner.h"
 
-#include "kit/removal/LeftoverCheckPolicy.h"
-#include "kit/removal/LeftoverCheckPreference.h"
+#include "kit/leftover-check/LeftoverCheckPolicy.h"
+#include "kit/leftover-check/LeftoverCheckPreference.h"
 
 namespace corvanta {
 namespace {

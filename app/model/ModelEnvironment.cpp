@@ -7,9 +7,9 @@
 
 #include "kit/analysis/AppAnalyzer.h"
 #include "kit/analysis/AppDiscoveryService.h"
-#include "kit/analysis/BackgroundItemsStore.h"
-#include "kit/analysis/LoginScopeIdentity.h"
-#include "kit/analysis/CommandRunner.h"
+#include "kit/background-items/BackgroundItemsStore.h"
+#include "kit/background-items/LoginScopeIdentity.h"
+#include "kit/common/CommandRunner.h"
 #include "kit/removal/HelperTrashFolder.h"
 #include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/ApplicationLocation.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/removal/BulkRestoreSummary.h"
+#include "kit/trash-changes/BulkRestoreSummary.h"
 
 namespace corvanta {
 

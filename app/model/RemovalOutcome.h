@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/analysis/TrashOperation.h"
+#include "kit/records/TrashOperation.h"
 
 namespace corvanta {
 

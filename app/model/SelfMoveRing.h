@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "kit/analysis/FileFinding.h"
+#include "kit/records/FileFinding.h"
 #include "platform/foundation/Date.h"
 #include "shared/SelfMovedApp.h"
 

@@ -1,6 +1,6 @@
 #include "app/shell/CorvantaLauncher.h"
 
-#include "kit/removal/LeftoverCheckPreference.h"
+#include "kit/leftover-check/LeftoverCheckPreference.h"
 #include "shared/Identifiers.h"
 
 namespace corvanta {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/dialogs/settings/SettingsFlows.h"
-#include "app/shell/FinderRightClick.h"
+#include "app/services/FinderRightClick.h"
 
 namespace corvanta {
 

@@ -9,7 +9,7 @@
 #include "app/shell/CorvantaLauncher.h"
 #include "app/shell/LaunchRequests.h"
 #include "app/shell/LeftoverCheckProcess.h"
-#include "app/shell/SingleInstance.h"
+#include "app/services/SingleInstance.h"
 #include "platform/xpc/Frame.h"
 #include "shared/Identifiers.h"
 

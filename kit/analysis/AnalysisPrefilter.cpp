@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kit/analysis/AnalysisEvidence.h"
+#include "kit/matching/AnalysisEvidence.h"
 #include "platform/text/UnicodeText.h"
 
 namespace corvanta {

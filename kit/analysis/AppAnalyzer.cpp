@@ -4,11 +4,11 @@
 #include <future>
 #include <map>
 
-#include "kit/analysis/AnalysisEvidence.h"
+#include "kit/matching/AnalysisEvidence.h"
 #include "kit/analysis/AnalysisPrefilter.h"
-#include "kit/analysis/CommandRunner.h"
+#include "kit/common/CommandRunner.h"
 #include "kit/analysis/EvaluationThresholds.h"
-#include "kit/analysis/ItemResourceValues.h"
+#include "kit/records/ItemResourceValues.h"
 #include "kit/analysis/RemovalPermission.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/HomeFolder.h"

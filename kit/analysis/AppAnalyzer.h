@@ -9,17 +9,17 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/analysis/AnalysisSnapshot.h"
-#include "kit/analysis/AppIdentity.h"
-#include "kit/analysis/CommandRunning.h"
-#include "kit/analysis/EmbeddedComponentInspector.h"
-#include "kit/analysis/FileFinding.h"
-#include "kit/analysis/InstalledApplication.h"
-#include "kit/analysis/MatchEngine.h"
-#include "kit/analysis/MatchEvidence.h"
-#include "kit/analysis/PackageReceiptInspector.h"
-#include "kit/analysis/SignatureInspector.h"
-#include "kit/analysis/SystemExtensionCatalog.h"
+#include "kit/records/AnalysisSnapshot.h"
+#include "kit/records/AppIdentity.h"
+#include "kit/common/CommandRunning.h"
+#include "kit/inspection/EmbeddedComponentInspector.h"
+#include "kit/records/FileFinding.h"
+#include "kit/records/InstalledApplication.h"
+#include "kit/matching/MatchEngine.h"
+#include "kit/records/MatchEvidence.h"
+#include "kit/inspection/PackageReceiptInspector.h"
+#include "kit/inspection/SignatureInspector.h"
+#include "kit/inspection/SystemExtensionCatalog.h"
 #include "platform/foundation/FileURL.h"
 #include "platform/workspace/RunningApplications.h"
 

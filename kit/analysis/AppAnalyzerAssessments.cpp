@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "kit/analysis/AnalysisEvidence.h"
+#include "kit/matching/AnalysisEvidence.h"
 #include "kit/analysis/AppAnalyzer.h"
 #include "platform/foundation/BundleReader.h"
 #include "platform/text/UnicodeText.h"

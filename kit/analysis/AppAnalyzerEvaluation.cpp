@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "kit/analysis/AnalysisEvidence.h"
+#include "kit/matching/AnalysisEvidence.h"
 #include "kit/analysis/AppAnalyzer.h"
 #include "kit/analysis/EvaluationThresholds.h"
-#include "kit/analysis/ItemResourceValues.h"
+#include "kit/records/ItemResourceValues.h"
 #include "kit/analysis/RemovalPermission.h"
 #include "platform/foundation/Uuid.h"
 

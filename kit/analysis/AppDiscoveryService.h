@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/analysis/InstalledApplication.h"
+#include "kit/records/InstalledApplication.h"
 #include "platform/foundation/FileURL.h"
 #include "platform/volumes/ExternalVolumes.h"
 

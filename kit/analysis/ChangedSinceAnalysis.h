@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "kit/analysis/DiskIdentity.h"
-#include "kit/analysis/FileFinding.h"
-#include "kit/analysis/TrashOperation.h"
+#include "kit/records/DiskIdentity.h"
+#include "kit/records/FileFinding.h"
+#include "kit/records/TrashOperation.h"
 #include "platform/foundation/FileURL.h"
 
 namespace corvanta {

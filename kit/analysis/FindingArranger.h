@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "kit/analysis/FileFinding.h"
+#include "kit/records/FileFinding.h"
 #include "kit/analysis/FindingSort.h"
 
 namespace corvanta::FindingArranger {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "kit/analysis/DiskIdentity.h"
-#include "kit/analysis/TrashOperation.h"
+#include "kit/records/DiskIdentity.h"
+#include "kit/records/TrashOperation.h"
 #include "kit/removal/ElevationGuard.h"
 #include "kit/removal/PrivilegedShellRunning.h"
 #include "kit/removal/TrashDestination.h"

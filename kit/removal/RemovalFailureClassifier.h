@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "kit/analysis/RemovalFailureReason.h"
+#include "kit/records/RemovalFailureReason.h"
 #include "platform/foundation/FileURL.h"
 
 namespace corvanta {

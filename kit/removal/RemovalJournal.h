@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/analysis/AnalysisSnapshot.h"
-#include "kit/analysis/TrashOperation.h"
-#include "kit/analysis/UninstallRecord.h"
+#include "kit/records/AnalysisSnapshot.h"
+#include "kit/records/TrashOperation.h"
+#include "kit/records/UninstallRecord.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/UniqueFd.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "kit/analysis/FileFinding.h"
+#include "kit/records/FileFinding.h"
 
 namespace corvanta {
 

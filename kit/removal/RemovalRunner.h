@@ -3,13 +3,13 @@
 #include <optional>
 #include <vector>
 
-#include "kit/analysis/AnalysisSnapshot.h"
-#include "kit/analysis/AppIdentity.h"
-#include "kit/analysis/BackgroundServiceOperation.h"
-#include "kit/analysis/FileFinding.h"
-#include "kit/analysis/TrashOperation.h"
-#include "kit/analysis/UninstallRecord.h"
-#include "kit/removal/BackgroundServiceController.h"
+#include "kit/records/AnalysisSnapshot.h"
+#include "kit/records/AppIdentity.h"
+#include "kit/records/BackgroundServiceOperation.h"
+#include "kit/records/FileFinding.h"
+#include "kit/records/TrashOperation.h"
+#include "kit/records/UninstallRecord.h"
+#include "kit/background-items/BackgroundServiceController.h"
 #include "kit/removal/TrashService.h"
 #include "platform/foundation/Date.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "kit/analysis/TrashOperation.h"
+#include "kit/records/TrashOperation.h"
 
 namespace corvanta {
 

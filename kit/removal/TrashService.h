@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "kit/analysis/TrashOperation.h"
+#include "kit/records/TrashOperation.h"
 #include "kit/removal/FileManagerTrashMover.h"
 #include "kit/removal/RemovalFailureClassifier.h"
 #include "kit/removal/TrashDestination.h"

@@ -11,8 +11,8 @@
 
 #include "kit/analysis/AppAnalyzer.h"
 #include "kit/analysis/AppDiscoveryService.h"
-#include "kit/analysis/OrphanScanner.h"
-#include "kit/removal/LeftoversScanner.h"
+#include "kit/orphans/OrphanScanner.h"
+#include "kit/trash/LeftoversScanner.h"
 #include "tests/kit/GeneratedHomeOutputGolden.h"
 #include "testing/DSStoreWriter.h"
 #include "testing/EngineOutputText.h"

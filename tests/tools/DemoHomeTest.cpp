@@ -9,10 +9,10 @@
 #include <set>
 
 #include "kit/analysis/AppDiscoveryService.h"
-#include "kit/removal/AppTrashMutator.h"
-#include "kit/removal/BulkRestoreSummary.h"
-#include "kit/removal/HistoryStore.h"
-#include "kit/removal/LeftoversScanner.h"
+#include "kit/trash-changes/AppTrashMutator.h"
+#include "kit/trash-changes/BulkRestoreSummary.h"
+#include "kit/history/HistoryStore.h"
+#include "kit/trash/LeftoversScanner.h"
 #include "platform/foundation/BundleReader.h"
 #include "testing/ChildProcess.h"
 #include "platform/foundation/FileIO.h"

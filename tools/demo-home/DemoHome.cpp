@@ -11,8 +11,8 @@
 
 #include "kit/analysis/AppAnalyzer.h"
 #include "kit/analysis/AppDiscoveryService.h"
-#include "kit/analysis/CommandRunner.h"
-#include "kit/removal/HistoryStore.h"
+#include "kit/common/CommandRunner.h"
+#include "kit/history/HistoryStore.h"
 #include "kit/removal/RemovalRunner.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileFlags.h"

@@ -1,13 +1,13 @@
 #include "app/dialogs/onboarding/FinderRightClickCard.h"
 
-#include "app/views/design/ApplicationActivation.h"
-#include "app/views/design/CVButton.h"
-#include "app/views/design/CVColors.h"
-#include "app/views/design/MarkedTextLabel.h"
-#include "app/views/design/RoundedEdge.h"
-#include "app/views/design/SymbolLabel.h"
-#include "app/views/design/SystemColors.h"
-#include "app/views/design/TextStyles.h"
+#include "app/views/design/buttons/ApplicationActivation.h"
+#include "app/views/design/buttons/CVButton.h"
+#include "app/views/design/tokens/CVColors.h"
+#include "app/views/design/text/MarkedTextLabel.h"
+#include "app/views/design/surfaces/RoundedEdge.h"
+#include "app/views/design/text/SymbolLabel.h"
+#include "app/views/design/tokens/SystemColors.h"
+#include "app/views/design/text/TextStyles.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -2,14 +2,14 @@
 
 #include "app/dialogs/onboarding/FinderRightClickCard.h"
 #include "app/dialogs/onboarding/WelcomeWindowFit.h"
-#include "app/views/design/CVButton.h"
-#include "app/views/design/CVColors.h"
-#include "app/views/design/CappedHeightBox.h"
-#include "app/views/design/HairlineDivider.h"
-#include "app/views/design/HeightLimit.h"
-#include "app/views/design/SymbolLabel.h"
-#include "app/views/design/SystemColors.h"
-#include "app/views/design/TextStyles.h"
+#include "app/views/design/buttons/CVButton.h"
+#include "app/views/design/tokens/CVColors.h"
+#include "app/views/design/surfaces/CappedHeightBox.h"
+#include "app/views/design/surfaces/HairlineDivider.h"
+#include "app/views/design/surfaces/HeightLimit.h"
+#include "app/views/design/text/SymbolLabel.h"
+#include "app/views/design/tokens/SystemColors.h"
+#include "app/views/design/text/TextStyles.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

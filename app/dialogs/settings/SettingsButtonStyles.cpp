@@ -1,8 +1,8 @@
 #include "app/dialogs/settings/SettingsButtonStyles.h"
 
-#include "app/views/design/CVColors.h"
-#include "app/views/design/SystemColors.h"
-#include "app/views/design/TextStyles.h"
+#include "app/views/design/tokens/CVColors.h"
+#include "app/views/design/tokens/SystemColors.h"
+#include "app/views/design/text/TextStyles.h"
 
 namespace corvanta {
 namespace {

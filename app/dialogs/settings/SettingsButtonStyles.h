@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/design/ButtonStyle.h"
+#include "app/views/design/buttons/ButtonStyle.h"
 
 namespace corvanta {
 

@@ -1,8 +1,8 @@
 #include "app/dialogs/settings/SettingsPopoverLayer.h"
 
 #include "app/dialogs/settings/SettingsPopover.h"
-#include "app/views/design/CVColors.h"
-#include "app/views/design/PopoverShape.h"
+#include "app/views/design/tokens/CVColors.h"
+#include "app/views/design/surfaces/PopoverShape.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "app/dialogs/settings/SettingsPopoverText.h"
 
-#include "app/views/design/HeightLimit.h"
+#include "app/views/design/surfaces/HeightLimit.h"
 
 #include <algorithm>
 #include <cctype>

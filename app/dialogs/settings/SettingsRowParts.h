@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/views/design/SymbolLabel.h"
-#include "app/views/design/TintedLabel.h"
+#include "app/views/design/text/SymbolLabel.h"
+#include "app/views/design/text/TintedLabel.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -1,14 +1,14 @@
 #include "app/views/bulk/BulkPickPhase.h"
 
-#include "app/shell/ModelChangeBridge.h"
+#include "app/bridge/ModelChangeBridge.h"
 #include "app/views/bulk/BulkPickRow.h"
 #include "app/views/bulk/BulkText.h"
-#include "app/views/design/CVButton.h"
-#include "app/views/design/HairlineDivider.h"
-#include "app/views/design/SystemColors.h"
-#include "app/views/design/TextStyles.h"
-#include "app/views/design/TintedLabel.h"
-#include "app/views/design/ToolPaneHeader.h"
+#include "app/views/design/buttons/CVButton.h"
+#include "app/views/design/surfaces/HairlineDivider.h"
+#include "app/views/design/tokens/SystemColors.h"
+#include "app/views/design/text/TextStyles.h"
+#include "app/views/design/text/TintedLabel.h"
+#include "app/views/design/surfaces/ToolPaneHeader.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/analysis/InstalledApplication.h"
+#include "kit/records/InstalledApplication.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 #include "app/views/bulk/BulkUninstallView.h"
 
-#include "app/shell/ModelChangeBridge.h"
+#include "app/bridge/ModelChangeBridge.h"
 #include "app/views/bulk/BulkPickPhase.h"
 #include "app/views/bulk/BulkReviewPhase.h"
-#include "app/views/design/CVColors.h"
+#include "app/views/design/tokens/CVColors.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/analysis/AnalysisSnapshot.h"
-#include "kit/analysis/InstalledApplication.h"
+#include "kit/records/AnalysisSnapshot.h"
+#include "kit/records/InstalledApplication.h"
 
 #include <optional>
 #include <string>

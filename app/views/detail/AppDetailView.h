@@ -2,7 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/views/findings/FindingsView.h"
-#include "kit/analysis/InstalledApplication.h"
+#include "kit/records/InstalledApplication.h"
 
 #include <QWidget>
 

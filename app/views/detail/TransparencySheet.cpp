@@ -1,10 +1,10 @@
 #include "app/views/detail/TransparencySheet.h"
 
-#include "app/views/design/CVButton.h"
-#include "app/views/design/CVColors.h"
-#include "app/views/design/SymbolLabel.h"
-#include "app/views/design/SystemColors.h"
-#include "app/views/design/TextStyles.h"
+#include "app/views/design/buttons/CVButton.h"
+#include "app/views/design/tokens/CVColors.h"
+#include "app/views/design/text/SymbolLabel.h"
+#include "app/views/design/tokens/SystemColors.h"
+#include "app/views/design/text/TextStyles.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/views/design/PaneStates.h"
-#include "kit/analysis/AnalysisSnapshot.h"
+#include "app/views/design/surfaces/PaneStates.h"
+#include "kit/records/AnalysisSnapshot.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
 #include "app/views/developer/DeveloperFilesView.h"
 
-#include "app/shell/ModelChangeBridge.h"
-#include "app/views/design/CVColors.h"
-#include "app/views/design/HairlineDivider.h"
-#include "app/views/design/ToolPaneHeader.h"
+#include "app/bridge/ModelChangeBridge.h"
+#include "app/views/design/tokens/CVColors.h"
+#include "app/views/design/surfaces/HairlineDivider.h"
+#include "app/views/design/surfaces/ToolPaneHeader.h"
 #include "app/views/developer/DeveloperFilesText.h"
 #include "app/views/findings/FindingsPaneContent.h"
 

@@ -1,14 +1,14 @@
 #include "app/views/findings/FindingRow.h"
 
-#include "app/views/design/CVBadge.h"
-#include "app/views/design/CVButton.h"
-#include "app/views/design/ConfidenceBadge.h"
-#include "app/views/design/ElidingLabel.h"
-#include "app/views/design/SelectionBar.h"
-#include "app/views/design/SymbolButton.h"
-#include "app/views/design/SymbolLabel.h"
-#include "app/views/design/SystemColors.h"
-#include "app/views/design/TextStyles.h"
+#include "app/views/design/surfaces/CVBadge.h"
+#include "app/views/design/buttons/CVButton.h"
+#include "app/views/design/surfaces/ConfidenceBadge.h"
+#include "app/views/design/text/ElidingLabel.h"
+#include "app/views/design/surfaces/SelectionBar.h"
+#include "app/views/design/buttons/SymbolButton.h"
+#include "app/views/design/text/SymbolLabel.h"
+#include "app/views/design/tokens/SystemColors.h"
+#include "app/views/design/text/TextStyles.h"
 #include "app/views/findings/FindingRowText.h"
 
 #include <QHBoxLayout>

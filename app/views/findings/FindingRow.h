@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/analysis/FileFinding.h"
+#include "kit/records/FileFinding.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "app/views/findings/FindingsBands.h"
 
-#include "kit/analysis/HomebrewInspector.h"
-#include "kit/removal/LeftoverRowText.h"
+#include "kit/inspection/HomebrewInspector.h"
+#include "kit/trash/LeftoverRowText.h"
 
 namespace corvanta::FindingsBands {
 

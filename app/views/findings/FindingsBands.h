@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/analysis/AnalysisSnapshot.h"
+#include "kit/records/AnalysisSnapshot.h"
 
 #include <optional>
 #include <string>

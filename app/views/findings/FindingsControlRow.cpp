@@ -1,9 +1,9 @@
 #include "app/views/findings/FindingsControlRow.h"
 
-#include "app/views/design/CVButton.h"
-#include "app/views/design/SystemColors.h"
-#include "app/views/design/TextStyles.h"
-#include "app/views/design/TintedLabel.h"
+#include "app/views/design/buttons/CVButton.h"
+#include "app/views/design/tokens/SystemColors.h"
+#include "app/views/design/text/TextStyles.h"
+#include "app/views/design/text/TintedLabel.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

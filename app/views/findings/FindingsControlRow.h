@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/design/ButtonPainting.h"
+#include "app/views/design/buttons/ButtonPainting.h"
 #include "app/views/findings/FindingsControls.h"
 
 #include <QWidget>

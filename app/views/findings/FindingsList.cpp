@@ -1,7 +1,7 @@
 #include "app/views/findings/FindingsList.h"
 
-#include "app/views/design/CVColors.h"
-#include "app/views/design/SectionHeaderLabel.h"
+#include "app/views/design/tokens/CVColors.h"
+#include "app/views/design/text/SectionHeaderLabel.h"
 #include "app/views/findings/FindingRow.h"
 
 #include <QPainter>

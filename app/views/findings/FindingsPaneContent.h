@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/model/AppModel.h"
-#include "app/views/design/PaneStates.h"
+#include "app/views/design/surfaces/PaneStates.h"
 #include "app/views/findings/FindingsView.h"
-#include "kit/analysis/AnalysisSnapshot.h"
+#include "kit/records/AnalysisSnapshot.h"
 
 #include <QWidget>
 

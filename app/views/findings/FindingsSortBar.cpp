@@ -1,9 +1,9 @@
 #include "app/views/findings/FindingsSortBar.h"
 
-#include "app/views/design/CVButton.h"
-#include "app/views/design/SymbolButton.h"
-#include "app/views/design/SystemColors.h"
-#include "app/views/design/TextStyles.h"
+#include "app/views/design/buttons/CVButton.h"
+#include "app/views/design/buttons/SymbolButton.h"
+#include "app/views/design/tokens/SystemColors.h"
+#include "app/views/design/text/TextStyles.h"
 #include "app/views/findings/FindingsControls.h"
 
 #include <QActionGroup>

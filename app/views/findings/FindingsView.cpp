@@ -1,8 +1,8 @@
 #include "app/views/findings/FindingsView.h"
 
-#include "app/shell/ModelChangeBridge.h"
-#include "app/views/design/CVColors.h"
-#include "app/views/design/Materials.h"
+#include "app/bridge/ModelChangeBridge.h"
+#include "app/views/design/tokens/CVColors.h"
+#include "app/views/design/tokens/Materials.h"
 #include "app/views/findings/FindingGroups.h"
 #include "app/views/findings/FindingsControlRow.h"
 #include "app/views/findings/FindingsControls.h"

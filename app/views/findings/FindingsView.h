@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/AppModel.h"
-#include "kit/analysis/AnalysisSnapshot.h"
+#include "kit/records/AnalysisSnapshot.h"
 #include "kit/analysis/FindingSort.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/analysis/UninstallRecord.h"
+#include "kit/records/UninstallRecord.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "app/views/history/HistoryText.h"
 
-#include "kit/removal/LeftoverRowText.h"
+#include "kit/trash/LeftoverRowText.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/analysis/UninstallRecord.h"
-#include "kit/removal/Calendar.h"
+#include "kit/records/UninstallRecord.h"
+#include "kit/common/Calendar.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/AppModel.h"
-#include "app/views/design/SheetLayer.h"
+#include "app/views/design/surfaces/SheetLayer.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "app/views/icons/AppIconPainting.h"
 
-#include "app/views/design/CVColors.h"
+#include "app/views/design/tokens/CVColors.h"
 #include "platform/symbols/qt/SymbolFont.h"
 
 #include <QLinearGradient>

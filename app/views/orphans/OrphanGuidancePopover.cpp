@@ -1,11 +1,11 @@
 #include "app/views/orphans/OrphanGuidancePopover.h"
 
-#include "app/views/design/AnchoredPopover.h"
-#include "app/views/design/CVButton.h"
-#include "app/views/design/HairlineDivider.h"
-#include "app/views/design/SymbolLabel.h"
-#include "app/views/design/SystemColors.h"
-#include "app/views/design/TextStyles.h"
+#include "app/views/design/surfaces/AnchoredPopover.h"
+#include "app/views/design/buttons/CVButton.h"
+#include "app/views/design/surfaces/HairlineDivider.h"
+#include "app/views/design/text/SymbolLabel.h"
+#include "app/views/design/tokens/SystemColors.h"
+#include "app/views/design/text/TextStyles.h"
 #include "app/views/orphans/OrphansText.h"
 
 #include <QHBoxLayout>

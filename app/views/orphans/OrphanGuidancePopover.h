@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/analysis/OrphanGuidance.h"
+#include "kit/orphans/OrphanGuidance.h"
 
 #include <QWidget>
 

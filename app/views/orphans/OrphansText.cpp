@@ -1,6 +1,6 @@
 #include "app/views/orphans/OrphansText.h"
 
-#include "kit/removal/LeftoverRowText.h"
+#include "kit/trash/LeftoverRowText.h"
 
 namespace corvanta::OrphansText {
 

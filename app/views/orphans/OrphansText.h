@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/views/design/PaneStates.h"
-#include "kit/analysis/AnalysisSnapshot.h"
-#include "kit/analysis/OrphanGuidance.h"
+#include "app/views/design/surfaces/PaneStates.h"
+#include "kit/records/AnalysisSnapshot.h"
+#include "kit/orphans/OrphanGuidance.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "app/views/root/DropHighlight.h"
 
-#include "app/views/design/CVColors.h"
+#include "app/views/design/tokens/CVColors.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/AppModel.h"
-#include "app/views/root/OverlayHost.h"
+#include "app/views/design/surfaces/OverlayHost.h"
 
 #include <vector>
 

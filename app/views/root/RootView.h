@@ -5,7 +5,7 @@
 #include "app/model/AppModel.h"
 #include "app/views/findings/FindingsView.h"
 #include "app/views/history/HistoryView.h"
-#include "app/views/root/OverlayHost.h"
+#include "app/views/design/surfaces/OverlayHost.h"
 #include "app/views/root/RootText.h"
 #include "app/views/icons/AppIconLoader.h"
 #include "app/views/sidebar/SidebarItem.h"

@@ -1,16 +1,16 @@
 #include "app/views/root/StatusBar.h"
 
-#include "app/shell/ModelChangeBridge.h"
-#include "app/views/design/CVColors.h"
-#include "app/views/design/ElidingLabel.h"
-#include "app/views/design/Materials.h"
-#include "app/views/design/PlainText.h"
-#include "app/views/design/SheetLayer.h"
-#include "app/views/design/SymbolLabel.h"
-#include "app/views/design/SystemColors.h"
-#include "app/views/design/TextStyles.h"
+#include "app/bridge/ModelChangeBridge.h"
+#include "app/views/design/tokens/CVColors.h"
+#include "app/views/design/text/ElidingLabel.h"
+#include "app/views/design/tokens/Materials.h"
+#include "app/views/design/text/PlainText.h"
+#include "app/views/design/surfaces/SheetLayer.h"
+#include "app/views/design/text/SymbolLabel.h"
+#include "app/views/design/tokens/SystemColors.h"
+#include "app/views/design/text/TextStyles.h"
 #include "app/views/detail/TransparencySheet.h"
-#include "app/views/root/BusyIndicator.h"
+#include "app/views/design/surfaces/BusyIndicator.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

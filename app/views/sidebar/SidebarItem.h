@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/AppModel.h"
-#include "kit/analysis/InstalledApplication.h"
+#include "kit/records/InstalledApplication.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "app/views/sidebar/SidebarListModel.h"
 
-#include "app/views/design/PlainText.h"
+#include "app/views/design/text/PlainText.h"
 
 namespace corvanta {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/views/sidebar/SidebarItem.h"
-#include "kit/analysis/InstalledApplication.h"
+#include "kit/records/InstalledApplication.h"
 
 #include <QAbstractListModel>
 

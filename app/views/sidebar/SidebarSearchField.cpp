@@ -1,8 +1,8 @@
 #include "app/views/sidebar/SidebarSearchField.h"
 
-#include "app/views/design/CVColors.h"
-#include "app/views/design/SymbolButton.h"
-#include "app/views/design/TextStyles.h"
+#include "app/views/design/tokens/CVColors.h"
+#include "app/views/design/buttons/SymbolButton.h"
+#include "app/views/design/text/TextStyles.h"
 #include "app/views/sidebar/SidebarItem.h"
 
 #include <QHBoxLayout>

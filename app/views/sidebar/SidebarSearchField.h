@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/design/SearchField.h"
+#include "app/views/design/surfaces/SearchField.h"
 
 namespace corvanta {
 

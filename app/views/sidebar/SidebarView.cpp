@@ -1,7 +1,7 @@
 #include "app/views/sidebar/SidebarView.h"
 
-#include "app/shell/ModelChangeBridge.h"
-#include "app/views/design/Materials.h"
+#include "app/bridge/ModelChangeBridge.h"
+#include "app/views/design/tokens/Materials.h"
 #include "app/views/icons/AppIconLoader.h"
 #include "app/views/sidebar/SidebarRowDelegate.h"
 #include "app/views/sidebar/SidebarSearchField.h"

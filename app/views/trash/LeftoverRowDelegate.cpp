@@ -1,15 +1,15 @@
 #include "app/views/trash/LeftoverRowDelegate.h"
 
-#include "app/views/design/CVColors.h"
-#include "app/views/design/CapsulePainting.h"
-#include "app/views/design/PlainText.h"
-#include "app/views/design/SymbolLabel.h"
-#include "app/views/design/SystemColors.h"
-#include "app/views/design/TextStyles.h"
+#include "app/views/design/tokens/CVColors.h"
+#include "app/views/design/surfaces/CapsulePainting.h"
+#include "app/views/design/text/PlainText.h"
+#include "app/views/design/text/SymbolLabel.h"
+#include "app/views/design/tokens/SystemColors.h"
+#include "app/views/design/text/TextStyles.h"
 #include "app/views/trash/LeftoversListModel.h"
 #include "app/views/trash/LeftoversText.h"
 #include "app/views/trash/TriagePillLook.h"
-#include "kit/removal/LeftoverRowText.h"
+#include "kit/trash/LeftoverRowText.h"
 #include "platform/symbols/qt/SymbolFont.h"
 
 #include <QAbstractItemView>

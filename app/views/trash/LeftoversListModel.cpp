@@ -1,7 +1,7 @@
 #include "app/views/trash/LeftoversListModel.h"
 
 #include "app/views/trash/LeftoversText.h"
-#include "kit/removal/LeftoverRowText.h"
+#include "kit/trash/LeftoverRowText.h"
 
 namespace corvanta {
 namespace {

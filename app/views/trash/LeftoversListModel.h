@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/views/trash/LeftoversSelection.h"
-#include "kit/removal/Calendar.h"
-#include "kit/removal/LeftoverRow.h"
+#include "kit/common/Calendar.h"
+#include "kit/trash/LeftoverRow.h"
 
 #include <QAbstractListModel>
 

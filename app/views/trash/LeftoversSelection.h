@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/removal/LeftoverRow.h"
+#include "kit/trash/LeftoverRow.h"
 
 #include <cstddef>
 #include <functional>

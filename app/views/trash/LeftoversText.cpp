@@ -1,6 +1,6 @@
 #include "app/views/trash/LeftoversText.h"
 
-#include "kit/removal/LeftoverRowText.h"
+#include "kit/trash/LeftoverRowText.h"
 #include "platform/foundation/ByteCountFormatter.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/removal/LeftoverArranger.h"
-#include "kit/removal/Calendar.h"
-#include "kit/removal/LeftoverRow.h"
+#include "kit/trash/LeftoverArranger.h"
+#include "kit/common/Calendar.h"
+#include "kit/trash/LeftoverRow.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/views/trash/LeftoversText.h"
 #include "app/views/trash/LeftoversSelection.h"
-#include "kit/removal/LeftoverArranger.h"
+#include "kit/trash/LeftoverArranger.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "app/views/trash/TrashSearchField.h"
 
-#include "app/views/design/SymbolButton.h"
-#include "app/views/design/SystemColors.h"
-#include "app/views/design/TextStyles.h"
+#include "app/views/design/buttons/SymbolButton.h"
+#include "app/views/design/tokens/SystemColors.h"
+#include "app/views/design/text/TextStyles.h"
 #include "app/views/trash/LeftoversText.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/views/design/CapsulePainting.h"
-#include "kit/removal/TriageLane.h"
+#include "app/views/design/surfaces/CapsulePainting.h"
+#include "kit/trash/TriageLane.h"
 #include "platform/appearance/qt/Appearance.h"
 
 namespace corvanta {

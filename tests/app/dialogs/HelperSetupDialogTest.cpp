@@ -1,6 +1,6 @@
 #include "app/dialogs/HelperSetupDialog.h"
 
-#include "app/views/design/CVButton.h"
+#include "app/views/design/buttons/CVButton.h"
 #include "tests/app/kit/DialogFixtures.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/kit/UiDump.h"

@@ -1,7 +1,7 @@
 #include "app/dialogs/NoticeOverlay.h"
 
 #include "app/dialogs/CenteredDialogChrome.h"
-#include "app/views/design/CVButton.h"
+#include "app/views/design/buttons/CVButton.h"
 #include "tests/app/kit/DialogFixtures.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/kit/UiDump.h"

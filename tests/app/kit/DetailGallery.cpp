@@ -1,6 +1,6 @@
 #include "tests/app/kit/DetailGallery.h"
 
-#include "app/shell/ModelChangeBridge.h"
+#include "app/bridge/ModelChangeBridge.h"
 #include "app/views/detail/AppDetailView.h"
 #include "app/views/icons/AppIconLoader.h"
 #include "testing/FindingsFixture.h"

@@ -4,7 +4,7 @@
 #include "app/dialogs/HelperSetupDialog.h"
 #include "app/dialogs/RemovalResultCard.h"
 #include "app/dialogs/ResultCards.h"
-#include "app/views/design/CVColors.h"
+#include "app/views/design/tokens/CVColors.h"
 #include "tests/app/kit/DialogFixtures.h"
 #include "tests/app/kit/MainWindowGallery.h"
 

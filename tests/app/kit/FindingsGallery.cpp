@@ -1,7 +1,7 @@
 #include "tests/app/kit/FindingsGallery.h"
 
-#include "app/views/design/CVBadge.h"
-#include "app/views/design/ConfidenceBadge.h"
+#include "app/views/design/surfaces/CVBadge.h"
+#include "app/views/design/surfaces/ConfidenceBadge.h"
 #include "app/views/findings/FindingGroups.h"
 #include "app/views/findings/FindingRow.h"
 #include "app/views/findings/FindingsControlRow.h"

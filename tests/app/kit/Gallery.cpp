@@ -2,11 +2,11 @@
 
 #include "app/dialogs/settings/SettingsButtonStyles.h"
 #include "app/dialogs/settings/SettingsRowParts.h"
-#include "app/views/design/CVButton.h"
-#include "app/views/design/CVCard.h"
-#include "app/views/design/MetricChip.h"
-#include "app/views/design/SectionHeaderLabel.h"
-#include "app/views/design/TextStyles.h"
+#include "app/views/design/buttons/CVButton.h"
+#include "app/views/design/surfaces/CVCard.h"
+#include "app/views/design/surfaces/MetricChip.h"
+#include "app/views/design/text/SectionHeaderLabel.h"
+#include "app/views/design/text/TextStyles.h"
 #include "tests/app/kit/Rendering.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/AppModel.h"
-#include "app/shell/ModelChangeBridge.h"
+#include "app/bridge/ModelChangeBridge.h"
 #include "app/views/root/RootView.h"
 #include "tests/app/modelkit/ModelTestBench.h"
 

@@ -1,7 +1,7 @@
 #include "tests/app/kit/Rendering.h"
 
-#include "app/views/design/CVButton.h"
-#include "app/views/design/ApplicationAppearance.h"
+#include "app/views/design/buttons/CVButton.h"
+#include "app/views/design/tokens/ApplicationAppearance.h"
 #include "testing/TemporaryFolder.h"
 
 #include <QAbstractAnimation>

@@ -1,6 +1,6 @@
 #include "tests/app/kit/ToolPanesGallery.h"
 
-#include "app/shell/ModelChangeBridge.h"
+#include "app/bridge/ModelChangeBridge.h"
 #include "app/views/bulk/BulkUninstallView.h"
 #include "app/views/developer/DeveloperFilesView.h"
 #include "app/views/icons/AppIconLoader.h"

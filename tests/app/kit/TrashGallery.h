@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/analysis/UninstallRecord.h"
-#include "kit/removal/LeftoverRow.h"
+#include "kit/records/UninstallRecord.h"
+#include "kit/trash/LeftoverRow.h"
 #include "tests/app/kit/MainWindowGallery.h"
 
 #include <QWidget>

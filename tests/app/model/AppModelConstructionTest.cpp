@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "kit/removal/LeftoverCheckPreference.h"
+#include "kit/leftover-check/LeftoverCheckPreference.h"
 #include "shared/AgentPreference.h"
 #include "tests/app/modelkit/ModelTestBench.h"
 

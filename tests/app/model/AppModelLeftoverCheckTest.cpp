@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kit/removal/LeftoverCheckPreference.h"
+#include "kit/leftover-check/LeftoverCheckPreference.h"
 #include "tests/app/modelkit/ModelTestBench.h"
 
 namespace corvanta {

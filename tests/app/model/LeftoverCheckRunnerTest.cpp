@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "app/model/LeftoverCheckRunner.h"
-#include "kit/removal/LeftoverCheckPreference.h"
+#include "kit/leftover-check/LeftoverCheckPreference.h"
 #include "testing/TemporaryFolder.h"
 #include "tests/app/modelkit/FakeServices.h"
 #include "tests/app/modelkit/ManualExecutor.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/shell/SingleInstance.h"
+#include "app/services/SingleInstance.h"
 #include "testing/TemporaryFolder.h"
 
 namespace corvanta {

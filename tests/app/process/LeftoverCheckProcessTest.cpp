@@ -12,8 +12,8 @@
 #include <map>
 #include <set>
 
-#include "kit/removal/LeftoverCheckPreference.h"
-#include "kit/removal/LeftoverCheckStore.h"
+#include "kit/leftover-check/LeftoverCheckPreference.h"
+#include "kit/leftover-check/LeftoverCheckStore.h"
 #include "platform/foundation/UserDefaults.h"
 #include "shared/Identifiers.h"
 #include "testing/TemporaryFolder.h"

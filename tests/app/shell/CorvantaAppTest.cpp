@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/AppDelegate.h"
-#include "app/views/design/CVColors.h"
+#include "app/views/design/tokens/CVColors.h"
 #include "app/views/root/RootText.h"
 #include "testing/CapturingLogger.h"
 #include "testing/MacHomeBuilder.h"

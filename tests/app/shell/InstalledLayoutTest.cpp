@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/BundledPrograms.h"
-#include "kit/analysis/CommandRunner.h"
+#include "app/services/BundledPrograms.h"
+#include "kit/common/CommandRunner.h"
 #include "platform/foundation/ApplicationLocation.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/xpc/PeerTrust.h"

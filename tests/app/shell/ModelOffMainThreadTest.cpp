@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "app/shell/QtExecutor.h"
-#include "kit/analysis/CommandRunner.h"
+#include "kit/common/CommandRunner.h"
 #include "tests/app/kit/ServeEvents.h"
 #include "tests/app/modelkit/ModelTestBench.h"
 

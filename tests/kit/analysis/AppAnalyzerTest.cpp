@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "kit/analysis/ItemResourceValues.h"
+#include "kit/records/ItemResourceValues.h"
 #include "platform/plist/PropertyList.h"
 #include "testing/FixtureFiles.h"
 #include "testing/MachOWriter.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "kit/analysis/CommandRunner.h"
+#include "kit/common/CommandRunner.h"
 #include "kit/removal/ElevatedTrashCommand.h"
 #include "kit/removal/ElevatedTrashMover.h"
 #include "platform/foundation/FileIO.h"

@@ -1,9 +1,9 @@
 #include "app/dialogs/onboarding/FinderRightClickCard.h"
 #include "app/dialogs/onboarding/OnboardingView.h"
 #include "app/dialogs/onboarding/WelcomeWindowFit.h"
-#include "app/views/design/CVButton.h"
-#include "app/views/design/MarkedTextLabel.h"
-#include "app/views/design/TextStyles.h"
+#include "app/views/design/buttons/CVButton.h"
+#include "app/views/design/text/MarkedTextLabel.h"
+#include "app/views/design/text/TextStyles.h"
 #include "tests/app/kit/UiDump.h"
 
 #include <QGuiApplication>

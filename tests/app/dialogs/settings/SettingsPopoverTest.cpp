@@ -1,7 +1,7 @@
 #include "app/dialogs/settings/SettingsPopover.h"
 
-#include "app/shell/ModelChangeBridge.h"
-#include "app/views/design/SwitchControl.h"
+#include "app/bridge/ModelChangeBridge.h"
+#include "app/views/design/buttons/SwitchControl.h"
 #include "tests/app/kit/UiDump.h"
 #include "tests/app/modelkit/ModelTestBench.h"
 

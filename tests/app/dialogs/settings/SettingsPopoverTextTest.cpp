@@ -1,5 +1,5 @@
 #include "app/dialogs/settings/SettingsPopoverText.h"
-#include "app/views/design/HeightLimit.h"
+#include "app/views/design/surfaces/HeightLimit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "app/dialogs/settings/SettingsRowParts.h"
-#include "app/views/design/CVColors.h"
+#include "app/views/design/tokens/CVColors.h"
 #include "tests/app/kit/UiDump.h"
 
 #include <QFontInfo>

@@ -1,4 +1,4 @@
-#include "app/views/design/SheetLayer.h"
+#include "app/views/design/surfaces/SheetLayer.h"
 #include "app/views/detail/TransparencySheet.h"
 #include "tests/app/kit/UiDump.h"
 

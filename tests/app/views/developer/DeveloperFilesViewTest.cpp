@@ -1,4 +1,4 @@
-#include "app/shell/ModelChangeBridge.h"
+#include "app/bridge/ModelChangeBridge.h"
 #include "app/views/developer/DeveloperFilesView.h"
 #include "app/views/findings/FindingsList.h"
 #include "app/views/findings/FindingsView.h"

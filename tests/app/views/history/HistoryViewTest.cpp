@@ -1,8 +1,8 @@
 #include "app/views/history/HistoryView.h"
 
-#include "app/shell/ModelChangeBridge.h"
-#include "app/views/design/CVButton.h"
-#include "app/views/design/TintedLabel.h"
+#include "app/bridge/ModelChangeBridge.h"
+#include "app/views/design/buttons/CVButton.h"
+#include "app/views/design/text/TintedLabel.h"
 #include "app/views/history/HistoryRecordRow.h"
 #include "tests/app/kit/TrashGallery.h"
 #include "tests/app/kit/UiDump.h"

@@ -1,4 +1,4 @@
-#include "app/views/design/CVColors.h"
+#include "app/views/design/tokens/CVColors.h"
 #include "testing/TemporaryFolder.h"
 #include "tests/app/kit/Gallery.h"
 #include "tests/app/kit/Rendering.h"

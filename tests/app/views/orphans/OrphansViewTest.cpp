@@ -1,5 +1,5 @@
-#include "app/shell/ModelChangeBridge.h"
-#include "app/views/design/AnchoredPopover.h"
+#include "app/bridge/ModelChangeBridge.h"
+#include "app/views/design/surfaces/AnchoredPopover.h"
 #include "app/views/findings/FindingsView.h"
 #include "app/views/orphans/OrphanGuidancePopover.h"
 #include "app/views/orphans/OrphansView.h"

@@ -1,6 +1,6 @@
 #include "app/views/root/RootView.h"
 
-#include "app/views/design/CVButton.h"
+#include "app/views/design/buttons/CVButton.h"
 #include "app/views/detail/TransparencySheet.h"
 #include "app/views/root/WindowBridges.h"
 #include "app/views/sidebar/SidebarSearchField.h"

@@ -1,4 +1,4 @@
-#include "app/views/design/ElidingLabel.h"
+#include "app/views/design/text/ElidingLabel.h"
 #include "app/views/icons/AppIconFile.h"
 #include "app/views/detail/AppIconView.h"
 #include "app/views/icons/AppIconLoader.h"

@@ -1,7 +1,7 @@
 #include "app/views/trash/LeftoversSelection.h"
 
 #include "app/views/trash/LeftoversListModel.h"
-#include "kit/removal/LeftoverArranger.h"
+#include "kit/trash/LeftoverArranger.h"
 
 #include <QAbstractItemModelTester>
 

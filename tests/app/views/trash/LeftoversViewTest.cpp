@@ -1,11 +1,11 @@
 #include "app/views/trash/LeftoversView.h"
 
-#include "app/views/design/CVButton.h"
+#include "app/views/design/buttons/CVButton.h"
 #include "app/views/trash/LeftoverRowDelegate.h"
 #include "app/views/trash/LeftoversListModel.h"
 #include "app/views/trash/LeftoversListView.h"
 #include "tests/app/kit/TrashGallery.h"
-#include "kit/removal/DateFormat.h"
+#include "kit/trash/DateFormat.h"
 #include "tests/app/kit/UiDump.h"
 
 #include <QAbstractItemModelTester>

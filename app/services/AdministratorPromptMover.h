@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "app/model/AdminRequiredRemoving.h"
+#include "app/services/AppleScriptAdministratorRunner.h"
+#include "kit/removal/ElevatedTrashMover.h"
+
+namespace corvanta {
+
+// The framework's one-prompt mover behind the model's seam, with the administrator prompt it
+// drives; it moves into the user's own Trash folder.
+class AdministratorPromptMover final : public AdminRequiredRemoving {
+public:
+    explicit AdministratorPromptMover(std::shared_ptr<const CommandRunning> commands)
+        : commands_(std::move(commands)), runner_(*commands_), mover_{runner_} {}
+
+    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls) override {
+        return mover_.moveToTrash(urls);
+    }
+
+private:
+    std::shared_ptr<const CommandRunning> commands_;
+    AppleScriptAdministratorRunner runner_;
+    ElevatedTrashMover mover_;
+};
+
+}  // namespace corvanta

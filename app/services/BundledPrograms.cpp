@@ -1,0 +1,11 @@
+#include "app/services/BundledPrograms.h"
+
+#include "platform/foundation/FileURL.h"
+
+namespace corvanta::BundledPrograms {
+
+std::string pluginKit(const std::string& applicationExecutable) {
+    return paths::appendingPathComponent(paths::deletingLastPathComponent(applicationExecutable), "corvanta-pluginkit");
+}
+
+}  // namespace corvanta::BundledPrograms

@@ -1,0 +1,94 @@
+#include "app/views/design/surfaces/OverlayHost.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace corvanta {
+
+namespace {
+
+bool isLayerKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+OverlayHost::OverlayHost(QWidget* host) : QObject(host), host_(host) {
+    host_->installEventFilter(this);
+    qApp->installEventFilter(this);
+}
+
+void OverlayHost::setLayer(Layer layer, QWidget* widget, KeyHandler onKey) {
+    Slot& slot = slots_[std::size_t(layer)];
+    if (slot.widget == widget) return;
+    if (slot.widget) {
+        slot.widget->hide();
+        slot.widget->deleteLater();
+    }
+    slot.widget = widget;
+    slot.onKey = std::move(onKey);
+    if (widget == nullptr) return;
+    widget->setParent(host_);
+    widget->setGeometry(areaOf(layer));
+    widget->show();
+    restack();
+}
+
+void OverlayHost::setTopInset(Layer layer, int inset) {
+    topInsets_[std::size_t(layer)] = inset;
+    if (QWidget* widget = this->layer(layer)) widget->setGeometry(areaOf(layer));
+}
+
+QRect OverlayHost::areaOf(Layer layer) const {
+    return host_->rect().adjusted(0, topInsets_[std::size_t(layer)], 0, 0);
+}
+
+const OverlayHost::Slot* OverlayHost::topSlot() const {
+    for (auto slot = slots_.rbegin(); slot != slots_.rend(); ++slot) {
+        if (slot->widget && !slot->widget->isHidden()) return &*slot;
+    }
+    return nullptr;
+}
+
+QWidget* OverlayHost::topLayer() const {
+    const Slot* top = topSlot();
+    return top != nullptr ? top->widget.data() : nullptr;
+}
+
+void OverlayHost::restack() {
+    for (const Slot& slot : slots_) {
+        if (slot.widget) slot.widget->raise();
+    }
+}
+
+bool OverlayHost::routesKeysOf(QObject* receiver) const {
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    return widget != nullptr && widget->window() == host_->window();
+}
+
+bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == host_ && event->type() == QEvent::Resize) {
+        for (int index = 0; index < layerCount; ++index) {
+            if (QWidget* widget = slots_[std::size_t(index)].widget) widget->setGeometry(areaOf(Layer(index)));
+        }
+        return false;
+    }
+    if (!isLayerKey(event) || !routesKeysOf(watched)) return false;
+    const Slot* top = topSlot();
+    if (top == nullptr || watched == top->widget) return false;
+    // Claiming the override keeps window shortcuts of lower layers from firing; the key press follows.
+    event->accept();
+    if (event->type() == QEvent::ShortcutOverride) return true;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (top->onKey) {
+        top->onKey(key);
+    } else {
+        QKeyEvent copy(QEvent::KeyPress, key, static_cast<QKeyEvent*>(event)->modifiers());
+        QApplication::sendEvent(top->widget, &copy);
+    }
+    return true;
+}
+
+}  // namespace corvanta

@@ -1,0 +1,124 @@
+#include "kit/trash/PutBackStore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/foundation/FileURL.h"
+#include "platform/text/ByteOrder.h"
+
+namespace corvanta {
+namespace {
+
+constexpr std::string_view dataVolumePrefix = "System/Volumes/Data/";
+constexpr std::string_view dataVolume = "System/Volumes/Data";
+
+std::string trimmingTrailingSlashes(std::string text) {
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+void PutBackCollector::add(DSRecord&& record) {
+    if (!record.stringValue || !wants(record.structId)) return;
+    if (record.structId == "ptbL")
+        rawParents_.emplace_back(std::move(record.filename), rawParentText(std::move(*record.stringValue)));
+    else
+        originalNames_[std::move(record.filename)] = std::move(*record.stringValue);
+}
+
+SharedText PutBackCollector::rawParentText(std::string text) {
+    if (const auto held = rawTexts_.find(text); held != rawTexts_.end()) return held->second;
+    const SharedText shared(text);
+    rawTexts_.emplace(std::move(text), shared);
+    return shared;
+}
+
+void PutBackCollector::settleRawParents() {
+    const auto byName = [](const auto& a, const auto& b) { return a.first < b.first; };
+    // A .DS_Store lists its records in nearly this order already.
+    if (!std::is_sorted(rawParents_.begin(), rawParents_.end(), byName))
+        text::stableSortByBytes(rawParents_, [](const auto& parent) -> const std::string& { return parent.first; });
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < rawParents_.size(); ++index) {
+        const bool replacedLater =
+            index + 1 < rawParents_.size() && rawParents_[index + 1].first == rawParents_[index].first;
+        if (replacedLater) continue;
+        if (kept != index) rawParents_[kept] = std::move(rawParents_[index]);
+        ++kept;
+    }
+    rawParents_.erase(rawParents_.begin() + static_cast<std::ptrdiff_t>(kept), rawParents_.end());
+}
+
+PutBackMap PutBackCollector::take(const std::string& volumeRoot) {
+    settleRawParents();
+    PutBackMap result;
+    result.reserve(rawParents_.size());
+    for (auto& [name, rawParent] : rawParents_) {
+        auto originalName = originalNames_.extract(name);
+        std::string original = originalName ? std::move(originalName.mapped()) : name;
+        PutBackInfo info{name, PutBackStore::normalizeParent(rawParent, volumeRoot), std::move(original)};
+        result.emplace(std::move(name), std::move(info));
+    }
+    rawParents_ = {};
+    rawTexts_.clear();
+    originalNames_.clear();
+    return result;
+}
+
+PutBackParentMap PutBackCollector::takeParents(const std::string& volumeRoot) {
+    settleRawParents();
+    // Each distinct folder is resolved once, and its text shared by all of its items.
+    std::unordered_map<std::string, SharedText> resolved;
+    for (auto& [name, parent] : rawParents_) {
+        auto folder = resolved.find(parent);
+        if (folder == resolved.end())
+            folder = resolved.emplace(parent, PutBackStore::normalizeParent(parent, volumeRoot)).first;
+        parent = folder->second;
+    }
+    rawTexts_.clear();
+    originalNames_.clear();
+    return std::exchange(rawParents_, {});
+}
+
+PutBackMap PutBackStore::resolve(const std::vector<DSRecord>& records, const std::string& volumeRoot) {
+    PutBackCollector collector;
+    for (const auto& record : records) collector.add(DSRecord(record));
+    return collector.take(volumeRoot);
+}
+
+std::string PutBackStore::normalizeParent(const std::string& rawParent, const std::string& volumeRoot) {
+    std::string root = trimmingTrailingSlashes(volumeRoot);
+    if (root.empty()) root = "/";
+    std::string_view relative = rawParent;
+    while (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
+    // The firmlinked data volume of the boot disk reads as the root itself.
+    if (root == "/") {
+        if (relative.starts_with(dataVolumePrefix))
+            relative.remove_prefix(dataVolumePrefix.size());
+        else if (relative == dataVolume)
+            relative = {};
+    }
+    while (!relative.empty() && relative.back() == '/') relative.remove_suffix(1);
+    if (root == "/") return "/" + std::string(relative);
+    return relative.empty() ? root : root + "/" + std::string(relative);
+}
+
+std::optional<PutBackInfo> PutBackStore::infoFrom(const std::string& originalPath, const std::string& trashName) {
+    const std::string parent = trimmingTrailingSlashes(paths::deletingLastPathComponent(originalPath));
+    const std::string name = paths::lastPathComponent(originalPath);
+    if (!parent.starts_with('/') || name.empty() || name == "/") return std::nullopt;
+    return PutBackInfo{trashName, parent, name};
+}
+
+std::optional<PutBackInfo> PutBackStore::applicableFallback(const std::string& trashName,
+                                                            std::optional<Date> dateTrashed,
+                                                            const HistoryOriginMap& origins) {
+    const auto origin = origins.find(trashName);
+    if (origin == origins.end() || !dateTrashed) return std::nullopt;
+    if (std::abs(secondsBetween(origin->second.trashedAt, *dateTrashed)) > historyMatchWindowSeconds) return std::nullopt;
+    return infoFrom(origin->second.originalPath, trashName);
+}
+
+}  // namespace corvanta

@@ -1,0 +1,149 @@
+#include "kit/trash/TrashScanner.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <limits>
+
+#include "platform/foundation/DirectoryListing.h"
+#include "platform/foundation/DirectoryReader.h"
+#include "platform/foundation/UniqueFd.h"
+
+namespace corvanta {
+namespace {
+
+constexpr int directoryOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+std::int64_t allocatedBytes(const struct stat& info) { return static_cast<std::int64_t>(info.st_blocks) * 512; }
+
+Date changeTime(const struct stat& info) {
+    return Date(std::chrono::duration_cast<Date::duration>(std::chrono::seconds(info.st_ctim.tv_sec) +
+                                                           std::chrono::nanoseconds(info.st_ctim.tv_nsec)));
+}
+
+void addSaturating(std::int64_t& total, std::int64_t amount) {
+    if (__builtin_add_overflow(total, amount, &total)) total = std::numeric_limits<std::int64_t>::max();
+}
+
+// Large enough for a few hundred entries per read, as a directory stream's buffer is.
+constexpr std::size_t readBufferBytes = 32 * 1024;
+
+// Measures folders one after another, keeping one read buffer per depth for them all.
+class FolderMeasurer {
+public:
+    // `base` plus everything below the open folder at `path` (see directoryAllocatedSize).
+    std::int64_t rolledUpSize(UniqueFd top, const std::string& path, std::int64_t base,
+                              const CloudContentProbe& notDownloaded, std::size_t limit) {
+        std::vector<Level> stack;
+        const auto enter = [&](UniqueFd folder, std::string folderPath) {
+            if (buffers_.size() == stack.size()) buffers_.emplace_back(readBufferBytes);
+            stack.push_back({DirectoryReader(std::move(folder), buffers_[stack.size()]), std::move(folderPath)});
+        };
+        std::int64_t total = base;
+        std::size_t counted = 0;
+        enter(std::move(top), notDownloaded ? path : std::string());
+        while (!stack.empty()) {
+            const char* name = stack.back().reader.next();
+            if (name == nullptr) {
+                stack.pop_back();
+                continue;
+            }
+            if (counted == limit) break;
+            ++counted;
+            const int parent = stack.back().reader.fd();
+            struct stat info {};
+            if (::fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(info.st_mode)) continue;
+            std::string entryPath;
+            if (notDownloaded) entryPath = stack.back().path + "/" + name;
+            if (!notDownloaded || !notDownloaded(entryPath)) addSaturating(total, allocatedBytes(info));
+            if (!S_ISDIR(info.st_mode)) continue;
+            // A folder that cannot be opened is passed over, as the platform's enumerator does.
+            UniqueFd child(::openat(parent, name, directoryOpenFlags));
+            if (child) enter(std::move(child), std::move(entryPath));
+        }
+        return total;
+    }
+
+private:
+    // Large enough for a few hundred entries per read, as a directory stream's buffer is.
+    static constexpr std::size_t readBufferBytes = 32 * 1024;
+
+    struct Level {
+        DirectoryReader reader;
+        std::string path;  // kept only for the probe
+    };
+
+    std::vector<std::vector<char>> buffers_;
+};
+
+// Made at its exact size: one allocation, and no spare room kept in each of many items.
+std::string childPath(const std::string& folder, const std::string& name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder).append(1, '/').append(name);
+    return path;
+}
+
+// The item `name` of the open Trash folder at `trashFolder`, examined relative to its descriptor.
+TrashItem makeItem(int trashFd, const std::string& trashFolder, std::string name,
+                   const CloudContentProbe& notDownloaded, FolderMeasurer& measurer) {
+    TrashItem item;
+    item.path = childPath(trashFolder, name);
+    item.name = std::move(name);
+    struct stat info {};
+    if (::fstatat(trashFd, item.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return item;
+    item.dateTrashed = changeTime(info);
+    item.owner = info.st_uid;
+    item.isSymlink = S_ISLNK(info.st_mode);
+    if (item.isSymlink) return item;
+    item.isDirectory = S_ISDIR(info.st_mode);
+    if (notDownloaded && notDownloaded(item.path)) {
+        item.isDataless = true;
+        return item;
+    }
+    if (!item.isDirectory) {
+        item.sizeBytes = allocatedBytes(info);
+        return item;
+    }
+    UniqueFd folder(::openat(trashFd, item.name.c_str(), directoryOpenFlags));
+    if (!folder) {
+        if (allocatedBytes(info) >= 1) item.sizeBytes = allocatedBytes(info);
+        return item;
+    }
+    item.sizeBytes = measurer.rolledUpSize(std::move(folder), item.path, allocatedBytes(info), notDownloaded,
+                                           TrashScanner::rollUpLimit);
+    return item;
+}
+
+}  // namespace
+
+TrashScanResult TrashScanner::scan(const std::string& trashFolder, const CloudContentProbe& notDownloaded) {
+    UniqueFd fd(::open(trashFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return {{}, isPermissionError(Errno{errno})};
+    const DirStream folder = DirStream::fromFd(std::move(fd));
+    if (!folder) return {{}, isPermissionError(Errno{errno})};
+    auto names = listDirectory(folder);
+    if (!names) return {{}, isPermissionError(names.error())};
+    TrashScanResult result;
+    result.items.reserve(names.value().size());
+    FolderMeasurer measurer;
+    for (auto& name : names.value())
+        if (name != skippedName)
+            result.items.push_back(
+                makeItem(::dirfd(folder.get()), trashFolder, std::move(name), notDownloaded, measurer));
+    return result;
+}
+
+std::optional<std::int64_t> TrashScanner::directoryAllocatedSize(const std::string& directory, std::int64_t base,
+                                                                 const CloudContentProbe& notDownloaded,
+                                                                 std::size_t limit) {
+    UniqueFd top(::open(directory.c_str(), directoryOpenFlags));
+    if (!top) return base >= 1 ? std::optional<std::int64_t>(base) : std::nullopt;
+    return FolderMeasurer().rolledUpSize(std::move(top), directory, base, notDownloaded, limit);
+}
+
+bool TrashScanner::isPermissionError(Errno error) { return error.code == EPERM || error.code == EACCES; }
+
+}  // namespace corvanta

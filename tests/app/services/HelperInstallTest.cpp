@@ -1,0 +1,174 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "app/services/LoginItemJobs.h"
+#include "app/services/SystemdQuoting.h"
+#include "app/services/SystemdRegistrar.h"
+#include "kit/common/CommandRunner.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/xpc/PeerTrust.h"
+#include "testing/FixtureFiles.h"
+#include "testing/TemporaryFolder.h"
+
+namespace corvanta {
+namespace {
+
+constexpr const char* unitFolder = "/etc/systemd/system";
+constexpr const char* helperUnit = "com.dwo.corvanta.helper.service";
+constexpr const char* socketUnit = "com.dwo.corvanta.helper.socket";
+
+// The administrator prompt, answered by a root shell in a private mount namespace where two
+// folders of the test stand in for /etc/systemd/system and /usr/local: the command changes
+// nothing of the machine, and what it leaves there stays for the next command and the test.
+class NamespaceAdministrator final : public PrivilegedShellRunning {
+public:
+    static constexpr int setUpFailed = 125;
+
+    Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string& command) override {
+        ++calls;
+        const CommandResult result = run(command);
+        if (result.status == 0) return Done{};
+        return fail(PrivilegedRemovalError::executionFailed(result.output));
+    }
+
+    // Why the namespace cannot be made here; nothing when it can.
+    std::optional<std::string> unavailable() const {
+        if (::geteuid() != 0) return "mounting needs root";
+        const CommandResult probe = run("true");
+        if (probe.status == 0) return std::nullopt;
+        return "no private mount namespace: " + probe.output;
+    }
+
+    TemporaryFolder systemUnits;
+    TemporaryFolder usrLocal;
+    int calls = 0;
+
+private:
+    CommandResult run(const std::string& command) const {
+        const std::string script =
+            "/bin/mount --bind \"$1\" /etc/systemd/system && /bin/mount --bind \"$2\" /usr/local || exit " +
+            std::to_string(setUpFailed) + "\n(eval \"$3\")";
+        return CommandRunner().runWithStatus(
+            "/usr/bin/unshare", {"-m", "/bin/sh", "-c", script, "sh", systemUnits.path(), usrLocal.path(), command});
+    }
+};
+
+struct Owner {
+    uid_t uid;
+    mode_t mode;  // permission bits and type
+    friend bool operator==(const Owner&, const Owner&) = default;
+};
+
+Owner ownerOf(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return {static_cast<uid_t>(-1), 0};
+    return {info.st_uid, info.st_mode};
+}
+
+class HelperInstallTest : public testing::Test {
+protected:
+    HelperInstallTest() {
+        writeExecutable(client, "#!/bin/sh\n");
+        writeExecutable(job.rootCopy->source, "#!/bin/sh\n# the helper\n");
+        writeSystemctl(0, "");
+    }
+
+    static void writeExecutable(const std::string& path, const std::string& text) {
+        fixture::writeFile(path, text);
+        (void)::chmod(path.c_str(), 0755);
+    }
+    // A stand-in for systemctl: logs its arguments and answers `start` with `status` and `message`.
+    void writeSystemctl(int status, const std::string& message) {
+        writeExecutable(systemctl, "#!/bin/sh\necho \"$*\" >> '" + systemctlLog + "'\nif [ \"$1\" = start ]; then printf '%s\\n' '" +
+                                       message + "' >&2; exit " + std::to_string(status) + "; fi\n");
+    }
+    SystemdRegistrar registrar() {
+        auto made = SystemdRegistrar::systemJob(job, unitFolder, administrator);
+        made.serviceManagerRunning = [] { return true; };
+        made.systemctlPath = systemctl;
+        return made;
+    }
+    std::string inUsrLocal(const std::string& path) const {
+        return administrator.usrLocal.path() + path.substr(std::string("/usr/local").size());
+    }
+    std::string inSystemUnits(const std::string& name) const { return administrator.systemUnits.path() + "/" + name; }
+
+    TemporaryFolder folder;
+    const std::string bundle = folder.path() + "/Apps 100% $HOME ü/Corvanta.app";
+    const std::string client = bundle + "/Contents/MacOS/Corvanta";
+    const SystemdJob job = LoginItemJobs::helper(bundle, client);
+    const std::string systemctl = folder.path() + "/systemctl";
+    const std::string systemctlLog = folder.path() + "/systemctl.log";
+    NamespaceAdministrator administrator;
+};
+
+TEST_F(HelperInstallTest, RefusedWhenUsersCouldChangeTheApplication) {
+    // The folder holding the bundle is writable by everyone (a home folder or a build tree would do).
+    ASSERT_EQ(::chmod((folder.path() + "/Apps 100% $HOME ü").c_str(), 0777), 0);
+    const auto refused = registrar().registerJob();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().description,
+              "Password-free removal needs Corvanta installed where only an administrator can change it, and " +
+                  client + " is not.");
+    EXPECT_EQ(administrator.calls, 0) << "nothing is asked for or written";
+}
+
+TEST_F(HelperInstallTest, UnitStartsTheRootOwnedCopyThatIsRenewedAndRemovedWithIt) {
+    if (const auto reason = administrator.unavailable()) GTEST_SKIP() << *reason;
+    if (!isRootControlledPath(client, PathKind::regularFile)) GTEST_SKIP() << "the temporary folder is not root's";
+    const std::string copy = LoginItemJobs::helperCopyPath;
+
+    const auto registered = registrar().registerJob();
+    ASSERT_TRUE(registered.ok()) << registered.error().description;
+    const std::string service = readFile(inSystemUnits(helperUnit), 1 << 16).valueOr("");
+    EXPECT_NE(service.find("\nExecStart=\"" + copy + "\" --trusted-client " + SystemdQuoting::argument(client) + "\n"),
+              std::string::npos)
+        << service;
+    EXPECT_EQ(readFile(inUsrLocal(copy), 1 << 16).valueOr(""), "#!/bin/sh\n# the helper\n");
+    EXPECT_EQ(ownerOf(inUsrLocal(copy)), (Owner{0, S_IFREG | 0755}));
+    EXPECT_EQ(ownerOf(inUsrLocal("/usr/local/libexec/corvanta")), (Owner{0, S_IFDIR | 0755}));
+    EXPECT_EQ(ownerOf(inUsrLocal("/usr/local/libexec")), (Owner{0, S_IFDIR | 0755}));
+    EXPECT_TRUE(S_ISLNK(ownerOf(inSystemUnits(std::string("sockets.target.wants/") + socketUnit)).mode));
+    EXPECT_EQ(readFile(systemctlLog, 1 << 16).valueOr(""), std::string("daemon-reload\nstart -- ") + socketUnit + "\n");
+
+    // systemd reads the units as written and finds the copy they name.
+    if (::access("/usr/bin/systemd-analyze", X_OK) == 0) {
+        const auto verified = administrator.runAsAdministrator(std::string("/usr/bin/systemd-analyze verify ") +
+                                                               unitFolder + "/" + socketUnit + " " + unitFolder + "/" +
+                                                               helperUnit);
+        EXPECT_TRUE(verified.ok()) << verified.error().message;
+    }
+
+    // A new version is copied again; unregistering takes the copy away with the units.
+    writeExecutable(job.rootCopy->source, "#!/bin/sh\n# the next helper\n");
+    ASSERT_TRUE(registrar().registerJob().ok());
+    EXPECT_EQ(readFile(inUsrLocal(copy), 1 << 16).valueOr(""), "#!/bin/sh\n# the next helper\n");
+    ASSERT_TRUE(registrar().unregisterJob().ok());
+    EXPECT_EQ(administrator.usrLocal.entries(), std::vector<std::string>{"libexec"});
+    EXPECT_FALSE(pathExists(inUsrLocal("/usr/local/libexec/corvanta")));
+    EXPECT_EQ(administrator.systemUnits.entries(), std::vector<std::string>{"sockets.target.wants"});
+    EXPECT_FALSE(pathExists(inSystemUnits(std::string("sockets.target.wants/") + socketUnit)));
+}
+
+TEST_F(HelperInstallTest, RefusedStartLeavesNoUnitAndReportsSystemdsMessage) {
+    if (const auto reason = administrator.unavailable()) GTEST_SKIP() << *reason;
+    if (!isRootControlledPath(client, PathKind::regularFile)) GTEST_SKIP() << "the temporary folder is not root's";
+    const std::string message = std::string("Failed to start ") + socketUnit + ": Unit " + socketUnit +
+                                " has a bad unit file setting.";
+    writeSystemctl(1, message);
+
+    const auto registered = registrar().registerJob();
+    ASSERT_FALSE(registered.ok());
+    EXPECT_EQ(registered.error(), (LoginItemError{message, false}));
+    EXPECT_FALSE(pathExists(inSystemUnits(helperUnit)));
+    EXPECT_FALSE(pathExists(inSystemUnits(socketUnit)));
+    EXPECT_FALSE(pathExists(inSystemUnits(std::string("sockets.target.wants/") + socketUnit)));
+    EXPECT_FALSE(pathExists(inUsrLocal(LoginItemJobs::helperCopyPath)));
+    EXPECT_EQ(readFile(systemctlLog, 1 << 16).valueOr(""),
+              std::string("daemon-reload\nstart -- ") + socketUnit + "\ndaemon-reload\n");
+}
+
+}  // namespace
+}  // namespace corvanta

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <regex>
+
+#include "kit/history/HistoryStore.h"
+#include "kit/removal/TrashDestination.h"
+#include "platform/foundation/FileIO.h"
+#include "testing/ChildProcess.h"
+#include "testing/FixtureFiles.h"
+#include "testing/TemporaryFolder.h"
+
+namespace corvanta {
+namespace {
+
+Date at(std::int64_t seconds) { return Date(std::chrono::seconds(seconds)); }
+
+UninstallRecord record(std::string id, Date createdAt) {
+    const AppIdentity identity{.name = "Tool", .bundleIdentifier = "com.example.tool"};
+    return UninstallRecord{
+        .id = std::move(id),
+        .createdAt = createdAt,
+        .identity = identity,
+        .preRemovalSnapshot = AnalysisSnapshot{.id = "11111111-2222-4333-8444-555555555555",
+                                               .createdAt = at(1714564740),
+                                               .appURL = FileURL::directory("/Applications/Tool.app"),
+                                               .identity = identity,
+                                               .isApplicationRunning = false,
+                                               .findings = {}},
+        .operations = {TrashOperation{.id = "66666666-7777-4888-9999-AAAAAAAAAAAA",
+                                      .originalURL = FileURL::directory("/Applications/Tool.app"),
+                                      .trashedURL = FileURL::directory("/Users/me/.Trash/Tool.app"),
+                                      .succeeded = true,
+                                      .errorDescription = std::nullopt,
+                                      .failureReason = std::nullopt}},
+        .postRemovalSnapshot = std::nullopt,
+        .backgroundServiceOperations = std::vector<BackgroundServiceOperation>{},
+        .followUpSnapshot = std::nullopt};
+}
+
+constexpr char idA[] = "AAAAAAAA-0000-4000-8000-000000000001";
+constexpr char idB[] = "BBBBBBBB-0000-4000-8000-000000000002";
+constexpr char idC[] = "CCCCCCCC-0000-4000-8000-000000000003";
+
+std::vector<std::string> idsOf(const std::vector<UninstallRecord>& records) {
+    std::vector<std::string> ids;
+    for (const auto& r : records) ids.push_back(r.id);
+    return ids;
+}
+
+// What a rewrite would change: the file's inode (atomic replacement) and its bytes.
+struct FileState {
+    ino_t inode = 0;
+    std::string bytes;
+    friend bool operator==(const FileState&, const FileState&) = default;
+};
+
+FileState stateOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    return {info.st_ino, readFile(path, 1 << 20).valueOr("")};
+}
+
+class HistoryStoreTest : public ::testing::Test {
+protected:
+    std::string folderPath() const { return folder.path() + "/Library/Application Support/Corvanta"; }
+    std::string historyPath() const { return folderPath() + "/history.json"; }
+    FileURL historyURL() const { return FileURL::file(historyPath()); }
+    void writeHistory(const std::vector<UninstallRecord>& records) const {
+        fixture::writeFile(historyPath(), Json(records).dump());
+    }
+
+    TemporaryFolder folder;
+};
+
+TEST_F(HistoryStoreTest, AMissingFileIsAnEmptyHistoryAndNothingIsCreated) {
+    ScopedEnvironment home("HOME", folder.path());
+    const HistoryStore store;
+    EXPECT_EQ(store.fileURL(), historyURL());
+    EXPECT_TRUE(store.records().empty());
+    EXPECT_TRUE(folder.entries().empty());
+}
+
+TEST_F(HistoryStoreTest, WritesPrettyPrintedSortedKeysAndWholeSeconds) {
+    HistoryStore store(historyURL());
+    EXPECT_TRUE(store.append(record("D9E8F7A6-B5C4-4D3E-A2F1-0123456789AB", at(1714564800) + std::chrono::milliseconds(750))));
+
+    EXPECT_EQ(readFile(historyPath(), 1 << 20).valueOr(""), R"([
+  {
+    "backgroundServiceOperations": [],
+    "createdAt": "2024-05-01T12:00:00Z",
+    "id": "D9E8F7A6-B5C4-4D3E-A2F1-0123456789AB",
+    "identity": {
+      "bundleIdentifier": "com.example.tool",
+      "name": "Tool",
+      "packageReceipts": []
+    },
+    "operations": [
+      {
+        "id": "66666666-7777-4888-9999-AAAAAAAAAAAA",
+        "originalURL": "file:///Applications/Tool.app/",
+        "succeeded": true,
+        "trashedURL": "file:///Users/me/.Trash/Tool.app/"
+      }
+    ],
+    "preRemovalSnapshot": {
+      "appURL": "file:///Applications/Tool.app/",
+      "createdAt": "2024-05-01T11:59:00Z",
+      "findings": [],
+      "id": "11111111-2222-4333-8444-555555555555",
+      "identity": {
+        "bundleIdentifier": "com.example.tool",
+        "name": "Tool",
+        "packageReceipts": []
+      },
+      "isApplicationRunning": false
+    }
+  }
+])");
+    const HistoryStore reloaded(historyURL());
+    ASSERT_EQ(reloaded.records().size(), 1u);
+    EXPECT_EQ(reloaded.records()[0].createdAt, at(1714564800));
+}
+
+TEST_F(HistoryStoreTest, LoadsNewestFirstAndAppendPutsTheRecordFirstUntilTheNextLoad) {
+    writeHistory({record(idA, at(1000)), record(idC, at(3000))});
+    HistoryStore store(historyURL());
+    EXPECT_EQ(idsOf(store.records()), (std::vector<std::string>{idC, idA}));
+
+    EXPECT_TRUE(store.append(record(idB, at(2000))));
+    EXPECT_EQ(idsOf(store.records()), (std::vector<std::string>{idB, idC, idA}));
+    EXPECT_EQ(idsOf(HistoryStore(historyURL()).records()), (std::vector<std::string>{idC, idB, idA}));
+}
+
+TEST_F(HistoryStoreTest, DatesBeyondTheClocksRangeLoadSaturated) {
+    std::string text = Json(std::vector<UninstallRecord>{record(idA, at(1000)), record(idB, at(2000))}).dump();
+    text = std::regex_replace(text, std::regex("1970-01-01T00:16:40Z"), "9999-12-31T23:59:59Z");
+    text = std::regex_replace(text, std::regex("1970-01-01T00:33:20Z"), "0001-01-01T00:00:00Z");
+    fixture::writeFile(historyPath(), text);
+
+    const HistoryStore store(historyURL());
+    ASSERT_EQ(idsOf(store.records()), (std::vector<std::string>{idA, idB}));
+    EXPECT_GT(store.records()[0].createdAt, *parseISO8601("2261-01-01T00:00:00Z"));
+    EXPECT_LT(store.records()[1].createdAt, *parseISO8601("1679-01-01T00:00:00Z"));
+}
+
+TEST_F(HistoryStoreTest, ChangesThatMatchNothingDoNotTouchTheFile) {
+    writeHistory({record(idA, at(1000))});
+    HistoryStore store(historyURL());
+    int notifications = 0;
+    store.setObserver([&](const std::vector<UninstallRecord>&) { ++notifications; });
+    const FileState before = stateOf(historyPath());
+
+    store.deleteRecord(idB);
+    EXPECT_FALSE(store.setFollowUp(idB, record(idB, at(1)).preRemovalSnapshot));
+
+    EXPECT_EQ(stateOf(historyPath()), before);
+    EXPECT_EQ(notifications, 0);
+
+    HistoryStore empty(FileURL::file(folder.path() + "/other/history.json"));
+    empty.clear();
+    EXPECT_FALSE(itemExists(FileURL::file(folder.path() + "/other")));
+}
+
+TEST_F(HistoryStoreTest, DeleteClearAndFollowUpSaveAndNotify) {
+    HistoryStore store(historyURL());
+    std::vector<std::vector<std::string>> seen;
+    store.setObserver([&](const std::vector<UninstallRecord>& records) { seen.push_back(idsOf(records)); });
+    ASSERT_TRUE(store.append(record(idA, at(1000))));
+    ASSERT_TRUE(store.append(record(idB, at(2000))));
+
+    AnalysisSnapshot followUp = record(idA, at(1)).preRemovalSnapshot;
+    followUp.id = idC;
+    EXPECT_TRUE(store.setFollowUp(idA, followUp));
+    EXPECT_EQ(HistoryStore(historyURL()).records().at(1).followUpSnapshot, followUp);
+
+    store.deleteRecord(idB);
+    EXPECT_EQ(idsOf(HistoryStore(historyURL()).records()), std::vector<std::string>{idA});
+    store.clear();
+    EXPECT_EQ(readFile(historyPath(), 64).valueOr("?"), "[]");
+
+    EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{idA}, {idB, idA}, {idB, idA}, {idA}, {}}));
+}
+
+TEST_F(HistoryStoreTest, WhenTheFolderCannotBeCreatedAppendKeepsTheRecordInMemoryOnly) {
+    fixture::writeFile(folderPath(), "a plain file where the folder should be");
+    HistoryStore store(historyURL());
+    EXPECT_FALSE(store.append(record(idA, at(1000))));
+    EXPECT_FALSE(store.append(record(idB, at(2000))));
+    EXPECT_EQ(idsOf(store.records()), (std::vector<std::string>{idB, idA}));
+    EXPECT_FALSE(store.setFollowUp(idA, record(idC, at(1)).preRemovalSnapshot));
+    EXPECT_FALSE(store.records()[1].followUpSnapshot);
+    store.deleteRecord(idA);
+    store.clear();
+    EXPECT_EQ(idsOf(store.records()), (std::vector<std::string>{idB, idA}));
+}
+
+TEST_F(HistoryStoreTest, AnUnreadableFileIsSetAsideOnceBeforeItIsReplaced) {
+    const std::string valid = Json(std::vector<UninstallRecord>{record(idA, at(1000))}).dump();
+    const struct {
+        const char* label;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"not JSON", [](const std::string& path) { fixture::writeFile(path, "{ not json"); }},
+         {"one malformed element",
+          [&](const std::string& path) { fixture::writeFile(path, valid.substr(0, valid.size() - 1) + ",{\"id\":1}]"); }},
+        {"an object instead of an array", [](const std::string& path) { fixture::writeFile(path, "{}"); }},
+        {"a folder in its place", [](const std::string& path) { fixture::writeFile(path + "/inside", "x"); }},
+    };
+    const std::regex asideName(R"(history\.json\.unreadable-\d{8}T\d{6}Z)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TemporaryFolder scratch;
+        const std::string path = scratch.path() + "/history.json";
+        c.make(path);
+        const std::vector<std::string> original = scratch.entries();
+
+        HistoryStore store(FileURL::file(path));
+        EXPECT_TRUE(store.records().empty());
+        EXPECT_EQ(scratch.entries(), original);  // reading changes nothing
+
+        EXPECT_TRUE(store.append(record(idB, at(2000))));
+        EXPECT_TRUE(store.append(record(idC, at(3000))));
+
+        const auto entries = scratch.entries();
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0], "history.json");
+        EXPECT_TRUE(std::regex_match(entries[1], asideName)) << entries[1];
+        EXPECT_EQ(idsOf(HistoryStore(FileURL::file(path)).records()), (std::vector<std::string>{idC, idB}));
+    }
+}
+
+TEST_F(HistoryStoreTest, AFailedSaveUndoesTheChangeInMemoryAndKeepsUnsavedRecords) {
+    writeHistory({record(idA, at(1000))});
+    for (const std::string& path : {folder.path(), folder.path() + "/Library", folder.path() + "/Library/Application Support",
+                                    folderPath()})
+        ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+    const FileState before = stateOf(historyPath());
+    const std::string path = historyPath();
+
+    // The file stays readable but the folder is not writable for an unprivileged user.
+    const int status = runInChild([&] {
+        if (!dropPrivilegesTo(65534, 65534)) return childCannotSetUp;
+        HistoryStore store(FileURL::file(path));
+        int notifications = 0;
+        store.setObserver([&](const std::vector<UninstallRecord>&) { ++notifications; });
+        int faults = 0;
+        if (store.records().size() != 1) faults |= 1;
+        if (store.append(record(idB, at(2000)))) faults |= 2;
+        store.deleteRecord(idA);
+        store.clear();
+        if (store.setFollowUp(idA, record(idC, at(1)).preRemovalSnapshot)) faults |= 4;
+        if (idsOf(store.records()) != std::vector<std::string>{idB, idA}) faults |= 8;
+        if (store.records()[1].followUpSnapshot) faults |= 16;
+        if (notifications != 1) faults |= 32;
+        return faults;
+    });
+    if (status == childCannotSetUp) GTEST_SKIP() << "cannot drop privileges to uid 65534 here";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(stateOf(historyPath()), before);
+}
+
+}  // namespace
+}  // namespace corvanta

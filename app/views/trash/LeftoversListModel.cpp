@@ -30,14 +30,7 @@ std::vector<LeftoverRow> LeftoversListModel::shownRows() const {
     return shown;
 }
 
-std::vector<std::string> LeftoversListModel::shownIDs() const {
-    std::vector<std::string> ids;
-    ids.reserve(positions_.size());
-    for (const std::size_t position : positions_) ids.push_back((*rows_)[position].id());
-    return ids;
-}
-
-ShownIDs LeftoversListModel::shownIDsInPlace() const {
+ShownIDs LeftoversListModel::shownIDs() const {
     return {positions_.size(), [this](std::size_t row) -> const std::string& { return rowAt(int(row)).id(); }};
 }
 

@@ -44,11 +44,10 @@ public:
     void setSelection(const std::set<std::string>& selectedIDs);
 
     const LeftoverRow& rowAt(int row) const { return (*rows_)[positions_[std::size_t(row)]]; }
-    // The shown rows and their ids, copied, in display order.
+    // The shown rows, copied, in display order.
     std::vector<LeftoverRow> shownRows() const;
-    std::vector<std::string> shownIDs() const;
-    // The same ids read in place, valid until the next setRows.
-    ShownIDs shownIDsInPlace() const;
+    // Their ids in display order, read in place, valid until the next setRows.
+    ShownIDs shownIDs() const;
     // The shown rows that are selected, in display order, valid until the next setRows.
     std::vector<std::reference_wrapper<const LeftoverRow>> selectedRows() const;
     bool isSelected(int row) const { return selected_[std::size_t(row)]; }

@@ -339,7 +339,7 @@ std::vector<LeftoverRow> LeftoversView::selectedRows() const {
 void LeftoversView::clickRow(int row, Qt::KeyboardModifiers modifiers) {
     if (row < 0 || row >= listModel_->rowCount()) return;
     const RowClick click = rowClick(modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier));
-    selection_ = selection::clicked(std::move(selection_), listModel_->shownIDsInPlace(), listModel_->rowAt(row).id(), click);
+    selection_ = selection::clicked(std::move(selection_), listModel_->shownIDs(), listModel_->rowAt(row).id(), click);
     showSelection();
 }
 
@@ -350,7 +350,7 @@ void LeftoversView::toggleRow(int row) {
 }
 
 void LeftoversView::toggleSelectAll() {
-    selection_ = selection::allToggled(std::move(selection_), listModel_->shownIDsInPlace());
+    selection_ = selection::allToggled(std::move(selection_), listModel_->shownIDs());
     showSelection();
 }
 

@@ -93,7 +93,10 @@ TEST(LeftoversListModelTest, ShowsPositionsOfTheSharedRowsAndOnlyShownRowsCountA
     EXPECT_EQ(model.index(0).data().toString(), "c");
     EXPECT_FALSE(model.index(0).data(LeftoversListModel::SelectedRole).toBool());
     EXPECT_TRUE(model.index(1).data(LeftoversListModel::SelectedRole).toBool());
-    EXPECT_EQ(model.shownIDs(), (Ids{"/T/c", "/T/a"}));
+    const ShownIDs shown = model.shownIDs();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "/T/c");
+    EXPECT_EQ(shown[1], "/T/a");
     const auto selected = model.selectedRows();
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_EQ(selected[0].get().name, "a");

@@ -1,6 +1,8 @@
 #include "kit/trash/DSByteReader.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/text/UnicodeText.h"
 
@@ -27,6 +29,11 @@ void appendUTF8(std::string& out, std::uint32_t codePoint) {
 
 constexpr std::uint32_t replacementCharacter = 0xFFFD;
 
+// Over four big-endian UTF-16 units read as one little-endian word: the high bytes and the top bit
+// of the low bytes, all zero only when every unit is ASCII.
+constexpr std::uint64_t asciiUnitsMask = 0x80FF80FF80FF80FFull;
+static_assert(std::endian::native == std::endian::little);
+
 // Each byte one character whose code point is the byte value, as UTF-8.
 std::string latin1Text(std::string_view bytes) {
     // Record codes and type names are ASCII, which is its own UTF-8.
@@ -42,43 +49,12 @@ bool isLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFF
 
 }  // namespace
 
-std::string FourCharCode::text() const { return latin1Text(view()); }
-
-bool DSByteReader::advance(std::uint64_t count) {
-    if (offset_ < 0) return false;
-    const auto position = static_cast<std::uint64_t>(offset_);
-    if (position > bytes_.size() || count > bytes_.size() - position) return false;
-    offset_ += static_cast<std::int64_t>(count);
-    return true;
-}
-
-std::optional<std::string_view> DSByteReader::take(std::uint64_t count) {
-    if (offset_ < 0 || count > SIZE_MAX) return std::nullopt;
-    auto bytes = bytes_.view(static_cast<std::uint64_t>(offset_), static_cast<std::size_t>(count));
-    if (bytes) offset_ += static_cast<std::int64_t>(count);
-    return bytes;
-}
+std::string FourCharCode::latin1Text() const { return corvanta::latin1Text(view()); }
 
 Result<std::uint8_t, DSStoreError> DSByteReader::u8() {
     const auto bytes = take(1);
     if (!bytes) return fail(DSStoreError::truncated());
     return static_cast<std::uint8_t>((*bytes)[0]);
-}
-
-Result<std::uint32_t, DSStoreError> DSByteReader::u32() {
-    const auto bytes = take(4);
-    if (!bytes) return fail(DSStoreError::truncated());
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<std::uint8_t>((*bytes)[i]);
-    return value;
-}
-
-Result<FourCharCode, DSStoreError> DSByteReader::code() {
-    const auto bytes = take(4);
-    if (!bytes) return fail(DSStoreError::truncated());
-    FourCharCode code{};
-    bytes->copy(code.bytes.data(), code.bytes.size());
-    return code;
 }
 
 Result<std::string, DSStoreError> DSByteReader::latin1(std::size_t count) {
@@ -97,6 +73,13 @@ Result<std::string, DSStoreError> DSByteReader::utf16BE(std::uint32_t units) {
     // Names are mostly ASCII, each unit one byte of the text, copied as it is checked.
     std::string text(units, '\0');
     std::size_t ascii = 0;
+    // Four units at a time: each is ASCII when its high byte is zero and its low byte below 0x80.
+    for (; ascii + 4 <= units; ascii += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes->data() + 2 * ascii, sizeof word);
+        if ((word & asciiUnitsMask) != 0) break;
+        for (std::size_t i = 0; i < 4; ++i) text[ascii + i] = (*bytes)[2 * (ascii + i) + 1];
+    }
     for (; ascii < units; ++ascii) {
         const char low = (*bytes)[2 * ascii + 1];
         if ((*bytes)[2 * ascii] != 0 || static_cast<std::uint8_t>(low) >= 0x80) break;
@@ -115,11 +98,6 @@ Result<std::string, DSStoreError> DSByteReader::utf16BE(std::uint32_t units) {
         }
     }
     return text;
-}
-
-Result<Done, DSStoreError> DSByteReader::skip(std::uint64_t count) {
-    if (!advance(count)) return fail(DSStoreError::truncated());
-    return Done{};
 }
 
 }  // namespace corvanta

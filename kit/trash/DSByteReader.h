@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,11 +16,17 @@ namespace corvanta {
 struct FourCharCode {
     std::array<char, 4> bytes;
 
+    static FourCharCode at(const char* bytes) { return {{bytes[0], bytes[1], bytes[2], bytes[3]}}; }
+
     std::string_view view() const { return {bytes.data(), bytes.size()}; }
+    bool isASCII() const { return ((bytes[0] | bytes[1] | bytes[2] | bytes[3]) & 0x80) == 0; }
     // Each byte one character whose code point is the byte value, as UTF-8.
-    std::string text() const;
+    std::string text() const { return isASCII() ? std::string(view()) : latin1Text(); }
 
     friend bool operator==(const FourCharCode& code, std::string_view other) { return code.view() == other; }
+
+private:
+    std::string latin1Text() const;
 };
 
 // A cursor over untrusted .DS_Store bytes. Every read checks the offset first and fails with
@@ -33,20 +40,50 @@ public:
     std::uint64_t size() const { return bytes_.size(); }
 
     Result<std::uint8_t, DSStoreError> u8();
-    // Four bytes, unsigned big-endian.
-    Result<std::uint32_t, DSStoreError> u32();
-    Result<FourCharCode, DSStoreError> code();
+    // Four bytes, unsigned big-endian. Inline, as are the reads below, since a walk makes several
+    // for every record.
+    Result<std::uint32_t, DSStoreError> u32() {
+        const auto bytes = take(4);
+        if (!bytes) return fail(DSStoreError::truncated());
+        return bigEndian32(bytes->data());
+    }
+    // Two codes in a row (a record's code and its value type), checked as one read.
+    Result<std::array<FourCharCode, 2>, DSStoreError> codePair() {
+        const auto bytes = take(8);
+        if (!bytes) return fail(DSStoreError::truncated());
+        return std::array<FourCharCode, 2>{FourCharCode::at(bytes->data()), FourCharCode::at(bytes->data() + 4)};
+    }
     // `count` bytes, each one character whose code point is the byte value, as UTF-8.
     Result<std::string, DSStoreError> latin1(std::size_t count);
     // `units` UTF-16 big-endian code units as UTF-8; unpaired surrogates become U+FFFD.
     Result<std::string, DSStoreError> utf16BE(std::uint32_t units);
-    Result<Done, DSStoreError> skip(std::uint64_t count);
+    Result<Done, DSStoreError> skip(std::uint64_t count) {
+        if (!advance(count)) return fail(DSStoreError::truncated());
+        return Done{};
+    }
 
 private:
+    static std::uint32_t bigEndian32(const char* bytes) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<std::uint8_t>(bytes[i]);
+        return value;
+    }
+
     // The next `count` bytes, advancing past them; none (nothing moved) when they are not all there.
-    std::optional<std::string_view> take(std::uint64_t count);
+    std::optional<std::string_view> take(std::uint64_t count) {
+        if (offset_ < 0 || count > SIZE_MAX) return std::nullopt;
+        auto bytes = bytes_.view(static_cast<std::uint64_t>(offset_), static_cast<std::size_t>(count));
+        if (bytes) offset_ += static_cast<std::int64_t>(count);
+        return bytes;
+    }
     // Advances past `count` bytes without reading them; false (nothing moved) when they are not all there.
-    bool advance(std::uint64_t count);
+    bool advance(std::uint64_t count) {
+        if (offset_ < 0) return false;
+        const auto position = static_cast<std::uint64_t>(offset_);
+        if (position > bytes_.size() || count > bytes_.size() - position) return false;
+        offset_ += static_cast<std::int64_t>(count);
+        return true;
+    }
 
     const DSBytes& bytes_;
     std::int64_t offset_;

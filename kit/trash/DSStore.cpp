@@ -3,7 +3,6 @@
 #include <unordered_set>
 
 #include "kit/trash/DSByteReader.h"
-#include "platform/text/UnicodeText.h"
 
 namespace corvanta {
 namespace {
@@ -97,7 +96,7 @@ Result<Done, DSStoreError> skipValue(DSByteReader& reader, const FourCharCode& t
 // Codes are ASCII in any genuine file, so their text is made only for another one.
 bool isWantedCode(const FourCharCode& code, const DSStore::RecordCodes& wanted) {
     if (!wanted) return true;
-    return text::isASCII(code.view()) ? wanted(code.view()) : wanted(code.text());
+    return code.isASCII() ? wanted(code.view()) : wanted(code.text());
 }
 
 // The next record; none when `wanted` passes it over.
@@ -107,14 +106,13 @@ Result<std::optional<DSRecord>, DSStoreError> readRecord(DSByteReader& reader, c
     // The name is decoded once the record is known to be wanted.
     DSByteReader name = reader;
     if (auto skipped = reader.skip(std::uint64_t{nameLength.value()} * 2); !skipped) return fail(skipped.error());
-    const auto structId = reader.code();
-    if (!structId) return fail(structId.error());
-    const auto type = reader.code();
-    if (!type) return fail(type.error());
+    const auto codes = reader.codePair();
+    if (!codes) return fail(codes.error());
+    const auto& [structId, type] = codes.value();
 
-    const bool isWanted = isWantedCode(structId.value(), wanted);
+    const bool isWanted = isWantedCode(structId, wanted);
     std::optional<std::string> stringValue;
-    if (type.value() == "ustr") {
+    if (type == "ustr") {
         const auto length = reader.u32();
         if (!length) return fail(length.error());
         if (!isWanted) {
@@ -124,14 +122,14 @@ Result<std::optional<DSRecord>, DSStoreError> readRecord(DSByteReader& reader, c
             if (!text) return fail(text.error());
             stringValue = std::move(text).value();
         }
-    } else if (auto skipped = skipValue(reader, type.value()); !skipped) {
+    } else if (auto skipped = skipValue(reader, type); !skipped) {
         return fail(skipped.error());
     }
     if (!isWanted) return std::optional<DSRecord>();
     auto filename = name.utf16BE(nameLength.value());
     if (!filename) return fail(filename.error());
     return std::optional<DSRecord>(
-        DSRecord{std::move(filename).value(), structId.value().text(), std::move(stringValue)});
+        DSRecord{std::move(filename).value(), structId.text(), std::move(stringValue)});
 }
 
 // Depth-first walk with an explicit stack, so hostile depth never grows the thread's stack.

@@ -258,9 +258,12 @@ std::set<std::string> AppAnalyzer::vendorPrefixes(const std::optional<std::strin
 }
 
 bool AppAnalyzer::peerSharesVendor(const std::string& bundleIdentifier, const std::set<std::string>& prefixes) {
+    // Asked of every installed application: its identifier is folded once for all the prefixes.
+    const std::string identifier = MatchEngine::folded(bundleIdentifier);
     return std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& prefix) {
-        return MatchEngine::identifierMatch(bundleIdentifier, prefix) != MatchEngine::IdentifierMatch::none ||
-               MatchEngine::identifierMatch(prefix, bundleIdentifier) != MatchEngine::IdentifierMatch::none;
+        const std::string vendor = MatchEngine::folded(prefix);
+        return MatchEngine::foldedIdentifierMatch(identifier, vendor) != MatchEngine::IdentifierMatch::none ||
+               MatchEngine::foldedIdentifierMatch(vendor, identifier) != MatchEngine::IdentifierMatch::none;
     });
 }
 

@@ -196,10 +196,19 @@ bool MatchEngine::declaresGroup(const PreparedIdentity& identity, const Prepared
            identity.applicationGroups.end();
 }
 
-std::string MatchEngine::folded(std::string_view text) { return text::nfc(text::lowercased(text)); }
+std::string MatchEngine::folded(std::string_view text) {
+    std::string lower = text::lowercased(text);
+    // Lower-cased ASCII is still ASCII, which is composed already.
+    if (text::isASCII(lower)) return lower;
+    return text::nfc(lower);
+}
 
 IdentifierMatch MatchEngine::identifierMatch(std::string_view candidate, std::string_view target) {
     return matchFolded(folded(candidate), folded(target));
+}
+
+IdentifierMatch MatchEngine::foldedIdentifierMatch(std::string_view candidate, std::string_view target) {
+    return matchFolded(candidate, target);
 }
 
 std::vector<std::string> MatchEngine::identifierCandidates(const FileURL& url) {

@@ -72,6 +72,8 @@ public:
     // `exact` when equal ignoring case; `family` when the candidate continues the target with
     // ".", "-" or "_"; `none` otherwise, and whenever either is empty. One-directional.
     static IdentifierMatch identifierMatch(std::string_view candidate, std::string_view target);
+    // The same for texts already folded.
+    static IdentifierMatch foldedIdentifierMatch(std::string_view candidate, std::string_view target);
     // The last path component with a strippable extension removed, the last path component,
     // then every component from the root.
     static std::vector<std::string> identifierCandidates(const FileURL& url);

@@ -6,6 +6,8 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace corvanta::text {
@@ -34,7 +36,16 @@ icu::BreakIterator* characterBreaks() {
 }  // namespace
 
 bool isASCII(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // Eight bytes at a time, without a branch per byte: paths are long, and nearly always ASCII.
+    std::uint64_t bits = 0;
+    std::size_t index = 0;
+    for (; index + sizeof bits <= text.size(); index += sizeof bits) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + index, sizeof word);
+        bits |= word;
+    }
+    for (; index < text.size(); ++index) bits |= static_cast<unsigned char>(text[index]);
+    return (bits & 0x8080808080808080ull) == 0;
 }
 
 std::string lowercased(std::string_view text) {

@@ -16,6 +16,18 @@ TEST(UnicodeText, LowerCasesFullUnicodeTheSameInEveryLocale) {
     for (const auto& [input, expected] : cases) EXPECT_EQ(lowercased(input), expected) << input;
 }
 
+// Texts are checked eight bytes at a time and then byte by byte: a non-ASCII byte counts wherever it falls.
+TEST(UnicodeText, TellsASCIIWhereverTheFirstOtherByteFalls) {
+    EXPECT_TRUE(isASCII(""));
+    EXPECT_TRUE(isASCII(std::string(17, '\x7f')));
+    for (std::size_t length : {1u, 7u, 8u, 9u, 16u, 23u})
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string text(length, 'a');
+            text[at] = '\x80';
+            EXPECT_FALSE(isASCII(text)) << length << " " << at;
+        }
+}
+
 TEST(UnicodeText, UpperCasesFullUnicode) {
     EXPECT_EQ(uppercased("ffffeeee-dddd-cccc"), "FFFFEEEE-DDDD-CCCC");
     EXPECT_EQ(uppercased("straße"), "STRASSE");

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/foundation/AppBundleName.h"
 #include "platform/text/UnicodeText.h"
-#include "shared/AppBundleName.h"
 
 namespace corvanta {
 namespace {

@@ -9,13 +9,13 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/foundation/AppBundleName.h"
 #include "platform/foundation/BundleReader.h"
 #include "platform/foundation/DirectoryListing.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/UniqueFd.h"
 #include "platform/text/LocalizedComparison.h"
-#include "shared/AppBundleName.h"
 
 namespace corvanta {
 namespace {

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/foundation/AppBundleName.h"
 #include "platform/foundation/BundleReader.h"
 #include "platform/foundation/UniqueFd.h"
 #include "platform/workspace/ProcessFiles.h"
@@ -40,15 +41,6 @@ std::optional<std::string_view> executableLink(int procFd, int process, std::arr
         return std::nullopt;
     }
     return std::string_view(buffer.data(), static_cast<std::size_t>(length));
-}
-
-// Whether the extension of a path's last component is "app" in any case; no other spelling
-// lower-cases to it.
-bool hasAppExtension(std::string_view path) {
-    const std::string_view last = path.substr(path.rfind('/') + 1);
-    const auto dot = last.rfind('.');
-    if (dot == std::string_view::npos || dot == 0 || last.size() - dot != 4) return false;
-    return (last[dot + 1] | 0x20) == 'a' && (last[dot + 2] | 0x20) == 'p' && (last[dot + 3] | 0x20) == 'p';
 }
 
 // Whether ".app" appears anywhere, in any case: a path without it lies in no bundle, which most

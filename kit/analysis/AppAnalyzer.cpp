@@ -245,11 +245,11 @@ std::set<std::string> AppAnalyzer::vendorPrefixes(const std::optional<std::strin
     for (const auto& identifier : {bundleIdentifier, signingIdentifier}) {
         if (!identifier || identifier->empty()) continue;
         std::vector<std::string> labels;
-        const std::string lower = text::lowercased(*identifier);
+        const std::string folded = MatchEngine::folded(*identifier);
         std::size_t start = 0;
-        while (start <= lower.size()) {
-            const std::size_t dot = std::min(lower.find('.', start), lower.size());
-            if (dot > start) labels.push_back(lower.substr(start, dot - start));
+        while (start <= folded.size()) {
+            const std::size_t dot = std::min(folded.find('.', start), folded.size());
+            if (dot > start) labels.push_back(folded.substr(start, dot - start));
             start = dot + 1;
         }
         if (labels.size() >= 2) prefixes.insert(labels[0] + "." + labels[1]);
@@ -258,12 +258,11 @@ std::set<std::string> AppAnalyzer::vendorPrefixes(const std::optional<std::strin
 }
 
 bool AppAnalyzer::peerSharesVendor(const std::string& bundleIdentifier, const std::set<std::string>& prefixes) {
-    // Asked of every installed application: its identifier is folded once for all the prefixes.
+    // Asked of every installed application: its identifier is folded once, the prefixes are already.
     const std::string identifier = MatchEngine::folded(bundleIdentifier);
     return std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& prefix) {
-        const std::string vendor = MatchEngine::folded(prefix);
-        return MatchEngine::foldedIdentifierMatch(identifier, vendor) != MatchEngine::IdentifierMatch::none ||
-               MatchEngine::foldedIdentifierMatch(vendor, identifier) != MatchEngine::IdentifierMatch::none;
+        return MatchEngine::foldedIdentifierMatch(identifier, prefix) != MatchEngine::IdentifierMatch::none ||
+               MatchEngine::foldedIdentifierMatch(prefix, identifier) != MatchEngine::IdentifierMatch::none;
     });
 }
 

@@ -93,10 +93,11 @@ public:
     // the target's vendor, never for system applications.
     std::vector<AppIdentity> signatureEnrichedPeers(const AppIdentity& target,
                                                     const std::vector<InstalledApplication>& applications) const;
-    // The first two lower-case labels of each identifier that has at least two ("com.example").
+    // The first two labels of each identifier that has at least two, folded as identifiers are
+    // compared ("com.example").
     static std::set<std::string> vendorPrefixes(const std::optional<std::string>& bundleIdentifier,
                                                 const std::optional<std::string>& signingIdentifier);
-    // The bundle identifier and a prefix are equal or one continues the other.
+    // The bundle identifier and a prefix (as vendorPrefixes gives it) are equal or one continues the other.
     static bool peerSharesVendor(const std::string& bundleIdentifier, const std::set<std::string>& prefixes);
 
     // A running application from this bundle, or (when the workspace knows no bundle) with this

@@ -1,6 +1,8 @@
 #include "platform/text/LocalizedComparison.h"
 
+#include <unicode/coleitr.h>
 #include <unicode/coll.h>
+#include <unicode/tblcoll.h>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
 #include <unicode/uniset.h>
@@ -40,6 +42,44 @@ const char* userCollationLocale() {
         return found == "en_US_POSIX" ? std::string() : found;
     }();
     return name.c_str();
+}
+
+bool isAsciiText(const icu::UnicodeString& text) {
+    for (std::int32_t index = 0; index < text.length(); ++index)
+        if (text.charAt(index) >= 0x80) return false;
+    return true;
+}
+
+// Whether `c` collates as a single collation element (one expanded into several would not order
+// by one weight).
+bool collatesAsOneElement(const icu::RuleBasedCollator& collator, char16_t c) {
+    std::unique_ptr<icu::CollationElementIterator> elements(
+        collator.createCollationElementIterator(icu::UnicodeString(c)));
+    if (!elements) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    int count = 0;
+    while (elements->next(status) != icu::CollationElementIterator::NULLORDER && U_SUCCESS(status)) ++count;
+    return U_SUCCESS(status) && count <= 1;
+}
+
+// Whether the collator joins no ASCII characters into one (a contraction such as Danish "aa")
+// and expands none into several. The root collation does neither (a test holds it to that), so
+// only what the locale tailors is read: enumerating every contraction of the collation instead
+// costs tens of milliseconds, paid by the first sort of every process.
+bool joinsNoAsciiBeyondRoot(const icu::Collator& collator) {
+    const auto* rules = dynamic_cast<const icu::RuleBasedCollator*>(&collator);
+    if (!rules) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::UnicodeSet> tailored(rules->getTailoredSet(status));
+    if (U_FAILURE(status) || !tailored) return false;
+    for (icu::UnicodeSetIterator item(*tailored); item.next();) {
+        if (item.isString()) {
+            if (isAsciiText(item.getString())) return false;
+        } else if (item.getCodepoint() < 0x80 && !collatesAsOneElement(*rules, static_cast<char16_t>(item.getCodepoint()))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The collator's order of ASCII texts by a table, where the collator lets one decide it: each ASCII
@@ -90,17 +130,7 @@ private:
             collator.getAttribute(UCOL_ALTERNATE_HANDLING, status) != UCOL_NON_IGNORABLE ||
             collator.getAttribute(UCOL_CASE_LEVEL, status) != UCOL_OFF || U_FAILURE(status))
             return false;
-        icu::UnicodeSet contractions;
-        icu::UnicodeSet expansions;
-        ucol_getContractionsAndExpansions(collator.toUCollator(), contractions.toUSet(), expansions.toUSet(), true,
-                                          &status);
-        if (U_FAILURE(status) || expansions.containsSome(0, 0x7F)) return false;
-        for (icu::UnicodeSetIterator item(contractions); item.next();) {
-            const icu::UnicodeString& text = item.getString();
-            bool ascii = true;
-            for (std::int32_t index = 0; index < text.length(); ++index) ascii = ascii && text.charAt(index) < 0x80;
-            if (ascii) return false;
-        }
+        if (!joinsNoAsciiBeyondRoot(collator)) return false;
         std::unique_ptr<icu::Collator> primary(collator.clone());
         if (!primary) return false;
         primary->setStrength(icu::Collator::PRIMARY);

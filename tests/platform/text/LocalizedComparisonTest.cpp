@@ -1,8 +1,13 @@
 #include "platform/text/LocalizedComparison.h"
 
 #include <gtest/gtest.h>
+#include <unicode/coll.h>
+#include <unicode/ucol.h>
+#include <unicode/uniset.h>
+#include <unicode/usetiter.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -102,6 +107,58 @@ TEST(LocalizedComparison, FollowsTheLocalesRules) {
     // Danish sorts "aa" as "å", after "z": ASCII letters that join are not ordered one by one.
     EXPECT_EQ(localizedCaseInsensitiveCompare("aa", "z", "da"), std::weak_ordering::greater);
     EXPECT_EQ(localizedCaseInsensitiveCompare("ab", "z", "da"), std::weak_ordering::less);
+}
+
+// ASCII texts order by a table only where ICU's own collator would order them alike; pairs that a
+// locale joins (Danish "aa", Czech "ch", Hungarian "dzs"), reorders (Turkish dotless "I") or
+// separates only beyond the first level, compared with ICU's collator at the same strength.
+TEST(LocalizedComparison, AsciiPairsOrderAsIcusCollatorInEveryLocale) {
+    const char* const locales[] = {"", "en_US", "de", "sv", "da", "nb", "cs", "sk", "hu", "es@collation=traditional",
+                                   "cy", "tr", "az", "lt", "lv", "et", "fy", "haw", "ja", "zh", "th", "fr_CA"};
+    const std::pair<const char*, const char*> pairs[] = {
+        {"aa", "z"},    {"Aa", "ab"},    {"ch", "cz"},   {"ch", "h"},    {"CH", "ci"},    {"ll", "lz"},
+        {"cs", "cz"},   {"dzs", "dz"},   {"dz", "e"},    {"gy", "gz"},   {"ff", "fz"},    {"dd", "de"},
+        {"ng", "nz"},   {"rh", "ri"},    {"th", "tz"},   {"i", "I"},     {"I", "h"},      {"y", "i"},
+        {"z", "s"},     {"z", "t"},      {"w", "v"},     {"q", "k"},     {"a-b", "ab"},   {"a b", "ab"},
+        {"a_b", "a-b"}, {"10", "9"},     {"_a", "a"},    {"\x01" "a", "a"}, {"a\x7f", "a"}, {"", "\x01"},
+        {"x", "X"},     {"oe", "o"},     {"AE", "ae"},   {"ss", "st"},   {"ij", "y"},     {"a.b", "a,b"},
+    };
+    for (const char* locale : locales) {
+        UErrorCode status = U_ZERO_ERROR;
+        const std::unique_ptr<icu::Collator> icu(icu::Collator::createInstance(icu::Locale(locale), status));
+        ASSERT_TRUE(U_SUCCESS(status)) << locale;
+        icu->setStrength(icu::Collator::SECONDARY);
+        icu->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
+        for (const auto& [first, second] : pairs) {
+            const std::string a = first;
+            const std::string b = second;
+            for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
+                const UCollationResult expected = icu->compareUTF8(x, y, status);
+                const auto compared = localizedCaseInsensitiveCompare(x, y, locale);
+                EXPECT_EQ(compared < 0, expected == UCOL_LESS) << locale << ": " << first << " / " << second;
+                EXPECT_EQ(compared == 0, expected == UCOL_EQUAL) << locale << ": " << first << " / " << second;
+            }
+        }
+    }
+}
+
+// The table reads only what a locale tailors; that holds because the root collation joins no
+// ASCII characters into one and expands none.
+TEST(LocalizedComparison, TheRootCollationNeitherJoinsNorExpandsAscii) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Collator> root(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+    ASSERT_TRUE(U_SUCCESS(status));
+    icu::UnicodeSet contractions;
+    icu::UnicodeSet expansions;
+    ucol_getContractionsAndExpansions(root->toUCollator(), contractions.toUSet(), expansions.toUSet(), true, &status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    EXPECT_FALSE(expansions.containsSome(0, 0x7F));
+    for (icu::UnicodeSetIterator item(contractions); item.next();) {
+        const icu::UnicodeString& text = item.getString();
+        bool ascii = true;
+        for (std::int32_t index = 0; index < text.length(); ++index) ascii = ascii && text.charAt(index) < 0x80;
+        EXPECT_FALSE(ascii) << "a contraction of ASCII characters only";
+    }
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     if (!corvanta::initializeMeasuring(argc, argv)) return 1;
     corvanta::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.run({{"BM_BuildFindingsView", "BM_ArrangeOnly"}, {"BM_ResortFindingsView", "BM_ArrangeOnly"}});
     std::printf("findings: %zu\n", corvanta::findingCount);
     reporter.printTime("BM_BuildFindingsView", corvanta::goalMilliseconds);
     reporter.printTime("BM_ResortFindingsView", corvanta::goalMilliseconds);

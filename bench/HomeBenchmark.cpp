@@ -386,16 +386,27 @@ std::string installedIdentifiersText(const Home& w) {
     return text;
 }
 
-void printSummary(const RatioReporter& reporter) {
+struct Compared {
+    RatioReporter::Pair pair;
+    std::optional<double> goal;
+};
+
+std::vector<Compared> comparisons() {
+    std::vector<Compared> compared;
     for (std::size_t size = 0; size < homeSizes.size(); ++size) {
         const std::string label = std::string("/") + homeSizes[size].label;
-        reporter.printRatio("Analysis" + label, "AnalysisLstatWalk" + label, analysisGoal);
-        reporter.printRatio("AnalysisAmidProcesses" + label, "AnalysisLstatWalk" + label, analysisGoal);
-        reporter.printRatio("Analysis" + label, "AnalysisListingWalk" + label,
-                            size >= firstSizeWithListingGoal ? std::optional(analysisListingGoal) : std::nullopt);
-        reporter.printRatio("OrphanScan" + label, "OrphanWalk" + label, orphanGoal);
-        reporter.printRatio("Discovery" + label, "DiscoveryWalk" + label, discoveryGoal);
+        compared.push_back({{"Analysis" + label, "AnalysisLstatWalk" + label}, analysisGoal});
+        compared.push_back({{"AnalysisAmidProcesses" + label, "AnalysisLstatWalk" + label}, analysisGoal});
+        compared.push_back({{"Analysis" + label, "AnalysisListingWalk" + label},
+                            size >= firstSizeWithListingGoal ? std::optional(analysisListingGoal) : std::nullopt});
+        compared.push_back({{"OrphanScan" + label, "OrphanWalk" + label}, orphanGoal});
+        compared.push_back({{"Discovery" + label, "DiscoveryWalk" + label}, discoveryGoal});
     }
+    return compared;
+}
+
+void printSummary(const RatioReporter& reporter) {
+    for (const auto& [pair, goal] : comparisons()) reporter.printRatio(pair.measured, pair.baseline, goal);
     for (std::size_t size = 0; size < homeSizes.size(); ++size) {
         for (const auto& operation : measuredOperations()) {
             const std::string name = operation.name + "/" + homeSizes[size].label;
@@ -437,7 +448,9 @@ int main(int argc, char** argv) {
     if (!corvanta::initializeMeasuring(argc, argv)) return 1;
     corvanta::registerBenchmarks();
     corvanta::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::vector<corvanta::RatioReporter::Pair> pairs;
+    for (const auto& compared : corvanta::comparisons()) pairs.push_back(compared.pair);
+    reporter.run(pairs);
     corvanta::printSummary(reporter);
     benchmark::Shutdown();
     return 0;

@@ -18,28 +18,19 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "bench/GeneratedTrash.h"
 #include "bench/PeakMemory.h"
 #include "bench/RatioReporter.h"
 #include "kit/trash/LeftoverArranger.h"
 #include "kit/trash/LeftoversScanner.h"
-#include "testing/DSStoreWriter.h"
 #include "testing/EngineOutputText.h"
-#include "testing/TemporaryFolder.h"
 
 namespace corvanta {
 namespace {
 
-struct TrashShape {
-    const char* label;
-    int topLevelFiles;
-    int topLevelFolders;
-    int subfoldersPerFolder;
-    int filesPerSubfolder;
-};
 constexpr std::array<TrashShape, 7> trashShapes{{
     {"25k", 200, 120, 2, 100},
     {"100k", 500, 500, 2, 100},
@@ -52,19 +43,6 @@ constexpr std::array<TrashShape, 7> trashShapes{{
 
 constexpr double timeGoal = 1.3;
 constexpr double memoryGoalMegabytes = 100;
-
-void makeFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0755) != 0) throw std::runtime_error("mkdir " + path);
-}
-
-void makeFile(const std::string& path, const std::string& content) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw std::runtime_error("create " + path);
-    const bool written =
-        content.empty() || ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-    ::close(fd);
-    if (!written) throw std::runtime_error("write " + path);
-}
 
 // The Trash manager's scan of the home's Trash.
 LeftoversScanState scanTrashOf(const std::string& home) {
@@ -80,41 +58,6 @@ std::size_t showTrashOf(const std::string& home) {
                                                LeftoverSortDirection::descending)
         .size();
 }
-
-// A home with a Trash shaped like a heavy user's: projects, archives, documents, with put-back records.
-class GeneratedTrash {
-public:
-    explicit GeneratedTrash(const TrashShape& shape) {
-        makeFolder(home());
-        makeFolder(trash());
-        std::vector<DSStoreWriter::Record> records;
-        for (int i = 0; i < shape.topLevelFiles; ++i) {
-            const std::string name = "Document " + std::to_string(i) + (i % 3 ? ".pdf" : ".zip");
-            makeFile(trash() + "/" + name, std::string(1 + (i % 7) * 1000, 'x'));
-            for (auto& record : DSStoreWriter::putBack(name, "Users/u/Documents/", name)) records.push_back(record);
-        }
-        for (int i = 0; i < shape.topLevelFolders; ++i) {
-            const std::string name = "Project " + std::to_string(i);
-            const std::string folder = trash() + "/" + name;
-            makeFolder(folder);
-            for (int s = 0; s < shape.subfoldersPerFolder; ++s) {
-                const std::string sub = folder + "/src" + std::to_string(s);
-                makeFolder(sub);
-                for (int f = 0; f < shape.filesPerSubfolder; ++f)
-                    makeFile(sub + "/file" + std::to_string(f) + ".o", f % 10 == 0 ? std::string(100, 'o') : "");
-            }
-            for (auto& record : DSStoreWriter::putBack(name, "Users/u/Developer/", name)) records.push_back(record);
-        }
-        makeFile(trash() + "/.DS_Store", DSStoreWriter::write(records));
-    }
-
-    std::string home() const { return folder_.path() + "/u"; }
-    std::string trash() const { return home() + "/.Trash"; }
-    LeftoversScanState scan() const { return scanTrashOf(home()); }
-
-private:
-    TemporaryFolder folder_;
-};
 
 // Generated on first use, so that a filtered run makes only the Trash folders it needs.
 const GeneratedTrash& generatedTrash(std::size_t shape) {
@@ -198,19 +141,25 @@ double scanPeakMegabytes(const GeneratedTrash& trash) {
     return childPeakMegabytes(arguments);
 }
 
-void printSummary(const RatioReporter& reporter) {
+std::vector<RatioReporter::Pair> comparedPairs() {
+    std::vector<RatioReporter::Pair> pairs;
     for (std::size_t shape = 0; shape < trashShapes.size(); ++shape) {
         const std::string label = std::string("/") + trashShapes[shape].label;
         for (const char* baseline : {"PlainLstatWalk", "PlainDescriptorWalk"})
-            reporter.printRatio("LeftoversScan" + label, baseline + label, timeGoal);
+            pairs.push_back({"LeftoversScan" + label, baseline + label});
     }
+    return pairs;
+}
+
+void printSummary(const RatioReporter& reporter) {
+    for (const auto& pair : comparedPairs()) reporter.printRatio(pair.measured, pair.baseline, timeGoal);
     for (std::size_t shape = 0; shape < trashShapes.size(); ++shape) {
         const std::string name = std::string("LeftoversScan/") + trashShapes[shape].label;
         if (!reporter.ran(name)) continue;
         const auto& trash = generatedTrash(shape);
         std::printf("peak memory of %s: %.1f MB (goal: under %.0f MB)\n", name.c_str(), scanPeakMegabytes(trash),
                     memoryGoalMegabytes);
-        const std::string rows = EngineOutputText{trash.home()}.leftoverRows(trash.scan().result.rows);
+        const std::string rows = EngineOutputText{trash.home()}.leftoverRows(scanTrashOf(trash.home()).result.rows);
         std::printf("digest of %s: %016llx\n", name.c_str(),
                     static_cast<unsigned long long>(EngineOutputText::digest(rows)));
     }
@@ -230,7 +179,7 @@ int main(int argc, char** argv) {
     if (!corvanta::initializeMeasuring(argc, argv)) return 1;
     corvanta::registerBenchmarks();
     corvanta::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.run(corvanta::comparedPairs());
     corvanta::printSummary(reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,28 +1,38 @@
 // Opens the Trash manager on 100,000 items offscreen, sorts it by each key and filters it. Prints the
-// time to open it against its goal and against the arrangement the view makes of the same rows (the
-// part of its work that cannot be avoided), and the peak memory of a process that shows the view
-// against one that only holds the scanned rows (the goal: the view adds at most 60 MB).
+// time the user waits, from the click on the Trash in the whole application's sidebar to the drawn
+// list, the Trash scan included, against its goal; the time to open the view on rows already scanned
+// against the arrangement the view makes of them (the part of its work that cannot be avoided); and
+// the peak memory of a process that shows the view against one that only holds the scanned rows (the
+// goal: the view adds at most 60 MB).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QListView>
+#include <QTest>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "app/views/trash/LeftoversListModel.h"
 #include "app/views/trash/LeftoversListView.h"
 #include "app/views/trash/LeftoversView.h"
+#include "bench/GeneratedTrash.h"
 #include "bench/ModelScene.h"
 #include "bench/PeakMemory.h"
 #include "bench/RatioReporter.h"
 #include "bench/ShowTiming.h"
+#include "bench/WholeApplication.h"
 
 namespace corvanta {
 namespace {
 
 constexpr std::size_t rowCount = 100'000;
-constexpr double openGoalMilliseconds = 800;
+// A heavy user's Trash of 100,000 items: documents and archives, and a tenth small project folders.
+constexpr TrashShape clickedTrashShape{"100kItems", 90'000, 10'000, 1, 2};
+constexpr double clickToListGoalMilliseconds = 800;
 // Opening adds to the arrangement the texts and paint of the rows on screen, the selection state and
 // the controls; none of that grows with the Trash, so it stays within the arrangement's own time.
 constexpr double openToArrangementGoal = 2;
@@ -112,6 +122,81 @@ void BM_FilterTrashView(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterTrashView)->Unit(benchmark::kMillisecond);
 
+// Makes the home of the whole application, whose Trash holds the items, on first use, written out
+// before any timing; it is the process's $HOME from then on.
+void useClickedTrashHome() {
+    struct Home {
+        GeneratedTrash trash{clickedTrashShape};
+        Home() {
+            ::sync();
+            ::setenv("HOME", trash.home().c_str(), 1);
+            WholeApplication::markOnboarded();
+        }
+    };
+    static const Home home;
+}
+
+int sidebarRowOf(const SidebarView& sidebar, SidebarItem::Kind kind) {
+    for (int row = 0; row < sidebar.rows().rowCount(); ++row)
+        if (const auto item = sidebar.rows().itemAt(row); item && item->kind == kind) return row;
+    return -1;
+}
+
+// Handles events until the Trash manager lists the scanned items and has been drawn so; the rows
+// it shows, none when that does not come within a minute.
+std::optional<std::size_t> waitForDrawnTrash(WholeApplication& application) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    PaintCounter painted;
+    LeftoversView* view = nullptr;
+    int paintsWhenFilled = -1;
+    while (paintsWhenFilled < 0 || painted.paints <= paintsWhenFilled) {
+        if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (!view && (view = application.root().findChild<LeftoversView*>()))
+            view->list().viewport()->installEventFilter(&painted);
+        if (view && paintsWhenFilled < 0 && view->list().listModel().rowCount() > 0 &&
+            application.model().leftovers().kind == LeftoversScanState::Kind::scanned)
+            paintsWhenFilled = painted.paints;
+    }
+    view->list().viewport()->removeEventFilter(&painted);
+    return std::size_t(view->list().listModel().rowCount());
+}
+
+// The user's wait on a started, idle application: from the click on the Trash in the sidebar until
+// the list shows the items of the Trash, scanned on the click, and has been drawn so.
+void BM_TrashFromClick(benchmark::State& state) {
+    useClickedTrashHome();
+    std::size_t shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto application = std::make_unique<WholeApplication>();
+        application->waitUntilIdle();
+        SidebarView& sidebar = application->sidebar();
+        const int trashRow = sidebarRowOf(sidebar, SidebarItem::Kind::leftovers);
+        if (trashRow < 0) {
+            state.SkipWithError("the sidebar shows no Trash");
+            break;
+        }
+        const QPoint click = sidebar.list().visualRect(sidebar.rows().index(trashRow)).center();
+        state.ResumeTiming();
+        QTest::mouseClick(sidebar.list().viewport(), Qt::LeftButton, {}, click);
+        const auto rows = waitForDrawnTrash(*application);
+        state.PauseTiming();
+        if (!rows) {
+            state.SkipWithError("the Trash manager did not show the scanned items");
+            break;
+        }
+        shown = *rows;
+        application.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(shown);
+}
+// Processor time of all threads, as the scan runs on another; one click per repetition, as each
+// needs a fresh application.
+BENCHMARK(BM_TrashFromClick)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(1);
+
 // The child's work: hold the rows, and with `withView` show them, select them all, scroll to the end
 // and sort by every key. False unless every row was held and, with the view, shown and selected.
 bool peakChild(bool withView) {
@@ -146,9 +231,9 @@ int main(int argc, char** argv) {
     }
     if (!corvanta::initializeMeasuring(argc, argv)) return 1;
     corvanta::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.run({{"BM_OpenTrashView", "BM_ArrangedPositions"}});
     std::printf("rows: %zu\n", corvanta::rowCount);
-    reporter.printTime("BM_OpenTrashView", corvanta::openGoalMilliseconds);
+    reporter.printTime("BM_TrashFromClick", corvanta::clickToListGoalMilliseconds);
     reporter.printRatio("BM_OpenTrashView", "BM_ArrangedPositions", corvanta::openToArrangementGoal);
     const double rowsOnly = corvanta::peakMegabytes(false);
     const double withView = corvanta::peakMegabytes(true);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QApplication>
+#include <QEvent>
+
+#include <memory>
+
+#include "app/shell/CorvantaApp.h"
+#include "app/views/root/RootText.h"
+#include "app/views/root/RootView.h"
+#include "app/views/sidebar/SidebarView.h"
+#include "platform/foundation/UserDefaults.h"
+#include "shared/Identifiers.h"
+#include "testing/CapturingLogger.h"
+
+namespace corvanta {
+
+// Counts the paints of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// The whole application as a launch builds it, over the home in $HOME: its stored defaults, its
+// model with the real discovery, Trash scan and executor, and its window, shown. The
+// single-instance socket and the launcher are left out. Needs a QApplication; main thread only.
+class WholeApplication {
+public:
+    // Stores in the preferences of the home in $HOME that its user has been through onboarding.
+    static void markOnboarded() {
+        PlistFileUserDefaults(PlistFileUserDefaults::preferencesPath(cvAppBundleIdentifier)).setBool(RootText::onboardedKey, true);
+    }
+
+    WholeApplication()
+        : defaults_(std::make_shared<PlistFileUserDefaults>(PlistFileUserDefaults::preferencesPath(cvAppBundleIdentifier))),
+          application_(std::make_unique<CorvantaApp>(defaults_, logger_)) {
+        application_->start();
+    }
+
+    AppModel& model() { return application_->model(); }
+    RootView& root() { return *qobject_cast<RootView*>(application_->window().contentView()); }
+    SidebarView& sidebar() { return root().sidebar(); }
+
+    // Handles events until the model has no work left and the sidebar lists what it discovered.
+    void waitUntilIdle() {
+        while (model().isWorking() || sidebar().rows().applications().size() != model().applications().size())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QApplication::processEvents();
+    }
+
+private:
+    std::shared_ptr<PlistFileUserDefaults> defaults_;
+    CapturingLogger logger_;  // declared before the application, which logs to it
+    std::unique_ptr<CorvantaApp> application_;
+};
+
+}  // namespace corvanta

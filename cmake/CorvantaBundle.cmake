@@ -13,9 +13,15 @@ foreach(agent com.dwo.corvanta.sentinel com.dwo.corvanta.leftovercheck)
   configure_file("${bundle_sources}/${agent}.plist" "${bundle_contents}/Library/LaunchAgents/${agent}.plist" COPYONLY)
 endforeach()
 configure_file("${linux_sources}/com.dwo.corvanta.svg" "${bundle_contents}/Resources/Corvanta.svg" COPYONLY)
-set(CORVANTA_DESKTOP_EXEC "\"${bundle_contents}/MacOS/Corvanta\"")
-set(CORVANTA_DESKTOP_TRYEXEC "${bundle_contents}/MacOS/Corvanta")
+include("${PROJECT_SOURCE_DIR}/cmake/DesktopEntryValues.cmake")
+corvanta_desktop_entry_values("${bundle_contents}/MacOS/Corvanta" CORVANTA_DESKTOP_EXEC CORVANTA_DESKTOP_TRYEXEC)
 configure_file("${linux_sources}/com.dwo.corvanta.desktop.in" "${bundle_contents}/Resources/com.dwo.corvanta.desktop" @ONLY)
+
+# The bundle keeps our shared libraries in Contents/Frameworks, and each program that needs them
+# looks there relative to itself, so the bundle works wherever it is installed and the build tree
+# is never searched. The helper links none: its root-owned copy runs outside the bundle.
+set_target_properties(CorvantaKit PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${bundle_contents}/Frameworks")
+set_target_properties(Corvanta PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN/../Frameworks")
 
 # Executables built elsewhere are copied into their places; pieces whose targets do not exist yet are left out.
 set(bundle_commands
@@ -50,6 +56,6 @@ install(CODE "
   set(corvanta_desktop_template \"${linux_sources}/com.dwo.corvanta.desktop.in\")
   set(corvanta_bundle_dir \"${CMAKE_INSTALL_LIBDIR}/corvanta\")
   set(corvanta_datadir \"${CMAKE_INSTALL_DATADIR}\")
-  set(corvanta_stage \"${PROJECT_BINARY_DIR}/install\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/DesktopEntryValues.cmake\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/InstallDesktopEntry.cmake\")
 ")

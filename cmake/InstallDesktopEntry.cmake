@@ -1,7 +1,9 @@
 # Run by `cmake --install`: writes the desktop entry for the prefix being installed to (known
 # only now), and refreshes the desktop and icon caches of a live system (never of a staging
 # DESTDIR, whose files are not in place yet). Expects corvanta_desktop_template,
-# corvanta_bundle_dir (relative to the prefix or absolute), corvanta_datadir and corvanta_stage.
+# corvanta_bundle_dir and corvanta_datadir (relative to the prefix or absolute), and
+# corvanta_desktop_entry_values. The entry is written straight to its place: the install writes
+# nothing into the build tree.
 if(IS_ABSOLUTE "${corvanta_bundle_dir}")
   set(executable "${corvanta_bundle_dir}/Corvanta.app/Contents/MacOS/Corvanta")
 else()
@@ -13,16 +15,13 @@ else()
   set(datadir "${CMAKE_INSTALL_PREFIX}/${corvanta_datadir}")
 endif()
 
-# Desktop entry escapes: a quoted Exec argument escapes \ " ` $ with a backslash and doubles %,
-# then every value escapes its backslashes.
-string(REPLACE "\\" "\\\\" tryexec "${executable}")
-string(REGEX REPLACE "([\\\\\"`$])" "\\\\\\1" quoted "${executable}")
-string(REPLACE "\\" "\\\\" quoted "${quoted}")
-string(REPLACE "%" "%%" quoted "${quoted}")
-set(CORVANTA_DESKTOP_EXEC "\"${quoted}\"")
-set(CORVANTA_DESKTOP_TRYEXEC "${tryexec}")
-configure_file("${corvanta_desktop_template}" "${corvanta_stage}/com.dwo.corvanta.desktop" @ONLY)
-file(INSTALL DESTINATION "${datadir}/applications" TYPE FILE FILES "${corvanta_stage}/com.dwo.corvanta.desktop")
+corvanta_desktop_entry_values("${executable}" CORVANTA_DESKTOP_EXEC CORVANTA_DESKTOP_TRYEXEC)
+set(entry "${datadir}/applications/com.dwo.corvanta.desktop")
+message(STATUS "Installing: $ENV{DESTDIR}${entry}")
+file(MAKE_DIRECTORY "$ENV{DESTDIR}${datadir}/applications")
+configure_file("${corvanta_desktop_template}" "$ENV{DESTDIR}${entry}" @ONLY)
+file(CHMOD "$ENV{DESTDIR}${entry}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "$ENV{DESTDIR}${entry}")
 
 if("$ENV{DESTDIR}" STREQUAL "")
   find_program(corvanta_update_desktop_database update-desktop-database)

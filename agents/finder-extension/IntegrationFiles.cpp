@@ -31,23 +31,27 @@ bool hasControlCharacters(const std::string& text) {
     });
 }
 
-// A double-quoted argument of a desktop entry's Exec key: the quoting rule escapes " ` $ \ with
-// a backslash, and the key's string rule then doubles every backslash.
+// The program of a desktop entry's Exec key. It is quoted only when it holds a character the
+// desktop-entry rules reserve (Debian 12's xdg-open cannot start a quoted program); the quoting
+// rule escapes " ` $ \ with a backslash, the key's string rule then doubles every backslash, and
+// a percent sign is always doubled.
 std::string desktopExecArgument(const std::string& argument) {
-    std::string quoted = "\"";
+    constexpr std::string_view reserved = " \t\n\r\"'\\<>~|&;$*?#()`";
+    const bool quoted = argument.find_first_of(reserved) != std::string::npos;
+    std::string written = quoted ? "\"" : "";
     for (char c : argument) {
         if (c == '\\') {
-            quoted += "\\\\\\\\";
-        } else if (c == '"' || c == '`' || c == '$') {
-            quoted += "\\\\";
-            quoted += c;
+            written += "\\\\\\\\";
+        } else if (quoted && (c == '"' || c == '`' || c == '$')) {
+            written += "\\\\";
+            written += c;
         } else if (c == '%') {
-            quoted += "%%";
+            written += "%%";
         } else {
-            quoted += c;
+            written += c;
         }
     }
-    return quoted + "\"";
+    return quoted ? written + "\"" : written;
 }
 
 std::string shellQuoted(const std::string& argument) {

@@ -1,6 +1,7 @@
 #include "app/services/LoginItemJobs.h"
 
 #include "app/services/SystemdQuoting.h"
+#include "platform/foundation/FileURL.h"
 #include "platform/xpc/HelperSocketPath.h"
 #include "shared/Identifiers.h"
 
@@ -11,6 +12,12 @@ std::string unitName(std::string_view label, std::string_view type) { return std
 
 std::string inBundle(const std::string& bundlePath, std::string_view relative) {
     return bundlePath + "/" + std::string(relative);
+}
+
+// Where the client's run path ($ORIGIN/../Frameworks) finds the bundle's shared libraries.
+std::string clientLibraries(const std::string& client) {
+    return paths::appendingPathComponent(paths::deletingLastPathComponent(paths::deletingLastPathComponent(client)),
+                                         "Frameworks");
 }
 
 }  // namespace
@@ -32,7 +39,8 @@ SystemdJob helper(const std::string& bundlePath, const std::string& trustedClien
             .program = helperCopyPath,
             .rootCopy = SystemdRootCopy{
                 .source = inBundle(bundlePath, "Contents/Library/LaunchServices/" + std::string(cvHelperIdentifier)),
-                .client = trustedClient}};
+                .client = trustedClient,
+                .clientLibraries = clientLibraries(trustedClient)}};
 }
 
 SystemdJob sentinel(const std::string& bundlePath) {

@@ -9,6 +9,7 @@
 
 #include "app/services/SystemdQuoting.h"
 #include "kit/removal/ElevatedTrashCommand.h"
+#include "platform/foundation/DirectoryListing.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FileURL.h"
 #include "platform/foundation/HomeFolder.h"
@@ -53,6 +54,28 @@ bool isCopyOf(const std::string& copy, const std::string& source) {
 std::string existingAncestor(std::string path) {
     while (path != "/" && !isPresent(path)) path = paths::deletingLastPathComponent(path);
     return path;
+}
+
+// The first of the client and the code it loads from its bundle that a user other than root could
+// change. An absent library folder counts when nobody else could make it.
+std::optional<std::string> clientCodeNotRootControlled(const SystemdRootCopy& copy) {
+    constexpr std::size_t maxLibraries = 256;
+    if (!isRootControlledPath(copy.client, PathKind::regularFile)) return copy.client;
+    const std::string clientFolder = paths::deletingLastPathComponent(copy.client);
+    if (!isRootControlledPath(clientFolder, PathKind::directory)) return clientFolder;
+    if (!isPresent(copy.clientLibraries)) {
+        const std::string parent = paths::deletingLastPathComponent(copy.clientLibraries);
+        if (!isRootControlledPath(parent, PathKind::directory)) return parent;
+        return std::nullopt;
+    }
+    if (!isRootControlledPath(copy.clientLibraries, PathKind::directory)) return copy.clientLibraries;
+    const auto libraries = listDirectory(copy.clientLibraries, {.maxEntries = maxLibraries});
+    if (!libraries) return copy.clientLibraries;
+    for (const std::string& name : libraries.value()) {
+        const std::string library = paths::appendingPathComponent(copy.clientLibraries, name);
+        if (!isRootControlledPath(library, PathKind::regularFile)) return library;
+    }
+    return std::nullopt;
 }
 
 LoginItemError systemctlError(const CommandResult& result, const std::string& verb) {
@@ -122,10 +145,12 @@ Result<Done, LoginItemError> SystemdRegistrar::mayRegister() const {
         return fail(LoginItemError{"The job's program was not found at " + requiredProgram() + ".", false});
     if (auto refused = SystemdQuoting::programRefusal(job_.program)) return fail(LoginItemError{*refused, false});
     if (!job_.rootCopy) return Done{};
-    for (const std::string& path : {job_.rootCopy->client, job_.rootCopy->source})
-        if (!isRootControlledPath(path, PathKind::regularFile))
-            return fail(LoginItemError{"Password-free removal needs Corvanta installed where only an administrator can "
-                                       "change it, and " + path + " is not.", false});
+    std::optional<std::string> changeable = clientCodeNotRootControlled(*job_.rootCopy);
+    if (!changeable && !isRootControlledPath(job_.rootCopy->source, PathKind::regularFile))
+        changeable = job_.rootCopy->source;
+    if (changeable)
+        return fail(LoginItemError{"Password-free removal needs Corvanta installed where only an administrator can "
+                                   "change it, and " + *changeable + " is not.", false});
     const std::string folder = existingAncestor(paths::deletingLastPathComponent(job_.program));
     if (!isRootControlledPath(folder, PathKind::directory))
         return fail(LoginItemError{"The helper cannot be installed because " + folder +

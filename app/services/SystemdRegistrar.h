@@ -19,10 +19,13 @@ struct SystemdUnitFile {
 
 // A job that runs as root never starts a file the user may change: the administrator command
 // copies `source` from the bundle to the job's program, root-owned, and the job serves only
-// `client`. Registration is refused unless only root can change `source` and `client`.
+// `client`. Registration is refused unless only root can change `source`, `client` and the code
+// the client loads from its bundle: its own folder (Qt looks there for plug-ins) and
+// `clientLibraries`, the folder its run path names, with every file in it.
 struct SystemdRootCopy {
     std::string source;
     std::string client;
+    std::string clientLibraries;
 };
 
 // One job of the application as unit files: it is switched on by a link to `switchUnit` in the

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string_view>
@@ -27,15 +28,21 @@ struct SpawnSetup {
     }
 };
 
-}  // namespace
+enum class Output { inherited, discarded };
 
-Result<Done, Errno> startDetached(const std::vector<std::string>& argv,
-                                  const std::map<std::string, std::string>& overrides) {
+Result<pid_t, Errno> startInOwnSession(const std::vector<std::string>& argv,
+                                       const std::map<std::string, std::string>& overrides, Output output) {
     if (argv.empty()) return fail(Errno{EINVAL});
     SpawnSetup setup;
     if (!setup.actionsReady || !setup.attributesReady) return fail(Errno{ENOMEM});
     if (int error = ::posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0); error != 0)
         return fail(Errno{error});
+    if (output == Output::discarded) {
+        for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+            if (int error = ::posix_spawn_file_actions_addopen(&setup.actions, stream, "/dev/null", O_WRONLY, 0); error != 0)
+                return fail(Errno{error});
+        }
+    }
     if (int error = ::posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSID); error != 0)
         return fail(Errno{error});
 
@@ -56,7 +63,20 @@ Result<Done, Errno> startDetached(const std::vector<std::string>& argv,
                                   environment.data());
         error != 0)
         return fail(Errno{error});
+    return pid;
+}
+
+}  // namespace
+
+Result<Done, Errno> startDetached(const std::vector<std::string>& argv,
+                                  const std::map<std::string, std::string>& overrides) {
+    auto started = startInOwnSession(argv, overrides, Output::inherited);
+    if (!started) return fail(started.error());
     return Done{};
+}
+
+Result<pid_t, Errno> startQuietlyInOwnSession(const std::vector<std::string>& argv) {
+    return startInOwnSession(argv, {}, Output::discarded);
 }
 
 }  // namespace corvanta

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -13,5 +15,9 @@ namespace corvanta {
 // process's environment with `overrides` set in it.
 Result<Done, Errno> startDetached(const std::vector<std::string>& argv,
                                   const std::map<std::string, std::string>& overrides = {});
+
+// Starts a process as startDetached does, with its output and errors discarded, and gives its id
+// so that the caller may wait for it.
+Result<pid_t, Errno> startQuietlyInOwnSession(const std::vector<std::string>& argv);
 
 }  // namespace corvanta

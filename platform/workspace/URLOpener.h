@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,5 +16,11 @@ std::optional<std::string> findProgramOnPath(std::string_view program, std::stri
 // Hands a URL to the desktop's handler: "xdg-open <url>" found on $PATH, started detached with the
 // URL as one argument (never through a shell). Whether a handler took it is not known.
 Result<Done, Errno> openURLWithDesktop(const std::string& url);
+
+// Hands a URL to the desktop's handler as openURLWithDesktop does, with xdg-open's own output
+// discarded, then waits up to `timeout` for xdg-open to end. It fails, with a one-line reason, when
+// xdg-open cannot start or ends unsuccessfully. An xdg-open still running at the deadline is running the handler itself (as it
+// does without a desktop environment) and counts as having handed the URL over; it is left running.
+Result<Done, std::string> openURLWithDesktopWaiting(const std::string& url, std::chrono::milliseconds timeout);
 
 }  // namespace corvanta

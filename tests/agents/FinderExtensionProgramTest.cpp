@@ -37,5 +37,20 @@ TEST(FinderExtensionProgramTest, HandsTheFirstSelectedApplicationToCorvanta) {
     EXPECT_EQ(runWith({}), 1);
 }
 
+// An opener that fails is reported: a status of its own and one line on standard error.
+TEST(FinderExtensionProgramTest, AFailedOpenerEndsTheRunWithOneLineOfReason) {
+    TemporaryFolder root;
+    std::filesystem::create_directories(root.path() + "/bin");
+    writeExecutable(root.path() + "/bin/xdg-open", "#!/bin/sh\nexit 4\n");
+    const std::string application = BundleBuilder(root.path() + "/Tool.app").identifier("com.example.A").build();
+    const std::string errors = root.path() + "/errors";
+    RunningProgram program({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"$ERRORS\"", CORVANTA_FINDER_EXTENSION_EXECUTABLE,
+                            application},
+                           {{"PATH", root.path() + "/bin:/usr/bin:/bin"}, {"ERRORS", errors}});
+    EXPECT_EQ(program.wait(), 2);
+    EXPECT_EQ(readFile(errors, 4096).valueOr(""),
+              "Could not hand the application to Corvanta: xdg-open ended with status 4.\n");
+}
+
 }  // namespace
 }  // namespace corvanta

@@ -127,6 +127,13 @@ TEST(IntegrationFilesTest, TheNautilusScriptPassesEverySelectedPathAsItIs) {
               std::string::npos)
         << menu;
     EXPECT_FALSE(IntegrationFiles::install(folders, folder.path() + "/line\nfeed"));
+
+    // A program path without reserved characters is written as it is, as Debian 12's xdg-open needs.
+    const std::string plain = folder.path() + "/tools-1.0_ü=100%/record";
+    ASSERT_TRUE(IntegrationFiles::install(folders, plain));
+    const auto plainMenu = readFile(IntegrationFiles::dolphinServiceMenuPath(folders), 4096).valueOr("");
+    EXPECT_NE(plainMenu.find("\nExec=" + folder.path() + "/tools-1.0_ü=100%%/record %F\n"), std::string::npos)
+        << plainMenu;
 }
 
 }  // namespace

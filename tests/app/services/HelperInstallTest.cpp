@@ -1,6 +1,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "app/services/LoginItemJobs.h"
@@ -71,6 +74,7 @@ class HelperInstallTest : public testing::Test {
 protected:
     HelperInstallTest() {
         writeExecutable(client, "#!/bin/sh\n");
+        writeExecutable(library, "a shared library\n");
         writeExecutable(job.rootCopy->source, "#!/bin/sh\n# the helper\n");
         writeSystemctl(0, "");
     }
@@ -98,6 +102,7 @@ protected:
     TemporaryFolder folder;
     const std::string bundle = folder.path() + "/Apps 100% $HOME ü/Corvanta.app";
     const std::string client = bundle + "/Contents/MacOS/Corvanta";
+    const std::string library = bundle + "/Contents/Frameworks/libCorvantaKit.so";
     const SystemdJob job = LoginItemJobs::helper(bundle, client);
     const std::string systemctl = folder.path() + "/systemctl";
     const std::string systemctlLog = folder.path() + "/systemctl.log";
@@ -112,6 +117,50 @@ TEST_F(HelperInstallTest, RefusedWhenUsersCouldChangeTheApplication) {
     EXPECT_EQ(refused.error().description,
               "Password-free removal needs Corvanta installed where only an administrator can change it, and " +
                   client + " is not.");
+    EXPECT_EQ(administrator.calls, 0) << "nothing is asked for or written";
+}
+
+TEST_F(HelperInstallTest, RefusedWhenUsersCouldChangeCodeTheApplicationLoads) {
+    if (!isRootControlledPath(client, PathKind::regularFile)) GTEST_SKIP() << "the temporary folder is not root's";
+    const std::string contents = bundle + "/Contents";
+    const std::string frameworks = contents + "/Frameworks";
+    const auto chmodded = [](const std::string& path, mode_t mode) {
+        return [path, mode] { ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path; };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {"a library anyone may write", chmodded(library, 0666), library},
+        {"a library of another user", [&] { ASSERT_EQ(::chown(library.c_str(), 4321, 0), 0); }, library},
+        {"a library folder anyone may add to", chmodded(frameworks, 0777), frameworks},
+        {"a link among the libraries",
+         [&] { ASSERT_EQ(::symlink("/usr/lib/libfoo.so", (frameworks + "/libfoo.so").c_str()), 0); },
+         frameworks + "/libfoo.so"},
+        {"the program's folder open to all, as /tmp is", chmodded(contents + "/MacOS", 01777), contents + "/MacOS"},
+        {"no library folder, where anyone could make one",
+         [&] {
+             std::filesystem::remove_all(frameworks);
+             ASSERT_EQ(::chmod(contents.c_str(), 01777), 0);
+         },
+         contents},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        testCase.change();
+        const auto refused = registrar().registerJob();
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().description,
+                  "Password-free removal needs Corvanta installed where only an administrator can change it, and " +
+                      testCase.named + " is not.");
+        // Back to a bundle only root can change.
+        std::filesystem::remove_all(frameworks);
+        writeExecutable(library, "a shared library\n");
+        ASSERT_EQ(::chmod(contents.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod((contents + "/MacOS").c_str(), 0755), 0);
+    }
     EXPECT_EQ(administrator.calls, 0) << "nothing is asked for or written";
 }
 

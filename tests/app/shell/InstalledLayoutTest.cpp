@@ -5,16 +5,23 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "app/services/BundledPrograms.h"
 #include "kit/common/CommandRunner.h"
+#include "kit/leftover-check/LeftoverCheckPreference.h"
 #include "platform/foundation/ApplicationLocation.h"
 #include "platform/foundation/FileIO.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/xpc/PeerTrust.h"
 #include "platform/xpc/UnixSocket.h"
 #include "platform/xpc/XpcCall.h"
+#include "shared/HandoffLink.h"
 #include "shared/Identifiers.h"
 #include "testing/TemporaryFolder.h"
 
@@ -69,20 +76,89 @@ std::string lineStarting(const std::string& text, const std::string& key) {
     return text.substr(at + 1, text.find('\n', at + 1) - at - 1);
 }
 
-TEST(InstalledLayoutTest, AnInstallUnderAnyPrefixFindsItselfThere) {
+std::string buildFolder() {
     const char* build = std::getenv("CORVANTA_TEST_BINARY_DIR");
-    ASSERT_NE(build, nullptr);
+    return build != nullptr ? build : "";
+}
+
+// Runs `script` (with `arguments` as $1...) as root in a private mount namespace; status 125 when
+// the namespace could not be set up as the script asks.
+CommandResult inPrivateMountNamespace(const std::string& script, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {"-m", "/bin/sh", "-c", script, "sh"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return CommandRunner().runWithStatus("/usr/bin/unshare", argv);
+}
+
+// `cmake --install` of the build to `prefix`, staged below `destdir` when one is given. As root the
+// build tree is read-only meanwhile, but for the list of installed files CMake itself writes there.
+CommandResult installBuild(const std::string& prefix, const std::string& destdir = {}) {
+    std::vector<std::string> install = {"/usr/bin/env", "-u", "DESTDIR"};
+    if (!destdir.empty()) install.push_back("DESTDIR=" + destdir);
+    install.insert(install.end(), {CORVANTA_CMAKE_COMMAND, "--install", buildFolder(), "--prefix", prefix});
+    if (::geteuid() != 0) return CommandRunner().runWithStatus(install[0], {install.begin() + 1, install.end()});
+    const std::string manifest = buildFolder() + "/install_manifest.txt";
+    if (!pathExists(manifest)) std::ofstream{manifest};
+    TemporaryFolder scratch;
+    std::ofstream{scratch.path() + "/manifest"};
+    std::vector<std::string> arguments = {buildFolder(), scratch.path() + "/manifest"};
+    arguments.insert(arguments.end(), install.begin(), install.end());
+    return inPrivateMountNamespace(
+        "build=$1 manifest=$2; shift 2\n"
+        "/bin/mount --bind \"$build\" \"$build\" && /bin/mount -o remount,bind,ro \"$build\" &&\n"
+        "  /bin/mount --bind \"$manifest\" \"$build/install_manifest.txt\" || exit 125\n"
+        "exec \"$@\"",
+        arguments);
+}
+
+std::string bundleUnder(const std::string& root) {
+    return root + "/" + CORVANTA_INSTALL_LIBDIR + "/corvanta/Corvanta.app";
+}
+
+// Every ELF file of the bundle: its programs and libraries.
+std::vector<std::string> binariesOf(const std::string& bundle) {
+    std::vector<std::string> binaries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(bundle)) {
+        if (entry.is_symlink() || !entry.is_regular_file()) continue;
+        std::string magic(4, '\0');
+        std::ifstream(entry.path(), std::ios::binary).read(magic.data(), 4);
+        if (magic == "\x7f" "ELF") binaries.push_back(entry.path());
+    }
+    std::sort(binaries.begin(), binaries.end());
+    return binaries;
+}
+
+// The folders a binary's dynamic section asks the loader to search (RUNPATH or RPATH), with
+// $ORIGIN resolved; "$ORIGIN" left in place for an entry that does not start with it.
+std::vector<std::string> searchFoldersOf(const std::string& binary) {
+    const CommandResult dynamic = CommandRunner().runWithStatus("/usr/bin/readelf", {"-d", binary});
+    EXPECT_EQ(dynamic.status, 0) << dynamic.output;
+    std::vector<std::string> folders;
+    std::istringstream lines(dynamic.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("(RUNPATH)") == std::string::npos && line.find("(RPATH)") == std::string::npos) continue;
+        const auto open = line.find('[');
+        std::istringstream entries(line.substr(open + 1, line.rfind(']') - open - 1));
+        for (std::string entry; std::getline(entries, entry, ':');) {
+            if (entry.starts_with("$ORIGIN/"))
+                entry = std::filesystem::path(std::filesystem::path(binary).parent_path().string() + entry.substr(7))
+                            .lexically_normal();
+            folders.push_back(entry);
+        }
+    }
+    return folders;
+}
+
+TEST(InstalledLayoutTest, AnInstallUnderAnyPrefixFindsItselfThere) {
+    ASSERT_FALSE(buildFolder().empty());
     TemporaryFolder prefix;
-    const CommandResult installed = CommandRunner().runWithStatus(
-        "/usr/bin/env", {"-u", "DESTDIR", CORVANTA_CMAKE_COMMAND, "--install", build, "--prefix", prefix.path()});
+    const CommandResult installed = installBuild(prefix.path());
     ASSERT_EQ(installed.status, 0) << installed.output;
 
-    const std::string executable =
-        prefix.path() + "/" + CORVANTA_INSTALL_LIBDIR + "/corvanta/Corvanta.app/Contents/MacOS/Corvanta";
+    const std::string executable = bundleUnder(prefix.path()) + "/Contents/MacOS/Corvanta";
     const std::string desktop =
         readFile(prefix.path() + "/" + CORVANTA_INSTALL_DATADIR + "/applications/com.dwo.corvanta.desktop", 1 << 16)
             .valueOr("");
-    EXPECT_EQ(lineStarting(desktop, "Exec="), "Exec=\"" + executable + "\" %U");
+    EXPECT_EQ(lineStarting(desktop, "Exec="), "Exec=" + executable + " %U");
     EXPECT_EQ(lineStarting(desktop, "TryExec="), "TryExec=" + executable);
     EXPECT_EQ(::access(executable.c_str(), X_OK), 0);
     const std::string pluginKit = BundledPrograms::pluginKit(executable);
@@ -94,14 +170,141 @@ TEST(InstalledLayoutTest, AnInstallUnderAnyPrefixFindsItselfThere) {
         GTEST_SKIP() << "the test executable is not root's, so it cannot stand in for the installed application";
     TemporaryFolder sockets;
     const std::string socketPath = sockets.path() + "/helper.sock";
-    InstalledHelper helper(
-        prefix.path() + "/" + CORVANTA_INSTALL_LIBDIR + "/corvanta/Corvanta.app/Contents/Library/LaunchServices/" +
-            std::string(cvHelperIdentifier),
-        executable, socketPath);
+    InstalledHelper helper(bundleUnder(prefix.path()) + "/Contents/Library/LaunchServices/" + std::string(cvHelperIdentifier),
+                           executable, socketPath);
     const auto version = callXpcService(socketPath, {"helperVersionWithReply:", {}, false},
                                         std::chrono::steady_clock::now() + 30s);
     if (!version.ok() && helper.ended() == 125) GTEST_SKIP() << "no private mount namespace here";
     EXPECT_EQ(version.valueOr("no answer"), cvHelperVersion);
+}
+
+// The entry's program is quoted only when it holds a character the desktop-entry rules reserve:
+// Debian 12's xdg-open cannot start a quoted one.
+TEST(InstalledLayoutTest, TheEntryQuotesItsProgramOnlyWhereTheRulesRequire) {
+    struct Case {
+        std::string executable;
+        std::string exec;
+        std::string tryExec;
+    };
+    const std::vector<Case> cases = {
+        {"/opt/Corvanta/Corvanta", "/opt/Corvanta/Corvanta", "/opt/Corvanta/Corvanta"},
+        {"/opt/100%/ü=é+/C", "/opt/100%%/ü=é+/C", "/opt/100%/ü=é+/C"},
+        {"/opt/My Apps/C", "\"/opt/My Apps/C\"", "/opt/My Apps/C"},
+        {"/opt/a;b/C", "\"/opt/a;b/C\"", "/opt/a;b/C"},
+        {"/opt/it's \"odd\" $HOME `x` \\ 100%/C", "\"/opt/it's \\\\\"odd\\\\\" \\\\$HOME \\\\`x\\\\` \\\\\\\\ 100%%/C\"",
+         "/opt/it's \"odd\" $HOME `x` \\\\ 100%/C"},
+        {"/opt/line\nfeed/C", "\"/opt/line\\nfeed/C\"", "/opt/line\\nfeed/C"},
+    };
+    TemporaryFolder folder;
+    const std::string script = folder.path() + "/values.cmake";
+    std::ofstream(script) << "include(\"${values}\")\n"
+                             "corvanta_desktop_entry_values(\"${executable}\" exec tryexec)\n"
+                             "file(WRITE \"${out}\" \"Exec=${exec}\\nTryExec=${tryexec}\\n\")\n";
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.executable);
+        const CommandResult written = CommandRunner().runWithStatus(
+            CORVANTA_CMAKE_COMMAND, {"-Dvalues=" + std::string(CORVANTA_DESKTOP_ENTRY_VALUES),
+                                     "-Dexecutable=" + testCase.executable, "-Dout=" + folder.path() + "/out", "-P", script});
+        ASSERT_EQ(written.status, 0) << written.output;
+        EXPECT_EQ(readFile(folder.path() + "/out", 4096).valueOr(""),
+                  "Exec=" + testCase.exec + "\nTryExec=" + testCase.tryExec + "\n");
+    }
+}
+
+// A staged install (DESTDIR, prefix /usr) and one to a prefix, each checked with the build tree
+// hidden under an empty folder: the loader finds every library of every program, nothing searches
+// outside the bundle, and the application runs its weekly check.
+TEST(InstalledLayoutTest, TheInstalledBundleStandsAloneWithTheBuildTreeHidden) {
+    if (::geteuid() != 0) GTEST_SKIP() << "hiding the build tree needs root";
+    ASSERT_FALSE(buildFolder().empty());
+    TemporaryFolder prefix;
+    TemporaryFolder stage;
+    ASSERT_EQ(installBuild(prefix.path()).status, 0);
+    const CommandResult staged = installBuild("/usr", stage.path());
+    ASSERT_EQ(staged.status, 0) << staged.output;
+
+    TemporaryFolder home;
+    PlistFileUserDefaults defaults(home.path() + "/Library/Preferences/" + std::string(cvAppBundleIdentifier) + ".plist");
+    ASSERT_TRUE(LeftoverCheckPreference::setEnabled(true, defaults));
+
+    for (const std::string& bundle : {bundleUnder(prefix.path()), bundleUnder(stage.path() + "/usr")}) {
+        SCOPED_TRACE(bundle);
+        const std::vector<std::string> binaries = binariesOf(bundle);
+        const std::string library = bundle + "/Contents/Frameworks/libCorvantaKit.so";
+        ASSERT_NE(std::find(binaries.begin(), binaries.end(), library), binaries.end());
+        for (const std::string& binary : binaries) {
+            for (const std::string& folder : searchFoldersOf(binary))
+                EXPECT_EQ(folder.rfind(bundle + "/", 0), 0U) << binary << " searches " << folder;
+        }
+        const std::string helper = bundle + "/Contents/Library/LaunchServices/" + std::string(cvHelperIdentifier);
+        EXPECT_EQ(searchFoldersOf(helper), std::vector<std::string>{}) << "the helper's root copy runs outside the bundle";
+
+        std::vector<std::string> arguments = {buildFolder()};
+        arguments.insert(arguments.end(), binaries.begin(), binaries.end());
+        const CommandResult linked = inPrivateMountNamespace(
+            "/bin/mount -t tmpfs tmpfs \"$1\" || exit 125\nshift\nfailed=0\n"
+            "for binary in \"$@\"; do\n"
+            "  found=$(/usr/bin/ldd \"$binary\" 2>&1) && case $found in *'not found'*) false;; esac ||\n"
+            "    { printf '%s:\\n%s\\n' \"$binary\" \"$found\"; failed=1; }\n"
+            "done\nexit $failed",
+            arguments);
+        EXPECT_EQ(linked.status, 0) << linked.output;
+
+        const CommandResult checked = inPrivateMountNamespace(
+            "/bin/mount -t tmpfs tmpfs \"$1\" || exit 125\n"
+            "exec /usr/bin/env -i PATH=/usr/bin:/bin HOME=\"$2\" QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 "
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus \"$3\" --scheduled-leftover-check",
+            {buildFolder(), home.path(), bundle + "/Contents/MacOS/Corvanta"});
+        EXPECT_EQ(checked.status, 0) << checked.output;
+    }
+}
+
+// The installed desktop entry is valid, and Debian's xdg-open, with only this install's entry and
+// the user's choice of handler in sight, starts the installed program with the link as it was.
+// The program is a stand-in that records its arguments.
+TEST(InstalledLayoutTest, CorvantaLinksStartTheInstalledProgram) {
+    for (const char* tool : {"/usr/bin/xdg-open", "/usr/bin/xdg-mime", "/usr/bin/desktop-file-validate"})
+        if (::access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
+    ASSERT_FALSE(buildFolder().empty());
+    TemporaryFolder prefix;
+    const CommandResult installed = installBuild(prefix.path());
+    ASSERT_EQ(installed.status, 0) << installed.output;
+    const std::string share = prefix.path() + "/" + CORVANTA_INSTALL_DATADIR;
+    const std::string entry = share + "/applications/com.dwo.corvanta.desktop";
+
+    const CommandResult validated = CommandRunner().runWithStatus("/usr/bin/desktop-file-validate", {entry});
+    EXPECT_EQ(validated.status, 0) << validated.output;
+    EXPECT_EQ(validated.output.find("error:"), std::string::npos) << validated.output;
+    EXPECT_EQ(validated.output.find("warning:"), std::string::npos) << validated.output;
+
+    const std::string executable = bundleUnder(prefix.path()) + "/Contents/MacOS/Corvanta";
+    const std::string arguments = prefix.path() + "/arguments";
+    {
+        std::ofstream recorder(executable + ".recorder");
+        recorder << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << arguments << "'\n";
+    }
+    ASSERT_EQ(::chmod((executable + ".recorder").c_str(), 0755), 0);
+    ASSERT_EQ(::rename((executable + ".recorder").c_str(), executable.c_str()), 0);
+
+    TemporaryFolder user;
+    const std::vector<std::string> environment = {
+        "-i", "PATH=/usr/bin:/bin", "HOME=" + user.path(), "DISPLAY=:0", "XDG_CURRENT_DESKTOP=X-Generic",
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus", "XDG_DATA_HOME=" + user.path() + "/data",
+        "XDG_CONFIG_HOME=" + user.path() + "/config", "XDG_CONFIG_DIRS=" + user.path() + "/config",
+        "XDG_DATA_DIRS=" + share};
+    const auto run = [&](std::vector<std::string> command) {
+        command.insert(command.begin(), environment.begin(), environment.end());
+        return CommandRunner().runWithStatus("/usr/bin/env", command);
+    };
+    const CommandResult chosen =
+        run({"/usr/bin/xdg-mime", "default", "com.dwo.corvanta.desktop", "x-scheme-handler/corvanta"});
+    ASSERT_EQ(chosen.status, 0) << chosen.output;
+
+    const std::string url = HandoffLink::uninstallURL("/Applications/Some App.app");
+    ASSERT_NE(url.find("%20"), std::string::npos) << url;
+    const CommandResult opened = run({"/usr/bin/xdg-open", url});
+    EXPECT_EQ(opened.status, 0) << opened.output;
+    EXPECT_EQ(readFile(arguments, 4096).valueOr(""), url + "\n");
 }
 
 }  // namespace

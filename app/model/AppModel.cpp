@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "kit/leftover-check/LeftoverCheckPreference.h"
+#include "kit/removal/JournalRecovery.h"
 #include "shared/AgentPreference.h"
 
 namespace corvanta {
@@ -42,7 +43,10 @@ AppModel::AppModel(Dependencies dependencies, ModelEnvironment environment)
     selfMovedApps = sentinelState.selfMoves;
     recentlyOfferedBundleIDs = sentinelState.recentlyOfferedBundleIDs;
 
-    historyStore_->setObserver(whileAlive([this](const std::vector<UninstallRecord>&) { objectWillChange_.announce(); }));
+    historyStore_->setObserver(whileAlive([this](const std::vector<UninstallRecord>&) {
+        finishJournalsOfSavedRecords();
+        objectWillChange_.announce();
+    }));
     recoverRemovalJournals();
     // A review held back by an open confirmation or a running removal waits for the change that
     // ends the hold.
@@ -83,14 +87,45 @@ void AppModel::endFlow() {
     isWorking.set(runningFlows_ > 0);
 }
 
-// Removals cut short by a killed process left their journals: each becomes an ordinary record.
+// Removals cut short by a killed process left their journals: each becomes an ordinary record of
+// what reached the Trash, read off the main thread.
 void AppModel::recoverRemovalJournals() {
     const std::string folder = paths::deletingLastPathComponent(historyStore_->fileURL().path);
-    for (auto& unfinished : RemovalJournal::unfinished(folder)) {
-        // Killed before anything moved: there is nothing to put back.
-        const bool keep = !unfinished.record.operations.empty();
-        if (!keep || historyStore_->append(std::move(unfinished.record))) (void)::unlink(unfinished.path.c_str());
+    if (!JournalRecovery::anyLeft(folder)) return;
+    environment_.executor->runDetached(
+        TaskPriority::utility,
+        [folder, trashRoots = environment_.trashRoots] {
+            return JournalRecovery::recover(folder, [&trashRoots] {
+                std::vector<std::string> paths;
+                if (trashRoots) {
+                    for (auto& root : trashRoots()) paths.push_back(std::move(root.path));
+                }
+                return paths;
+            });
+        },
+        whileAlive([this](std::vector<JournalRecovery::Recovered> recovered) {
+            for (auto& each : recovered) {
+                // A record saved before the process died is not added again.
+                (void)historyStore_->append(std::move(each.record));
+                keepJournalUntilSaved(std::move(each.journal));
+            }
+        }));
+}
+
+void AppModel::keepJournalUntilSaved(std::shared_ptr<RemovalJournal> journal) {
+    if (historyStore_->isUnsaved(journal->recordID())) {
+        unsavedJournals_.push_back(std::move(journal));
+        return;
     }
+    journal->finish();
+}
+
+void AppModel::finishJournalsOfSavedRecords() {
+    std::erase_if(unsavedJournals_, [this](const std::shared_ptr<RemovalJournal>& journal) {
+        if (historyStore_->isUnsaved(journal->recordID())) return false;
+        journal->finish();
+        return true;
+    });
 }
 
 void AppModel::volumesChanged() {

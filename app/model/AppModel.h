@@ -412,6 +412,10 @@ private:
     void finishHelperReadiness(bool requireCurrentVersion, std::function<void(bool)> then);
     void finishInstallingHelper(HelperReadiness found);
     void recoverRemovalJournals();
+    // A removal's journal goes once the history file holds its record; until then this model keeps
+    // it locked.
+    void keepJournalUntilSaved(std::shared_ptr<RemovalJournal> journal);
+    void finishJournalsOfSavedRecords();
 
     bool readSwitch(const char* key) const;
     bool readAgentSwitch() const;
@@ -428,7 +432,7 @@ private:
     void tryRepairRegistration(int attempt);
     void finishRepair();
     void performRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
-                        std::shared_ptr<RemovalJournal> journal, std::function<void(UninstallRecord)> then);
+                        std::function<void(UninstallRecord, std::shared_ptr<RemovalJournal>)> then);
     void finishRemoval(UninstallRecord record, const std::vector<FileFinding>& findings,
                        const AnalysisSnapshot& preRemovalSnapshot, const std::optional<std::string>& caskToken,
                        const std::shared_ptr<RemovalJournal>& journal);
@@ -481,6 +485,7 @@ private:
     LeftoverCheckScanStep leftoverCheckScanOverride_;
     OrphanScanStep orphanScanOverride_;
     std::shared_ptr<HistoryStore> historyStore_;
+    std::vector<std::shared_ptr<RemovalJournal>> unsavedJournals_;
     BackgroundServiceController backgroundServiceController_;
     HomebrewInspector homebrewInspector_;
     RemovalRunner removalRunner_;

@@ -85,6 +85,12 @@ struct ProtectedMoves {
     }
 };
 
+// A removal's transaction so far and the journal of its moves (none when it could not be written).
+struct JournalledTransaction {
+    RemovalRunner::Transaction transaction;
+    std::shared_ptr<RemovalJournal> journal;
+};
+
 std::optional<std::string> backgroundNote(const UninstallRecord& record) {
     if (!record.backgroundServiceOperations) return std::nullopt;
     const bool pausedRegistered = std::ranges::any_of(*record.backgroundServiceOperations, [](const auto& operation) {
@@ -170,17 +176,16 @@ void AppModel::runRemoval(std::vector<FileFinding> findings, AnalysisSnapshot pr
     statusMessage.set(std::move(statusVerb));
     environment_.executor->post(whileAlive([this, findings = std::move(findings), pre = std::move(preRemovalSnapshot),
                                             caskToken = std::move(caskToken)] {
-        auto journal = RemovalJournal::start(paths::deletingLastPathComponent(historyStore().fileURL().path), pre,
-                                             environment_.now());
-        performRemoval(findings, pre, journal,
-                       whileAlive([this, findings, pre, caskToken, journal](UninstallRecord record) {
+        performRemoval(findings, pre,
+                       whileAlive([this, findings, pre, caskToken](UninstallRecord record,
+                                                                   std::shared_ptr<RemovalJournal> journal) {
                            finishRemoval(std::move(record), findings, pre, caskToken, journal);
                        }));
     }));
 }
 
 void AppModel::performRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
-                              std::shared_ptr<RemovalJournal> journal, std::function<void(UninstallRecord)> then) {
+                              std::function<void(UninstallRecord, std::shared_ptr<RemovalJournal>)> then) {
     auto checked = ChangedSinceAnalysis::partition(findings);
 
     // Recorded before anything moves, so that no watcher offers a review of our own moves.
@@ -201,26 +206,37 @@ void AppModel::performRemoval(std::vector<FileFinding> findings, AnalysisSnapsho
     const bool applicationWillBeRemoved = containsApplication(checked.unchanged);
     std::set<FileURL> submittedURLs;
     for (const auto& finding : checked.unchanged) submittedURLs.insert(finding.url);
-    const auto recordMove = [journal](const TrashOperation& operation) {
-        if (journal) journal->recordMove(operation);
-    };
-    // The runner's services use the command runner; the work keeps it alive.
+    // The journal names the record this removal becomes, so that recovery never adds it twice.
+    const std::string recordID = makeUuidString();
+    // The journal is written off the main thread, as it syncs to disk before each move. The
+    // runner's services use the command runner; the work keeps it alive.
     auto runRemoval = [runner = removalRunner_, commands = environment_.commandRunner, ordinary = std::move(ordinary),
-                       identity = preRemovalSnapshot.identity, applicationWillBeRemoved, recordMove] {
-        return runner.perform(ordinary, identity, applicationWillBeRemoved, recordMove);
+                       identity = preRemovalSnapshot.identity, applicationWillBeRemoved, recordID,
+                       folder = paths::deletingLastPathComponent(historyStore().fileURL().path),
+                       pre = preRemovalSnapshot, startedAt = environment_.now()] {
+        auto journal = RemovalJournal::start(folder, recordID, pre, startedAt);
+        TrashService::MoveObserver observer;
+        if (journal) {
+            observer.willMove = [journal](const FileURL& url) { journal->recordIntent(url); };
+            observer.finished = [journal](const TrashOperation& operation) { journal->recordMove(operation); };
+        }
+        return JournalledTransaction{runner.perform(ordinary, identity, applicationWillBeRemoved, observer), journal};
     };
 
     auto settleThenRecord = [this, refused = std::move(checked.refused), pre = std::move(preRemovalSnapshot),
-                             submittedURLs = std::move(submittedURLs),
-                             then = std::move(then)](RemovalRunner::Transaction transaction) mutable {
+                             submittedURLs = std::move(submittedURLs), recordID,
+                             then = std::move(then)](JournalledTransaction removal) mutable {
+        auto& transaction = removal.transaction;
         transaction.trashOperations.insert(transaction.trashOperations.end(), refused.begin(), refused.end());
         statusMessage.set("Waiting briefly for background activity, then rescanning…");
         environment_.executor->postAfter(
             std::chrono::nanoseconds(settleNanoseconds_),
-            whileAlive([this, transaction = std::move(transaction), pre = std::move(pre),
-                        submittedURLs = std::move(submittedURLs), then = std::move(then)] {
-                auto record = [this, transaction, pre, then](AnalysisSnapshot post) {
-                    then(RemovalRunner::makeRecord(transaction, pre, std::move(post), environment_.now()));
+            whileAlive([this, removal = std::move(removal), pre = std::move(pre),
+                        submittedURLs = std::move(submittedURLs), recordID, then = std::move(then)] {
+                auto record = [this, removal, pre, recordID, then](AnalysisSnapshot post) {
+                    auto made = RemovalRunner::makeRecord(removal.transaction, pre, std::move(post), environment_.now());
+                    made.id = recordID;
+                    then(std::move(made), removal.journal);
                 };
                 if (countsAsApplicationBundle(pre.appURL)) {
                     reanalyze(pre.identity, pre.appURL, whileAlive(std::move(record)));
@@ -231,25 +247,35 @@ void AppModel::performRemoval(std::vector<FileFinding> findings, AnalysisSnapsho
     };
 
     // Password prompts and helper calls wait off the main thread.
-    auto afterRunner = [this, protectedMoves = std::move(protectedMoves), recordMove,
-                        settleThenRecord = std::move(settleThenRecord)](RemovalRunner::Transaction transaction) mutable {
-        if (protectedMoves.empty()) return settleThenRecord(std::move(transaction));
+    auto afterRunner = [this, protectedMoves = std::move(protectedMoves),
+                        settleThenRecord = std::move(settleThenRecord)](JournalledTransaction removal) mutable {
+        if (protectedMoves.empty()) return settleThenRecord(std::move(removal));
         samplePendingHelperReadiness();
         protectedMoves.passwordFreeReady = pendingPasswordFreeReady();
+        std::vector<FileURL> protectedURLs;
         for (const auto* group : {&protectedMoves.others, &protectedMoves.receipts}) {
-            for (const auto& url : urlsOf(*group)) transaction.orderedURLs.push_back(url);
+            for (const auto& url : urlsOf(*group)) protectedURLs.push_back(url);
         }
+        auto& orderedURLs = removal.transaction.orderedURLs;
+        orderedURLs.insert(orderedURLs.end(), protectedURLs.begin(), protectedURLs.end());
+        auto journal = removal.journal;
         environment_.executor->runDetached(
             TaskPriority::userInitiated,
-            [protectedMoves = std::move(protectedMoves), recordMove] {
+            [protectedMoves = std::move(protectedMoves), protectedURLs = std::move(protectedURLs),
+             journal = std::move(journal)] {
+                // The helper or the prompt picks the names in the Trash: recovery finds these by identity.
+                if (journal) journal->recordIntents(protectedURLs);
                 auto operations = protectedMoves.run();
-                for (const auto& operation : operations) recordMove(operation);
+                if (journal) {
+                    for (const auto& operation : operations) journal->recordMove(operation);
+                }
                 return operations;
             },
-            whileAlive([transaction = std::move(transaction), settleThenRecord = std::move(settleThenRecord)](
+            whileAlive([removal = std::move(removal), settleThenRecord = std::move(settleThenRecord)](
                            std::vector<TrashOperation> moved) mutable {
-                transaction.trashOperations.insert(transaction.trashOperations.end(), moved.begin(), moved.end());
-                settleThenRecord(std::move(transaction));
+                auto& operations = removal.transaction.trashOperations;
+                operations.insert(operations.end(), moved.begin(), moved.end());
+                settleThenRecord(std::move(removal));
             }));
     };
     environment_.executor->runDetached(TaskPriority::userInitiated, std::move(runRemoval),
@@ -269,8 +295,9 @@ void AppModel::finishRemoval(UninstallRecord record, const std::vector<FileFindi
                              const std::shared_ptr<RemovalJournal>& journal) {
     --runningRemovals_;
     const bool recordSaved = historyStore().append(record);
-    // Kept when the record could not be saved, so that the next start records these moves.
-    if (journal && recordSaved) journal->finish();
+    // Kept, and locked, until a later save writes the record; if none does, the next start records
+    // these moves from it.
+    if (journal) keepJournalUntilSaved(journal);
     // Another application may have been chosen meanwhile: the rescan belongs to this one only.
     if (showsAnalysisOf(preRemovalSnapshot.appURL)) {
         snapshot.set(record.postRemovalSnapshot);

@@ -21,6 +21,12 @@ std::string encoded(const std::vector<UninstallRecord>& records) {
     return Json(records).dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
+constexpr const char* lockFileName = ".history.lock";
+
+bool containsID(const std::vector<UninstallRecord>& records, const std::string& id) {
+    return std::any_of(records.begin(), records.end(), [&id](const UninstallRecord& record) { return record.id == id; });
+}
+
 }  // namespace
 
 HistoryStore::HistoryStore(std::optional<FileURL> historyURL)
@@ -33,33 +39,51 @@ FileURL HistoryStore::defaultHistoryURL() {
 }
 
 void HistoryStore::load() {
+    auto records = recordsOnDisk();
+    foundUnreadableFile_ = !records;
+    if (records) records_ = std::move(*records);
+}
+
+std::optional<std::vector<UninstallRecord>> HistoryStore::recordsOnDisk() {
     auto bytes = readFile(historyURL_.path, maximumHistoryBytes);
     if (!bytes) {
         const int code = bytes.error().code;
         unreadableFileOnDisk_ = code != ENOENT && code != ENOTDIR;
-        foundUnreadableFile_ = unreadableFileOnDisk_;
-        return;
+        if (unreadableFileOnDisk_) return std::nullopt;
+        return std::vector<UninstallRecord>{};
     }
     // Element by element: a document of the whole file would take many times its size.
     auto decoded = decodeJsonArray<UninstallRecord>(bytes.value(), maximumHistoryBytes);
-    if (!decoded) {
-        unreadableFileOnDisk_ = true;
-        foundUnreadableFile_ = true;
-        return;
-    }
+    unreadableFileOnDisk_ = !decoded;
+    if (!decoded) return std::nullopt;
     std::vector<UninstallRecord> records = std::move(decoded).value();
     std::stable_sort(records.begin(), records.end(),
                      [](const UninstallRecord& a, const UninstallRecord& b) { return a.createdAt > b.createdAt; });
-    records_ = std::move(records);
+    return records;
 }
 
-bool HistoryStore::save(const std::vector<UninstallRecord>& records) {
-    if (!createDirectories(paths::deletingLastPathComponent(historyURL_.path))) return false;
+std::optional<std::vector<UninstallRecord>> HistoryStore::save(
+    const std::function<bool(std::vector<UninstallRecord>&)>& change) {
+    const std::string folder = paths::deletingLastPathComponent(historyURL_.path);
+    if (!createDirectories(folder)) return std::nullopt;
+    const auto lock = FileLock::acquire(paths::appendingPathComponent(folder, lockFileName));
+    if (!lock) return std::nullopt;
+    // A file that cannot be read leaves what this store holds as the best knowledge of the history.
+    auto onDisk = recordsOnDisk();
+    std::vector<UninstallRecord> records = onDisk ? std::move(*onDisk) : records_;
+    std::vector<UninstallRecord> unsaved;
+    for (const auto& record : records_) {
+        if (unsavedIDs_.contains(record.id) && !containsID(records, record.id)) unsaved.push_back(record);
+    }
+    records.insert(records.begin(), unsaved.begin(), unsaved.end());
+    if (!change(records)) return std::nullopt;
     if (unreadableFileOnDisk_) {
-        if (!setUnreadableFileAside(historyURL_.path)) return false;
+        if (!setUnreadableFileAside(historyURL_.path)) return std::nullopt;
         unreadableFileOnDisk_ = false;
     }
-    return writeFileAtomically(historyURL_.path, encoded(records)).ok();
+    if (!writeFileAtomically(historyURL_.path, encoded(records))) return std::nullopt;
+    unsavedIDs_.clear();
+    return records;
 }
 
 void HistoryStore::publish(std::vector<UninstallRecord> records) {
@@ -68,34 +92,56 @@ void HistoryStore::publish(std::vector<UninstallRecord> records) {
 }
 
 bool HistoryStore::append(UninstallRecord record) {
+    auto saved = save([&record](std::vector<UninstallRecord>& records) {
+        if (!containsID(records, record.id)) records.insert(records.begin(), record);
+        return true;
+    });
+    if (saved) {
+        publish(std::move(*saved));
+        return true;
+    }
     std::vector<UninstallRecord> records = records_;
-    records.insert(records.begin(), std::move(record));
-    const bool saved = save(records);
+    if (!containsID(records, record.id)) {
+        unsavedIDs_.insert(record.id);
+        records.insert(records.begin(), std::move(record));
+    }
     publish(std::move(records));
-    return saved;
+    return false;
 }
 
 void HistoryStore::deleteRecord(const std::string& givenID) {
     const std::string id = canonicalUuidString(givenID);
-    std::vector<UninstallRecord> records = records_;
-    if (std::erase_if(records, [&id](const UninstallRecord& record) { return record.id == id; }) == 0) return;
-    if (save(records)) publish(std::move(records));
+    if (!containsID(records_, id)) return;
+    auto saved = save([&id](std::vector<UninstallRecord>& records) {
+        std::erase_if(records, [&id](const UninstallRecord& record) { return record.id == id; });
+        return true;
+    });
+    if (saved) publish(std::move(*saved));
 }
 
 void HistoryStore::clear() {
     if (records_.empty()) return;
-    if (save({})) publish({});
+    std::set<std::string> shown;
+    for (const auto& record : records_) shown.insert(record.id);
+    auto saved = save([&shown](std::vector<UninstallRecord>& records) {
+        std::erase_if(records, [&shown](const UninstallRecord& record) { return shown.contains(record.id); });
+        return true;
+    });
+    if (saved) publish(std::move(*saved));
 }
 
 bool HistoryStore::setFollowUp(const std::string& givenID, const AnalysisSnapshot& snapshot) {
     const std::string id = canonicalUuidString(givenID);
-    const auto found = std::find_if(records_.begin(), records_.end(),
-                                    [&id](const UninstallRecord& record) { return record.id == id; });
-    if (found == records_.end()) return false;
-    std::vector<UninstallRecord> records = records_;
-    records[static_cast<std::size_t>(found - records_.begin())].followUpSnapshot = snapshot;
-    if (!save(records)) return false;
-    publish(std::move(records));
+    if (!containsID(records_, id)) return false;
+    auto saved = save([&id, &snapshot](std::vector<UninstallRecord>& records) {
+        const auto found = std::find_if(records.begin(), records.end(),
+                                        [&id](const UninstallRecord& record) { return record.id == id; });
+        if (found == records.end()) return false;
+        found->followUpSnapshot = snapshot;
+        return true;
+    });
+    if (!saved) return false;
+    publish(std::move(*saved));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,13 @@
 namespace corvanta {
 
 // The uninstall history: UninstallRecords in one JSON file, newest first. Whole-file rewrites,
-// no lock (the application is the only writer), quiet failure. Use from one thread at a time;
-// the observer is called on that thread after every change of `records()`.
+// quiet failure. Use from one thread at a time; the observer is called on that thread after every
+// change of `records()`.
+//
+// Every save takes a lock (flock on ".history.lock" beside the file), reads the file again and
+// applies its change to what it finds there, so that two processes never drop each other's
+// records; a record id stands at most once. Records whose save failed are kept in memory and
+// written by the next save that succeeds.
 //
 // A file that exists but cannot be read or decoded reads as an empty history; before the first
 // save over it, it is renamed aside once ("history.json.unreadable-<UTC date and time>") so that
@@ -35,11 +41,15 @@ public:
     void setObserver(Observer observer) { observer_ = std::move(observer); }
 
     // Puts the record first, whatever its date, and keeps it in memory even when the save fails.
-    // True when it was saved.
+    // A record whose id is in the history already is not added again. True when the history file
+    // holds the record afterwards.
     bool append(UninstallRecord record);
+    // Whether the record with this id is held in memory only, its save having failed.
+    bool isUnsaved(const std::string& id) const { return unsavedIDs_.contains(id); }
     // Removes every record with this id. When the save fails the records stay as they were.
     void deleteRecord(const std::string& id);
-    // Empties a non-empty history. When the save fails the records stay as they were.
+    // Removes every record shown (those another process added meanwhile stay). When the save fails
+    // the records stay as they were.
     void clear();
     // Stores the snapshot in the first record with this id; true when it was saved. When the save
     // fails the record stays as it was.
@@ -47,11 +57,16 @@ public:
 
 private:
     void load();
-    bool save(const std::vector<UninstallRecord>& records);
+    // Under the lock: the records on disk with this store's unsaved ones in front, changed by
+    // `change` (false: nothing to write), then written. The written list, or none when not saved.
+    std::optional<std::vector<UninstallRecord>> save(
+        const std::function<bool(std::vector<UninstallRecord>&)>& change);
+    std::optional<std::vector<UninstallRecord>> recordsOnDisk();
     void publish(std::vector<UninstallRecord> records);
 
     FileURL historyURL_;
     std::vector<UninstallRecord> records_;
+    std::set<std::string> unsavedIDs_;
     Observer observer_;
     bool unreadableFileOnDisk_ = false;
     bool foundUnreadableFile_ = false;

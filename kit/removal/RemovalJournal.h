@@ -1,50 +1,58 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "kit/records/AnalysisSnapshot.h"
 #include "kit/records/TrashOperation.h"
-#include "kit/records/UninstallRecord.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/FileURL.h"
 #include "platform/foundation/UniqueFd.h"
 
 namespace corvanta {
 
-// A removal's moves as they finish, in a file beside the history, so that a removal cut short by a
-// killed process still leaves a record of what went to the Trash. The first line holds the
-// pre-removal snapshot, each later line one finished move; every line is one write(2) without a
-// sync, so the journal survives a killed process, not a power loss.
+// A removal's moves, in a file beside the history, so that a removal cut short by a killed process
+// still leaves a record of what went to the Trash. The first line names the record the removal
+// becomes and holds the pre-removal snapshot; then each item's intent (its origin and identity,
+// synced to disk before the item moves) and, after a move, the name it got in the Trash. The
+// journal is locked (flock) for as long as this object lives, so that no other process takes a
+// running removal's journal for a left-over one. Recovery (JournalRecovery) reads what the disk shows.
 class RemovalJournal {
 public:
-    // Starts a journal in `folder` (created when missing); nothing when it cannot be written.
-    static std::shared_ptr<RemovalJournal> start(const std::string& folder, const AnalysisSnapshot& preRemoval,
-                                                 Date startedAt);
+    // Starts a journal in `folder` (created when missing) for the record `recordID`; nothing when
+    // it cannot be written.
+    static std::shared_ptr<RemovalJournal> start(const std::string& folder, const std::string& recordID,
+                                                 const AnalysisSnapshot& preRemoval, Date startedAt);
 
-    // Records one finished move; failed operations moved nothing and are left out. Callable from
-    // any thread, one call at a time.
+    // Before one item moves: its origin and identity, synced. An item that is not there is left out.
+    // The journal methods may be called from any thread, one call at a time.
+    void recordIntent(const FileURL& url);
+    // Before a batch is handed to another process that moves it: every item's intent, one sync.
+    void recordIntents(const std::vector<FileURL>& urls);
+    // After a move: the name the item got in the Trash. Failed operations moved nothing.
     void recordMove(const TrashOperation& operation);
-    // The removal was recorded in the history: the journal goes.
+    // The record is in the history: the journal goes, then its lock.
     void finish();
 
-    // A journal left behind by a removal that never finished, as an ordinary uninstall record of
-    // the moves it names; `path` is the journal, to remove once the record is kept.
-    struct Unfinished {
-        UninstallRecord record;
-        std::string path;
-    };
-    // Every journal left in `folder`, oldest first; unreadable ones are skipped and kept.
-    static std::vector<Unfinished> unfinished(const std::string& folder);
+    const std::string& recordID() const { return recordID_; }
+    const std::string& path() const { return path_; }
 
     static constexpr const char* namePrefix = "removal-journal-";
+    static constexpr const char* nameSuffix = ".jsonl";
+
+    // A journal this process holds locked: a new one, or a left-over one that recovery took over.
+    RemovalJournal(UniqueFd lockedFd, std::string path, std::string recordID)
+        : fd_(std::move(lockedFd)), path_(std::move(path)), recordID_(std::move(recordID)) {}
 
 private:
-    RemovalJournal(UniqueFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
-    bool writeLine(const std::string& line);
+    bool writeLines(const std::string& lines, bool sync);
 
+    std::mutex mutex_;
     UniqueFd fd_;
     std::string path_;
+    std::string recordID_;
 };
 
 }  // namespace corvanta

@@ -22,7 +22,7 @@ std::vector<std::string> labelsToPause(const std::vector<FileFinding>& unchanged
 
 RemovalRunner::Transaction RemovalRunner::perform(const std::vector<FileFinding>& findings, const AppIdentity& identity,
                                                   std::optional<bool> pauseServices,
-                                                  const TrashService::Finished& moved) const {
+                                                  const TrashService::MoveObserver& observer) const {
     auto partition = ChangedSinceAnalysis::partition(findings);
 
     Transaction transaction;
@@ -31,7 +31,7 @@ RemovalRunner::Transaction RemovalRunner::perform(const std::vector<FileFinding>
 
     for (const FileFinding& finding : RemovalPlan::ordered(std::move(partition.unchanged)))
         transaction.orderedURLs.push_back(finding.url);
-    transaction.trashOperations = trashService.moveToTrash(transaction.orderedURLs, moved);
+    transaction.trashOperations = trashService.moveToTrash(transaction.orderedURLs, observer);
     transaction.trashOperations.insert(transaction.trashOperations.end(),
                                        std::make_move_iterator(partition.refused.begin()),
                                        std::make_move_iterator(partition.refused.end()));

@@ -31,11 +31,11 @@ struct RemovalRunner {
     BackgroundServiceController backgroundServiceController;
 
     // `pauseServices`: true pauses the identity's services, false none; absent pauses them only
-    // when the application bundle itself is among the findings that go ahead. `moved` hears of
-    // each move as soon as it is done.
+    // when the application bundle itself is among the findings that go ahead. `observer` hears of
+    // each move just before and just after it.
     Transaction perform(const std::vector<FileFinding>& findings, const AppIdentity& identity,
                         std::optional<bool> pauseServices = std::nullopt,
-                        const TrashService::Finished& moved = {}) const;
+                        const TrashService::MoveObserver& observer = {}) const;
 
     // The history entry of a removal; its follow-up snapshot is filled in later.
     static UninstallRecord makeRecord(const Transaction& transaction, const AnalysisSnapshot& preRemovalSnapshot,

@@ -16,13 +16,15 @@ TrashOperation moved(const FileURL& url, std::optional<FileURL> trashedURL) {
 
 }  // namespace
 
-std::vector<TrashOperation> TrashService::moveToTrash(const std::vector<FileURL>& urls, const Finished& finished) const {
+std::vector<TrashOperation> TrashService::moveToTrash(const std::vector<FileURL>& urls,
+                                                      const MoveObserver& observer) const {
     std::vector<TrashOperation> operations;
     operations.reserve(urls.size());
     TrashNameChooser names(trashDirectory, fileExists);
     for (const FileURL& url : urls) {
+        if (observer.willMove) observer.willMove(url);
         operations.push_back(moveOne(url, names));
-        if (finished) finished(operations.back());
+        if (observer.finished) observer.finished(operations.back());
     }
     return operations;
 }

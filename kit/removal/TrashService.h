@@ -30,11 +30,14 @@ struct TrashService {
     // Does not follow a final symbolic link.
     ExistenceTest fileExists = &itemExists;
 
-    using Finished = std::function<void(const TrashOperation&)>;
+    // Hears of each item just before it moves and of its operation as soon as it is done with.
+    struct MoveObserver {
+        std::function<void(const FileURL&)> willMove;
+        std::function<void(const TrashOperation&)> finished;
+    };
 
-    // One operation per URL, in the same order; never fails as a whole. `finished`, when given,
-    // hears of each operation as soon as its item is done with.
-    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls, const Finished& finished = {}) const;
+    // One operation per URL, in the same order; never fails as a whole.
+    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls, const MoveObserver& observer = {}) const;
 
 private:
     TrashOperation moveOne(const FileURL& url, TrashNameChooser& names) const;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kit/removal/JournalRecovery.h"
 #include "kit/removal/RemovalJournal.h"
 #include "platform/foundation/Uuid.h"
 #include "testing/BundleBuilder.h"
@@ -293,6 +294,7 @@ TEST_F(AppModelOneOperationTest, AKilledRemovalLeavesAJournalThatTheNextStartRec
     EXPECT_TRUE(std::filesystem::exists(second.url.path));
 
     model = bench.makeModel();
+    bench.executor->runUntilIdle();
 
     ASSERT_EQ(model->historyStore().records().size(), 1u);
     const UninstallRecord& record = model->historyStore().records()[0];
@@ -302,21 +304,23 @@ TEST_F(AppModelOneOperationTest, AKilledRemovalLeavesAJournalThatTheNextStartRec
     ASSERT_TRUE(record.operations[0].trashedURL.has_value());
     EXPECT_TRUE(std::filesystem::exists(record.operations[0].trashedURL->path));
     EXPECT_FALSE(record.backgroundServiceOperations.has_value());
-    EXPECT_TRUE(RemovalJournal::unfinished(bench.supportFolder()).empty());
+    EXPECT_FALSE(JournalRecovery::anyLeft(bench.supportFolder()));
     // It is recorded once, not at every start.
     model = bench.makeModel();
+    bench.executor->runUntilIdle();
     EXPECT_EQ(model->historyStore().records().size(), 1u);
 }
 
 TEST_F(AppModelOneOperationTest, AJournalOfARemovalKilledBeforeAnyMoveLeavesNoRecord) {
     AnalysisSnapshot snapshot = bench.analyzer->analyze(alpha);
     snapshot.id = makeUuidString();
-    ASSERT_TRUE(RemovalJournal::start(bench.supportFolder(), snapshot, bench.executor->now()));
+    ASSERT_TRUE(RemovalJournal::start(bench.supportFolder(), makeUuidString(), snapshot, bench.executor->now()));
 
     model = bench.makeModel();
+    bench.executor->runUntilIdle();
 
     EXPECT_TRUE(model->historyStore().records().empty());
-    EXPECT_TRUE(RemovalJournal::unfinished(bench.supportFolder()).empty());
+    EXPECT_FALSE(JournalRecovery::anyLeft(bench.supportFolder()));
     EXPECT_FALSE(std::filesystem::exists(bench.supportFolder() + "/history.json"));
 }
 
@@ -325,11 +329,11 @@ TEST_F(AppModelOneOperationTest, AFinishedRemovalLeavesNoJournal) {
     model->requestTrashConfirmation();
     model->confirmTrash();
     bench.executor->runUntilIdle();
-    EXPECT_EQ(RemovalJournal::unfinished(bench.supportFolder()).size(), 1u);
+    EXPECT_TRUE(JournalRecovery::anyLeft(bench.supportFolder()));
 
     bench.executor->advance(750ms);
     EXPECT_EQ(model->historyStore().records().size(), 1u);
-    EXPECT_TRUE(RemovalJournal::unfinished(bench.supportFolder()).empty());
+    EXPECT_FALSE(JournalRecovery::anyLeft(bench.supportFolder()));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/foundation/Uuid.h"
 #include "tests/app/modelkit/ModelTestBench.h"
 
 namespace corvanta {
@@ -28,7 +29,7 @@ TrashOperation operation(const std::string& original, std::optional<std::string>
 
 UninstallRecord record(std::vector<TrashOperation> operations, Date createdAt = std::chrono::system_clock::now()) {
     UninstallRecord made;
-    made.id = "RECORD-" + std::to_string(operations.size());
+    made.id = makeUuidString();
     made.createdAt = createdAt;
     made.operations = std::move(operations);
     return made;

@@ -2,11 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <regex>
+#include <set>
 
 #include "kit/history/HistoryStore.h"
 #include "kit/removal/TrashDestination.h"
 #include "platform/foundation/FileIO.h"
+#include "platform/foundation/Uuid.h"
 #include "testing/ChildProcess.h"
 #include "testing/FixtureFiles.h"
 #include "testing/TemporaryFolder.h"
@@ -224,9 +229,10 @@ TEST_F(HistoryStoreTest, AnUnreadableFileIsSetAsideOnceBeforeItIsReplaced) {
         EXPECT_TRUE(store.append(record(idC, at(3000))));
 
         const auto entries = scratch.entries();
-        ASSERT_EQ(entries.size(), 2u);
-        EXPECT_EQ(entries[0], "history.json");
-        EXPECT_TRUE(std::regex_match(entries[1], asideName)) << entries[1];
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_EQ(entries[0], ".history.lock");
+        EXPECT_EQ(entries[1], "history.json");
+        EXPECT_TRUE(std::regex_match(entries[2], asideName)) << entries[2];
         EXPECT_EQ(idsOf(HistoryStore(FileURL::file(path)).records()), (std::vector<std::string>{idC, idB}));
     }
 }
@@ -259,6 +265,71 @@ TEST_F(HistoryStoreTest, AFailedSaveUndoesTheChangeInMemoryAndKeepsUnsavedRecord
     if (status == childCannotSetUp) GTEST_SKIP() << "cannot drop privileges to uid 65534 here";
     EXPECT_EQ(status, 0);
     EXPECT_EQ(stateOf(historyPath()), before);
+}
+
+TEST_F(HistoryStoreTest, StoresOnOneFileKeepEachOthersRecordsAndNeverAddAnIdTwice) {
+    HistoryStore first(historyURL());
+    HistoryStore second(historyURL());
+    constexpr char idD[] = "DDDDDDDD-0000-4000-8000-000000000004";
+    constexpr char idE[] = "EEEEEEEE-0000-4000-8000-000000000005";
+
+    ASSERT_TRUE(first.append(record(idA, at(1000))));
+    ASSERT_TRUE(second.append(record(idB, at(2000))));
+    ASSERT_TRUE(first.append(record(idC, at(3000))));
+    EXPECT_EQ(idsOf(first.records()), (std::vector<std::string>{idC, idB, idA}));
+
+    second.deleteRecord(idA);
+    ASSERT_TRUE(second.append(record(idD, at(4000))));
+    EXPECT_TRUE(second.append(record(idC, at(3000)))) << "already saved";
+    EXPECT_EQ(idsOf(HistoryStore(historyURL()).records()), (std::vector<std::string>{idD, idC, idB}));
+
+    // A follow-up of a record the other store deleted stores nothing.
+    second.deleteRecord(idB);
+    EXPECT_FALSE(first.setFollowUp(idB, record(idB, at(1)).preRemovalSnapshot));
+    // Clearing removes what this store showed; a record it never saw stays.
+    ASSERT_TRUE(second.append(record(idE, at(5000))));
+    first.clear();
+    EXPECT_EQ(idsOf(first.records()), (std::vector<std::string>{idE, idD}));
+    EXPECT_EQ(idsOf(HistoryStore(historyURL()).records()), (std::vector<std::string>{idE, idD}));
+}
+
+TEST_F(HistoryStoreTest, ProcessesAppendingAtOnceLoseNoRecord) {
+    constexpr int processes = 4;
+    constexpr int appends = 25;
+    std::vector<pid_t> children;
+    for (int process = 0; process < processes; ++process) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            HistoryStore store(historyURL());
+            for (int index = 0; index < appends; ++index) (void)store.append(record(makeUuidString(), at(index)));
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto ids = idsOf(HistoryStore(historyURL()).records());
+    EXPECT_EQ(ids.size(), std::size_t{processes * appends});
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+}
+
+TEST_F(HistoryStoreTest, ARecordWhoseSaveFailedIsWrittenByTheNextSaveThatSucceeds) {
+    fixture::writeFile(folderPath(), "a plain file where the folder should be");
+    HistoryStore store(historyURL());
+    EXPECT_FALSE(store.append(record(idA, at(1000))));
+    EXPECT_TRUE(store.isUnsaved(idA));
+    EXPECT_FALSE(store.append(record(idA, at(1000))));
+    EXPECT_EQ(store.records().size(), 1u) << "the same record is held once";
+
+    ASSERT_EQ(::unlink(folderPath().c_str()), 0);
+    EXPECT_TRUE(store.append(record(idB, at(2000))));
+
+    EXPECT_FALSE(store.isUnsaved(idA));
+    EXPECT_EQ(idsOf(HistoryStore(historyURL()).records()), (std::vector<std::string>{idB, idA}));
 }
 
 }  // namespace

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "kit/removal/JournalRecovery.h"
+#include "kit/removal/RemovalJournal.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Uuid.h"
+#include "tests/app/modelkit/ModelTestBench.h"
+
+namespace corvanta {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A forked child that runs until it reaches a point, says so through a pipe and waits there for
+// its SIGKILL, as a force quit or a crash would end it.
+class KillableChild {
+public:
+    explicit KillableChild(const std::function<void(const std::function<void()>& reached)>& body) {
+        int ends[2];
+        if (::pipe(ends) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ends[0]);
+            body([fd = ends[1]] {
+                const char byte = 1;
+                (void)!::write(fd, &byte, 1);
+                while (true) ::pause();
+            });
+            ::_exit(0);
+        }
+        ::close(ends[1]);
+        reachedFd_ = ends[0];
+    }
+    ~KillableChild() { kill(); }
+
+    // Waits for the child to reach its point (or end), with a deadline.
+    bool waitUntilReached() const {
+        pollfd poll{reachedFd_, POLLIN, 0};
+        char byte = 0;
+        return ::poll(&poll, 1, 30'000) == 1 && ::read(reachedFd_, &byte, 1) == 1;
+    }
+    void kill() {
+        if (pid_ <= 0) return;
+        (void)::kill(pid_, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        ::close(reachedFd_);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int reachedFd_ = -1;
+};
+
+// Hands the Trash service's moves to the real mover, stopping at the second item.
+class StopsAtSecondMove final : public TrashMoving {
+public:
+    StopsAtSecondMove(std::shared_ptr<const TrashMoving> mover, bool afterMoving, std::function<void()> reached)
+        : mover_(std::move(mover)), afterMoving_(afterMoving), reached_(std::move(reached)) {}
+    Result<std::optional<FileURL>, TrashMoveError> moveToTrash(const FileURL& url) const override {
+        if (++moves_ < 2) return mover_->moveToTrash(url);
+        if (!afterMoving_) reached_();
+        auto result = mover_->moveToTrash(url);
+        reached_();
+        return result;
+    }
+
+private:
+    std::shared_ptr<const TrashMoving> mover_;
+    bool afterMoving_;
+    std::function<void()> reached_;
+    mutable int moves_ = 0;
+};
+
+class AppModelRemovalJournalTest : public ::testing::Test {
+protected:
+    FileFinding userFile(const std::string& name, bool protectedItem = false) const {
+        const std::string folder = bench.home.path() + "/Library/Preferences";
+        fs::create_directories(folder);
+        std::ofstream(folder + "/" + name) << "data";
+        FileFinding finding;
+        finding.id = makeUuidString();
+        finding.url = FileURL::file(folder + "/" + name);
+        finding.kind = FindingKind::preference;
+        finding.confidence = FindingConfidence::safeToRemove;
+        finding.diskIdentity = DiskIdentity::current(finding.url);
+        if (protectedItem)
+            finding.evidence.push_back({makeUuidString(), EvidenceKind::requiresAdministrator, "Owned by root.", 0});
+        return finding;
+    }
+
+    // The pseudo snapshot of possible orphans: no reanalysis after the removal.
+    AnalysisSnapshot snapshotOf(const std::vector<FileFinding>& findings) const {
+        AnalysisSnapshot snapshot;
+        snapshot.id = makeUuidString();
+        snapshot.appURL = FileURL::directory(bench.home.path() + "/Library/Preferences");
+        snapshot.identity.name = "Alpha";
+        snapshot.findings = findings;
+        return snapshot;
+    }
+
+    // A fresh start: the model, then its recovery.
+    void restart() {
+        model.reset();
+        model = bench.makeModel();
+        bench.executor->runUntilIdle();
+    }
+
+    // Each origin the history names, with how often.
+    std::map<std::string, int> recordedOrigins() const {
+        std::map<std::string, int> origins;
+        for (const auto& record : model->historyStore().records()) {
+            for (const auto& operation : record.operations) {
+                if (!operation.succeeded) continue;
+                ++origins[operation.originalURL.lastPathComponent()];
+                EXPECT_TRUE(operation.trashedURL && fs::exists(operation.trashedURL->path));
+            }
+        }
+        return origins;
+    }
+
+    std::size_t itemsInTrash() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(bench.trashFolder()), {}));
+    }
+
+    std::vector<std::string> journals() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(bench.supportFolder()))
+            if (entry.path().filename().string().starts_with(RemovalJournal::namePrefix))
+                names.push_back(entry.path().string());
+        return names;
+    }
+
+    ModelTestBench bench;
+    std::unique_ptr<AppModel> model;
+};
+
+TEST_F(AppModelRemovalJournalTest, AfterAKillTheHistoryNamesExactlyWhatIsInTheTrashOnce) {
+    enum class Point { beforeAMove, betweenMoveAndLine, afterTheLines, duringAProtectedBatch };
+    const struct {
+        const char* label;
+        Point point;
+        std::map<std::string, int> expected;
+    } cases[] = {
+        {"before a move", Point::beforeAMove, {{"a.plist", 1}}},
+        {"between a move and its line", Point::betweenMoveAndLine, {{"a.plist", 1}, {"b.plist", 1}}},
+        {"after the lines", Point::afterTheLines, {{"a.plist", 1}, {"b.plist", 1}, {"c.plist", 1}}},
+        {"while the helper waits after moving",
+         Point::duringAProtectedBatch,
+         {{"a.plist", 1}, {"b.plist", 1}, {"c.plist", 1}, {"root.plist", 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(bench.supportFolder());
+        fs::remove_all(bench.trashFolder());
+        fs::create_directories(bench.trashFolder());
+        std::vector<FileFinding> findings = {userFile("a.plist"), userFile("b.plist"), userFile("c.plist")};
+        if (c.point == Point::duringAProtectedBatch) findings.push_back(userFile("root.plist", true));
+
+        KillableChild child([&](const std::function<void()>& reached) {
+            auto dependencies = bench.dependencies();
+            if (c.point == Point::beforeAMove || c.point == Point::betweenMoveAndLine) {
+                dependencies.removalRunner.trashService.mover = std::make_shared<StopsAtSecondMove>(
+                    dependencies.removalRunner.trashService.mover, c.point == Point::betweenMoveAndLine, reached);
+            }
+            // The helper picks its own name in the Trash, then waits.
+            bench.elevatedMover->answer = [&](const std::vector<FileURL>& urls) {
+                for (const auto& url : urls) fs::rename(url.path, bench.trashFolder() + "/root (helper).plist");
+                reached();
+                return std::vector<TrashOperation>{};
+            };
+            AppModel removing(std::move(dependencies), bench.environment());
+            bench.executor->runUntilIdle();
+            removing.executeRemoval(findings, snapshotOf(findings), "Moving selected items to Trash…");
+            bench.executor->runUntilIdle();
+            reached();
+        });
+        ASSERT_TRUE(child.waitUntilReached());
+        child.kill();
+        ASSERT_EQ(journals().size(), 1u);
+        restart();
+        EXPECT_EQ(recordedOrigins(), c.expected);
+        EXPECT_EQ(itemsInTrash(), c.expected.size());
+        EXPECT_TRUE(journals().empty());
+        restart();
+        EXPECT_EQ(recordedOrigins(), c.expected) << "recorded once, not at every start";
+        model.reset();
+    }
+}
+
+TEST_F(AppModelRemovalJournalTest, ARemovalWhoseSaveFailedIsRecordedOnceAfterALaterSaveAndARestart) {
+    // The history's lock cannot be taken while a folder stands in the lock file's place.
+    const std::string lockPath = bench.supportFolder() + "/.history.lock";
+    fs::create_directories(lockPath);
+    model = bench.makeModel();
+    bench.executor->runUntilIdle();
+    const FileFinding first = userFile("first.plist");
+    model->executeRemoval({first}, snapshotOf({first}), "Moving selected items to Trash…");
+    bench.executor->runUntilIdle();
+    bench.executor->advance(750ms);
+    ASSERT_EQ(model->historyStore().records().size(), 1u);
+    const std::string firstID = model->historyStore().records()[0].id;
+    ASSERT_TRUE(model->historyStore().isUnsaved(firstID));
+    ASSERT_EQ(journals().size(), 1u) << "kept until the record is saved";
+    // A copy as a process killed between saving the record and removing the journal leaves it.
+    const std::string stale = journals()[0];
+    fs::copy_file(stale, bench.home.path() + "/stale");
+
+    fs::remove(lockPath);
+    const FileFinding second = userFile("second.plist");
+    model->executeRemoval({second}, snapshotOf({second}), "Moving selected items to Trash…");
+    bench.executor->runUntilIdle();
+    bench.executor->advance(750ms);
+    EXPECT_FALSE(model->historyStore().isUnsaved(firstID));
+    EXPECT_TRUE(journals().empty()) << "the later save wrote the first record too";
+
+    fs::copy_file(bench.home.path() + "/stale", stale);
+    restart();
+    EXPECT_EQ(recordedOrigins(), (std::map<std::string, int>{{"first.plist", 1}, {"second.plist", 1}}));
+    EXPECT_EQ(model->historyStore().records().size(), 2u);
+    EXPECT_TRUE(journals().empty());
+}
+
+TEST_F(AppModelRemovalJournalTest, ALiveJournalOfAnotherProcessOnTheSameHomeIsNeverConverted) {
+    const FileFinding item = userFile("live.plist");
+    KillableChild other([&](const std::function<void()>& reached) {
+        auto journal = RemovalJournal::start(bench.supportFolder(), makeUuidString(), snapshotOf({item}), Date{});
+        journal->recordIntent(item.url);
+        fs::rename(item.url.path, bench.trashFolder() + "/live.plist");
+        reached();
+    });
+    ASSERT_TRUE(other.waitUntilReached());
+
+    restart();
+    EXPECT_TRUE(model->historyStore().records().empty());
+    EXPECT_EQ(journals().size(), 1u);
+    model.reset();
+
+    other.kill();
+    restart();
+    EXPECT_EQ(recordedOrigins(), (std::map<std::string, int>{{"live.plist", 1}}));
+    EXPECT_TRUE(journals().empty());
+}
+
+TEST_F(AppModelRemovalJournalTest, RecoveryRunsOffTheMainThreadAndAJournalNamingEtcPasswdAddsNothing) {
+    struct stat passwd {};
+    ASSERT_EQ(::lstat("/etc/passwd", &passwd), 0);
+    fs::create_directories(bench.supportFolder());
+    Json header = Json::object();
+    header["recordID"] = makeUuidString();
+    header["startedAt"] = 0.0;
+    header["preRemovalSnapshot"] = snapshotOf({});
+    Json intent = Json::object();
+    intent["intent"] = FileURL::file("/etc/passwd").absoluteString();
+    intent["device"] = static_cast<std::uint64_t>(passwd.st_dev);
+    intent["inode"] = static_cast<std::uint64_t>(passwd.st_ino);
+    std::ofstream(bench.supportFolder() + "/" + RemovalJournal::namePrefix + "forged" + RemovalJournal::nameSuffix)
+        << header.dump() << "\n" << intent.dump() << "\n";
+
+    model = bench.makeModel();
+    EXPECT_EQ(journals().size(), 1u) << "nothing is read before the background work runs";
+    bench.executor->runUntilIdle();
+
+    EXPECT_TRUE(model->historyStore().records().empty());
+    EXPECT_TRUE(journals().empty());
+    EXPECT_FALSE(fs::exists(bench.supportFolder() + "/history.json"));
+    EXPECT_TRUE(fs::exists("/etc/passwd"));
+}
+
+}  // namespace
+}  // namespace corvanta

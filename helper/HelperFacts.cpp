@@ -5,6 +5,7 @@
 
 #include "helper/TrashOpenModes.h"
 #include "platform/foundation/FileURL.h"
+#include "platform/foundation/HomeFolder.h"
 #include "shared/GuardTerms.h"
 
 namespace corvanta {
@@ -51,13 +52,18 @@ std::optional<CVReceiptFacts> gatherReceiptFacts(const std::string& lexicalPath)
 }
 
 Result<CVTrashFacts, MoveError> gatherTrashFacts(const std::string& name, uid_t callerUID, gid_t callerGID) {
-    auto trash = PrivilegedTrashExecutor::openCallerTrash(callerUID, callerGID);
+    const MoveError notInTrash{std::string(PrivilegedTrashExecutor::notInTrashSentence)};
+    // A caller without a usable home folder has no Trash to hold the item.
+    const auto home = recordedHomeFolder(callerUID);
+    if (!home || home->empty() || *home == "/") return fail(notInTrash);
+    auto trash = PrivilegedTrashExecutor::openCallerTrash(callerUID, callerGID,
+                                                          PrivilegedTrashExecutor::MissingTrash::leave);
     if (!trash) return fail(trash.error());
     struct stat trashInfo {};
     struct stat item {};
     if (::fstat(trash.value().fd.get(), &trashInfo) != 0 ||
         ::fstatat(trash.value().fd.get(), name.c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0)
-        return fail(MoveError{"The item is no longer in your Trash."});
+        return fail(notInTrash);
     const std::string trashPath = paths::standardized(trash.value().path);
     return CVTrashFacts{paths::appendingPathComponent(trashPath, name),
                         trashPath,

@@ -25,9 +25,10 @@ std::optional<CVRemovalFacts> gatherRemovalFacts(const std::string& path);
 // About one lexical receipt path; nothing when the receipt is not in the receipts folder.
 std::optional<CVReceiptFacts> gatherReceiptFacts(const std::string& lexicalPath);
 
-// About `name` directly inside the caller's Trash, as the executor opens it (which makes a missing
-// Trash). The executor's sentence when that Trash cannot be opened; "The item is no longer in your
-// Trash." when the name is not in it.
+// About `name` directly inside the caller's Trash, as the executor opens it; writes nothing (a missing
+// Trash stays missing). "The item is no longer in your Trash." when the caller has no user record or
+// no usable home folder, when there is no Trash, or when the name is not in it; the executor's
+// sentence when the Trash cannot be opened otherwise.
 Result<CVTrashFacts, PrivilegedTrashExecutor::MoveError> gatherTrashFacts(const std::string& name, uid_t callerUID,
                                                                           gid_t callerGID);
 

@@ -15,6 +15,7 @@
 #include "shared/CVRemovalGuard.h"
 #include "shared/CVTrashGuard.h"
 #include "shared/CodeSigningRequirements.h"
+#include "shared/HelperCallerPolicy.h"
 #include "shared/Identifiers.h"
 
 namespace corvanta {
@@ -54,8 +55,10 @@ int runHelperProcess(const HelperProcessSettings& settings) {
         std::move(socket.value()),
         {[&idleExit] { idleExit.connectionOpened(); },
          [&idleExit] { idleExit.connectionClosed(); },
+         // Only someone the administrator prompt would accept may act through the helper.
          [&settings](const PeerCredentials& peer) {
-             return peerRunsTrustedExecutable(peer, settings.trustedClientExecutable);
+             return peerRunsTrustedExecutable(peer, settings.trustedClientExecutable) &&
+                    HelperCallerPolicy::mayUseHelper(peer.uid);
          },
          [](const XpcRequest& request, const PeerCredentials& peer) {
              HelperService service(peer);

@@ -21,7 +21,9 @@ std::string trustedClientArgument(int argc, const char* const* argv);
 
 // The helper's life: the start checks (refusing with one line on standard error and status 1),
 // then one HelperService per connection on the socket handed over by the service manager, until
-// nobody has used it for `idle`. Returns the exit status.
+// nobody has used it for `idle`. A connection is served only when its peer runs the trusted client
+// and its user may use the helper (HelperCallerPolicy); any other is closed without a reply.
+// Returns the exit status.
 int runHelperProcess(const HelperProcessSettings& settings);
 
 }  // namespace corvanta

@@ -33,10 +33,16 @@ struct CallerTrash {
     std::string path;
 };
 
-// Opens (creating it 0700 and owned by the caller when missing) the caller's ".Trash": the home
-// folder the user database records, reached without following any link, and the Trash in it must
-// both belong to the caller.
-Result<CallerTrash, MoveError> openCallerTrash(uid_t uid, gid_t gid);
+inline constexpr std::string_view notInTrashSentence = "The item is no longer in your Trash.";
+
+// What opening the caller's Trash does when there is none: make it (before a move into it), or
+// leave it missing and fail with `notInTrashSentence` (when only looking).
+enum class MissingTrash { create, leave };
+
+// Opens the caller's ".Trash": the home folder the user database records, reached without
+// following any link, and the Trash in it must both belong to the caller. A missing Trash is made
+// 0700 and owned by the caller, or left missing, as `missing` says.
+Result<CallerTrash, MoveError> openCallerTrash(uid_t uid, gid_t gid, MissingTrash missing = MissingTrash::create);
 
 // Moves a root-owned bundle directly inside an allowed applications folder into the caller's
 // Trash ("Name 2.app", … when taken) and gives it to the caller; returns its new path.

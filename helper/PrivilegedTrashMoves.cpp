@@ -68,7 +68,7 @@ bool isEmptyFolder(int folderFd) {
 // ".Trash" in the open home folder, made 0700 and given to the caller when missing. The new folder
 // is given through the descriptor that was opened, and only while it is still the empty root-owned
 // folder just made: the caller may have swapped the name in between.
-Result<UniqueFd, MoveError> openOrCreateTrash(int homeFd, uid_t uid, gid_t gid) {
+Result<UniqueFd, MoveError> openOrCreateTrash(int homeFd, uid_t uid, gid_t gid, MissingTrash missing) {
     UniqueFd trash(::openat(homeFd, ".Trash", folderMode));
     if (trash) return trash;
     const int openError = errno;
@@ -78,6 +78,7 @@ Result<UniqueFd, MoveError> openOrCreateTrash(int homeFd, uid_t uid, gid_t gid) 
                                S_ISLNK(named.st_mode)))
         return refuse("Your Trash is a symbolic link; refusing for safety.");
     if (openError != ENOENT) return trashUnavailable();
+    if (missing == MissingTrash::leave) return refuse(std::string(notInTrashSentence));
     if (::mkdirat(homeFd, ".Trash", 0700) != 0) return refuse("Could not create your Trash folder.");
     trash.reset(::openat(homeFd, ".Trash", folderMode));
     if (!trash) return trashUnavailable();
@@ -92,7 +93,7 @@ std::string moveFailedSentence(int code) { return std::string("The move failed: 
 
 }  // namespace
 
-Result<CallerTrash, MoveError> openCallerTrash(uid_t uid, gid_t gid) {
+Result<CallerTrash, MoveError> openCallerTrash(uid_t uid, gid_t gid, MissingTrash missing) {
     const auto home = recordedHomeFolder(uid);
     if (!home) return refuse("Could not resolve your home folder.");
     if (home->empty() || *home == "/") return refuse("Your home folder is invalid.");
@@ -103,7 +104,7 @@ Result<CallerTrash, MoveError> openCallerTrash(uid_t uid, gid_t gid) {
     struct stat homeInfo {};
     if (::fstat(homeFd.value().get(), &homeInfo) != 0) return refuse("Could not inspect your home folder.");
     if (homeInfo.st_uid != uid) return refuse("Your home folder is not owned by you; refusing for safety.");
-    auto trashFd = openOrCreateTrash(homeFd.value().get(), uid, gid);
+    auto trashFd = openOrCreateTrash(homeFd.value().get(), uid, gid, missing);
     if (!trashFd) return fail(trashFd.error());
     struct stat trashInfo {};
     if (::fstat(trashFd.value().get(), &trashInfo) != 0) return refuse("Could not inspect your Trash folder.");

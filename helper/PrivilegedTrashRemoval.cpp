@@ -42,7 +42,7 @@ Result<OpenedItem, MoveError> openRootOwnedTrashItem(const std::string& name, ui
     opened.item.reset(::openat(opened.trash.fd.get(), name.c_str(), itemMode));
     if (!opened.item) {
         if (errno == ELOOP) return refuse("The item is a symbolic link; refusing for safety.");
-        if (errno == ENOENT) return refuse("The item is no longer in your Trash.");
+        if (errno == ENOENT) return refuse(std::string(notInTrashSentence));
         return refuse("The item could not be opened.");
     }
     if (::fstat(opened.item.get(), &opened.itemInfo) != 0) return refuse("Could not inspect the item.");

@@ -239,8 +239,10 @@ public:
     // Notices: the result or offer card shown now; none while a dialog or the settings popover is open.
     std::optional<CVNotice> activeNotice() const;
 
-    static constexpr int repairRegistrationTries = 16;
-    static constexpr std::chrono::milliseconds repairRegistrationWait{500};
+    // A helper that cannot be reached yet (its socket not listening so soon after setup or repair)
+    // is asked again, up to this many times in all, this far apart, before it counts as not answering.
+    static constexpr int helperProbeTries = 16;
+    static constexpr std::chrono::milliseconds helperProbeWait{500};
 
     // Removal: the Move-to-Trash dialog, the moves, the record, the outcome and the follow-up.
     std::string trashConfirmationMessage() const;
@@ -428,9 +430,7 @@ private:
     void selectFindingsWhere(Rule rule);
     // Installs (or, `evenWhenSwitchedOff`, switches on) the helper's job from the setup dialog.
     void registerPrivilegedHelper(bool evenWhenSwitchedOff);
-    void scheduleRepairRegistration(int attempt);
-    void tryRepairRegistration(int attempt);
-    void finishRepair();
+    void askHelperVersion(int attempt);
     void performRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
                         std::function<void(UninstallRecord, std::shared_ptr<RemovalJournal>)> then);
     void finishRemoval(UninstallRecord record, const std::vector<FileFinding>& findings,

@@ -20,6 +20,17 @@ bool enabledOrAwaitingApproval(LoginItemStatus status) {
     return status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval;
 }
 
+// A user who may not use the helper has no password-free removal, whatever is installed.
+HelperReadiness helperReadinessFor(LoginItemStatus status, bool mayUseHelper) {
+    return mayUseHelper ? readiness(status) : HelperReadiness::unavailable;
+}
+
+// The helper could not be reached at all, as before its socket listens; a helper that was reached
+// and then failed or timed out is not asked again at once.
+bool notListeningYet(const PrivilegedRemovalError& error) {
+    return error.kind == PrivilegedRemovalError::Kind::helperUnreachable;
+}
+
 bool complete(const PasswordFreeSetup& setup) {
     return setup.helper == HelperReadiness::ready && setup.helperResponds != false && setup.fullDiskAccess &&
            !setup.reopenNeeded;
@@ -34,12 +45,12 @@ void AppModel::sampleFullDiskAccess() {
 }
 
 void AppModel::samplePendingHelperReadiness() {
-    pendingHelperReadiness.set(readiness(helperManager().status()));
+    pendingHelperReadiness.set(helperReadinessFor(helperManager().status(), environment_.passwordFree.mayUseHelper()));
     sampleFullDiskAccess();
 }
 
 void AppModel::refreshHelperReadiness() {
-    helperReadiness.setIfChanged(readiness(helperManager().status()));
+    helperReadiness.setIfChanged(helperReadinessFor(helperManager().status(), environment_.passwordFree.mayUseHelper()));
     sampleFullDiskAccess();
     probeHelperIfNeeded();
 }
@@ -49,14 +60,25 @@ void AppModel::probeHelperIfNeeded() {
         helperResponds.set(std::nullopt);
         return;
     }
-    if (helperResponds() || helperProbeInFlight) return;
+    // Only an answer is kept: a helper that did not answer is asked again on the next refresh.
+    if (helperResponds() == true || helperProbeInFlight) return;
     helperProbeInFlight = true;
-    // Any version counts as an answer here; only a permanent delete demands the current one.
+    askHelperVersion(0);
+}
+
+// Any version counts as an answer here; only a permanent delete demands the current one.
+void AppModel::askHelperVersion(int attempt) {
     environment_.executor->runDetached(
-        TaskPriority::unspecified, [askVersion = environment_.passwordFree.helperVersion] { return askVersion().ok(); },
-        whileAlive([this](bool answered) {
+        TaskPriority::unspecified, [askVersion = environment_.passwordFree.helperVersion] { return askVersion(); },
+        whileAlive([this, attempt](Result<std::string, PrivilegedRemovalError> version) {
+            const bool ready = helperReadiness() == HelperReadiness::ready;
+            if (!version && ready && notListeningYet(version.error()) && attempt + 1 < helperProbeTries) {
+                environment_.executor->postAfter(helperProbeWait,
+                                                 whileAlive([this, attempt] { askHelperVersion(attempt + 1); }));
+                return;
+            }
             helperProbeInFlight = false;
-            if (helperReadiness() == HelperReadiness::ready) helperResponds.set(answered);
+            if (ready) helperResponds.set(version.ok());
         }));
 }
 
@@ -94,6 +116,8 @@ std::optional<std::string> AppModel::adminRemovalAdvisory() const {
 // Registering the helper may ask for the administrator password and the version request waits for
 // the helper: both run detached while the model shows its flow running.
 void AppModel::ensureHelperReadyForTrashAction(bool requireCurrentVersion, std::function<void(bool)> then) {
+    if (!environment_.passwordFree.mayUseHelper())
+        return afterHelperRegistration(HelperReadiness::unavailable, requireCurrentVersion, std::move(then));
     const LoginItemStatus status = helperManager().status();
     if (status == LoginItemStatus::enabled) return finishHelperReadiness(requireCurrentVersion, std::move(then));
     if (status == LoginItemStatus::requiresApproval)
@@ -177,50 +201,24 @@ void AppModel::finishInstallingHelper(HelperReadiness found) {
     refreshHelperReadiness();
 }
 
+// Removing and installing the helper again is one administrator prompt; the readiness probe that
+// follows waits for the new socket.
 void AppModel::repairHelper() {
     helperSetupError.set(std::nullopt);
     beginFlow();
     environment_.executor->runDetached(
-        TaskPriority::userInitiated, [manager = helperManager_] { return manager->unregisterService(); },
-        whileAlive([this](Result<Done, LoginItemError> removed) {
+        TaskPriority::userInitiated, [manager = helperManager_] { return manager->reregisterService(); },
+        whileAlive([this](Result<HelperReadiness, LoginItemError> repaired) {
             endFlow();
-            if (!removed) {
-                helperSetupError.set(repairUnregisterFailedSentence + removed.error().description + ")");
-                return;
-            }
             helperResponds.set(std::nullopt);
             refreshHelperReadiness();
-            scheduleRepairRegistration(0);
+            if (helperReadiness() == HelperReadiness::notInstalled) {
+                helperSetupError.set(notReinstalledSentence);
+            } else if (!repaired) {
+                // Nothing was taken away: the prompt was dismissed or the removal refused.
+                helperSetupError.set(repairUnregisterFailedSentence + repaired.error().description + ")");
+            }
         }));
-}
-
-// The service manager may still be tearing the old job down, so a refused registration is tried
-// again after a pause, up to repairRegistrationTries times in all.
-void AppModel::scheduleRepairRegistration(int attempt) {
-    environment_.executor->postAfter(repairRegistrationWait,
-                                     whileAlive([this, attempt] { tryRepairRegistration(attempt); }));
-}
-
-void AppModel::tryRepairRegistration(int attempt) {
-    if (enabledOrAwaitingApproval(helperManager().status())) return finishRepair();
-    beginFlow();
-    environment_.executor->runDetached(
-        TaskPriority::userInitiated, [manager = helperManager_] { return manager->registerService(); },
-        whileAlive([this, attempt](Result<HelperReadiness, LoginItemError> registered) {
-            endFlow();
-            if (registered) return finishRepair();
-            const LoginItemStatus after = helperManager().status();
-            const bool stillAbsent = after == LoginItemStatus::notRegistered || after == LoginItemStatus::notFound;
-            // Each try here asks for the administrator password: a dismissed prompt ends the repair.
-            if (stillAbsent && !registered.error().cancelled && attempt + 1 < repairRegistrationTries)
-                return scheduleRepairRegistration(attempt + 1);
-            finishRepair();
-        }));
-}
-
-void AppModel::finishRepair() {
-    refreshHelperReadiness();
-    if (helperReadiness() == HelperReadiness::notInstalled) helperSetupError.set(notReinstalledSentence);
 }
 
 void AppModel::openHelperSetupInfo() {

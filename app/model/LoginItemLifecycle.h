@@ -29,7 +29,12 @@ public:
 };
 
 // The privileged helper daemon's login item.
-class HelperLifecycle : public LoginItemLifecycle {};
+class HelperLifecycle : public LoginItemLifecycle {
+public:
+    // Unregisters and registers again as one change (one administrator prompt), then answers the
+    // readiness of the status read afterwards. A failure may leave it unregistered.
+    virtual Result<HelperReadiness, LoginItemError> reregisterService() = 0;
+};
 
 // A per-user agent's login item: the Trash sentinel agent or the weekly leftover check.
 class BackgroundAgentLifecycle : public LoginItemLifecycle {};

@@ -14,6 +14,7 @@
 #include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/ApplicationLocation.h"
 #include "platform/foundation/DetachedProcess.h"
+#include "shared/HelperCallerPolicy.h"
 #include "shared/Identifiers.h"
 
 namespace corvanta {
@@ -56,6 +57,7 @@ ModelEnvironment ModelEnvironment::production(std::shared_ptr<Executor> executor
     environment.passwordFree.relaunchPath = executable;
     environment.passwordFree.processID = ::getpid();
     environment.passwordFree.startDetached = [](const std::vector<std::string>& argv) { return startDetached(argv); };
+    environment.passwordFree.mayUseHelper = [user = environment.user] { return HelperCallerPolicy::mayUseHelper(user); };
     environment.trash.helperTrash = helperTrashFolder(::geteuid());
     environment.trash.loadBackgroundItems = [] {
         return BackgroundItemsStore::loadDetailed(std::string(BackgroundItemsStore::defaultDirectory),

@@ -75,6 +75,9 @@ struct ModelEnvironment {
         pid_t processID = 0;
         std::function<Result<Done, Errno>(const std::vector<std::string>& argv)> startDetached;
         std::function<void()> terminateApplication;
+        // Whether this user may use the helper at all (HelperCallerPolicy); when not, password-free
+        // removal is not available and protected items take the administrator prompt.
+        std::function<bool()> mayUseHelper;
     };
     PasswordFreeServices passwordFree{};
 

@@ -30,6 +30,11 @@ public:
     using SystemdLoginItem::SystemdLoginItem;
     // Made on first use; lives for the process.
     static const std::shared_ptr<PrivilegedHelperManager>& shared();
+
+    Result<HelperReadiness, LoginItemError> reregisterService() override {
+        if (auto registered = service.reregisterJob(); !registered) return fail(registered.error());
+        return readiness(service.status());
+    }
 };
 
 // A login agent's job: user units.

@@ -184,6 +184,13 @@ Result<Done, LoginItemError> SystemdRegistrar::unregisterJob() const {
     return Done{};
 }
 
+Result<Done, LoginItemError> SystemdRegistrar::reregisterJob() const {
+    if (auto allowed = mayRegister(); !allowed) return allowed;
+    if (administrator_ != nullptr) return runAsAdministrator(removeCommand() + "\n" + installCommand());
+    if (auto removed = unregisterJob(); !removed) return removed;
+    return registerJob();
+}
+
 Result<Done, LoginItemError> SystemdRegistrar::writeUserUnits() const {
     const std::string wantsFolder = paths::deletingLastPathComponent(wantsLinkPath());
     if (auto made = createDirectories(wantsFolder); !made) return fail(fileError("create", wantsFolder, made.error().code));

@@ -62,6 +62,8 @@ public:
     Result<Done, LoginItemError> registerJob() const;
     // Stops the job and removes its files; nothing to remove is no error.
     Result<Done, LoginItemError> unregisterJob() const;
+    // Unregisters, then registers; a system job asks the administrator prompt once for both.
+    Result<Done, LoginItemError> reregisterJob() const;
 
     // Answers whether systemd manages this system; replaceable for tests.
     std::function<bool()> serviceManagerRunning = &systemdIsRunning;

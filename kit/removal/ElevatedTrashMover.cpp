@@ -19,6 +19,11 @@ struct PlannedMove {
     std::optional<DiskIdentity> bundle;  // the source folder before the command ran
 };
 
+// Both devices known and different: a rename cannot take the item there.
+bool onOtherDevices(const std::optional<std::uint64_t>& item, const std::optional<std::uint64_t>& trash) {
+    return item && trash && *item != *trash;
+}
+
 TrashOperation failed(const FileURL& url, std::string sentence) {
     return TrashOperation{.id = makeUuidString(),
                           .originalURL = url,
@@ -30,17 +35,32 @@ TrashOperation failed(const FileURL& url, std::string sentence) {
 
 }  // namespace
 
+std::string ElevatedTrashMover::otherVolumeSentence(const std::string& name) {
+    return "'" + name + "' is on another volume than your Trash, so it can't be moved there.";
+}
+
+std::optional<std::uint64_t> ElevatedTrashMover::deviceHolding(const FileURL& url) {
+    struct stat info {};
+    if (::stat(url.path.c_str(), &info) != 0) return std::nullopt;
+    return DiskIdentity::of(info).device;
+}
+
 std::vector<TrashOperation> ElevatedTrashMover::moveToTrash(const std::vector<FileURL>& urls) const {
     std::map<FileURL, TrashOperation> results;
     std::vector<PlannedMove> planned;
     std::set<FileURL> seen;
     TrashNameChooser names(trashDirectory, fileExists);
+    const std::optional<std::uint64_t> trashDevice = deviceOf(trashDirectory);
     for (const FileURL& url : urls) {
         // A repeated URL is one item: it is judged and moved once.
         if (!seen.insert(url).second) continue;
         const ElevationCandidate candidate = candidateProvider(url);
         if (auto reason = ElevationGuard::ineligibilityReason(candidate)) {
             results.emplace(url, failed(url, std::move(*reason)));
+            continue;
+        }
+        if (onOtherDevices(deviceOf(FileURL::directory(candidate.resolvedPath)), trashDevice)) {
+            results.emplace(url, failed(url, otherVolumeSentence(url.lastPathComponent())));
             continue;
         }
         planned.push_back({url, candidate.resolvedPath, names.destinationFor(url.lastPathComponent(), url.isDirectory),
@@ -56,6 +76,13 @@ std::vector<TrashOperation> ElevatedTrashMover::moveToTrash(const std::vector<Fi
         } else {
             // A failed run is not trusted either way: each item is judged by what is on disk.
             const char* fallback = run ? notMovedSentence : incompleteSentence;
+            // The command skips an item that lies on another device than the Trash by then.
+            const std::optional<std::uint64_t> trashDeviceAfter = deviceOf(trashDirectory);
+            const auto notMoved = [&](const PlannedMove& move) {
+                if (onOtherDevices(deviceOf(FileURL::file(move.source)), trashDeviceAfter))
+                    return otherVolumeSentence(move.url.lastPathComponent());
+                return std::string(fallback);
+            };
             for (const PlannedMove& move : planned) {
                 // Judged by what stands at the chosen name: the bundle's own folder, not a link to
                 // somewhere else, and nothing left at the source.
@@ -67,7 +94,7 @@ std::vector<TrashOperation> ElevatedTrashMover::moveToTrash(const std::vector<Fi
                                                                 .succeeded = true,
                                                                 .errorDescription = std::nullopt,
                                                                 .failureReason = std::nullopt}
-                                               : failed(move.url, fallback));
+                                               : failed(move.url, notMoved(move)));
             }
         }
     }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "kit/records/DiskIdentity.h"
@@ -13,9 +15,10 @@
 namespace corvanta {
 
 // Moves root-owned application bundles into the user's Trash folder with one administrator prompt
-// for the whole batch. Ineligible items never reach the command; what the command did is checked
-// on disk item by item. Every failure carries needsAdministrator. Blocks for as long as the
-// prompt and the command take.
+// for the whole batch. Ineligible items, and items on another device than the Trash folder (a move
+// there would be a copy), never reach the command, which checks the devices again; what the command
+// did is checked on disk item by item. Every failure carries needsAdministrator. Blocks for as long
+// as the prompt and the command take.
 struct ElevatedTrashMover {
     PrivilegedShellRunning& runner;  // must outlive the mover
     FileURL trashDirectory = homeTrashDirectory();
@@ -25,11 +28,18 @@ struct ElevatedTrashMover {
     // What stands at a path, not following a final link: a move counts only when the bundle's own
     // folder stands at the chosen Trash name afterwards.
     std::function<std::optional<DiskIdentity>(const FileURL&)> identityOf = &DiskIdentity::current;
+    // The device an item lies on, following links (as a rename into the folder meets it); absent
+    // when it cannot be examined.
+    std::function<std::optional<std::uint64_t>(const FileURL&)> deviceOf = &ElevatedTrashMover::deviceHolding;
 
     static constexpr const char* cancelledSentence = "Administrator removal was cancelled. Nothing was moved.";
     static constexpr const char* notMovedSentence = "The item could not be moved with administrator rights.";
     static constexpr const char* incompleteSentence = "The administrator removal did not complete.";
     static constexpr const char* notProcessedSentence = "This item was not processed.";
+    // "'<name>' is on another volume than your Trash, so it can't be moved there."
+    static std::string otherVolumeSentence(const std::string& name);
+
+    static std::optional<std::uint64_t> deviceHolding(const FileURL& url);
 
     // One operation per URL, in input order; never fails as a whole.
     std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls) const;

@@ -1,11 +1,14 @@
 // The administrator mover of the application, run in the private root: its command runs as root
 // while the user's own processes may change the user's Trash.
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "kit/removal/ElevatedTrashCommand.h"
 #include "kit/removal/ElevatedTrashMover.h"
 #include "kit/removal/HelperTrashFolder.h"
+#include "kit/trash-changes/AppTrashMutator.h"
 #include "testing/ChildProcess.h"
 #include "tests/helper/PrivateRoot.h"
 #include "tests/helper/RootFixtures.h"
@@ -57,6 +60,110 @@ TEST(AdministratorMove, ALinkPutAtTheChosenTrashNameNeitherRedirectsTheMoveNorPa
     EXPECT_EQ(run.lines, (std::vector<std::string>{"failed: " + std::string(ElevatedTrashMover::incompleteSentence),
                                                    "moved into /etc: 0", "still in /Applications: 1",
                                                    "owner of /etc: 0"}));
+}
+
+// Runs `body` with the user's effective identity, as the application runs; root stays the saved one.
+std::string asTheUser(const std::function<std::string()>& body) {
+    return runAs(0, 0, [&] {
+        if (::setegid(tester.gid) != 0 || ::seteuid(tester.uid) != 0) return std::string("cannot become the user");
+        return body();
+    });
+}
+
+std::string outcomeOf(const TrashOperation& operation) {
+    return operation.originalURL.path + " -> " +
+           (operation.succeeded ? operation.trashedURL->path : operation.errorDescription.value_or(""));
+}
+
+bool mountVolume(const std::string& path) {
+    return runInChild([&] {
+        if (::setresgid(0, 0, 0) != 0 || ::setresuid(0, 0, 0) != 0) return 90;
+        return ::mount("corvanta-other-volume", path.c_str(), "tmpfs", 0, "mode=0755") == 0 ? 0 : 91;
+    }) == 0;
+}
+
+TEST(AdministratorMove, NothingIsEverCopiedToAnotherVolume) {
+    const auto run = runInPrivateRoot([] {
+        std::vector<std::string> lines;
+        makeFolderOwned(trash, tester.uid, 0700);
+        if (!mountVolume("/Applications/Utilities")) return std::vector<std::string>{"cannot mount"};
+        makeBundle("/Applications/Utilities/Away.app", 0);
+        makeBundle("/Applications/Late.app", 0);
+
+        // Refused before the prompt.
+        lines.push_back(asTheUser([] {
+            int prompts = 0;
+            RacedPrompt prompt([&] { ++prompts; });
+            const ElevatedTrashMover mover{.runner = prompt, .trashDirectory = FileURL::directory(trash)};
+            const auto operations = mover.moveToTrash({FileURL::directory("/Applications/Utilities/Away.app")});
+            return outcomeOf(operations.at(0)) + " (prompts: " + std::to_string(prompts) + ")";
+        }));
+        // The command on its own, as root, skips the move across devices.
+        const std::string command = ElevatedTrashCommand::command({{"/Applications/Utilities/Away.app", trash + "/Away.app"}},
+                                                                  tester.uid, tester.gid);
+        lines.push_back("command status: " + std::to_string(runInChild([&] {
+                            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+                            return 91;
+                        })));
+        // The Trash becomes another volume while the prompt is up.
+        lines.push_back(asTheUser([] {
+            RacedPrompt prompt([] { mountVolume(trash); });
+            const ElevatedTrashMover mover{.runner = prompt, .trashDirectory = FileURL::directory(trash)};
+            return outcomeOf(mover.moveToTrash({FileURL::directory("/Applications/Late.app")}).at(0));
+        }));
+        lines.push_back("Away.app where it was: " + std::to_string(exists("/Applications/Utilities/Away.app/Contents/Info.plist")));
+        lines.push_back("Late.app where it was: " + std::to_string(exists("/Applications/Late.app/Contents/Info.plist")));
+        lines.push_back("Trash entries: " + std::to_string(entriesOf(trash).size()));
+        ::umount(trash.c_str());
+        lines.push_back("Trash entries below the mount: " + std::to_string(entriesOf(trash).size()));
+        return lines;
+    });
+    if (run.skipReason) GTEST_SKIP() << *run.skipReason;
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+        "/Applications/Utilities/Away.app -> 'Away.app' is on another volume than your Trash, so it can't be moved "
+        "there. (prompts: 0)",
+        "command status: 0",
+        "/Applications/Late.app -> 'Late.app' is on another volume than your Trash, so it can't be moved there.",
+        "Away.app where it was: 1",
+        "Late.app where it was: 1",
+        "Trash entries: 0",
+        "Trash entries below the mount: 0",
+    }));
+}
+
+TEST(AdministratorMove, OnOneVolumeTheMoveIsRecordedWithItsOriginAndPutBack) {
+    const auto run = runInPrivateRoot([] {
+        makeBundle("/Applications/Example.app", 0);
+        makeFolderOwned(trash, tester.uid, 0700);
+        std::vector<std::string> lines{asTheUser([] {
+            RacedPrompt prompt([] {});
+            const ElevatedTrashMover mover{.runner = prompt, .trashDirectory = FileURL::directory(trash)};
+            const TrashOperation moved = mover.moveToTrash({FileURL::directory("/Applications/Example.app")}).at(0);
+            std::string line = outcomeOf(moved) + ", owned by " + std::to_string(ownerOf(trash + "/Example.app"));
+            if (!moved.succeeded) return line;
+            // The history's origin of the Trash row, as the application reads it; /Applications is root's.
+            const Date now = std::chrono::system_clock::now();
+            const HistoryOriginMap origins{
+                {moved.trashedURL->lastPathComponent(), HistoryPutBackOrigin{moved.originalURL.path, now}}};
+            LeftoverRow row;
+            row.path = moved.trashedURL->path;
+            row.name = moved.trashedURL->lastPathComponent();
+            row.dateTrashed = now;
+            if (::seteuid(0) != 0 || ::setegid(0) != 0) return line + "; cannot become root again";
+            const auto outcomes = AppTrashMutator::putBack({row}, origins, nullptr, {{trash, "/", true}}, std::nullopt);
+            return line + "; put back: " + BulkRestoreSummary::single(outcomes.at(0).second, outcomes.at(0).first);
+        })};
+        lines.push_back("back in /Applications: " + std::to_string(exists("/Applications/Example.app/Contents/Info.plist")));
+        lines.push_back("Trash entries: " + std::to_string(entriesOf(trash).size()));
+        return lines;
+    });
+    if (run.skipReason) GTEST_SKIP() << *run.skipReason;
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+        "/Applications/Example.app -> " + trash + "/Example.app, owned by 4242; put back: Put 'Example.app' back to "
+        "/Applications.",
+        "back in /Applications: 1",
+        "Trash entries: 0",
+    }));
 }
 
 TEST(HelperTrashFolder, IsTheRecordedHomesTrashWhenNoLinkLeadsThere) {

@@ -13,6 +13,7 @@
 #include "platform/foundation/UniqueFd.h"
 #include "platform/xpc/HelperSocketPath.h"
 #include "platform/xpc/UnixSocket.h"
+#include "shared/HelperCallerPolicy.h"
 #include "testing/ChildProcess.h"
 #include "testing/FileFlagsFixtures.h"
 #include "testing/TemporaryFolder.h"
@@ -133,6 +134,42 @@ TEST(HelperEndToEnd, RootCallersAndForeignProgramsAreTurnedAwayWhileOthersAreSer
         "user asks the version: 4",
         "unknown selector: closed",
         "Example.app still there: 1",
+    }));
+}
+
+TEST(HelperEndToEnd, OnlyUsersWhoMayAdministerTheMachineAreServed) {
+    const auto run = runInPrivateRoot([] {
+        makeBundle("/Applications/Example.app", 0);
+        makeFolderOwned(std::string(outsider.home) + "/.Trash", outsider.uid, 0700);
+        std::vector<std::string> lines;
+        for (const uid_t uid : {uid_t{0}, tester.uid, outsider.uid, unknownUID})
+            lines.push_back("may use the helper, " + std::to_string(uid) + ": " +
+                            std::to_string(HelperCallerPolicy::mayUseHelper(uid)));
+        RunningHelper helper;
+        if (!helper.running()) return std::vector<std::string>{"the helper did not start"};
+        const auto move = request("moveAppBundlesToTrash:withReply:", {"/Applications/Example.app"});
+        lines.push_back("outsider asks the version: " +
+                        askHelper(outsider.uid, outsider.gid, request("helperVersionWithReply:", {})));
+        lines.push_back("outsider moves: " + askHelper(outsider.uid, outsider.gid, move));
+        lines.push_back("caller without a record moves: " + askHelper(unknownUID, unknownUID, move));
+        lines.push_back("Example.app still there: " + std::to_string(exists("/Applications/Example.app")));
+        lines.push_back("outsider's Trash: " + std::to_string(entriesOf(std::string(outsider.home) + "/.Trash").size()));
+        const auto served = describeResults(askHelper(tester.uid, tester.gid, move));
+        lines.insert(lines.end(), served.begin(), served.end());
+        return lines;
+    });
+    SKIP_WHEN_UNAVAILABLE(run);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+        "may use the helper, 0: 1",
+        "may use the helper, 4242: 1",
+        "may use the helper, 4250: 0",
+        "may use the helper, 4299: 0",
+        "outsider asks the version: closed",
+        "outsider moves: closed",
+        "caller without a record moves: closed",
+        "Example.app still there: 1",
+        "outsider's Trash: 0",
+        "/Applications/Example.app -> " + trash + "/Example.app",
     }));
 }
 

@@ -226,7 +226,13 @@ std::vector<Refusal> refusals() {
         {"NUL in name", Operation::reclaim, {std::string("a\0b", 3)}, "The item name contains a NUL byte."},
         {"dot-dot", Operation::remove, {".."}, "The item name is a directory reference."},
         {"slash in name", Operation::remove, {"a/b"}, "The item name contains a path separator."},
-        // Trash items by what is on disk.
+        // Trash items by what is on disk; looking creates nothing.
+        {"Trash item of a caller without a record", Operation::reclaim, {"x"}, "The item is no longer in your Trash.",
+         [] {}, PeerCredentials{1, unknownUID, unknownUID}},
+        {"Trash item of a caller whose home is /", Operation::remove, {"x"}, "The item is no longer in your Trash.", [] {},
+         callerFor(homeless)},
+        {"no Trash yet", Operation::forcedRemove, {"x"}, "The item is no longer in your Trash.", [] {},
+         callerFor(outsider)},
         {"missing item", Operation::reclaim, {"Missing"}, "The item is no longer in your Trash.",
          [trash] { makeFolderOwned(trash, tester.uid, 0700); }},
         {"link out of the Trash", Operation::reclaim, {"Escape"}, "The item is a symbolic link.",
@@ -298,6 +304,7 @@ TEST(HelperRefusals, EveryReachableRefusalGivesItsSentence) {
             refusal.setUp();
             lines.push_back(std::string(refusal.situation) + ": " + firstAnswer(refusal));
         }
+        lines.push_back("a Trash was made for looking: " + std::to_string(exists(trashOf(outsider))));
         clearFlagsBelow("/Users");
         return lines;
     });
@@ -305,6 +312,7 @@ TEST(HelperRefusals, EveryReachableRefusalGivesItsSentence) {
     if (!run.lines.empty() && run.lines.front().rfind("skip: ", 0) == 0) GTEST_SKIP() << run.lines.front();
     std::vector<std::string> expected;
     for (const auto& refusal : cases) expected.push_back(std::string(refusal.situation) + ": " + refusal.sentence);
+    expected.push_back("a Trash was made for looking: 0");
     EXPECT_EQ(run.lines, expected);
 }
 

@@ -82,17 +82,21 @@ void shareHostPrograms(const std::string& root) {
 void writeUserDatabase(const std::string& root) {
     std::string passwd = "root:x:0:0:root:/var/root:/bin/sh\n";
     std::string group = "root:x:0:\n";
+    std::string administrators;
     const struct {
         const char* name;
         TestUser user;
     } users[] = {{"tester", tester}, {"other", other}, {"homeless", homeless},
                  {"lost", lost},     {"squatter", squatter}, {"roothomed", rootHomed},
-                 {"drifter", drifter}, {"keeper", keeper}};
+                 {"drifter", drifter}, {"keeper", keeper}, {"outsider", outsider}};
     for (const auto& [name, user] : users) {
         passwd += std::string(name) + ":x:" + std::to_string(user.uid) + ":" + std::to_string(user.gid) + "::" +
                   user.home + ":/bin/sh\n";
         group += std::string(name) + ":x:" + std::to_string(user.gid) + ":\n";
+        if (user.uid == outsider.uid) continue;
+        administrators += (administrators.empty() ? "" : ",") + std::string(name);
     }
+    group += "sudo:x:27:" + administrators + "\n";
     makeFolder(root + "/etc", 0755);
     writeText(root + "/etc/passwd", passwd);
     writeText(root + "/etc/group", group);
@@ -122,6 +126,7 @@ void buildRoot(const std::string& root) {
     makeFolder(root + rootHomed.home, 0755);
     makeFolder(root + keeper.home, 0755, keeper.uid, keeper.gid);
     makeFolder(root + drifter.home, 0700, drifter.uid, drifter.gid);
+    makeFolder(root + outsider.home, 0700, outsider.uid, outsider.gid);
     check(::mount("/proc", (root + "/proc").c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0, "bind /proc");
     check(::mount("/dev", (root + "/dev").c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0, "bind /dev");
     bindFile(ownExecutable(), root, CORVANTA_TRUSTED_CLIENT_EXECUTABLE);

@@ -29,6 +29,8 @@ inline constexpr TestUser rootHomed{4247, 4247, "/Users/roothomed"};
 inline constexpr TestUser drifter{4248, 4248, "/tmp/drifter"};
 // An ordinary user with a home folder of its own, for tests that lock it.
 inline constexpr TestUser keeper{4249, 4249, "/Users/keeper"};
+// An ordinary user outside the administrators' group (every user above belongs to it).
+inline constexpr TestUser outsider{4250, 4250, "/Users/outsider"};
 // No record at all.
 inline constexpr uid_t unknownUID = 4299;
 
@@ -43,7 +45,8 @@ struct PrivateRootRun {
 
 // Runs `scenario` as root in a forked child with a private mount namespace whose root is a fresh
 // tmpfs shaped like a Mac: /Applications (with /Applications/Utilities), /var/db/receipts and
-// /Users on the one volume, the users above in /etc/passwd, the host's programs and libraries
+// /Users on the one volume, the users above in /etc/passwd (all but `outsider` in the "sudo"
+// group of /etc/group), the host's programs and libraries
 // read-only, /proc and /dev, the trusted client (this test executable) at the application's
 // installed path, and the helper and the foreign peer under /opt/corvanta. Everything vanishes
 // with the child; the caller's file systems are never touched.

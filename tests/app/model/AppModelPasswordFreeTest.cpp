@@ -88,7 +88,7 @@ TEST_F(AppModelPasswordFreeTest, FullDiskAccessHeldAtLaunchWithAnAnsweringHelper
     EXPECT_EQ(model->passwordFreeSetup(R::needsApproval).helperResponds, std::nullopt);
 }
 
-TEST_F(AppModelPasswordFreeTest, ProbeRunsOneAtATimeAndAFailureAddsTheRepairStep) {
+TEST_F(AppModelPasswordFreeTest, ProbeRunsOneAtATimeAndAFailureIsAskedAgainOnTheNextRefresh) {
     bench.helperManager->currentStatus = Status::enabled;
     *versionAnswer = fail(PrivilegedRemovalError::helperIndeterminate("The privileged helper timed out."));
     makeModel();
@@ -101,10 +101,13 @@ TEST_F(AppModelPasswordFreeTest, ProbeRunsOneAtATimeAndAFailureAddsTheRepairStep
     bench.executor->runUntilIdle();
     EXPECT_FALSE(model->helperProbeInFlight);
     EXPECT_EQ(model->helperResponds(), false);
+    EXPECT_EQ(*versionRequests, 1) << "a helper that was reached but timed out is not asked again at once";
 
-    model->refreshHelperReadiness();  // answered once: no new probe
-    EXPECT_EQ(bench.executor->waitingDetached(), 0U);
-    EXPECT_EQ(*versionRequests, 1);
+    model->refreshHelperReadiness();
+    EXPECT_EQ(bench.executor->waitingDetached(), 1U);
+    EXPECT_EQ(model->helperResponds(), false) << "kept until the new answer";
+    bench.executor->runUntilIdle();
+    EXPECT_EQ(*versionRequests, 2);
 
     model->samplePendingHelperReadiness();
     EXPECT_FALSE(model->pendingPasswordFreeReady());
@@ -114,6 +117,79 @@ TEST_F(AppModelPasswordFreeTest, ProbeRunsOneAtATimeAndAFailureAddsTheRepairStep
               "1 protected item needs administrator rights. Password-free removal is not finished: Corvanta needs Full "
               "Disk Access. Finish setup to remove protected items without a password, or continue to use your "
               "password this time. Items stay recoverable in the Trash.");
+
+    *versionAnswer = std::string("4");
+    model->refreshHelperReadiness();
+    bench.executor->runUntilIdle();
+    EXPECT_EQ(model->helperResponds(), true);
+    model->refreshHelperReadiness();
+    EXPECT_EQ(bench.executor->waitingDetached(), 0U) << "an answer is kept";
+    EXPECT_EQ(*versionRequests, 3);
+}
+
+// Right after setup or repair the units exist before the socket listens: the answer waits for it.
+TEST_F(AppModelPasswordFreeTest, AnUnreachableHelperIsAskedSixteenTimesHalfASecondApart) {
+    const struct {
+        const char* name;
+        int unreachableTries;
+        std::optional<bool> responds;
+        int requests;
+        std::chrono::milliseconds waited;
+    } cases[] = {
+        {"listening after three tries", 3, true, 4, 1500ms},
+        {"never listening", 100, false, AppModel::helperProbeTries, 7500ms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bench.helperManager->currentStatus = Status::enabled;
+        bench.passwordFree.helperVersion = [left = std::make_shared<int>(c.unreachableTries),
+                                            asked = versionRequests]() -> VersionAnswer {
+            ++*asked;
+            if ((*left)-- > 0) return fail(PrivilegedRemovalError::helperUnreachable("Connection refused."));
+            return std::string("4");
+        };
+        *versionRequests = 0;
+        model = bench.makeModel();
+        const auto start = bench.executor->elapsed();
+        bench.executor->runUntilIdle();
+        model->refreshHelperReadiness();
+        bench.executor->runUntilIdle();
+        while (bench.executor->waitingDelayed() > 0) {
+            EXPECT_EQ(model->helperResponds(), std::nullopt);
+            EXPECT_EQ(bench.executor->nextDelay(), 500ms);
+            bench.executor->advance(500ms);
+        }
+        EXPECT_EQ(model->helperResponds(), c.responds);
+        EXPECT_FALSE(model->helperProbeInFlight);
+        EXPECT_EQ(*versionRequests, c.requests);
+        EXPECT_EQ(bench.executor->elapsed() - start, c.waited);
+    }
+}
+
+TEST_F(AppModelPasswordFreeTest, AUserOutsideTheAdministratorsHasNoPasswordFreeRemoval) {
+    bench.helperManager->currentStatus = Status::enabled;
+    bench.passwordFree.mayUseHelper = [] { return false; };
+    makeModel();
+    model->refreshHelperReadiness();
+    model->samplePendingHelperReadiness();
+    bench.executor->runUntilIdle();
+    EXPECT_EQ(model->helperReadiness(), R::unavailable);
+    EXPECT_EQ(model->pendingHelperReadiness(), R::unavailable);
+    EXPECT_EQ(*versionRequests, 0) << "the helper is not even asked";
+    EXPECT_FALSE(model->pendingPasswordFreeReady());
+    EXPECT_EQ(model->passwordFreeSetup(model->helperReadiness()).settingsButtonTitle(), std::nullopt);
+    selectProtectedItems(1);
+    EXPECT_EQ(model->adminRemovalAdvisory(),
+              "1 protected item needs administrator rights. macOS will ask for your administrator password to move "
+              "it. It stays recoverable in the Trash.");
+
+    std::optional<bool> ready;
+    model->ensureHelperReadyForTrashAction(true, [&](bool answer) { ready = answer; });
+    bench.executor->runUntilIdle();
+    EXPECT_EQ(ready, false);
+    EXPECT_FALSE(model->pendingHelperSetupInfo());
+    EXPECT_EQ(bench.helperManager->registerCalls, 0);
+    EXPECT_EQ(*versionRequests, 0);
 }
 
 TEST_F(AppModelPasswordFreeTest, AProbeAnswerIsDroppedWhenTheHelperIsNoLongerReady) {
@@ -249,70 +325,63 @@ TEST_F(AppModelPasswordFreeTest, SwitchOnRegistersASwitchedOffHelperAgain) {
     EXPECT_EQ(model->helperReadiness(), R::ready);
 }
 
-TEST_F(AppModelPasswordFreeTest, RepairGivesUpAfterSixteenRegistrationsHalfASecondApart) {
+TEST_F(AppModelPasswordFreeTest, RepairAsksOnceAndTheAnswerWaitsForTheSocket) {
     bench.helperManager->currentStatus = Status::enabled;
-    bench.helperManager->registerAnswer = fail(LoginItemError{"Not yet."});
-    makeModel();
+    int unreachable = 2;
+    bench.passwordFree.helperVersion = [&]() -> VersionAnswer {
+        if (unreachable-- > 0) return fail(PrivilegedRemovalError::helperUnreachable("Connection refused."));
+        return std::string("4");
+    };
+    model = bench.makeModel();
+    bench.executor->runUntilIdle();
     model->helperResponds.set(false);
 
     model->repairHelper();
+    EXPECT_TRUE(model->isWorking());
     bench.executor->runUntilIdle();
-    EXPECT_EQ(bench.helperManager->unregisterCalls, 1);
-    EXPECT_EQ(model->helperResponds(), std::nullopt);
-    EXPECT_EQ(model->helperReadiness(), R::notInstalled);
-    for (int tries = 1; tries <= AppModel::repairRegistrationTries; ++tries) {
-        EXPECT_EQ(bench.executor->nextDelay(), 500ms);
-        bench.executor->advance(500ms);
-        EXPECT_EQ(bench.helperManager->registerCalls, tries);
-    }
-    EXPECT_EQ(bench.executor->waitingDelayed(), 0U);
-    EXPECT_EQ(bench.executor->elapsed(), 8s);
-    EXPECT_EQ(model->helperSetupError(),
-              "The helper could not be reinstalled yet. Wait a moment, then choose Install Helper. You can still "
-              "remove protected items with your administrator password.");
+    EXPECT_FALSE(model->isWorking());
+    EXPECT_EQ(bench.helperManager->reregisterCalls, 1);
+    EXPECT_EQ(bench.helperManager->unregisterCalls, 0);
+    EXPECT_EQ(bench.helperManager->registerCalls, 0);
+    EXPECT_EQ(model->helperResponds(), std::nullopt) << "not yet answered, not failed";
+    bench.executor->advance(1s);
+    EXPECT_EQ(model->helperResponds(), true);
+    EXPECT_EQ(model->helperSetupError(), std::nullopt);
 }
 
-TEST_F(AppModelPasswordFreeTest, RepairEndsEarly) {
+TEST_F(AppModelPasswordFreeTest, ARepairThatFailsSaysWhereTheHelperWasLeft) {
     struct RepairCase {
         const char* name;
-        Result<Done, LoginItemError> unregisterAnswer;
-        Result<R, LoginItemError> registerAnswer;
-        int registerCalls;
-        std::optional<std::string> error;
+        std::optional<Status> statusAfterRefusal;
+        std::string error;
     };
     const RepairCase cases[] = {
-        {"registered at once", Done{}, R::ready, 1, std::nullopt},
-        // Every try asks for the administrator password here: a dismissed prompt is an answer.
-        {"prompt dismissed", Done{}, fail(LoginItemError{"The administrator prompt was cancelled.", true}), 1,
+        {"prompt dismissed, nothing removed", std::nullopt,
+         "The helper could not be removed for repair. You can still remove protected items with your administrator "
+         "password. (The administrator prompt was cancelled.)"},
+        {"removed, not installed again", Status::notRegistered,
          "The helper could not be reinstalled yet. Wait a moment, then choose Install Helper. You can still remove "
          "protected items with your administrator password."},
-        {"unregistration refused", fail(LoginItemError{"Denied."}), R::ready, 0,
-         "The helper could not be removed for repair. You can still remove protected items with your administrator "
-         "password. (Denied.)"},
     };
     for (const RepairCase& c : cases) {
         SCOPED_TRACE(c.name);
         bench.helperManager->currentStatus = Status::enabled;
-        bench.helperManager->unregisterAnswer = c.unregisterAnswer;
-        bench.helperManager->registerAnswer = c.registerAnswer;
-        bench.helperManager->registerCalls = 0;
+        bench.helperManager->reregisterAnswer = fail(LoginItemError{"The administrator prompt was cancelled.", true});
+        bench.helperManager->statusAfterRefusal = c.statusAfterRefusal;
         makeModel();
         model->repairHelper();
-        bench.executor->advance(10s);
-        EXPECT_EQ(bench.helperManager->registerCalls, c.registerCalls);
+        bench.executor->runUntilIdle();
         EXPECT_EQ(model->helperSetupError(), c.error);
     }
 }
 
-TEST_F(AppModelPasswordFreeTest, RepairLoopEndsWithTheModel) {
+TEST_F(AppModelPasswordFreeTest, ARepairEndingAfterTheModelChangesNothing) {
     bench.helperManager->currentStatus = Status::enabled;
-    bench.helperManager->registerAnswer = fail(LoginItemError{"Not yet."});
     makeModel();
     model->repairHelper();
-    bench.executor->runUntilIdle();
     model.reset();
-    bench.executor->advance(10s);
-    EXPECT_EQ(bench.helperManager->registerCalls, 0);
+    bench.executor->runUntilIdle();
+    EXPECT_EQ(bench.helperManager->reregisterCalls, 1);
 }
 
 TEST_F(AppModelPasswordFreeTest, OpeningTheSetupProbesAgain) {

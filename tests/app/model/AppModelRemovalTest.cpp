@@ -168,6 +168,23 @@ TEST_F(AppModelRemovalTest, WithoutPasswordFreeTheBundleGoesThroughThePromptAndR
     EXPECT_EQ(bench.discovery->calls, 2);  // rediscovered after the removal
 }
 
+// The helper serves only users who may administer the machine; anyone else gets the prompt.
+TEST_F(AppModelRemovalTest, AUserOutsideTheAdministratorsTakesThePromptRouteWhateverIsInstalled) {
+    makePasswordFreeReady();
+    bench.passwordFree.mayUseHelper = [] { return false; };
+    start();
+    const FileFinding rootBundle = rootOwned("/Applications/One.app", FindingKind::application);
+    analyse({rootBundle});
+    model->requestTrashConfirmation();
+    EXPECT_EQ(model->pendingHelperReadiness(), HelperReadiness::unavailable);
+    EXPECT_FALSE(model->pendingPasswordFreeReady());
+
+    removeSelected();
+
+    EXPECT_EQ(bench.elevatedMover->batches, std::vector<std::vector<FileURL>>{{rootBundle.url}});
+    EXPECT_TRUE(bench.helperMover->batches.empty());
+}
+
 TEST_F(AppModelRemovalTest, ItemsTheHelperCannotReachGoOnceThroughThePromptInPlace) {
     makePasswordFreeReady();
     start();

@@ -19,7 +19,7 @@ namespace corvanta {
 
 // A login item whose status and answers the test sets; counts the calls.
 template <typename Lifecycle>
-class FakeLoginItem final : public Lifecycle {
+class FakeLoginItem : public Lifecycle {
 public:
     LoginItemStatus currentStatus = LoginItemStatus::notRegistered;
     // What registering answers; a readiness also moves the status to the one it maps from.
@@ -43,7 +43,7 @@ public:
         return unregisterAnswer;
     }
 
-private:
+protected:
     static LoginItemStatus statusFor(HelperReadiness readiness) {
         switch (readiness) {
             case HelperReadiness::ready: return LoginItemStatus::enabled;
@@ -55,7 +55,20 @@ private:
     }
 };
 
-using FakeHelperLifecycle = FakeLoginItem<HelperLifecycle>;
+// The helper's login item, which can also be registered again in one step.
+class FakeHelperLifecycle final : public FakeLoginItem<HelperLifecycle> {
+public:
+    // What registering again answers; a refusal leaves the status at `statusAfterRefusal`, or where it was.
+    Result<HelperReadiness, LoginItemError> reregisterAnswer = HelperReadiness::ready;
+    int reregisterCalls = 0;
+
+    Result<HelperReadiness, LoginItemError> reregisterService() override {
+        ++reregisterCalls;
+        if (reregisterAnswer.ok()) currentStatus = statusFor(reregisterAnswer.value());
+        else if (statusAfterRefusal) currentStatus = *statusAfterRefusal;
+        return reregisterAnswer;
+    }
+};
 using FakeAgentLifecycle = FakeLoginItem<BackgroundAgentLifecycle>;
 
 // A mover with rights that records each batch; by default every item succeeds with a Trash path

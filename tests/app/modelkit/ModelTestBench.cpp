@@ -113,7 +113,8 @@ ModelEnvironment::PasswordFreeServices ModelTestBench::defaultPasswordFreeServic
             .relaunchPath = "/Applications/Corvanta.app/Contents/MacOS/Corvanta",
             .processID = 4321,
             .startDetached = [](const std::vector<std::string>&) -> Result<Done, Errno> { return fail(Errno{ENOENT}); },
-            .terminateApplication = [] {}};
+            .terminateApplication = [] {},
+            .mayUseHelper = [] { return true; }};
 }
 
 std::unique_ptr<AppModel> ModelTestBench::makeModel() const {

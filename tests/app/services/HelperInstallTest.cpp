@@ -201,6 +201,26 @@ TEST_F(HelperInstallTest, UnitStartsTheRootOwnedCopyThatIsRenewedAndRemovedWithI
     EXPECT_FALSE(pathExists(inSystemUnits(std::string("sockets.target.wants/") + socketUnit)));
 }
 
+TEST_F(HelperInstallTest, RepairRemovesAndInstallsAgainUnderOnePrompt) {
+    if (const auto reason = administrator.unavailable()) GTEST_SKIP() << *reason;
+    if (!isRootControlledPath(client, PathKind::regularFile)) GTEST_SKIP() << "the temporary folder is not root's";
+    ASSERT_TRUE(registrar().registerJob().ok());
+    writeExecutable(job.rootCopy->source, "#!/bin/sh\n# the repaired helper\n");
+    fixture::writeFile(systemctlLog, "");
+    administrator.calls = 0;
+
+    const auto repaired = registrar().reregisterJob();
+    ASSERT_TRUE(repaired.ok()) << repaired.error().description;
+    EXPECT_EQ(administrator.calls, 1);
+    EXPECT_EQ(readFile(inUsrLocal(LoginItemJobs::helperCopyPath), 1 << 16).valueOr(""),
+              "#!/bin/sh\n# the repaired helper\n");
+    EXPECT_TRUE(S_ISLNK(ownerOf(inSystemUnits(std::string("sockets.target.wants/") + socketUnit)).mode));
+    const std::string log = readFile(systemctlLog, 1 << 16).valueOr("");
+    EXPECT_EQ(log.rfind("stop -- ", 0), 0U) << log;
+    EXPECT_NE(log.find(std::string("\ndaemon-reload\ndaemon-reload\nstart -- ") + socketUnit + "\n"), std::string::npos)
+        << log;
+}
+
 TEST_F(HelperInstallTest, RefusedStartLeavesNoUnitAndReportsSystemdsMessage) {
     if (const auto reason = administrator.unavailable()) GTEST_SKIP() << *reason;
     if (!isRootControlledPath(client, PathKind::regularFile)) GTEST_SKIP() << "the temporary folder is not root's";

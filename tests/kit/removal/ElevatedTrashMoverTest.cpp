@@ -23,7 +23,7 @@ constexpr char trashPath[] = "/Users/me/.Trash";
 struct FakeDisk {
     std::map<std::string, DiskIdentity> items;
     std::uint64_t made = 0;
-    void folder(const std::string& path) { items[path] = {1, ++made, S_IFDIR}; }
+    void folder(const std::string& path, std::uint64_t device = 1) { items[path] = {device, ++made, S_IFDIR}; }
     void link(const std::string& path) { items[path] = {1, ++made, S_IFLNK}; }
     bool exists(const FileURL& url) const { return items.count(url.path) != 0; }
     std::optional<DiskIdentity> identity(const FileURL& url) const {
@@ -62,7 +62,12 @@ protected:
                                           return ElevationCandidate{url.path, disk.exists(url), false, false};
                                       },
                                   .fileExists = [this](const FileURL& url) { return disk.exists(url); },
-                                  .identityOf = [this](const FileURL& url) { return disk.identity(url); }};
+                                  .identityOf = [this](const FileURL& url) { return disk.identity(url); },
+                                  .deviceOf = [this](const FileURL& url) -> std::optional<std::uint64_t> {
+                                      const auto identity = disk.identity(url);
+                                      if (!identity) return std::nullopt;
+                                      return identity->device;
+                                  }};
     }
     // A bundle owned by someone else, at its own resolved path.
     FileURL bundle(const std::string& path) {
@@ -110,14 +115,16 @@ TEST_F(ElevatedTrashMoverTest, OneCommandMovesEveryEligibleBundleUnderFreeNames)
     const auto operations = mover().moveToTrash({quoted, nested, foo, otherFoo});
 
     ASSERT_EQ(runner.commands.size(), 1u);
-    const auto step = [](const std::string& source, const std::string& destination) {
-        return "/bin/mv -n -T -- " + source + " " + destination + " && test ! -e " + source + " && test ! -L " + source +
-               " && /bin/chown -R -P --from=0 -- " + ids() + " " + destination;
+    const auto step = [](const std::string& source, const std::string& name) {
+        return "(cd -P -- '/Users/me/.Trash' && item_device=$(/usr/bin/stat -c %d -- " + source +
+               ") && trash_device=$(/usr/bin/stat -c %d .) && if [ \"$item_device\" = \"$trash_device\" ]; then "
+               "/bin/mv -n -T -- " + source + " " + name + " && test ! -e " + source + " && test ! -L " + source +
+               " && /bin/chown -R -P --from=0 -- " + ids() + " " + name + "; fi)";
     };
     EXPECT_EQ(runner.commands[0],
-              step("'/Applications/Bob'\\''s \"Best\" Tool.app'", "'/Users/me/.Trash/Bob'\\''s \"Best\" Tool.app'") +
-                  " && " + step("'/Applications/Foo.app'", "'/Users/me/.Trash/Foo 2.app'") + " && " +
-                  step("'/Applications/Utilities/Foo.app'", "'/Users/me/.Trash/Foo 3.app'"));
+              step("'/Applications/Bob'\\''s \"Best\" Tool.app'", "'Bob'\\''s \"Best\" Tool.app'") + " && " +
+                  step("'/Applications/Foo.app'", "'Foo 2.app'") + " && " +
+                  step("'/Applications/Utilities/Foo.app'", "'Foo 3.app'"));
     ASSERT_EQ(operations.size(), 4u);
     EXPECT_TRUE(operations[0].succeeded);
     EXPECT_EQ(operations[0].trashedURL->path, "/Users/me/.Trash/Bob's \"Best\" Tool.app");
@@ -186,7 +193,7 @@ TEST_F(ElevatedTrashMoverTest, ARepeatedItemIsMovedOnceAndReportedForEachMention
     };
     const auto operations = mover().moveToTrash({foo, foo});
     ASSERT_EQ(operations.size(), 2u);
-    EXPECT_EQ(runner.commands[0].find("&& /bin/mv"), std::string::npos) << "one move";
+    EXPECT_EQ(runner.commands[0].find(") && (cd"), std::string::npos) << "one move";
     EXPECT_TRUE(operations[0].succeeded);
     EXPECT_TRUE(operations[1].succeeded);
     EXPECT_NE(operations[0].id, operations[1].id);
@@ -209,6 +216,43 @@ TEST_F(ElevatedTrashMoverTest, ANameThatIsNotTheMovedBundleAfterwardsIsNoSuccess
         EXPECT_FALSE(operation.succeeded);
         EXPECT_EQ(operation.errorDescription, ElevatedTrashMover::notMovedSentence);
     }
+}
+
+// A rename cannot leave its device, and mv would copy instead: such an item never reaches the
+// command, and one whose Trash moved to another device meanwhile is reported as such.
+TEST_F(ElevatedTrashMoverTest, AnItemOnAnotherVolumeThanTheTrashIsNeverPartOfTheCommand) {
+    disk.folder(trashPath, 1);
+    const FileURL near = bundle("/Applications/Near.app");
+    disk.folder("/Applications/Utilities/Away.app", 2);
+    const FileURL away = FileURL::directory("/Applications/Utilities/Away.app");
+    const std::string awaySentence = "'Away.app' is on another volume than your Trash, so it can't be moved there.";
+    EXPECT_EQ(ElevatedTrashMover::otherVolumeSentence("Away.app"), awaySentence);
+
+    const auto alone = mover().moveToTrash({away});
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(alone[0].errorDescription, awaySentence);
+    EXPECT_EQ(alone[0].failureReason, RemovalFailureReason::needsAdministrator);
+    EXPECT_TRUE(runner.commands.empty()) << "no prompt for nothing";
+
+    runner.outcome = [this] {
+        disk.move("/Applications/Near.app", "/Users/me/.Trash/Near.app");
+        return Result<Done, PrivilegedRemovalError>(Done{});
+    };
+    const auto mixed = mover().moveToTrash({away, near});
+    ASSERT_EQ(runner.commands.size(), 1u);
+    EXPECT_EQ(runner.commands[0].find("Away.app"), std::string::npos);
+    EXPECT_EQ(mixed[0].errorDescription, awaySentence);
+    EXPECT_TRUE(mixed[1].succeeded);
+
+    // The Trash becomes another device's while the prompt is up: the command skips the move.
+    const FileURL late = bundle("/Applications/Late.app");
+    runner.outcome = [this] {
+        disk.folder(trashPath, 3);
+        return Result<Done, PrivilegedRemovalError>(Done{});
+    };
+    const auto skipped = mover().moveToTrash({late});
+    EXPECT_EQ(runner.commands.size(), 2u);
+    EXPECT_EQ(skipped[0].errorDescription, "'Late.app' is on another volume than your Trash, so it can't be moved there.");
 }
 
 // The command text as the shell reads it: awkward names arrive intact and nothing is overwritten.
@@ -237,6 +281,7 @@ TEST(ElevatedTrashCommandShellTest, AwkwardNamesSurviveTheShell) {
         EXPECT_FALSE(itemExists(FileURL::file(folder.path() + "/Applications/" + name)));
     }
     EXPECT_FALSE(itemExists(FileURL::file(folder.path() + "/pwned")));
+    EXPECT_FALSE(itemExists(FileURL::file(folder.path() + "/.Trash/pwned")));
     EXPECT_TRUE(itemExists(FileURL::file(folder.path() + "/Applications/Kept.app")));
     EXPECT_EQ(readFile(folder.path() + "/.Trash/Kept.app", 64).valueOr(""), "already in the Trash");
 }

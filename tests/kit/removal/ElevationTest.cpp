@@ -45,12 +45,16 @@ TEST(ElevatedTrashCommandTest, QuotesEveryPathAndChainsEachStep) {
         {{"/Applications/Bob's.app", "/Users/me/.Trash/Bob's.app"}, {"/Applications/B.app", "/Users/me/.Trash/B 2.app"}},
         501, 20);
     EXPECT_EQ(line,
-              "/bin/mv -n -T -- '/Applications/Bob'\\''s.app' '/Users/me/.Trash/Bob'\\''s.app' && "
+              "(cd -P -- '/Users/me/.Trash' && item_device=$(/usr/bin/stat -c %d -- '/Applications/Bob'\\''s.app') && "
+              "trash_device=$(/usr/bin/stat -c %d .) && if [ \"$item_device\" = \"$trash_device\" ]; then "
+              "/bin/mv -n -T -- '/Applications/Bob'\\''s.app' 'Bob'\\''s.app' && "
               "test ! -e '/Applications/Bob'\\''s.app' && test ! -L '/Applications/Bob'\\''s.app' && "
-              "/bin/chown -R -P --from=0 -- 501:20 '/Users/me/.Trash/Bob'\\''s.app' && "
-              "/bin/mv -n -T -- '/Applications/B.app' '/Users/me/.Trash/B 2.app' && "
+              "/bin/chown -R -P --from=0 -- 501:20 'Bob'\\''s.app'; fi) && "
+              "(cd -P -- '/Users/me/.Trash' && item_device=$(/usr/bin/stat -c %d -- '/Applications/B.app') && "
+              "trash_device=$(/usr/bin/stat -c %d .) && if [ \"$item_device\" = \"$trash_device\" ]; then "
+              "/bin/mv -n -T -- '/Applications/B.app' 'B 2.app' && "
               "test ! -e '/Applications/B.app' && test ! -L '/Applications/B.app' && "
-              "/bin/chown -R -P --from=0 -- 501:20 '/Users/me/.Trash/B 2.app'");
+              "/bin/chown -R -P --from=0 -- 501:20 'B 2.app'; fi)");
 }
 
 TEST(ElevatedTrashCommandTest, AppleScriptLiteralEscapesBackslashFirst) {

@@ -30,8 +30,9 @@ namespace corvanta {
 namespace SingleInstance {
 
 inline constexpr std::size_t maxRequests = 64;
-// How long a launch keeps trying to reach the instance that holds the lock (it may be starting).
-inline constexpr std::chrono::seconds handOffWait{15};
+// How long a launch keeps trying to reach the instance that holds the lock: it may be starting on
+// a loaded machine, or busy.
+inline constexpr std::chrono::seconds handOffWait{60};
 
 // What decides the instance folder; ofThisProcess() reads the environment and the user id.
 struct Places {

@@ -54,7 +54,7 @@ protected:
     }
 
     // Serves the event loop until the process ends; false when it did not end in time.
-    static bool ended(QProcess& process, int milliseconds = 60000) {
+    static bool ended(QProcess& process, int milliseconds = 120000) {
         QDeadlineTimer deadline(milliseconds);
         while (!deadline.hasExpired() && !process.waitForFinished(20)) QCoreApplication::processEvents();
         return process.state() == QProcess::NotRunning;
@@ -78,7 +78,7 @@ TEST_F(SingleInstanceProcessTest, LaunchesOnOneHomeMakeOneInstance) {
         const QStringList request{QStringLiteral("/Applications/Round %1.app").arg(round)};
         auto first = start(request);
         auto second = start(request);
-        QDeadlineTimer deadline(60000);
+        QDeadlineTimer deadline(120000);
         while (!deadline.hasExpired() && first->state() != QProcess::NotRunning &&
                second->state() != QProcess::NotRunning) {
             first->waitForFinished(20);
@@ -179,7 +179,7 @@ TEST_F(SingleInstanceProcessTest, AFolderAnotherUserMadeFirstLeavesOneInstance) 
         }
         int code = 0;
         struct stat info {};
-        const long long giveUp = nowMs() + 60000;
+        const long long giveUp = nowMs() + 150000;
         while (::stat(socket.c_str(), &info) != 0 && nowMs() < giveUp && ::waitpid(instance, nullptr, WNOHANG) == 0)
             pause20ms();
         if (::stat(socket.c_str(), &info) != 0) code = 12;
@@ -207,7 +207,7 @@ TEST_F(SingleInstanceProcessTest, AFolderAnotherUserMadeFirstLeavesOneInstance) 
     }
 
     int status = 0;
-    QDeadlineTimer deadline(120000);
+    QDeadlineTimer deadline(200000);
     while (::waitpid(child, &status, WNOHANG) == 0) {
         if (deadline.hasExpired()) {
             ::kill(child, SIGKILL);

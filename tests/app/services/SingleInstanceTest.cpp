@@ -238,7 +238,12 @@ TEST_F(SingleInstanceTest, IdleConnectionsComingAndGoingKeepNoLaunchOut) {
     for (int index = 0; index < 8; ++index) expected.push_back("/Applications/App" + std::to_string(index) + ".app");
     auto launches = std::async(std::launch::async, [&] {
         int handedOff = 0;
+        int cycled = 40;
         for (const auto& request : expected) {
+            // Each launch comes after some fifteen idle connections more have come.
+            cycled += 15;
+            const auto giveUp = std::chrono::steady_clock::now() + 10s;
+            while (idleConnections < cycled && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(5ms);
             auto claimed = claim({request}, SingleInstance::handOffWait);
             handedOff += claimed.ok() && std::holds_alternative<SingleInstance::HandedOff>(claimed.value());
         }
@@ -248,14 +253,14 @@ TEST_F(SingleInstanceTest, IdleConnectionsComingAndGoingKeepNoLaunchOut) {
     const bool finished = serveUntil([&] {
         mostHeld = std::max(mostHeld, listener->heldClients());
         return launches.wait_for(0s) == std::future_status::ready;
-    }, 60000);
+    }, 120000);
     stop = true;
     cycling.get();
     ASSERT_TRUE(finished);
     EXPECT_EQ(launches.get(), 8);
     EXPECT_EQ(allReceived(), expected);
     EXPECT_LE(mostHeld, InstanceListener::maxClients);
-    EXPECT_GT(idleConnections, 80) << "the idle connections did not cycle";
+    EXPECT_GE(idleConnections, 40 + 8 * 15) << "the idle connections did not cycle";
 }
 
 TEST_F(SingleInstanceTest, APeerOfAnotherUserIsClosedUnread) {

@@ -232,6 +232,11 @@ TEST_F(SingleInstanceTest, IdleConnectionsComingAndGoingKeepNoLaunchOut) {
             std::this_thread::sleep_for(5ms);
         }
     });
+    // Declared after the cycling, so that it stops the cycling on every way out of the test.
+    struct StopOnExit {
+        std::atomic<bool>& stop;
+        ~StopOnExit() { stop = true; }
+    } stopOnExit{stop};
     ASSERT_TRUE(serveUntil([&] { return idleConnections >= 40; }, 10000));
 
     std::vector<std::string> expected;

@@ -1,30 +1,61 @@
 #include "app/services/SingleInstance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 
 #include <QTimer>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/xpc/Frame.h"
+#include "platform/foundation/HomeFolder.h"
 #include "platform/xpc/UnixSocket.h"
 
 namespace corvanta {
 namespace {
 
-constexpr std::chrono::seconds exchangeWait{2};
+constexpr std::size_t maxSocketPathBytes = sizeof(sockaddr_un{}.sun_path) - 1;
+constexpr std::chrono::milliseconds retryPause{50};
+constexpr int maxAcceptsPerWake = 32;
+// The byte the instance answers each message it has taken with.
+constexpr char acknowledgement = '\x06';
 
-bool isPrivateFolderOfOurs(const std::string& path) {
+enum class FolderRule { notWritableByOthers, ownerOnly };
+
+bool isAbsolute(const std::optional<std::string>& path) { return path && !path->empty() && path->front() == '/'; }
+
+// Checked on the opened folder, never through a link at its end.
+Result<Done, Errno> checkFolder(const std::string& path, uid_t uid, FolderRule rule) {
+    UniqueFd folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder) return fail(Errno{errno});
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
-           (info.st_mode & 077) == 0;
+    if (::fstat(folder.get(), &info) != 0) return fail(Errno{errno});
+    if (!S_ISDIR(info.st_mode) || info.st_uid != uid) return fail(Errno{EPERM});
+    const bool modeFits =
+        rule == FolderRule::ownerOnly ? (info.st_mode & 07777) == 0700 : (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    if (!modeFits) return fail(Errno{EPERM});
+    return Done{};
+}
+
+Result<Done, Errno> makeOwnFolder(const std::string& path, uid_t uid) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return fail(Errno{errno});
+    return checkFolder(path, uid, FolderRule::ownerOnly);
+}
+
+Result<std::string, SingleInstance::FolderFailure> fitting(const std::string& folder) {
+    const std::string path = SingleInstance::socketPath(folder);
+    if (path.size() > maxSocketPathBytes) return fail(SingleInstance::FolderFailure{Errno{ENAMETOOLONG}, path});
+    return folder;
 }
 
 bool peerIsSameUser(int fd) {
@@ -32,52 +63,120 @@ bool peerIsSameUser(int fd) {
     return peer && peer.value().uid == ::getuid();
 }
 
-Result<bool, Errno> handOff(const std::string& path, const std::vector<std::string>& requests) {
-    const auto messages = SingleInstance::messages(requests);
-    if (!messages) return fail(Errno{E2BIG});
-    auto connection = connectUnixSocket(path, std::chrono::steady_clock::now() + exchangeWait);
-    if (!connection) {
-        const int code = connection.error().code;
-        if (code == ENOENT || code == ECONNREFUSED) return false;
-        return fail(connection.error());
+int millisecondsUntil(Deadline deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<long long>(left.count(), 0, 60 * 60 * 1000));
+}
+
+Result<Done, Errno> awaitAcknowledgement(int fd, Deadline deadline) {
+    for (;;) {
+        pollfd entry{fd, POLLIN, 0};
+        const int ready = ::poll(&entry, 1, millisecondsUntil(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return fail(Errno{errno});
+        if (ready == 0) return fail(Errno{ETIMEDOUT});
+        char byte = 0;
+        const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+        if (n == 1) return byte == acknowledgement ? Result<Done, Errno>(Done{}) : fail(Errno{EPROTO});
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        return fail(Errno{n == 0 ? ECONNRESET : errno});
     }
-    if (!peerIsSameUser(connection.value().get())) return fail(Errno{EPERM});
-    for (const std::string& message : *messages) {
-        if (!writeFrame(connection.value().get(), message, std::chrono::steady_clock::now() + exchangeWait))
-            return fail(Errno{EPIPE});
+}
+
+// Sends the messages from `delivered` on over one connection, counting each acknowledged one, so
+// that a later attempt repeats none of them.
+Result<Done, Errno> handOff(const std::string& path, const std::vector<std::string>& messages, std::size_t& delivered,
+                            Deadline deadline) {
+    auto connection = connectUnixSocket(path, deadline);
+    if (!connection) return fail(connection.error());
+    const int fd = connection.value().get();
+    if (!peerIsSameUser(fd)) return fail(Errno{EPERM});
+    for (; delivered < messages.size(); ++delivered) {
+        if (auto written = writeFrame(fd, messages[delivered], deadline); !written)
+            return fail(Errno{written.error().code != 0 ? written.error().code : EPIPE});
+        if (auto acknowledged = awaitAcknowledgement(fd, deadline); !acknowledged) return fail(acknowledged.error());
     }
-    return true;
+    return Done{};
+}
+
+Result<SingleInstance::Claim, Errno> listenAsInstance(FileLock lock, const std::string& path) {
+    // Only the lock's holder listens here, so whatever is at the path was left by an ended instance.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fail(Errno{errno});
+    auto socket = listenOnUnixSocket(path, 0600);
+    if (!socket) return fail(socket.error());
+    return SingleInstance::Claim(SingleInstance::Listening{std::move(lock), std::move(socket.value())});
 }
 
 std::size_t encodedSize(const std::string& request) { return SingleInstance::encode({request}).size() - 2; }
 
 }  // namespace
 
-Result<std::string, Errno> SingleInstance::socketFolder() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
-        if (isPrivateFolderOfOurs(runtime)) return std::string(runtime);
-    }
-    const std::string folder = "/tmp/corvanta-" + std::to_string(::getuid());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail(Errno{errno});
-    if (!isPrivateFolderOfOurs(folder)) return fail(Errno{EPERM});
-    return folder;
+SingleInstance::Places SingleInstance::Places::ofThisProcess() {
+    const auto variable = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        if (value == nullptr || value[0] == '\0') return std::nullopt;
+        return std::string(value);
+    };
+    return Places{variable("XDG_RUNTIME_DIR"), variable("XDG_CACHE_HOME"), corvanta::homeFolder(), "/tmp", ::getuid()};
+}
+
+Result<std::string, SingleInstance::FolderFailure> SingleInstance::socketFolder(const Places& places) {
+    if (isAbsolute(places.runtimeFolder) &&
+        checkFolder(*places.runtimeFolder, places.uid, FolderRule::notWritableByOthers))
+        return fitting(*places.runtimeFolder);
+
+    // Another user may have made this name first; then it is not ours and the cache folder serves.
+    const std::string shared = places.temporaryFolder + "/corvanta-" + std::to_string(places.uid);
+    if (makeOwnFolder(shared, places.uid)) return fitting(shared);
+
+    std::string cache = isAbsolute(places.cacheFolder) ? *places.cacheFolder : places.homeFolder + "/.cache";
+    if (cache.front() != '/') return fail(FolderFailure{Errno{ENOENT}, cache});
+    if (auto made = createDirectories(cache, 0700); !made) return fail(FolderFailure{made.error(), cache});
+    const std::string own = cache + "/corvanta";
+    if (auto made = makeOwnFolder(own, places.uid); !made) return fail(FolderFailure{made.error(), own});
+    return fitting(own);
 }
 
 std::string SingleInstance::socketPath(const std::string& folder) { return folder + "/corvanta.sock"; }
+std::string SingleInstance::lockPath(const std::string& folder) { return folder + "/corvanta.lock"; }
 
 Result<SingleInstance::Claim, Errno> SingleInstance::claim(const std::string& folder,
-                                                           const std::vector<std::string>& requests) {
-    auto lock = FileLock::acquire(folder + "/corvanta.lock");
-    if (!lock) return fail(lock.error());
+                                                           const std::vector<std::string>& requests, Deadline deadline) {
+    const auto messages = SingleInstance::messages(requests);
+    if (!messages) return fail(Errno{E2BIG});
     const std::string path = socketPath(folder);
-    auto handedOff = handOff(path, requests);
-    if (!handedOff) return fail(handedOff.error());
-    if (handedOff.value()) return Claim(HandedOff{});
+    std::size_t delivered = 0;
+    for (;;) {
+        auto lock = FileLock::tryAcquire(lockPath(folder));
+        if (lock) return listenAsInstance(std::move(lock.value()), path);
+        if (lock.error().code != EWOULDBLOCK) return fail(lock.error());
+        // The lock's holder is alive: it is the instance, even while it is not answering yet.
+        auto handedOff = handOff(path, *messages, delivered, deadline);
+        if (handedOff) return Claim(HandedOff{});
+        if (handedOff.error().code == EPERM) return fail(handedOff.error());
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return fail(Errno{ETIMEDOUT});
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(retryPause, deadline - now));
+    }
+}
 
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fail(Errno{errno});
-    auto socket = listenOnUnixSocket(path, 0600);
-    if (!socket) return fail(socket.error());
-    return Claim(Listening{std::move(socket.value())});
+std::string SingleInstance::describe(const FolderFailure& failure) {
+    if (failure.error.code == ENAMETOOLONG)
+        return "Corvanta: the instance socket path " + failure.path + " is longer than this system allows (" +
+               std::to_string(maxSocketPathBytes) +
+               " bytes); set XDG_RUNTIME_DIR to a shorter folder of your own. Not starting.";
+    return "Corvanta: no private folder for the instance socket at " + failure.path + " (" +
+           std::strerror(failure.error.code) + "). Not starting.";
+}
+
+std::string SingleInstance::describeClaimFailure(Errno error, const std::string& folder) {
+    if (error.code == ETIMEDOUT)
+        return "Corvanta: another Corvanta is running for this user but did not take the request in time. Not "
+               "starting a second one.";
+    if (error.code == EPERM)
+        return "Corvanta: the instance socket in " + folder + " is served by another user. Not starting.";
+    return "Corvanta: cannot reach or become the running instance in " + folder + " (" + std::strerror(error.code) +
+           "). Not starting a second one.";
 }
 
 std::string SingleInstance::encode(const std::vector<std::string>& requests) {
@@ -120,21 +219,41 @@ std::optional<std::vector<std::string>> SingleInstance::messages(const std::vect
 // One peer's connection: its bytes are taken as they come, message by message.
 class InstanceListener::Client {
 public:
-    Client(UniqueFd connection, InstanceListener& owner)
-        : connection_(std::move(connection)), owner_(owner), notifier_(connection_.get(), QSocketNotifier::Read) {
+    Client(UniqueFd connection, InstanceListener& owner, std::uint64_t id)
+        : connection_(std::move(connection)), owner_(owner), id_(id),
+          notifier_(connection_.get(), QSocketNotifier::Read) {
         QObject::connect(&notifier_, &QSocketNotifier::activated, &owner_, [this] { readAvailable(); });
         deadline_.setSingleShot(true);
         QObject::connect(&deadline_, &QTimer::timeout, &owner_, [this] { close(); });
         deadline_.start(clientWait);
     }
 
+    bool closing() const { return closing_; }
+
+    // Nothing taken from it yet and nothing waiting to be read.
+    bool silent() const {
+        char byte = 0;
+        return !heardFrom_ && ::recv(connection_.get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0 && errno == EAGAIN;
+    }
+
+    // Deferred: the client may be closing from inside one of its own callbacks.
+    void close() {
+        if (closing_) return;
+        closing_ = true;
+        notifier_.setEnabled(false);
+        deadline_.stop();
+        ::shutdown(connection_.get(), SHUT_RDWR);
+        QTimer::singleShot(0, &owner_, [owner = &owner_, id = id_] { owner->clients_.erase(id); });
+    }
+
 private:
     // A level-triggered notifier calls again for the rest, so one call reads a bounded amount.
     void readAvailable() {
         char chunk[64 * 1024];
-        for (int reads = 0; reads < 16; ++reads) {
+        for (int reads = 0; reads < 16 && !closing_; ++reads) {
             const ssize_t n = ::recv(connection_.get(), chunk, sizeof chunk, MSG_DONTWAIT);
             if (n > 0) {
+                heardFrom_ = true;
                 buffer_.append(chunk, static_cast<std::size_t>(n));
                 if (!takeMessages()) return close();
                 continue;
@@ -154,43 +273,73 @@ private:
             buffer_.erase(0, frameHeaderBytes + length);
             if (!requests || ++messagesTaken_ > maxMessagesPerClient) return false;
             owner_.received_(*requests);
+            if (::send(connection_.get(), &acknowledgement, 1, MSG_DONTWAIT | MSG_NOSIGNAL) != 1) return false;
+            deadline_.start(clientWait);
         }
         return true;
     }
 
-    // Deferred: the client may be closing from inside one of its own callbacks.
-    void close() {
-        notifier_.setEnabled(false);
-        deadline_.stop();
-        QTimer::singleShot(0, &owner_, [owner = &owner_, self = this] { owner->clients_.erase(self); });
-    }
-
     UniqueFd connection_;
     InstanceListener& owner_;
+    std::uint64_t id_;
     QSocketNotifier notifier_;
     QTimer deadline_;
     std::string buffer_;
     std::size_t messagesTaken_ = 0;
+    bool heardFrom_ = false;
+    bool closing_ = false;
 };
 
-InstanceListener::InstanceListener(UniqueFd socket, std::string socketPath, Received received)
-    : socket_(std::move(socket)), socketPath_(std::move(socketPath)), received_(std::move(received)) {
+InstanceListener::InstanceListener(SingleInstance::Listening listening, std::string socketPath, Received received)
+    : lock_(std::move(listening.lock)),
+      socket_(std::move(listening.socket)),
+      socketPath_(std::move(socketPath)),
+      received_(std::move(received)) {
     ::fcntl(socket_.get(), F_SETFL, ::fcntl(socket_.get(), F_GETFL) | O_NONBLOCK);
     notifier_ = std::make_unique<QSocketNotifier>(socket_.get(), QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { acceptOne(); });
+    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { acceptWaiting(); });
 }
 
 InstanceListener::~InstanceListener() {
     notifier_.reset();
+    clients_.clear();
+    // While the lock is still held, so the path cannot be another instance's yet.
     ::unlink(socketPath_.c_str());
 }
 
-void InstanceListener::acceptOne() {
-    UniqueFd connection(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-    if (!connection || !peerIsSameUser(connection.get()) || clients_.size() >= maxClients) return;
-    auto client = std::make_unique<Client>(std::move(connection), *this);
-    Client* key = client.get();
-    clients_.emplace(key, std::move(client));
+std::size_t InstanceListener::heldClients() const {
+    return static_cast<std::size_t>(
+        std::count_if(clients_.begin(), clients_.end(), [](const auto& entry) { return !entry.second->closing(); }));
+}
+
+void InstanceListener::acceptWaiting() {
+    for (int accepted = 0; accepted < maxAcceptsPerWake; ++accepted) {
+        UniqueFd connection(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!connection) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;
+        }
+        if (!peerIsSameUser(connection.get())) continue;
+        makeRoom();
+        const std::uint64_t id = nextClient_++;
+        clients_.emplace(id, std::make_unique<Client>(std::move(connection), *this, id));
+    }
+}
+
+// Closes the oldest silent connection (or else the oldest) until a newcomer fits.
+void InstanceListener::makeRoom() {
+    while (heldClients() >= maxClients) {
+        Client* victim = nullptr;
+        for (const auto& [id, client] : clients_) {
+            if (client->closing()) continue;
+            if (victim == nullptr) victim = client.get();
+            if (client->silent()) {
+                victim = client.get();
+                break;
+            }
+        }
+        victim->close();
+    }
 }
 
 }  // namespace corvanta

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -30,15 +31,21 @@ int runApplication(int argc, char** argv, std::shared_ptr<UserDefaults> defaults
         std::fprintf(stderr, "Corvanta: a request is larger than %zu bytes; nothing was opened\n", maxFrameBytes);
         return 2;
     }
-    std::optional<SingleInstance::Listening> listening;
-    std::string socketPath;
-    if (auto folder = SingleInstance::socketFolder()) {
-        socketPath = SingleInstance::socketPath(folder.value());
-        auto claimed = SingleInstance::claim(folder.value(), requests);
-        if (claimed && std::holds_alternative<SingleInstance::HandedOff>(claimed.value())) return 0;
-        if (claimed) listening = std::move(std::get<SingleInstance::Listening>(claimed.value()));
+    // A launch that can neither hand off nor become the instance ends: two models on one home would
+    // each write its records from its own memory.
+    const auto folder = SingleInstance::socketFolder(SingleInstance::Places::ofThisProcess());
+    if (!folder) {
+        std::fprintf(stderr, "%s\n", SingleInstance::describe(folder.error()).c_str());
+        return 1;
     }
-    if (!listening) std::fprintf(stderr, "Corvanta: cannot reach or become the running instance; running alone\n");
+    const std::string socketPath = SingleInstance::socketPath(folder.value());
+    auto claimed = SingleInstance::claim(folder.value(), requests,
+                                         std::chrono::steady_clock::now() + SingleInstance::handOffWait);
+    if (!claimed) {
+        std::fprintf(stderr, "%s\n", SingleInstance::describeClaimFailure(claimed.error(), folder.value()).c_str());
+        return 1;
+    }
+    if (std::holds_alternative<SingleInstance::HandedOff>(claimed.value())) return 0;
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvanta"));
@@ -46,12 +53,8 @@ int runApplication(int argc, char** argv, std::shared_ptr<UserDefaults> defaults
     QApplication::setDesktopFileName(QStringLiteral("com.dwo.corvanta"));
     SyslogLogger logger{std::string(cvAppBundleIdentifier)};
     CorvantaApp corvanta(defaults, logger);
-    std::unique_ptr<InstanceListener> listener;
-    if (listening) {
-        listener = std::make_unique<InstanceListener>(
-            std::move(listening->socket), socketPath,
-            [&corvanta](const std::vector<std::string>& received) { corvanta.handleRequests(received); });
-    }
+    InstanceListener listener(std::move(std::get<SingleInstance::Listening>(claimed.value())), socketPath,
+                              [&corvanta](const std::vector<std::string>& received) { corvanta.handleRequests(received); });
     corvanta.start();
     if (!requests.empty()) corvanta.handleRequests(requests);
     return QApplication::exec();

@@ -26,10 +26,10 @@ TEST(LaunchHandOffProcessTest, ALaunchWithManyRequestsHandsOverEveryOneAndExits)
     TemporaryFolder runtime;
     ::chmod(runtime.path().c_str(), 0700);
 
-    auto claimed = SingleInstance::claim(runtime.path(), {});
+    auto claimed = SingleInstance::claim(runtime.path(), {}, std::chrono::steady_clock::now() + std::chrono::seconds(10));
     ASSERT_TRUE(claimed.ok());
     std::vector<std::string> received;
-    InstanceListener listener(std::move(std::get<SingleInstance::Listening>(claimed.value()).socket),
+    InstanceListener listener(std::move(std::get<SingleInstance::Listening>(claimed.value())),
                               SingleInstance::socketPath(runtime.path()),
                               [&](const std::vector<std::string>& requests) {
                                   received.insert(received.end(), requests.begin(), requests.end());

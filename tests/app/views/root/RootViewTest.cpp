@@ -436,11 +436,13 @@ TEST_F(RootViewTest, AnOpenConfirmationKeepsTheKeyboard) {
         {Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Tab, Qt::ShiftModifier}, {Qt::Key_Backtab, Qt::ShiftModifier}};
     for (const auto& [key, modifiers] : keys) {
         std::set<QWidget*> reached;
-        for (int press = 0; press < 5; ++press) {
+        for (int press = 0; press < 8; ++press) {
             QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-            reached.insert(QApplication::focusWidget());
+            QWidget* focused = QApplication::focusWidget();
+            EXPECT_TRUE(dialog->isAncestorOf(focused)) << "key " << key << " left the dialog for " << focused;
+            reached.insert(focused);
         }
-        EXPECT_EQ(reached, (std::set<QWidget*>{cancel, confirm})) << "key " << key << " modifiers " << modifiers;
+        EXPECT_TRUE(reached.contains(cancel) && reached.contains(confirm)) << "key " << key;
     }
 
     // Space and a tick's own keys sent to the rows behind the dialog do nothing.

@@ -69,6 +69,16 @@ bool CenteredDialogChrome::pressShortcut(int key) const {
     return button != nullptr;
 }
 
+QAbstractButton* CenteredDialogChrome::defaultFocusButton() const {
+    if (QAbstractButton* button = shortcutButton(Qt::Key_Return)) return button;
+    return shortcutButton(Qt::Key_Escape);
+}
+
+void CenteredDialogChrome::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (QAbstractButton* button = defaultFocusButton()) button->setFocus(event->reason());
+}
+
 void CenteredDialogChrome::keyPressEvent(QKeyEvent* event) {
     const int key = normalisedKey(event->key());
     if (key != Qt::Key_Escape && key != Qt::Key_Return) {

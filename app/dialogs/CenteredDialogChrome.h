@@ -37,9 +37,13 @@ public:
     QAbstractButton* shortcutButton(int key) const;
     // Presses that button; false when the key is neither or no button carries it.
     bool pressShortcut(int key) const;
+    // The button that takes the keyboard focus when the chrome is given it: the Return button, else
+    // the Escape button (a dialog whose confirming button has no key starts on Cancel).
+    QAbstractButton* defaultFocusButton() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -33,7 +33,7 @@ void cancel(ConfirmationKind kind, AppModel& model) {
         // The locked rows stay for a later Force Empty.
         case ConfirmationKind::forceEmpty: model.pendingForceEmptyConfirmation.set(false); return;
         // The offer stays, so its card comes back.
-        case ConfirmationKind::homebrew: model.pendingHomebrewReconcileConfirm.set(false); return;
+        case ConfirmationKind::homebrew: model.cancelHomebrewReconcile(); return;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/views/design/text/SymbolLabel.h"
 #include "app/views/design/text/TextStyles.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -46,6 +47,8 @@ void ConfirmationDialog::refresh() {
     if (shown_ == content) return;
     const std::string prefix = "dialog." + content.key;
     setObjectName(qs(prefix));
+    // New buttons replace the focused one; the focus goes to the new default button.
+    const bool hadFocus = hasFocus() || isAncestorOf(QApplication::focusWidget());
     clearContent();
     QVBoxLayout& rows = this->content();
     auto* title = dialogTitle(content.title);
@@ -59,6 +62,7 @@ void ConfirmationDialog::refresh() {
     if (content.warning) rows.addWidget(largeRemovalWarning(*content.warning));
     rows.addWidget(buttonRow(content.buttons, prefix, [this](DialogAction action) { perform(action); }));
     shown_ = std::move(content);
+    if (hadFocus) setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace corvanta

@@ -50,7 +50,7 @@ AppModel::AppModel(Dependencies dependencies, ModelEnvironment environment)
     recoverRemovalJournals();
     // A review held back by an open confirmation or a running removal waits for the change that
     // ends the hold.
-    cancellables.push_back(objectWillChange_.subscribe(whileAlive([this] { presentQueuedReviewWhenFree(); })));
+    cancellables.push_back(objectWillChange_.subscribe(whileAlive([this] { presentQueuedHandoffWhenFree(); })));
 
     loadApplications();
 

@@ -193,16 +193,22 @@ public:
     std::vector<InstalledApplication> filteredApplications() const;
     std::optional<InstalledApplication> selectedApplication() const;
     void presentForReview(const FileURL& appURL, bool preselectRecommended);
+    // Whether the review ticks the recommended findings, judged when the review is shown.
+    using PreselectJudgement = std::function<bool()>;
+    void presentForReview(const FileURL& appURL, PreselectJudgement preselectRecommended);
     void showApplication(const std::optional<FileURL>& url);
     void selectApplication(const std::optional<FileURL>& url);
     void dismissResultNotices();
-    // A review asked for while a confirmation is open or a removal runs; the latest one waits and
-    // is presented once neither holds.
-    struct QueuedReview {
-        FileURL appURL;
-        bool preselectRecommended = false;
+    // A hand-off (a review, or Possible Orphans from the weekly check) asked for while a
+    // confirmation is open or a removal runs; the latest one waits and is presented once neither
+    // holds.
+    struct QueuedHandoff {
+        enum class Kind { review, possibleOrphans };
+        Kind kind = Kind::review;
+        FileURL appURL;  // a review's application
+        PreselectJudgement preselectRecommended;
     };
-    const std::optional<QueuedReview>& queuedReview() const { return queuedReview_; }
+    const std::optional<QueuedHandoff>& queuedHandoff() const { return queuedHandoff_; }
 
     // Analysis and finding selection.
     void analyzeSelected(std::function<void()> completion = nullptr);
@@ -216,6 +222,7 @@ public:
 
     // Password-free removal readiness: the helper's login item, its answers and Full Disk Access.
     bool pendingPasswordFreeReady() const;
+    // The protected items among the open Move-to-Trash dialog's findings, else among the ticked ones.
     bool selectionRequiresAdministrator() const;
     int selectionAdminCount() const;
     std::optional<std::string> adminRemovalAdvisory() const;
@@ -245,9 +252,10 @@ public:
     static constexpr std::chrono::milliseconds helperProbeWait{500};
 
     // Removal: the Move-to-Trash dialog, the moves, the record, the outcome and the follow-up.
+    // While the dialog is open its text is the one composed when it opened.
     std::string trashConfirmationMessage() const;
     // Opens the Move-to-Trash dialog for the ticked findings; the removal acts on the application,
-    // findings and cask token of this moment, whatever is selected when it is confirmed.
+    // findings, cask token and bulk step of this moment, whatever is selected when it is confirmed.
     void requestTrashConfirmation();
     void cancelTrashConfirmation();
     void confirmTrash();
@@ -271,10 +279,13 @@ public:
     static std::optional<std::string> homebrewReconcileToken(const FileURL& appURL,
                                                              const std::vector<TrashOperation>& operations,
                                                              const std::optional<std::string>& caskToken);
+    // The text of the offer the open confirmation captured (else of the offer shown).
     std::string homebrewReconcileConfirmationMessage() const;
     // Opens the confirmation for the offer of this moment, which confirming then acts on.
     void requestHomebrewReconcile();
     void confirmHomebrewReconcile();
+    // Closes the confirmation; the offer stays, so its card comes back.
+    void cancelHomebrewReconcile();
 
     // Bulk uninstall pass: one application after another through the ordinary removal.
     void toggleBulkApp(const FileURL& url);
@@ -319,6 +330,7 @@ public:
     std::vector<FileFinding> resetToDefaultsTargets() const;
     bool canResetToDefaults() const;
     bool showsResetToDefaultsControl() const;
+    // While the dialog is open: the text and the items of the moment it opened, which confirming moves.
     std::string resetConfirmationMessage() const;
     void requestResetToDefaults();
     void cancelResetToDefaults();
@@ -398,14 +410,29 @@ private:
         std::vector<FileFinding> findings;
         AnalysisSnapshot snapshot;
         std::optional<std::string> caskToken;
+        std::optional<FileURL> bulkApp;  // the pass's application under review
+    };
+    // What an open confirmation shows and acts on, captured when it opened.
+    struct TrashConfirmation {
+        RemovalTarget target;
+        std::string message;
+    };
+    struct ResetConfirmation {
+        std::vector<FileFinding> targets;
+        AnalysisSnapshot snapshot;
+        std::string message;
     };
 
     // isWorking is true while any flow runs: each flow begins once and ends once.
     void beginFlow();
     void endFlow();
-    bool holdsReviews() const;
-    void presentQueuedReviewWhenFree();
-    void presentQueuedReview();
+    bool holdsHandoffs() const;
+    void presentQueuedHandoffWhenFree();
+    const TrashConfirmation* openTrashConfirmation() const;
+    std::string composeTrashConfirmationMessage(const std::vector<FileFinding>& findings) const;
+    // What the Move-to-Trash dialog counts: its captured findings while open, else the selection.
+    std::vector<FileFinding> trashConfirmationFindings() const;
+    std::string composeResetConfirmationMessage() const;
     bool showsAnalysisOf(const FileURL& appURL) const;
     void runRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
                     std::optional<std::string> caskToken, std::string statusVerb);
@@ -438,6 +465,7 @@ private:
                        const std::shared_ptr<RemovalJournal>& journal);
     void scheduleFollowUp(const std::string& recordID, const AnalysisSnapshot& preRemovalSnapshot);
     void bulkConfirmedAndAdvance(const FileURL& removedApp);
+    std::optional<FileURL> bulkAppUnderReview() const;
     void advanceBulkToCurrentApp();
     void applyBulkSelectionForCurrentApp();
 
@@ -452,6 +480,9 @@ private:
     void removeBackgroundItemRow(const std::string& label);
 
     void stopTrashSentinel();
+    void finishEnablingAgent(HelperReadiness readiness);
+    void registerLoginItem(std::shared_ptr<BackgroundAgentLifecycle> item,
+                           std::function<void(Result<HelperReadiness, LoginItemError>)> then);
     void recordOffered(const std::string& bundleIdentifier);
     void clearAnalysisForScan();
     std::vector<AppIdentity> removedIdentities() const;
@@ -474,9 +505,10 @@ private:
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
     int runningFlows_ = 0;
     int runningRemovals_ = 0;
-    std::optional<QueuedReview> queuedReview_;
-    bool queuedReviewCheckPosted_ = false;
-    std::optional<RemovalTarget> trashConfirmationTarget_;
+    std::optional<QueuedHandoff> queuedHandoff_;
+    bool queuedHandoffCheckPosted_ = false;
+    std::optional<TrashConfirmation> trashConfirmation_;
+    std::optional<ResetConfirmation> resetConfirmation_;
     std::optional<HomebrewReconcileOffer> homebrewConfirmationOffer_;
     SentinelSharedStore sentinelSharedStore_;
     std::shared_ptr<BackgroundAgentLifecycle> leftoverCheckJob_;

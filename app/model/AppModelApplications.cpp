@@ -91,8 +91,12 @@ std::optional<InstalledApplication> AppModel::selectedApplication() const {
 }
 
 void AppModel::presentForReview(const FileURL& appURL, bool preselectRecommended) {
-    if (holdsReviews()) {
-        queuedReview_ = QueuedReview{appURL, preselectRecommended};
+    presentForReview(appURL, [preselectRecommended] { return preselectRecommended; });
+}
+
+void AppModel::presentForReview(const FileURL& appURL, PreselectJudgement preselectRecommended) {
+    if (holdsHandoffs()) {
+        queuedHandoff_ = QueuedHandoff{QueuedHandoff::Kind::review, appURL, std::move(preselectRecommended)};
         return;
     }
     const FileURL url = FileURL::directory(paths::standardized(appURL.path));
@@ -116,7 +120,7 @@ void AppModel::presentForReview(const FileURL& appURL, bool preselectRecommended
         statusMessage.set(record.name + " is a protected system application and cannot be removed.");
         return;
     }
-    if (preselectRecommended) {
+    if (preselectRecommended && preselectRecommended()) {
         analyzeSelected(whileAlive([this] {
             selectRecommended();
             if (!selectedFindingIDs().empty()) statusMessage.set(preselectedStatus(*snapshot()));
@@ -126,20 +130,25 @@ void AppModel::presentForReview(const FileURL& appURL, bool preselectRecommended
     }
 }
 
-// Nothing may change what an open confirmation or a running removal acts on.
-bool AppModel::holdsReviews() const {
+// Nothing may change what an open confirmation or a running removal acts on, nor the view behind it.
+bool AppModel::holdsHandoffs() const {
     return runningRemovals_ > 0 || pendingTrashConfirmation() || pendingResetConfirmation() ||
-           pendingHomebrewReconcileConfirm();
+           pendingHomebrewReconcileConfirm() || pendingPutBackConfirmation() || pendingDeleteConfirmation() ||
+           pendingNeutralizeConfirmation() || pendingForceEmptyConfirmation();
 }
 
-void AppModel::presentQueuedReviewWhenFree() {
-    if (!queuedReview_ || queuedReviewCheckPosted_) return;
-    queuedReviewCheckPosted_ = true;
+void AppModel::presentQueuedHandoffWhenFree() {
+    if (!queuedHandoff_ || queuedHandoffCheckPosted_) return;
+    queuedHandoffCheckPosted_ = true;
     environment_.executor->post(whileAlive([this] {
-        queuedReviewCheckPosted_ = false;
-        if (!queuedReview_ || holdsReviews()) return;
-        const QueuedReview review = *std::exchange(queuedReview_, std::nullopt);
-        presentForReview(review.appURL, review.preselectRecommended);
+        queuedHandoffCheckPosted_ = false;
+        if (!queuedHandoff_ || holdsHandoffs()) return;
+        QueuedHandoff handoff = *std::exchange(queuedHandoff_, std::nullopt);
+        if (handoff.kind == QueuedHandoff::Kind::possibleOrphans) {
+            openPossibleOrphansFromLeftoverCheck();
+        } else {
+            presentForReview(handoff.appURL, std::move(handoff.preselectRecommended));
+        }
     }));
 }
 

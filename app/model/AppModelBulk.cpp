@@ -57,7 +57,9 @@ void AppModel::applyBulkSelectionForCurrentApp() {
     bulkQueue.modify([&](std::optional<BulkQueue>& queue) {
         queue->perAppSelection[queue->appIDs[static_cast<std::size_t>(queue->index)]] = recommended;
     });
+    const bool ticked = !recommended.empty();
     selectedFindingIDs.set(std::move(recommended));
+    if (ticked) statusMessage.set(preselectedStatus(*snapshot()));
 }
 
 std::set<std::string> AppModel::bulkRecommendedSelection(const AnalysisSnapshot& snapshot) {
@@ -77,6 +79,11 @@ void AppModel::stashCurrentBulkSelection() {
     bulkQueue.modify([&](std::optional<BulkQueue>& queue) {
         queue->perAppSelection[queue->appIDs[static_cast<std::size_t>(queue->index)]] = selectedFindingIDs();
     });
+}
+
+std::optional<FileURL> AppModel::bulkAppUnderReview() const {
+    if (!bulkQueue() || !indexInside(*bulkQueue())) return std::nullopt;
+    return bulkQueue()->appIDs[static_cast<std::size_t>(bulkQueue()->index)];
 }
 
 void AppModel::bulkConfirmedAndAdvance(const FileURL& removedApp) {

@@ -20,7 +20,8 @@ std::optional<std::string> AppModel::homebrewReconcileToken(const FileURL& appUR
 }
 
 std::string AppModel::homebrewReconcileConfirmationMessage() const {
-    const auto& offer = homebrewReconcileOffer();
+    const bool captured = homebrewConfirmationOffer_ && pendingHomebrewReconcileConfirm();
+    const auto& offer = captured ? homebrewConfirmationOffer_ : homebrewReconcileOffer();
     if (!offer) return {};
     return offer->appName +
            " is already uninstalled and recoverable in the Trash. Homebrew will now run its own “brew "
@@ -36,10 +37,15 @@ void AppModel::requestHomebrewReconcile() {
     pendingHomebrewReconcileConfirm.set(true);
 }
 
+void AppModel::cancelHomebrewReconcile() {
+    homebrewConfirmationOffer_.reset();
+    pendingHomebrewReconcileConfirm.set(false);
+}
+
 void AppModel::confirmHomebrewReconcile() {
     // The offer the dialog was opened for; a dialog opened without a request acts on the offer shown.
     auto offer = std::exchange(homebrewConfirmationOffer_, std::nullopt);
-    if (!offer) offer = homebrewReconcileOffer();
+    if (!offer || !pendingHomebrewReconcileConfirm()) offer = homebrewReconcileOffer();
     if (!offer) return;
     const std::string token = offer->caskToken;
     pendingHomebrewReconcileConfirm.set(false);

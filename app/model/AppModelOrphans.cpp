@@ -88,6 +88,10 @@ void AppModel::showOrphanResults() {
 }
 
 void AppModel::openPossibleOrphansFromLeftoverCheck() {
+    if (holdsHandoffs()) {
+        queuedHandoff_ = QueuedHandoff{QueuedHandoff::Kind::possibleOrphans, {}, {}};
+        return;
+    }
     if (bulkQueue()) {
         bulkQueue.set(std::nullopt);
         bulkSelectedAppIDs.set({});

@@ -104,7 +104,7 @@ bool AppModel::selectionRequiresAdministrator() const { return selectionAdminCou
 
 int AppModel::selectionAdminCount() const {
     int count = 0;
-    for (const FileFinding& finding : selectedFindings()) count += finding.requiresAdministrator() ? 1 : 0;
+    for (const FileFinding& finding : trashConfirmationFindings()) count += finding.requiresAdministrator() ? 1 : 0;
     return count;
 }
 

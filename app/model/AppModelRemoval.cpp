@@ -107,10 +107,19 @@ bool bundleMoved(const UninstallRecord& record, const FileURL& appURL) {
 
 }  // namespace
 
+// A capture counts only while its dialog is open: a flow that closed the dialog leaves it behind.
+const AppModel::TrashConfirmation* AppModel::openTrashConfirmation() const {
+    return pendingTrashConfirmation() && trashConfirmation_ ? &*trashConfirmation_ : nullptr;
+}
+
 std::string AppModel::trashConfirmationMessage() const {
-    const auto selection = selectedFindings();
+    if (const auto* open = openTrashConfirmation()) return open->message;
+    return composeTrashConfirmationMessage(selectedFindings());
+}
+
+std::string AppModel::composeTrashConfirmationMessage(const std::vector<FileFinding>& findings) const {
     std::string pause;
-    if (containsApplication(selection)) {
+    if (containsApplication(findings)) {
         const auto running = static_cast<std::int64_t>(runningBackgroundServiceIDs().size());
         const auto related =
             static_cast<std::int64_t>(snapshot() ? snapshot()->identity.serviceIdentifiers().size() : 0);
@@ -122,8 +131,13 @@ std::string AppModel::trashConfirmationMessage() const {
                     ", then move support files before the application bundle.";
         }
     }
-    return countLabel(static_cast<std::int64_t>(selection.size()), "item") + " will be moved to the macOS Trash." +
+    return countLabel(static_cast<std::int64_t>(findings.size()), "item") + " will be moved to the macOS Trash." +
            pause + " Corvanta never permanently deletes them. Protected items may require separate review.";
+}
+
+std::vector<FileFinding> AppModel::trashConfirmationFindings() const {
+    const auto* open = openTrashConfirmation();
+    return open ? open->target.findings : selectedFindings();
 }
 
 void AppModel::requestTrashConfirmation() {
@@ -131,31 +145,37 @@ void AppModel::requestTrashConfirmation() {
     if (!snapshot() || findings.empty()) return;
     helperSetupError.set(std::nullopt);
     samplePendingHelperReadiness();
-    trashConfirmationTarget_ = RemovalTarget{std::move(findings), *snapshot(), homebrewCaskToken()};
+    std::string message = composeTrashConfirmationMessage(findings);
+    trashConfirmation_ = TrashConfirmation{
+        RemovalTarget{std::move(findings), *snapshot(), homebrewCaskToken(), bulkAppUnderReview()}, std::move(message)};
     pendingTrashConfirmation.set(true);
 }
 
 void AppModel::cancelTrashConfirmation() {
     // The selection stays as it is.
-    trashConfirmationTarget_.reset();
+    trashConfirmation_.reset();
     pendingTrashConfirmation.set(false);
     helperSetupError.set(std::nullopt);
 }
 
 void AppModel::confirmTrash() {
-    auto target = std::exchange(trashConfirmationTarget_, std::nullopt);
-    // A dialog opened without a request acts on what is shown now.
-    if (!target && snapshot()) target = RemovalTarget{selectedFindings(), *snapshot(), homebrewCaskToken()};
+    std::optional<RemovalTarget> target;
+    if (openTrashConfirmation()) {
+        target = std::move(trashConfirmation_->target);
+    } else if (snapshot()) {
+        // A dialog opened without a request acts on what is shown now.
+        target = RemovalTarget{selectedFindings(), *snapshot(), homebrewCaskToken(), bulkAppUnderReview()};
+    }
+    trashConfirmation_.reset();
     if (!target || target->findings.empty()) return;
     pendingTrashConfirmation.set(false);
     samplePendingHelperReadiness();
-    if (const auto& queue = bulkQueue()) {
-        stashCurrentBulkSelection();
-        // The pass's application of this moment is the one this removal confirms.
-        const auto index = static_cast<std::size_t>(queue->index);
-        if (queue->index >= 0 && index < queue->appIDs.size()) {
-            onRemovalComplete = whileAlive([this, removedApp = queue->appIDs[index]] { bulkConfirmedAndAdvance(removedApp); });
-        }
+    if (target->bulkApp && bulkQueue()) {
+        // The pass's step the dialog opened for keeps what it confirmed, whichever step is shown now.
+        std::set<std::string> confirmed;
+        for (const auto& finding : target->findings) confirmed.insert(finding.id);
+        bulkQueue.modify([&](std::optional<BulkQueue>& queue) { queue->perAppSelection[*target->bulkApp] = confirmed; });
+        onRemovalComplete = whileAlive([this, removedApp = *target->bulkApp] { bulkConfirmedAndAdvance(removedApp); });
     }
     runRemoval(std::move(target->findings), std::move(target->snapshot), std::move(target->caskToken),
                "Moving selected items to Trash…");

@@ -36,6 +36,11 @@ bool AppModel::canResetToDefaults() const {
 bool AppModel::showsResetToDefaultsControl() const { return canResetToDefaults() && !bulkQueue(); }
 
 std::string AppModel::resetConfirmationMessage() const {
+    return resetConfirmation_ && pendingResetConfirmation() ? resetConfirmation_->message
+                                                            : composeResetConfirmationMessage();
+}
+
+std::string AppModel::composeResetConfirmationMessage() const {
     const std::string name = snapshot() ? snapshot()->identity.name : "This app";
     const auto count = resetToDefaultsTargets().size();
     return name + " will stay installed. " + std::to_string(count) + " settings & support file" +
@@ -46,27 +51,38 @@ std::string AppModel::resetConfirmationMessage() const {
 void AppModel::requestResetToDefaults() {
     if (!canResetToDefaults()) return;
     resetPriorSelection = selectedFindingIDs();
-    std::set<std::string> targets;
-    for (const FileFinding& finding : resetToDefaultsTargets()) targets.insert(finding.id);
-    selectedFindingIDs.set(std::move(targets));
+    auto targets = resetToDefaultsTargets();
+    std::set<std::string> targetIDs;
+    for (const FileFinding& finding : targets) targetIDs.insert(finding.id);
+    resetConfirmation_ = ResetConfirmation{std::move(targets), *snapshot(), composeResetConfirmationMessage()};
+    selectedFindingIDs.set(std::move(targetIDs));
     pendingResetConfirmation.set(true);
 }
 
 void AppModel::cancelResetToDefaults() {
+    resetConfirmation_.reset();
     pendingResetConfirmation.set(false);
     selectedFindingIDs.set(std::exchange(resetPriorSelection, {}));
 }
 
 void AppModel::confirmResetToDefaults() {
-    // Taken again from the snapshot of this moment, not from what the dialog showed selected.
-    const auto targets = resetToDefaultsTargets();
-    if (!snapshot() || targets.empty()) return;
-    const AnalysisSnapshot preRemoval = *snapshot();
+    // What the dialog showed when it opened; without one, the items of this moment.
+    std::vector<FileFinding> targets;
+    std::optional<AnalysisSnapshot> preRemoval;
+    if (resetConfirmation_ && pendingResetConfirmation()) {
+        targets = resetConfirmation_->targets;
+        preRemoval = resetConfirmation_->snapshot;
+    } else {
+        targets = resetToDefaultsTargets();
+        preRemoval = snapshot();
+    }
+    if (!preRemoval || targets.empty()) return;
+    resetConfirmation_.reset();
     pendingResetConfirmation.set(false);
     resetPriorSelection.clear();
     samplePendingHelperReadiness();
-    executeRemoval(targets, preRemoval,
-                   "Resetting " + preRemoval.identity.name + " to defaults: moving its settings & support files to Trash…");
+    executeRemoval(std::move(targets), *preRemoval,
+                   "Resetting " + preRemoval->identity.name + " to defaults: moving its settings & support files to Trash…");
 }
 
 }  // namespace corvanta

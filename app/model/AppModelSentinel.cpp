@@ -100,12 +100,16 @@ void AppModel::setAgentEnabled(bool enabled) {
         return;
     }
     if (!sentinelEnabled()) return;
-    HelperReadiness readiness = HelperReadiness::ready;
     const LoginItemStatus status = sentinelAgentManager().status();
-    if (isEnabledOrAwaitingApproval(status)) {
-        readiness = corvanta::readiness(status);
-    } else {
-        auto registered = sentinelAgentManager().registerService();
+    agentEnabled.set(true);
+    AgentPreference::setEnabled(true, *environment_.defaults);
+    if (isEnabledOrAwaitingApproval(status)) return finishEnablingAgent(corvanta::readiness(status));
+    registerLoginItem(sentinelAgentManager_, [this](Result<HelperReadiness, LoginItemError> registered) {
+        // Switched off again while the registration ran: it stays off.
+        if (!agentEnabled()) {
+            (void)sentinelAgentManager().unregisterService();
+            return;
+        }
         if (!registered) {
             agentEnabled.set(false);
             AgentPreference::setEnabled(false, *environment_.defaults);
@@ -113,12 +117,26 @@ void AppModel::setAgentEnabled(bool enabled) {
             refreshBackgroundItemStatus();
             return;
         }
-        readiness = registered.value();
-    }
-    agentEnabled.set(true);
-    AgentPreference::setEnabled(true, *environment_.defaults);
+        finishEnablingAgent(registered.value());
+    });
+}
+
+void AppModel::finishEnablingAgent(HelperReadiness readiness) {
     if (readiness == HelperReadiness::needsApproval) statusMessage.set(agentApprovalText);
     refreshBackgroundItemStatus();
+}
+
+// Registering reloads the service manager and starts the unit, which can take a while: it runs
+// detached while the window shows the flow running.
+void AppModel::registerLoginItem(std::shared_ptr<BackgroundAgentLifecycle> item,
+                                 std::function<void(Result<HelperReadiness, LoginItemError>)> then) {
+    beginFlow();
+    environment_.executor->runDetached(
+        TaskPriority::userInitiated, [item = std::move(item)] { return item->registerService(); },
+        whileAlive([this, then = std::move(then)](Result<HelperReadiness, LoginItemError> registered) {
+            endFlow();
+            then(std::move(registered));
+        }));
 }
 
 void AppModel::refreshBackgroundItemStatus() {
@@ -136,26 +154,32 @@ void AppModel::reconcileAgentRegistration() {
         return;
     }
     if (status == LoginItemStatus::enabled) return;
-    auto registered = sentinelAgentManager().registerService();
-    if (!registered) {
-        agentEnabled.set(false);
-        AgentPreference::setEnabled(false, *environment_.defaults);
-        statusMessage.set("Background watching is off: the login item could not be re-registered.");
-    } else if (registered.value() == HelperReadiness::needsApproval) {
-        statusMessage.set(agentApprovalText);
-    }
+    registerLoginItem(sentinelAgentManager_, [this](Result<HelperReadiness, LoginItemError> registered) {
+        if (!registered) {
+            agentEnabled.set(false);
+            AgentPreference::setEnabled(false, *environment_.defaults);
+            statusMessage.set("Background watching is off: the login item could not be re-registered.");
+        } else if (registered.value() == HelperReadiness::needsApproval) {
+            statusMessage.set(agentApprovalText);
+        }
+    });
 }
 
 void AppModel::switchOnSentinelAgentLoginItem() {
-    if (auto registered = sentinelAgentManager().registerService(); !registered && !registered.error().cancelled)
-        statusMessage.set("Could not enable background watching: " + registered.error().description);
-    refreshBackgroundItemStatus();
+    registerLoginItem(sentinelAgentManager_, [this](Result<HelperReadiness, LoginItemError> registered) {
+        if (!registered && !registered.error().cancelled)
+            statusMessage.set("Could not enable background watching: " + registered.error().description);
+        refreshBackgroundItemStatus();
+    });
 }
 
 void AppModel::switchOnLeftoverCheckLoginItem() {
-    if (auto registered = leftoverCheckJob().registerService(); !registered && !registered.error().cancelled)
-        statusMessage.set("The weekly leftover check can only run while Corvanta is open: its login item could not be registered.");
-    refreshBackgroundItemStatus();
+    registerLoginItem(leftoverCheckJob_, [this](Result<HelperReadiness, LoginItemError> registered) {
+        if (!registered && !registered.error().cancelled)
+            statusMessage.set(
+                "The weekly leftover check can only run while Corvanta is open: its login item could not be registered.");
+        refreshBackgroundItemStatus();
+    });
 }
 
 void AppModel::setShowDeveloperFiles(bool enabled) {

@@ -89,7 +89,8 @@ void AppModel::showLeftoversStatus() {
 void AppModel::showHistoryStatus() {
     const auto count = historyStore().records().size();
     if (count == 0) {
-        statusMessage.set("No uninstalls recorded yet.");
+        statusMessage.set(historyStore().foundUnreadableFile() ? "The uninstall history couldn't be read."
+                                                               : "No uninstalls recorded yet.");
         return;
     }
     statusMessage.set(countLabel(static_cast<std::int64_t>(count), "uninstall") + " recorded.");

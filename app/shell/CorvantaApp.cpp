@@ -157,7 +157,9 @@ void CorvantaApp::openURL(const std::string& url) {
         if (const auto userInfo = AppDelegate::notificationUserInfo(url)) notificationClicked(*userInfo);
         return;
     }
-    model_->presentForReview(*application, AppDelegate::isSentinelSource(url, homeFolder() + "/.Trash"));
+    // A review held back while a confirmation is open judges the Trash's standing when it is shown.
+    model_->presentForReview(*application,
+                             [url, trash = homeFolder() + "/.Trash"] { return AppDelegate::isSentinelSource(url, trash); });
 }
 
 void CorvantaApp::openDocuments(const std::vector<std::string>& paths) {

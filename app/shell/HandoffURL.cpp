@@ -22,10 +22,12 @@ std::optional<std::string_view> schemeOf(std::string_view url) {
     return valid ? std::optional(scheme) : std::nullopt;
 }
 
+// A raw space is read as the %20 it stands for: names of applications hold spaces and a
+// hand-written link may leave them unencoded.
 bool hasCharactersOutsideURLs(std::string_view url) {
     return std::any_of(url.begin(), url.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        return byte <= 0x20 || byte == 0x7f;
+        return byte < 0x20 || byte == 0x7f;
     });
 }
 

@@ -33,7 +33,7 @@ const Page pages[] = {
     {"bulk-review", corvanta::buildBulkReviewGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"orphans", corvanta::buildOrphansGallery, corvanta::openOrphansGalleryGuidance},
     {"developer-files", corvanta::buildDeveloperFilesGallery, [](QWidget&) { QApplication::processEvents(); }},
-    {"dialogs", corvanta::buildDialogsGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"dialogs", corvanta::buildDialogsGallery, corvanta::focusFirstDialog},
     {"cards", corvanta::buildCardsGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"settings", corvanta::buildSettingsGallery, corvanta::settleSettingsGallery},
     {"onboarding", corvanta::buildOnboardingGallery, corvanta::settleSettingsGallery},

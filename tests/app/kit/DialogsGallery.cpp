@@ -8,6 +8,7 @@
 #include "tests/app/kit/DialogFixtures.h"
 #include "tests/app/kit/MainWindowGallery.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QPainter>
 
@@ -93,6 +94,13 @@ std::unique_ptr<QWidget> buildDialogsGallery() {
     setup(LoginItemStatus::requiresApproval, true);
     setup(LoginItemStatus::enabled, true);
     return page;
+}
+
+void focusFirstDialog(QWidget& page) {
+    QApplication::setActiveWindow(&page);
+    QApplication::processEvents();
+    if (auto* dialog = page.findChild<ConfirmationDialog*>()) dialog->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
 }
 
 std::unique_ptr<QWidget> buildCardsGallery() {

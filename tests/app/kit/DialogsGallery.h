@@ -8,6 +8,8 @@ namespace corvanta {
 
 // The confirmation dialogs and the password-free setup dialog in the states that differ, side by side.
 std::unique_ptr<QWidget> buildDialogsGallery();
+// Gives the first dialog of the page the keyboard, so that its default button shows its focus ring.
+void focusFirstDialog(QWidget& page);
 
 // The removal, put-back, delete, turn-off, offer and Homebrew result cards, side by side.
 std::unique_ptr<QWidget> buildCardsGallery();

@@ -95,8 +95,8 @@ protected:
     void expectBetaWaitsForAlphasRemoval() {
         bench.executor->runUntilIdle();
         EXPECT_EQ(model->selectedApplicationID(), alpha.url);
-        ASSERT_TRUE(model->queuedReview().has_value());
-        EXPECT_EQ(model->queuedReview()->appURL, beta.url);
+        ASSERT_TRUE(model->queuedHandoff().has_value());
+        EXPECT_EQ(model->queuedHandoff()->appURL, beta.url);
 
         bench.executor->advance(750ms);
 
@@ -104,7 +104,7 @@ protected:
                   (std::set<FileURL>{FileURL::file(bench.home.path() + "/Library/Preferences/alpha.plist"), alpha.url}));
         EXPECT_EQ(offeredTokens, std::set<std::string>{"alpha"});
         EXPECT_EQ(foreignSnapshotsShown, 0);
-        EXPECT_FALSE(model->queuedReview().has_value());
+        EXPECT_FALSE(model->queuedHandoff().has_value());
         EXPECT_EQ(model->selectedApplicationID(), beta.url);
         ASSERT_TRUE(model->snapshot().has_value());
         EXPECT_EQ(model->snapshot()->appURL, beta.url);
@@ -167,7 +167,7 @@ TEST_F(AppModelOneOperationTest, TheFollowUpHoldsNoHandOffBackAndACancelledDialo
     // Within the 20 s before the follow-up, a review is presented at once.
     model->presentForReview(beta.url, false);
     EXPECT_EQ(model->selectedApplicationID(), beta.url);
-    EXPECT_FALSE(model->queuedReview().has_value());
+    EXPECT_FALSE(model->queuedHandoff().has_value());
 }
 
 TEST_F(AppModelOneOperationTest, TheConfirmationActsOnWhatItShowedWhenItOpened) {

@@ -144,9 +144,12 @@ TEST_F(AppModelSentinelTest, WatchWhileClosedRegistersTheAgent) {
         bench.sentinelAgentManager->currentStatus = test.status;
         bench.sentinelAgentManager->registerAnswer = test.answer;
         auto model = bench.makeModel();
+        bench.executor->runUntilIdle();
         model->statusMessage.set("");
 
         model->setAgentEnabled(true);
+        EXPECT_EQ(bench.sentinelAgentManager->registerCalls, 0) << "registration runs off the main thread";
+        bench.executor->runUntilIdle();
 
         EXPECT_EQ(model->agentEnabled(), test.enabled);
         EXPECT_EQ(AgentPreference::isEnabled(*bench.defaults), test.enabled);
@@ -182,9 +185,11 @@ TEST_F(AppModelSentinelTest, StartUpReconciliationRegistersAgainWithoutRefreshin
         bench.sentinelAgentManager->currentStatus = test.status;
         bench.sentinelAgentManager->registerAnswer = test.answer;
         auto model = bench.makeModel();
+        bench.executor->runUntilIdle();
         model->statusMessage.set("");
 
         model->reconcileAgentRegistration();
+        bench.executor->runUntilIdle();
 
         EXPECT_EQ(model->agentEnabled(), test.enabled);
         EXPECT_EQ(AgentPreference::isEnabled(*bench.defaults), test.enabled);

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,72 @@ TEST_F(CorvantaAppTest, TheWeeklyChecksHandOffOpensPossibleOrphansWithAFreshScan
     EXPECT_TRUE(app_->model().statusMessage().starts_with("No possible orphans found.") ||
                 app_->model().statusMessage().starts_with("Found "))
         << app_->model().statusMessage();
+}
+
+// The weekly check's hand-off waits while the Reset dialog or a confirmation is open or a removal
+// runs; nothing changes under them, and Possible Orphans opens once they are over.
+TEST_F(CorvantaAppTest, TheWeeklyChecksHandOffWaitsForConfirmationsAndRemovals) {
+    builder_.file("Library/Preferences/com.example.tool.plist", 64);
+    builder_.file("Library/Caches/com.example.tool/cache.db", 64);
+    app_->start();
+    AppModel& model = app_->model();
+    const auto reviewTool = [&] {
+        app_->handleRequests({"corvanta://uninstall?path=" + installed_});
+        ASSERT_TRUE(serveUntil([&] {
+            return model.snapshot() && model.snapshot()->appURL.path == installed_ && !model.isWorking();
+        }));
+    };
+    const auto handOffWhileHeld = [&] {
+        app_->handleRequests({AppDelegate::possibleOrphansURL});
+        ASSERT_TRUE(serveUntil([&] { return model.queuedHandoff().has_value(); }));
+        QTest::qWait(50);
+        EXPECT_EQ(model.selectedSection(), AppModel::Section::applications);
+    };
+    const auto shown = [&](const char* name) {
+        auto* widget = app_->window().findChild<QWidget*>(QString::fromLatin1(name));
+        return widget != nullptr && widget->isVisible();
+    };
+    ASSERT_TRUE(serveUntil([&] { return !model.applications().empty() && !model.isWorking(); }));
+    reviewTool();
+
+    // The Reset dialog stays open on its items; cancelling restores the selection, then the hand-off runs.
+    model.selectRecommended();
+    const auto earlierSelection = model.selectedFindingIDs();
+    ASSERT_TRUE(model.canResetToDefaults());
+    model.requestResetToDefaults();
+    const auto resetSelection = model.selectedFindingIDs();
+    const std::string resetText = model.resetConfirmationMessage();
+    ASSERT_TRUE(serveUntil([&] { return shown("dialog.reset"); }));
+    handOffWhileHeld();
+    EXPECT_TRUE(model.pendingResetConfirmation());
+    EXPECT_TRUE(shown("dialog.reset"));
+    EXPECT_EQ(model.selectedFindingIDs(), resetSelection);
+    EXPECT_EQ(model.resetConfirmationMessage(), resetText);
+    model.cancelResetToDefaults();
+    EXPECT_EQ(model.selectedFindingIDs(), earlierSelection);
+    ASSERT_TRUE(serveUntil([&] { return model.selectedSection() == AppModel::Section::orphans && !model.isWorking(); }));
+
+    // The Move-to-Trash dialog, then its removal: the hand-off waits for the record.
+    reviewTool();
+    model.selectAllRemovable();
+    model.requestTrashConfirmation();
+    const std::string trashText = model.trashConfirmationMessage();
+    ASSERT_TRUE(serveUntil([&] { return shown("dialog.trash"); }));
+    handOffWhileHeld();
+    EXPECT_TRUE(shown("dialog.trash"));
+    EXPECT_EQ(model.trashConfirmationMessage(), trashText);
+    int shownBeforeTheRecord = 0;
+    const Subscription watch = model.observeWillChange([&] {
+        if (model.selectedSection() == AppModel::Section::orphans && model.historyStore().records().empty())
+            ++shownBeforeTheRecord;
+    });
+    model.confirmTrash();
+    ASSERT_TRUE(serveUntil([&] { return model.isWorking(); }));
+    handOffWhileHeld();
+    ASSERT_TRUE(serveUntil([&] { return model.selectedSection() == AppModel::Section::orphans; }));
+    EXPECT_EQ(model.historyStore().records().size(), 1u);
+    EXPECT_EQ(shownBeforeTheRecord, 0);
+    EXPECT_FALSE(model.queuedHandoff().has_value());
 }
 
 TEST_F(CorvantaAppTest, TheFileManagerActionWithoutPathsIsRefused) {

@@ -36,7 +36,10 @@ TEST(HandoffURLTest, ReadsTheApplicationPath) {
         {"extension only begins with app", "corvanta://uninstall?path=/Applications/Foo.apps", std::nullopt},
         {"not an application", "corvanta://uninstall?path=/Applications/Foo.dmg", std::nullopt},
         {"fragment is not the path", "corvanta://uninstall?path=/A/Foo.app#x.dmg", "/A/Foo.app"},
-        {"space in the text", "corvanta://uninstall?path=/A/My Tool.app", std::nullopt},
+        {"raw space read as %20", "corvanta://uninstall?path=/A/My Tool.app", "/A/My Tool.app"},
+        {"raw spaces beside escapes", "corvanta://uninstall?path=/A/My  Big%20Tool.app", "/A/My  Big Tool.app"},
+        {"tab in the text", "corvanta://uninstall?path=/A/My\tTool.app", std::nullopt},
+        {"line break in the text", "corvanta://uninstall?path=/A/My\nTool.app", std::nullopt},
         {"malformed escape", "corvanta://uninstall?path=/A/Foo%2.app", std::nullopt},
         {"escaped NUL", "corvanta://uninstall?path=/A/Foo%00.app", std::nullopt},
     };

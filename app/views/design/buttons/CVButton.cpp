@@ -1,11 +1,13 @@
 #include "app/views/design/buttons/CVButton.h"
 
 #include "app/views/design/buttons/ButtonShadowEffect.h"
+#include "app/views/design/tokens/CVColors.h"
 
 #include <QEasingCurve>
 #include <QEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvanta {
@@ -18,6 +20,21 @@ QEasingCurve easeOut() {
     return curve;
 }
 
+// Keyboard focus: an accent ring along the edge with a thin line of the canvas inside it, so that it
+// shows on a filled button of any colour.
+void paintFocusRing(QPainter& painter, const QRectF& bounds, qreal radius, Appearance appearance) {
+    painter.setOpacity(1);
+    painter.setBrush(Qt::NoBrush);
+    const auto ring = [&](qreal inset, qreal width, const QColor& color) {
+        const qreal middle = inset + width / 2;
+        const qreal corner = std::max<qreal>(0, radius - middle);
+        painter.setPen(QPen(color, width));
+        painter.drawRoundedRect(bounds.adjusted(middle, middle, -middle, -middle), corner, corner);
+    };
+    ring(0, 2, CV::accent());
+    ring(2, 1, CV::canvas().resolved(appearance));
+}
+
 }  // namespace
 
 CVButton::CVButton(ButtonLabel label, ButtonStyle style, QWidget* parent)
@@ -25,6 +42,8 @@ CVButton::CVButton(ButtonLabel label, ButtonStyle style, QWidget* parent)
     setText(label_.title);
     if (label_.iconOnly) setAccessibleName(label_.title);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // As on the platform, a click does not take the keyboard focus; Tab does.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setGraphicsEffect(shadowEffect_);
     pressAnimation_.setEasingCurve(easeOut());
@@ -104,6 +123,7 @@ void CVButton::paintEvent(QPaintEvent*) {
     painter.setOpacity(look.opacity);
     paintButtonBackground(painter, bounds, look);
     paintButtonLabel(painter, bounds, look, label_);
+    if (hasFocus()) paintFocusRing(painter, bounds, look.cornerRadius, appearance());
 }
 
 void CVButton::enterEvent(QEnterEvent* event) {
@@ -116,6 +136,16 @@ void CVButton::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
     hovering_ = false;
     refreshLook();
+}
+
+void CVButton::focusInEvent(QFocusEvent* event) {
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void CVButton::focusOutEvent(QFocusEvent* event) {
+    QAbstractButton::focusOutEvent(event);
+    update();
 }
 
 void CVButton::changeEvent(QEvent* event) {

@@ -12,7 +12,8 @@ class ButtonShadowEffect;
 
 // A button drawn entirely by its ButtonStyle. The whole rectangle takes clicks, transparent corners
 // included; hover is tracked for the style; a press moves scale, brightness and the pressed fill with
-// the style's ease-out (or at once when the style animates nothing). Fixed size: the style's.
+// the style's ease-out (or at once when the style animates nothing). Fixed size: the style's. Tab
+// gives it the keyboard focus (a click does not), which a ring shows.
 class CVButton : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(QString symbolName READ symbolName)
@@ -39,6 +40,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

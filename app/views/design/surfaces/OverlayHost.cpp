@@ -1,5 +1,7 @@
 #include "app/views/design/surfaces/OverlayHost.h"
 
+#include "app/views/design/surfaces/ModalKeyboard.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -29,11 +31,21 @@ void OverlayHost::setLayer(Layer layer, QWidget* widget, KeyHandler onKey) {
     }
     slot.widget = widget;
     slot.onKey = std::move(onKey);
-    if (widget == nullptr) return;
-    widget->setParent(host_);
-    widget->setGeometry(areaOf(layer));
-    widget->show();
-    restack();
+    if (widget != nullptr) {
+        widget->setParent(host_);
+        widget->setGeometry(areaOf(layer));
+        new ModalKeyboard(widget);
+        widget->show();
+        restack();
+    }
+    focusTopLayer();
+}
+
+void OverlayHost::focusTopLayer() const {
+    QWidget* top = topLayer();
+    QWidget* focused = QApplication::focusWidget();
+    if (top == nullptr || focused == top || top->isAncestorOf(focused)) return;
+    ModalKeyboard::focusInto(*top);
 }
 
 void OverlayHost::setTopInset(Layer layer, int inset) {

@@ -10,8 +10,9 @@
 namespace corvanta {
 
 // The in-window layers over the main window's content, stacked in this order (a later one lies above
-// an earlier one). Each layer covers the host, less any top inset given for it, and follows its size. While any layer is open, Escape
-// and Return anywhere in the window go only to the top-most layer.
+// an earlier one). Each layer covers the host, less any top inset given for it, and follows its size.
+// Every layer is modal: while any is open, Escape and Return anywhere in the window go only to the
+// top-most layer, which holds the keyboard focus (Tab cycles inside it, see ModalKeyboard).
 class OverlayHost : public QObject {
     Q_OBJECT
 public:
@@ -56,6 +57,7 @@ private:
         KeyHandler onKey;
     };
     const Slot* topSlot() const;
+    void focusTopLayer() const;
     QRect areaOf(Layer layer) const;
     bool routesKeysOf(QObject* receiver) const;
 

@@ -1,5 +1,6 @@
 #include "app/views/design/surfaces/SheetLayer.h"
 
+#include "app/views/design/surfaces/ModalKeyboard.h"
 #include "app/views/design/tokens/CVColors.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ SheetLayer::SheetLayer(QWidget* host, QWidget* sheet, std::function<void()> onDi
     sheet_->setParent(this);
     host->installEventFilter(this);
     setGeometry(host->rect());
+    new ModalKeyboard(this);
     raise();
     QWidget::show();
     sheet_->setFocus();

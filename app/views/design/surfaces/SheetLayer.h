@@ -7,7 +7,8 @@
 namespace corvanta {
 
 // A modal sheet inside a window: a scrim over the whole host that takes every click, with the sheet
-// centred near the top. It follows the host's size. `dismiss` hides it, runs `onDismissed` and deletes it.
+// centred near the top, that keeps the keyboard while it is up (ModalKeyboard). It follows the
+// host's size. `dismiss` hides it, runs `onDismissed` and deletes it.
 class SheetLayer : public QWidget {
     Q_OBJECT
 public:

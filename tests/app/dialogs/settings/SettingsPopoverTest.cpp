@@ -348,6 +348,11 @@ TEST_F(SettingsPopoverTest, OpenLoginItemsSwitchesThatLoginItemOnAndChecksAgain)
 
     auto popover = open();
     QTest::mouseClick(control(*popover, "settings.agentNote.open"), Qt::LeftButton);
+    // The registration runs off the main thread while the window shows the work running.
+    EXPECT_TRUE(model->isWorking());
+    EXPECT_EQ(bench.sentinelAgentManager->registerCalls, 0);
+    settle();
+    EXPECT_FALSE(model->isWorking());
     EXPECT_EQ(bench.sentinelAgentManager->registerCalls, 1);
     EXPECT_EQ(bench.leftoverCheckJob->registerCalls, 0);
     EXPECT_FALSE(model->agentOffInLoginItems());
@@ -356,6 +361,7 @@ TEST_F(SettingsPopoverTest, OpenLoginItemsSwitchesThatLoginItemOnAndChecksAgain)
     model->showingSettings.set(true);
     popover = open();
     QTest::mouseClick(control(*popover, "settings.leftoverCheckNote.open"), Qt::LeftButton);
+    settle();
     EXPECT_EQ(bench.leftoverCheckJob->registerCalls, 1);
     EXPECT_FALSE(model->leftoverCheckOffInLoginItems());
 }

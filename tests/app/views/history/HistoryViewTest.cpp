@@ -196,6 +196,8 @@ TEST(HistoryViewUnreadable, AHistoryThatCannotBeReadIsNamedAndSaidToBeKeptAside)
                                                  ". The file is kept aside, unchanged;"),
               std::string::npos)
         << uiDump(*notice).toStdString();
+    model->showHistoryStatus();
+    EXPECT_EQ(model->statusMessage(), "The uninstall history couldn't be read.");
 
     // A new record goes into a fresh history; the notice stays above the list.
     model->historyStore().append(twoHistoryRecords(bench.executor->now())[0]);

@@ -401,6 +401,67 @@ TEST_F(RootViewTest, AfterEscapeClosesACardInTheTrashManagerTheNextClickSelectsA
     EXPECT_EQ(trash->selection().selectedIDs, std::set<std::string>{trash->arranged()[1].id()});
 }
 
+// An open confirmation owns the keyboard: its default button has the focus, Tab and Shift+Tab stay
+// inside it, and a key sent to the findings behind it changes nothing.
+TEST_F(RootViewTest, AnOpenConfirmationKeepsTheKeyboard) {
+    const auto canvas = twelveApplications()[2];
+    mw.bench.analyzer->snapshots[canvas.url.path] = testing::detailFixtureSnapshot(canvas);
+    auto view = show();
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    mw.model->selectApplication(canvas.url);
+    mw.model->analyzeSelected();
+    settle();
+    mw.model->selectAllRemovable();
+    settle();
+    QList<QAbstractButton*> ticks;
+    for (auto* tick : view->findChildren<QAbstractButton*>("findingRow.tick")) {
+        if (tick->isVisible() && tick->isEnabled()) ticks << tick;
+    }
+    ASSERT_FALSE(ticks.isEmpty());
+    ticks.front()->setFocus(Qt::TabFocusReason);
+    const auto selection = mw.model->selectedFindingIDs();
+
+    mw.model->requestTrashConfirmation();
+    settle();
+    QWidget* dialog = view->overlays().layer(Layer::trashConfirmation);
+    ASSERT_NE(dialog, nullptr);
+    auto* cancel = dialog->findChild<CVButton*>("dialog.trash.cancel");
+    auto* confirm = dialog->findChild<CVButton*>("dialog.trash.confirm");
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), confirm) << "the default button shows the keyboard focus";
+    const QString message = dialog->findChild<QLabel*>("dialog.trash.message")->text();
+
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Tab, Qt::ShiftModifier}, {Qt::Key_Backtab, Qt::ShiftModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        std::set<QWidget*> reached;
+        for (int press = 0; press < 8; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            QWidget* focused = QApplication::focusWidget();
+            EXPECT_TRUE(dialog->isAncestorOf(focused)) << "key " << key << " left the dialog for " << focused;
+            reached.insert(focused);
+        }
+        EXPECT_TRUE(reached.contains(cancel) && reached.contains(confirm)) << "key " << key;
+    }
+
+    // Space and a tick's own keys sent to the rows behind the dialog do nothing.
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Tab, Qt::Key_A}) QTest::keyClick(ticks.front(), key);
+    settle();
+    EXPECT_EQ(mw.model->selectedFindingIDs(), selection);
+    EXPECT_TRUE(mw.model->pendingTrashConfirmation());
+    EXPECT_EQ(dialog->findChild<QLabel*>("dialog.trash.message")->text(), message);
+    EXPECT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()));
+
+    // Space presses the focused button of the dialog itself.
+    cancel->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cancel, Qt::Key_Space);
+    settle();
+    EXPECT_FALSE(mw.model->pendingTrashConfirmation());
+    EXPECT_EQ(mw.model->selectedFindingIDs(), selection);
+    EXPECT_FALSE(mw.model->isWorking()) << "nothing was moved";
+}
+
 // The findings' Reset control follows the model's rule and opens the model's reset confirmation.
 TEST_F(RootViewTest, TheFindingsResetControlRunsTheModelsResetRequest) {
     const auto canvas = twelveApplications()[2];

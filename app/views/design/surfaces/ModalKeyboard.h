@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace corvanta {
+
+// The keyboard of a modal layer (a dialog, sheet or card laid over its parent, the host). While the
+// layer is the top-most shown modal layer of its window, Tab and Shift+Tab pressed in the host cycle
+// through the layer's controls and no other key reaches a widget of the host outside it. Escape,
+// Return and Enter are left to the layer's owner, which routes them; window commands (menu
+// shortcuts) still work.
+class ModalKeyboard : public QObject {
+public:
+    // Marks `layer` modal and watches the application's keys for as long as the layer lives.
+    explicit ModalKeyboard(QWidget* layer);
+
+    // Gives `layer` the keyboard: the layer itself when it takes focus (it may hand focus on to its
+    // default control), else its first control.
+    static void focusInto(QWidget& layer);
+    // Whether a modal layer shown later in the window's stacking lies above `layer`.
+    static bool isCovered(const QWidget& layer);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* layer_;
+};
+
+}  // namespace corvanta

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "kit/trash/LeftoverRowText.h"
+#include "platform/foundation/Uuid.h"
+#include "testing/BundleBuilder.h"
+#include "tests/app/modelkit/ModelTestBench.h"
+
+namespace corvanta {
+namespace {
+
+using namespace std::chrono_literals;
+using Section = AppModel::Section;
+
+// Alpha analysed with its bundle, a preference and a protected launch daemon, installed as the
+// cask "alpha"; Beta installed beside it.
+struct Scene {
+    Scene() {
+        bench.discovery->applications = {alpha, beta};
+        AnalysisSnapshot alphaSnapshot = bench.analyzer->analyze(alpha);
+        alphaSnapshot.findings = {preference, alphaBundle, daemon};
+        bench.analyzer->snapshots[alpha.url.path] = alphaSnapshot;
+        model = bench.makeModel();
+        bench.executor->runUntilIdle();
+    }
+
+    InstalledApplication bundle(const std::string& name) const {
+        const std::string path = BundleBuilder(bench.home.path() + "/Applications/" + name + ".app")
+                                     .identifier("com.example." + name)
+                                     .build();
+        return fixtureApplication(name, path, "com.example." + name);
+    }
+
+    FileFinding userFile(const std::string& name) const {
+        const std::string folder = bench.home.path() + "/Library/Preferences";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/" + name) << "data";
+        FileFinding finding;
+        finding.id = makeUuidString();
+        finding.url = FileURL::file(folder + "/" + name);
+        finding.kind = FindingKind::preference;
+        finding.confidence = FindingConfidence::safeToRemove;
+        finding.diskIdentity = DiskIdentity::current(finding.url);
+        return finding;
+    }
+
+    FileFinding bundleFinding() const {
+        FileFinding finding;
+        finding.id = makeUuidString();
+        finding.url = alpha.url;
+        finding.kind = FindingKind::application;
+        finding.confidence = FindingConfidence::safeToRemove;
+        finding.diskIdentity = DiskIdentity::current(finding.url);
+        return finding;
+    }
+
+    static FileFinding protectedDaemon() {
+        FileFinding finding;
+        finding.id = makeUuidString();
+        finding.url = FileURL::file("/Library/LaunchDaemons/com.example.Alpha.plist");
+        finding.kind = FindingKind::launchDaemon;
+        finding.confidence = FindingConfidence::probablyLeftover;
+        finding.evidence.push_back(MatchEvidence{makeUuidString(), EvidenceKind::requiresAdministrator, "root", 0});
+        return finding;
+    }
+
+    void showAlphaWith(const std::vector<FileFinding>& ticked) {
+        model->presentForReview(alpha.url, false);
+        bench.executor->runUntilIdle();
+        model->homebrewCaskToken.set("alpha");
+        std::set<std::string> ids;
+        for (const auto& finding : ticked) ids.insert(finding.id);
+        model->selectedFindingIDs.set(ids);
+    }
+
+    std::set<FileURL> submittedURLs() const {
+        std::set<FileURL> urls;
+        for (const auto& record : model->historyStore().records()) {
+            for (const auto& operation : record.operations) urls.insert(operation.originalURL);
+        }
+        return urls;
+    }
+
+    std::set<std::string> brewTokens() const {
+        std::set<std::string> tokens;
+        for (const auto& call : bench.commandRunner->calls()) {
+            if (call.path.ends_with("/brew") && !call.arguments.empty() && call.arguments.front() == "uninstall")
+                tokens.insert(call.arguments.back());
+        }
+        return tokens;
+    }
+
+    ModelTestBench bench;
+    InstalledApplication alpha = bundle("Alpha");
+    InstalledApplication beta = bundle("Beta");
+    FileFinding preference = userFile("alpha.plist");
+    FileFinding alphaBundle = bundleFinding();
+    FileFinding daemon = protectedDaemon();
+    std::unique_ptr<AppModel> model;
+};
+
+std::set<FileURL> urlsOf(const std::vector<FileFinding>& findings) {
+    std::set<FileURL> urls;
+    for (const auto& finding : findings) urls.insert(finding.url);
+    return urls;
+}
+
+// What an open confirmation shows: its message and, for the Move-to-Trash dialog, the advisory.
+struct Confirmation {
+    const char* name;
+    // Opens the dialog and answers the text it shows.
+    std::function<std::string(Scene&)> open;
+    std::function<void(Scene&)> confirm;
+};
+
+std::string trashTexts(const AppModel& model) {
+    return model.trashConfirmationMessage() + " | " + model.adminRemovalAdvisory().value_or("no advisory");
+}
+
+const std::vector<Confirmation>& confirmations() {
+    static const std::vector<Confirmation> all{
+        {"Move to Trash",
+         [](Scene& scene) {
+             scene.showAlphaWith({scene.preference, scene.alphaBundle});
+             scene.model->requestTrashConfirmation();
+             return trashTexts(*scene.model);
+         },
+         [](Scene& scene) { scene.model->confirmTrash(); }},
+        {"administrator advisory",
+         [](Scene& scene) {
+             scene.showAlphaWith({scene.preference, scene.daemon});
+             scene.model->requestTrashConfirmation();
+             EXPECT_TRUE(scene.model->adminRemovalAdvisory().has_value());
+             return trashTexts(*scene.model);
+         },
+         [](Scene& scene) { scene.model->confirmTrash(); }},
+        {"reset",
+         [](Scene& scene) {
+             scene.showAlphaWith({});
+             scene.model->requestResetToDefaults();
+             return scene.model->resetConfirmationMessage();
+         },
+         [](Scene& scene) { scene.model->confirmResetToDefaults(); }},
+        {"Homebrew reconcile",
+         [](Scene& scene) {
+             scene.showAlphaWith({scene.preference, scene.alphaBundle});
+             scene.model->requestTrashConfirmation();
+             scene.model->confirmTrash();
+             scene.bench.executor->advance(750ms);
+             scene.model->requestHomebrewReconcile();
+             return scene.model->homebrewReconcileConfirmationMessage();
+         },
+         [](Scene& scene) { scene.model->confirmHomebrewReconcile(); }},
+        {"bulk step",
+         [](Scene& scene) {
+             scene.model->startBulkReview({scene.alpha.url, scene.beta.url});
+             scene.bench.executor->runUntilIdle();
+             scene.model->requestTrashConfirmation();
+             return trashTexts(*scene.model);
+         },
+         [](Scene& scene) { scene.model->confirmTrash(); }},
+    };
+    return all;
+}
+
+struct Change {
+    const char* name;
+    std::function<void(Scene&)> apply;
+};
+
+const std::vector<Change>& changes() {
+    static const std::vector<Change> all{
+        {"selection from the model", [](Scene& scene) { scene.model->selectedFindingIDs.set({scene.preference.id}); }},
+        {"offer from the model",
+         [](Scene& scene) {
+             scene.model->homebrewCaskToken.set("beta");
+             scene.model->homebrewReconcileOffer.set(HomebrewReconcileOffer{"beta", "Beta"});
+         }},
+        {"view from the model",
+         [](Scene& scene) {
+             scene.model->selectedSection.set(Section::orphans);
+             scene.model->showOrphanResults();
+         }},
+        {"bulk step skipped from the model", [](Scene& scene) { scene.model->bulkAdvance(); }},
+        {"review hand-off", [](Scene& scene) { scene.model->presentForReview(scene.beta.url, true); }},
+        {"notification hand-off", [](Scene& scene) { scene.model->openPossibleOrphansFromLeftoverCheck(); }},
+    };
+    return all;
+}
+
+// Whatever changes while a confirmation is open, it shows the text it opened with and confirming
+// does what that text said.
+TEST(AppModelCapturedConfirmationTest, TheTextAndTheActionStayWhatTheConfirmationOpenedWith) {
+    for (const auto& confirmation : confirmations()) {
+        for (const auto& change : changes()) {
+            SCOPED_TRACE(std::string(confirmation.name) + ", " + change.name);
+            Scene scene;
+            const std::string opened = confirmation.open(scene);
+            const std::string kind = confirmation.name;
+            const auto submittedBefore = scene.submittedURLs();
+            // What the dialog acts on: the ticked findings, or the reset's own.
+            std::set<FileURL> expected;
+            if (kind == "reset") {
+                expected = urlsOf(scene.model->resetToDefaultsTargets());
+            } else if (kind != "Homebrew reconcile") {
+                expected = urlsOf(scene.model->selectedFindings());
+            }
+
+            change.apply(scene);
+            EXPECT_EQ(opened, kind == "reset"                ? scene.model->resetConfirmationMessage()
+                              : kind == "Homebrew reconcile" ? scene.model->homebrewReconcileConfirmationMessage()
+                                                             : trashTexts(*scene.model));
+            confirmation.confirm(scene);
+            scene.bench.executor->advance(750ms);
+            scene.bench.executor->runUntilIdle();
+
+            if (kind == "Homebrew reconcile") {
+                EXPECT_NE(opened.find("“brew uninstall --cask alpha”"), std::string::npos) << opened;
+                EXPECT_EQ(scene.brewTokens(), std::set<std::string>{"alpha"});
+            } else {
+                std::set<FileURL> submitted;
+                for (const auto& url : scene.submittedURLs()) {
+                    if (!submittedBefore.contains(url)) submitted.insert(url);
+                }
+                EXPECT_EQ(submitted, expected);
+                EXPECT_NE(opened.find(countLabel(static_cast<std::int64_t>(expected.size()),
+                                                 kind == "reset" ? "settings & support file" : "item")),
+                          std::string::npos)
+                    << opened;
+            }
+            // A held hand-off is shown once the confirmation and its removal are over.
+            EXPECT_FALSE(scene.model->queuedHandoff().has_value());
+            if (std::string(change.name) == "review hand-off") {
+                EXPECT_EQ(scene.model->selectedApplicationID(), scene.beta.url);
+            }
+            if (std::string(change.name) == "notification hand-off") {
+                EXPECT_EQ(scene.model->selectedSection(), Section::orphans);
+            }
+        }
+    }
+}
+
+TEST(AppModelCapturedConfirmationTest, ABulkStepConfirmsTheApplicationItOpenedFor) {
+    Scene scene;
+    scene.model->startBulkReview({scene.alpha.url, scene.beta.url});
+    scene.bench.executor->runUntilIdle();
+    scene.model->requestTrashConfirmation();
+    // Skip runs behind the open dialog: the pass shows Beta.
+    scene.model->bulkAdvance();
+    scene.bench.executor->runUntilIdle();
+    scene.model->confirmTrash();
+    scene.bench.executor->advance(750ms);
+    scene.bench.executor->runUntilIdle();
+
+    ASSERT_TRUE(scene.model->bulkQueue().has_value());
+    EXPECT_EQ(scene.model->bulkQueue()->confirmedAppIDs, std::set<FileURL>{scene.alpha.url});
+    EXPECT_EQ(scene.model->bulkQueue()->perAppSelection.at(scene.alpha.url),
+              (std::set<std::string>{scene.preference.id, scene.alphaBundle.id}));
+    EXPECT_EQ(scene.model->selectedApplicationID(), scene.beta.url) << "the pass stays where it was";
+}
+
+TEST(AppModelCapturedConfirmationTest, CancellingThroughTheModelForgetsWhatTheDialogCaptured) {
+    Scene scene;
+    scene.showAlphaWith({scene.preference, scene.alphaBundle});
+    scene.model->requestTrashConfirmation();
+    scene.model->confirmTrash();
+    scene.bench.executor->advance(750ms);
+    scene.model->requestHomebrewReconcile();
+    scene.model->cancelHomebrewReconcile();
+    EXPECT_FALSE(scene.model->pendingHomebrewReconcileConfirm());
+    ASSERT_TRUE(scene.model->homebrewReconcileOffer().has_value()) << "the offer stays";
+
+    // A later offer is what the next confirmation shows and runs.
+    scene.model->homebrewReconcileOffer.set(HomebrewReconcileOffer{"beta", "Beta"});
+    EXPECT_NE(scene.model->homebrewReconcileConfirmationMessage().find("--cask beta"), std::string::npos);
+    scene.model->requestHomebrewReconcile();
+    scene.model->confirmHomebrewReconcile();
+    scene.bench.executor->runUntilIdle();
+    EXPECT_EQ(scene.brewTokens(), std::set<std::string>{"beta"});
+
+    // A cancelled Move-to-Trash dialog leaves the live selection to the next one.
+    scene.showAlphaWith({scene.preference});
+    scene.model->requestTrashConfirmation();
+    scene.model->cancelTrashConfirmation();
+    scene.model->selectedFindingIDs.set({scene.preference.id, scene.daemon.id});
+    EXPECT_EQ(scene.model->trashConfirmationMessage().substr(0, 7), "2 items");
+    EXPECT_TRUE(scene.model->selectionRequiresAdministrator());
+}
+
+// The bulk review states what its pass ticked; with nothing ticked, that nothing is.
+TEST(AppModelCapturedConfirmationTest, TheBulkReviewsStatusLineSaysWhatThePassTicked) {
+    Scene scene;
+    scene.model->startBulkReview({scene.alpha.url, scene.beta.url});
+    scene.bench.executor->runUntilIdle();
+    EXPECT_EQ(scene.model->statusMessage(), "Found 3 explained matches. The recommended ones are ticked for your review.");
+    scene.model->bulkAdvance();
+    scene.bench.executor->runUntilIdle();
+    EXPECT_TRUE(scene.model->selectedFindingIDs().empty());
+    EXPECT_EQ(scene.model->statusMessage(), "No related files found.");
+
+    AnalysisSnapshot running = scene.bench.analyzer->snapshots[scene.alpha.url.path];
+    running.isApplicationRunning = true;
+    scene.bench.analyzer->snapshots[scene.alpha.url.path] = running;
+    scene.model->finishBulk();
+    scene.model->startBulkReview({scene.alpha.url});
+    scene.bench.executor->runUntilIdle();
+    EXPECT_EQ(scene.model->statusMessage(), "Found 3 explained matches. Nothing is selected automatically.");
+}
+
+}  // namespace
+}  // namespace corvanta

@@ -19,7 +19,12 @@ SearchField::SearchField(const QFont& symbolFont, const QFont& textFont,
 
     field_->setFrame(false);
     field_->setFont(textFont);
-    field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    // Only the background is the field's own: text and placeholder colours follow the appearance. A style
+    // sheet would freeze them at the colours it was polished with.
+    QPalette clear;
+    clear.setColor(QPalette::Base, Qt::transparent);
+    field_->setPalette(clear);
+    field_->setAutoFillBackground(false);
     row_->addWidget(field_);
 
     clear_->hide();

@@ -4,21 +4,43 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolTip>
+#include <QWidget>
 
 namespace corvanta {
+namespace {
 
-QPalette platformPalette() {
-    // A palette with no role of its own resolves every role from the platform's.
-    QApplication::setPalette(QPalette());
-    return QApplication::palette();
+// Every widget inherits QWidget, so a palette for that class reaches them all while the application palette
+// stays the platform's. Qt looks up a widget's own class and then any class it inherits, in no set order,
+// and a platform theme may have given these classes palettes of their own (qt6ct gives them all its palette
+// whenever the style is set anew): each gets the same palette.
+constexpr const char* widgetClasses[] = {
+    "QWidget",   "QAbstractButton", "QToolButton",  "QCheckBox",         "QRadioButton",     "QHeaderView",
+    "QTabBar",   "QAbstractItemView", "QLabel",     "QMessageBoxLabel",  "QGroupBox",        "QMenu",
+    "QMenuBar",  "QTextEdit",       "QTextControl", "QLineEdit",
+};
+
+void setEveryWidgetPalette(const QPalette& palette) {
+    for (const char* widgetClass : widgetClasses) QApplication::setPalette(palette, widgetClass);
+    // A style sheet's style polishes its widget's palette once and would keep the old colours.
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (!widget->testAttribute(Qt::WA_StyleSheet)) continue;
+        widget->style()->unpolish(widget);
+        widget->style()->polish(widget);
+        widget->update();
+    }
 }
+
+}  // namespace
+
+QPalette platformPalette() { return QGuiApplication::palette(); }
 
 Appearance applyApplicationAppearance(const QPalette& platform) {
     const Appearance appearance = appearanceFor(platform);
     const QPalette design = designPalette(appearance);
-    QApplication::setPalette(design);
+    setEveryWidgetPalette(design);
     QToolTip::setPalette(design);
     return appearance;
 }
@@ -30,7 +52,7 @@ ApplicationAppearance::ApplicationAppearance(PlatformPalette platform, QObject* 
 }
 
 ApplicationAppearance::~ApplicationAppearance() {
-    QApplication::setPalette(QPalette());
+    setEveryWidgetPalette(QGuiApplication::palette());
     QToolTip::setPalette(platformToolTips_);
 }
 
@@ -40,7 +62,8 @@ void ApplicationAppearance::apply() {
 }
 
 bool ApplicationAppearance::eventFilter(QObject*, QEvent* event) {
-    // Every window hears of a theme change; Qt has updated its own palette by then. One apply serves them all.
+    // Every window and widget hears of a theme change after the platform has set its new palette. One
+    // apply serves them all, and runs before the repaints that the palette change queued.
     if (event->type() == QEvent::ThemeChange && !applyQueued_) {
         applyQueued_ = true;
         QTimer::singleShot(0, this, &ApplicationAppearance::apply);

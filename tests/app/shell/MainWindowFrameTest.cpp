@@ -48,6 +48,16 @@ TEST_F(MainWindowFrameTest, ASavedFrameTallerThanTheScreenIsCutToTheVisibleArea)
     EXPECT_EQ(savedFrame(), window_.frameGeometry());
 }
 
+// Launch after launch the same geometry comes back and is saved unchanged, so the size never creeps.
+TEST_F(MainWindowFrameTest, TheWindowsOwnGeometryIsRestoredAndSavedAsItIs) {
+    const QRect saved(40, 30, 520, 430);
+    defaults_.set(MainWindowFrame::defaultsKey, PlistValue(MainWindowFit::descriptor(saved, visibleArea())));
+    showAndAdopt();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_.geometry(), saved);
+    EXPECT_EQ(savedFrame(), saved);
+}
+
 TEST_F(MainWindowFrameTest, MovesAndResizesAreSavedAndRefitTheContent) {
     showAndAdopt();
     window_.move(60, 10);

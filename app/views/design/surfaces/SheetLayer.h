@@ -7,7 +7,7 @@
 namespace corvanta {
 
 // A modal sheet inside a window: a scrim over the whole host that takes every click, with the sheet
-// centred near the top. It follows the host's size. `dismiss` hides it, runs `onDismissed` and deletes it.
+// centred near the top. It follows the host's size and the sheet's. `dismiss` hides it, runs `onDismissed` and deletes it.
 class SheetLayer : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +24,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeSheet();
+
     QWidget* sheet_;
     std::function<void()> onDismissed_;
     std::function<void()> onEscape_;

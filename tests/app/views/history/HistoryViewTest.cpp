@@ -1,6 +1,7 @@
 #include "app/views/history/HistoryView.h"
 
 #include "app/bridge/ModelChangeBridge.h"
+#include "app/dialogs/CenteredDialogChrome.h"
 #include "app/views/design/buttons/CVButton.h"
 #include "app/views/design/text/TintedLabel.h"
 #include "app/views/history/HistoryRecordRow.h"
@@ -151,18 +152,19 @@ TEST_F(HistoryViewTest, ClearHistoryAsksFirst) {
     ASSERT_TRUE(clear->isVisible());
     QTest::mouseClick(clear, Qt::LeftButton);
     ASSERT_TRUE(view->isConfirmingClear());
-    // A compact card: the title right above its message, the card no taller than its content.
-    const auto labels = view->findChild<QWidget*>("history.clearConfirmation")->findChildren<QWidget*>(
-        QString(), Qt::FindDirectChildrenOnly)[0]->findChildren<TintedLabel*>();
+    // The one dialog chrome: the title the chrome's row spacing above its message, the card no taller than
+    // its content.
+    const auto labels = view->findChild<QWidget*>("dialogChrome.card")->findChildren<TintedLabel*>();
     ASSERT_EQ(labels.size(), 2);
-    EXPECT_LE(labels[1]->y() - labels[0]->geometry().bottom(), 20);
+    EXPECT_EQ(labels[1]->y() - (labels[0]->geometry().bottom() + 1), CenteredDialogChrome::rowSpacing);
     EXPECT_LT(labels[0]->parentWidget()->height(), 260);
-    EXPECT_EQ(uiDump(*view->findChild<QWidget*>("history.clearConfirmation")).toStdString(), "corvanta::SheetLayer #history.clearConfirmation\n"
-        "  QWidget\n"
+    EXPECT_EQ(uiDump(*view->findChild<QWidget*>("history.clearConfirmation")).toStdString(), "corvanta::CenteredDialogChrome #history.clearConfirmation\n"
+        "  QWidget #dialogChrome.card\n"
         "    corvanta::TintedLabel \"Clear all uninstall history?\"\n"
         "    corvanta::TintedLabel \"This removes every recorded entry from this local audit log. It does not restore or delete anything on disk - it only clears the history shown here.\"\n"
-        "    corvanta::CVButton #history.clearConfirmation.cancel \"Cancel\"\n"
-        "    corvanta::CVButton #history.clearConfirmation.confirm \"Clear History\"\n");
+        "    QWidget\n"
+        "      corvanta::CVButton #history.clearConfirmation.cancel \"Cancel\"\n"
+        "      corvanta::CVButton #history.clearConfirmation.confirm \"Clear History\"\n");
     QTest::mouseClick(view->findChild<CVButton*>("history.clearConfirmation.cancel"), Qt::LeftButton);
     settle();
     EXPECT_FALSE(view->isConfirmingClear());

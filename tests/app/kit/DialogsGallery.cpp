@@ -137,7 +137,8 @@ std::unique_ptr<QWidget> buildLongNameDialogsGallery() {
     bench.model->analyzeSelected();
     settle(bench);
     std::set<std::string> everyFinding;
-    for (const auto& finding : bench.model->snapshot().findings) everyFinding.insert(finding.id);
+    if (const auto& snapshot = bench.model->snapshot())
+        for (const auto& finding : snapshot->findings) everyFinding.insert(finding.id);
     bench.model->selectedFindingIDs.set(everyFinding);
     settle(bench);
     page->add(new ConfirmationDialog(ConfirmationKind::trash, *bench.model, *bench.bridge, page->flows.flows));

@@ -54,7 +54,8 @@ std::string longApplicationName() {
 InstalledApplication longNamedApplication() {
     const std::string name = longApplicationName();
     return fixtureApplication(name, "/Applications/" + name + ".app",
-                              "com.example.extraordinarily-long-application-name-that-keeps-going-well-past-any-width");
+                              "com.example.extraordinarily-long-application-name-that-keeps-going-well-past-any-reasonable-"
+                              "width-for-sidebars-headers-and-dialogs");
 }
 
 std::vector<InstalledApplication> twelveApplications() {

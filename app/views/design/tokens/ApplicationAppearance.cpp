@@ -22,8 +22,24 @@ constexpr const char* widgetClasses[] = {
     "QMenuBar",  "QTextEdit",       "QTextControl", "QLineEdit",
 };
 
+// A palette with every role of every group set.
+QPalette::ResolveMask everyRole() {
+    QPalette palette;
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            palette.setBrush(QPalette::ColorGroup(group), QPalette::ColorRole(role), Qt::black);
+    return palette.resolveMask();
+}
+
 void setEveryWidgetPalette(const QPalette& palette) {
     for (const char* widgetClass : widgetClasses) QApplication::setPalette(palette, widgetClass);
+    // Setting a style anew (qt6ct does at every change) leaves each widget with the whole palette of that
+    // moment as its own, which hides the class palettes. Our widgets own a role or two at most; those set
+    // their roles again when their palette changes.
+    const QPalette::ResolveMask frozen = everyRole();
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->palette().resolveMask() == frozen) widget->setPalette(QPalette());
+    }
     // A style sheet's style polishes its widget's palette once and would keep the old colours.
     for (QWidget* widget : QApplication::allWidgets()) {
         if (!widget->testAttribute(Qt::WA_StyleSheet)) continue;

@@ -1,6 +1,7 @@
 #include "app/views/design/tokens/ApplicationAppearance.h"
 #include "app/views/design/tokens/CVColors.h"
 #include "app/views/design/tokens/DesignPalette.h"
+#include "app/views/sidebar/SidebarSearchField.h"
 #include "platform/appearance/qt/Appearance.h"
 #include "testing/TemporaryFolder.h"
 #include "tests/app/kit/MainWindowGallery.h"
@@ -112,6 +113,7 @@ TEST(Appearance, WidgetsTakeTheDesignPaletteOfThePlatformsSchemeWhileTheApplicat
         QLabel label(&window);
         QLineEdit field(&window);
         QTreeView list(&window);
+        window.ensurePolished();  // as showing it would
         const auto expectDesign = [&](Appearance scheme) {
             SCOPED_TRACE(scheme == Appearance::dark ? "dark" : "light");
             EXPECT_EQ(appearance.appearance(), scheme);
@@ -133,12 +135,15 @@ TEST(Appearance, WidgetsTakeTheDesignPaletteOfThePlatformsSchemeWhileTheApplicat
         EXPECT_EQ(platform.reads, 3);  // one at the start, one for all the notices of each change
     }
     QWidget afterwards;
+    afterwards.ensurePolished();
     EXPECT_EQ(afterwards.palette().color(QPalette::Window), platformWindow);
     {
         const ScopedEnvironment forced("CORVANTA_APPEARANCE", "dark");
         const ApplicationAppearance appearance([&] { return platformWithWindow(Qt::white); });
         EXPECT_EQ(appearance.appearance(), Appearance::dark);
-        EXPECT_EQ(QWidget().palette().color(QPalette::Window), CV::canvas().dark);
+        QWidget window;
+        window.ensurePolished();
+        EXPECT_EQ(window.palette().color(QPalette::Window), CV::canvas().dark);
     }
 }
 
@@ -187,9 +192,10 @@ TEST(Appearance, EverySurfaceOfTheWindowFollowsThePlatformDarkLightDark) {
     }
 }
 
-// A platform theme (qt6ct) that sets the application palette and then gives its classes their own
-// palettes, as it does when it sets its style anew, does not show through.
-TEST(Appearance, APlatformThemesOwnClassPalettesDoNotShowThrough) {
+// A platform theme (qt6ct) that sets the application palette, gives its classes palettes of their own and
+// sets its style anew, which leaves every widget with the whole palette of that moment as its own, does
+// not show through; the search field keeps only its clear background.
+TEST(Appearance, APlatformThemesOwnPalettesDoNotShowThrough) {
     const ScopedEnvironment unforced("CORVANTA_APPEARANCE", "");
     PlayedPlatform platform;
     platform.scheme = Appearance::light;
@@ -199,13 +205,22 @@ TEST(Appearance, APlatformThemesOwnClassPalettesDoNotShowThrough) {
         QWidget window;
         QLabel label(&window);
         QLineEdit field(&window);
-        const QPalette themes = platformWithWindow(Qt::darkGreen);
+        SidebarSearchField search({}, &window);
+        QPalette themes;
+        for (int group = 0; group < QPalette::NColorGroups; ++group)
+            for (int role = 0; role < QPalette::NColorRoles; ++role)
+                themes.setBrush(QPalette::ColorGroup(group), QPalette::ColorRole(role), Qt::darkGreen);
         QApplication::setPalette(themes);
         QApplication::setPalette(themes, "QLabel");
         QApplication::setPalette(themes, "QLineEdit");
+        for (QWidget* widget : std::initializer_list<QWidget*>{&window, &field, search.field()}) widget->setPalette(themes);
         platform.change(Appearance::dark, appearance);
-        for (const QWidget* widget : std::initializer_list<const QWidget*>{&label, &field})
-            EXPECT_EQ(widget->palette().color(QPalette::Window), CV::canvas().dark) << widget->metaObject()->className();
+        for (const QWidget* widget : std::initializer_list<const QWidget*>{&window, &label, &field, search.field()}) {
+            SCOPED_TRACE(widget->metaObject()->className());
+            EXPECT_EQ(widget->palette().color(QPalette::Window), CV::canvas().dark);
+            EXPECT_EQ(widget->palette().color(QPalette::Text), designPalette(Appearance::dark).color(QPalette::Text));
+        }
+        EXPECT_EQ(search.field()->palette().color(QPalette::Base), QColor(Qt::transparent));
     }
     QApplication::setPalette(original);
 }

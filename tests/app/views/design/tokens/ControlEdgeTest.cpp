@@ -44,32 +44,43 @@ TEST(ControlEdge, EveryEdgeOfASwitchOrCheckBoxStandsOutThreeToOneOnEverySurfaceO
     }
 }
 
-// The drawn controls carry that edge: the pixel at the middle of the left edge is the edge colour.
+int distance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// How near the colours along a line of pixels come to `colour`.
+int nearest(const QImage& image, QPoint from, QPoint step, int count, const QColor& colour) {
+    int best = 3 * 255;
+    for (int index = 0; index < count; ++index) best = std::min(best, distance(image.pixelColor(from + index * step), colour));
+    return best;
+}
+
+void withoutFocusRing(QWidget& control) { control.clearFocus(); }
+
+// The drawn controls carry that edge: crossing the left side of the box and the top of the track meets it.
 TEST(ControlEdge, TheSwitchAndTheCheckBoxAreDrawnWithIt) {
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         for (const bool checked : {false, true}) {
             SCOPED_TRACE(std::string(appearance == Appearance::dark ? "dark" : "light") + (checked ? " on" : " off"));
             const QColor expected = checked ? CV::accentGlossBottom() : controlEdge().resolved(appearance);
-            const QImage box = renderInAppearance(appearance, [checked] {
-                auto box = std::make_unique<CheckBox>();
-                box->setChecked(checked);
-                return box;
-            });
-            const QColor boxEdge = box.pixelColor(1, box.height() / 2);
-            EXPECT_LE(std::abs(boxEdge.red() - expected.red()) + std::abs(boxEdge.green() - expected.green()) +
-                          std::abs(boxEdge.blue() - expected.blue()),
-                      24)
-                << boxEdge.name().toStdString();
-            const QImage track = renderInAppearance(appearance, [checked] {
-                auto control = std::make_unique<SwitchControl>();
-                control->setChecked(checked);
-                return control;
-            });
-            const QColor trackEdge = track.pixelColor(track.width() / 2, 0);
-            EXPECT_LE(std::abs(trackEdge.red() - expected.red()) + std::abs(trackEdge.green() - expected.green()) +
-                          std::abs(trackEdge.blue() - expected.blue()),
-                      48)
-                << trackEdge.name().toStdString();
+            const QImage box = renderInAppearance(
+                appearance,
+                [checked] {
+                    auto box = std::make_unique<CheckBox>();
+                    box->setChecked(checked);
+                    return box;
+                },
+                withoutFocusRing);
+            EXPECT_LE(nearest(box, {0, box.height() / 2}, {1, 0}, 4, expected), 24);
+            const QImage track = renderInAppearance(
+                appearance,
+                [checked] {
+                    auto control = std::make_unique<SwitchControl>();
+                    control->setChecked(checked);
+                    return control;
+                },
+                withoutFocusRing);
+            EXPECT_LE(nearest(track, {track.width() / 2, 0}, {0, 1}, 3, expected), 24);
         }
     }
 }

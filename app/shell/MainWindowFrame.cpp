@@ -67,7 +67,10 @@ void MainWindowFrame::track(QWidget* window) {
             // Saved on a display that is gone or arranged otherwise now.
             std::vector<QRect> visibleAreas;
             for (const QScreen* screen : QGuiApplication::screens()) visibleAreas.push_back(screen->availableGeometry());
-            setFrame(window, MainWindowFit::movedOntoNearestArea(*frame, visibleAreas).value_or(*frame));
+            // The window's own geometry, without the title bar: how tall the window manager's frame is (or
+            // whether it is known yet) never changes the size. A frame an earlier version saved with its
+            // title bar is read the same way, once a title bar taller.
+            window->setGeometry(MainWindowFit::movedOntoNearestArea(*frame, visibleAreas).value_or(*frame));
         }
     }
     if (const QScreen* screen = screenOf(window)) keepInsideVisibleArea(window, screen->availableGeometry());
@@ -132,7 +135,7 @@ void MainWindowFrame::saveSoon(QWidget* window) {
     if (window->isFullScreen()) return;
     const QScreen* screen = screenOf(window);
     const QRect visibleArea = screen != nullptr ? screen->availableGeometry() : QRect();
-    pendingFrame_ = MainWindowFit::descriptor(window->frameGeometry(), visibleArea);
+    pendingFrame_ = MainWindowFit::descriptor(window->geometry(), visibleArea);
     saveTimer_.start();
 }
 

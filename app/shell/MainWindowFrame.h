@@ -33,8 +33,9 @@ private:
     int minContentHeight_;
 };
 
-// Keeps the main window in place of the platform's window restoration: restores its saved frame
-// (moved onto the nearest screen when it lies on none), keeps it inside its screen's visible area,
+// Keeps the main window in place of the platform's window restoration: restores its saved frame, the
+// window's own geometry without the window manager's title bar and borders (moved onto the nearest
+// screen when it lies on none), keeps its outer frame inside its screen's visible area,
 // saves the frame once moving and resizing have settled for saveDelay, and at quit (never in full
 // screen), and refits the content's minimum height. One window at a time, on the main thread.
 class MainWindowFrame : public QObject {

@@ -8,6 +8,7 @@
 #include "app/bridge/ModelChangeBridge.h"
 #include "app/views/design/buttons/ApplicationActivation.h"
 #include "app/views/design/buttons/CVButton.h"
+#include "app/views/design/buttons/CheckBox.h"
 #include "app/views/design/tokens/CVColors.h"
 #include "app/views/design/surfaces/CappedHeightBox.h"
 #include "app/views/design/surfaces/HairlineDivider.h"
@@ -74,7 +75,7 @@ std::string websiteHost() {
 class WrappingCheckBox : public QWidget {
 public:
     WrappingCheckBox(const QString& text, QCheckBox*& box) {
-        box = new QCheckBox;
+        box = new CheckBox;
         box->setAccessibleName(text);
         auto* label = wrapping(plainLabel(text, subFont(), SystemColors::primaryLabel()));
         label->installEventFilter(this);

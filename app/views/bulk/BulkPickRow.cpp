@@ -1,11 +1,11 @@
 #include "app/views/bulk/BulkPickRow.h"
 
 #include "app/views/bulk/BulkText.h"
+#include "app/views/design/text/ElidingLabel.h"
 #include "app/views/design/text/PlainText.h"
 #include "app/views/design/buttons/SymbolButton.h"
 #include "app/views/design/tokens/SystemColors.h"
 #include "app/views/design/text/TextStyles.h"
-#include "app/views/design/text/TintedLabel.h"
 #include "app/views/detail/AppDetailText.h"
 #include "app/views/findings/FindingRowText.h"
 #include "app/views/icons/BundleIconView.h"
@@ -47,11 +47,12 @@ BulkPickRow::BulkPickRow(InstalledApplication app, AppIconLoader& icons, bool is
 
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    auto* name = plainLabel(qs(app_.name), textFont(TextStyle::body), SystemColors::primaryLabel());
+    // A long name or identifier ends in "…" inside the row, clear of the scroll bar.
+    auto* name = new ElidingLabel(qs(app_.name), textFont(TextStyle::body), SystemColors::primaryLabel(), Qt::ElideRight);
     name->setObjectName(QStringLiteral("bulk.row.name"));
     names->addWidget(name);
-    auto* identifier = plainLabel(qs(AppDetailText::bundleIdentifierLine(app_)), textFont(TextStyle::caption),
-                                  SystemColors::secondaryLabel());
+    auto* identifier = new ElidingLabel(qs(AppDetailText::bundleIdentifierLine(app_)), textFont(TextStyle::caption),
+                                        SystemColors::secondaryLabel(), Qt::ElideRight);
     identifier->setObjectName(QStringLiteral("bulk.row.identifier"));
     names->addWidget(identifier);
     row->addLayout(names, 1);

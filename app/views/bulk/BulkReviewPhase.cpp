@@ -8,7 +8,7 @@
 #include "app/views/design/text/PlainText.h"
 #include "app/views/design/tokens/SystemColors.h"
 #include "app/views/design/text/TextStyles.h"
-#include "app/views/design/text/TintedLabel.h"
+#include "app/views/design/text/ElidingLabel.h"
 #include "app/views/findings/FindingsPaneContent.h"
 #include "app/views/icons/BundleIconView.h"
 
@@ -50,10 +50,11 @@ QWidget* BulkReviewPhase::buildBar() {
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    progress_ = plainLabel({}, textFont(TextStyle::caption), SystemColors::secondaryLabel());
+    // Both lines hold the name: they end in "…" before they push the chip or the buttons aside.
+    progress_ = new ElidingLabel({}, textFont(TextStyle::caption), SystemColors::secondaryLabel(), Qt::ElideRight);
     progress_->setObjectName(QStringLiteral("bulk.progress"));
     texts->addWidget(progress_);
-    name_ = plainLabel({}, textFont(TextStyle::headline), SystemColors::primaryLabel());
+    name_ = new ElidingLabel({}, textFont(TextStyle::headline), SystemColors::primaryLabel(), Qt::ElideRight);
     name_->setObjectName(QStringLiteral("bulk.appName"));
     texts->addWidget(name_);
     row->addLayout(texts);

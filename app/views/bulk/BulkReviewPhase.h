@@ -11,9 +11,9 @@ class AppIconLoader;
 class BundleIconView;
 class CVButton;
 class CountChip;
+class ElidingLabel;
 class FindingsPaneContent;
 class ModelChangeBridge;
-class TintedLabel;
 
 // The review phase of bulk uninstall: a bar with where the pass stands, the count of removed apps,
 // Skip and Finish or Cancel Bulk, over the findings of the application under review (or its analysis
@@ -33,8 +33,8 @@ private:
     AppModel& model_;
     AppIconLoader& icons_;
     BundleIconView* icon_ = nullptr;
-    TintedLabel* progress_ = nullptr;
-    TintedLabel* name_ = nullptr;
+    ElidingLabel* progress_ = nullptr;
+    ElidingLabel* name_ = nullptr;
     CountChip* removed_ = nullptr;
     CVButton* skip_ = nullptr;
     CVButton* end_ = nullptr;

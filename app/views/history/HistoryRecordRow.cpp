@@ -2,6 +2,8 @@
 
 #include "app/views/design/buttons/CVButton.h"
 #include "app/views/design/tokens/CVColors.h"
+#include "app/views/design/text/ElidingLabel.h"
+#include "app/views/design/text/PlainText.h"
 #include "app/views/design/text/SymbolLabel.h"
 #include "app/views/design/tokens/SystemColors.h"
 #include "app/views/design/text/TextStyles.h"
@@ -67,6 +69,15 @@ TintedLabel* wrapped(const std::string& text, const QFont& font, const Appearanc
     return label;
 }
 
+// A path (shortened in the middle) or an identifier (shortened at the end) on one line that never widens
+// the list; the whole text is its tooltip.
+ElidingLabel* oneLine(const std::string& text, const QFont& font, const AppearanceColor& tint,
+                      Qt::TextElideMode mode = Qt::ElideMiddle) {
+    auto* label = new ElidingLabel(qs(text), font, tint, mode);
+    label->setToolTip(plainToolTip(qs(text)));
+    return label;
+}
+
 // An icon with its help beside a column of lines, aligned to the top.
 QWidget* iconLine(const std::string& symbol, LineTint tint, const std::string& iconHelp, QVBoxLayout* lines) {
     auto* line = new QWidget;
@@ -84,7 +95,7 @@ QWidget* iconLine(const std::string& symbol, LineTint tint, const std::string& i
 
 QWidget* serviceLineWidget(const ServiceLine& service) {
     auto* lines = new QVBoxLayout;
-    lines->addWidget(wrapped(service.title, textFont(TextStyle::caption), SystemColors::primaryLabel()));
+    lines->addWidget(oneLine(service.title, textFont(TextStyle::caption), SystemColors::primaryLabel(), Qt::ElideRight));
     lines->addWidget(wrapped(service.detail, textFont(TextStyle::caption2), SystemColors::secondaryLabel()));
     auto* line = iconLine(service.symbol, service.tint, service.iconHelp, lines);
     line->setObjectName(QStringLiteral("history.serviceLine"));
@@ -93,9 +104,9 @@ QWidget* serviceLineWidget(const ServiceLine& service) {
 
 QWidget* operationLineWidget(const OperationLine& operation) {
     auto* lines = new QVBoxLayout;
-    lines->addWidget(wrapped(operation.path, textFont(TextStyle::caption), SystemColors::primaryLabel()));
+    lines->addWidget(oneLine(operation.path, textFont(TextStyle::caption), SystemColors::primaryLabel()));
     if (operation.trashLine)
-        lines->addWidget(wrapped(*operation.trashLine, textFont(TextStyle::caption2), SystemColors::secondaryLabel()));
+        lines->addWidget(oneLine(*operation.trashLine, textFont(TextStyle::caption2), SystemColors::secondaryLabel()));
     if (operation.error) lines->addWidget(wrapped(*operation.error, textFont(TextStyle::caption2), CV::errorWord()));
     auto* line = iconLine(operation.symbol, operation.tint, operation.iconHelp, lines);
     line->setObjectName(QStringLiteral("history.operationLine"));
@@ -165,7 +176,11 @@ QWidget* HistoryRecordRow::buildLabel(const UninstallRecord& record) {
     row->addWidget(chevron_, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(plainLabel(qs(record.identity.name), textFont(TextStyle::headline), SystemColors::primaryLabel()));
+    // The name gives way to the count: a long one ends in "…" and never widens the list.
+    auto* name = new ElidingLabel(qs(record.identity.name), textFont(TextStyle::headline), SystemColors::primaryLabel(),
+                                  Qt::ElideRight);
+    name->setObjectName(QStringLiteral("history.record.name"));
+    texts->addWidget(name);
     texts->addWidget(plainLabel(qs(recordDateText(record.createdAt, Calendar::current())), textFont(TextStyle::caption),
                                 SystemColors::secondaryLabel()));
     row->addLayout(texts, 1);

@@ -5,7 +5,6 @@
 #include "app/views/design/surfaces/CVBand.h"
 #include "app/views/design/buttons/CVButton.h"
 #include "app/views/design/tokens/CVColors.h"
-#include "app/views/design/surfaces/SheetLayer.h"
 #include "app/views/design/tokens/SystemColors.h"
 #include "app/views/design/text/TextStyles.h"
 #include "app/views/design/text/TintedLabel.h"
@@ -139,45 +138,49 @@ void HistoryView::setExpanded(const std::string& recordID, bool expanded) {
 
 void HistoryView::askToClear() {
     if (isConfirmingClear()) return;
-    QWidget* content = buildConfirmation();
-    // Its height follows its text at its fixed width, not a default size.
-    content->adjustSize();
-    confirmation_ = new SheetLayer(this, content);
+    // The one dialog chrome, so this confirmation is spaced like every other.
+    confirmation_ = new CenteredDialogChrome({}, this);
     confirmation_->setObjectName(QStringLiteral("history.clearConfirmation"));
+    fillConfirmation(confirmation_->content());
+    confirmation_->setGeometry(rect());
     confirmation_->show();
     confirmation_->raise();
+    confirmation_->setFocus();
 }
 
-QWidget* HistoryView::buildConfirmation() {
-    auto* content = new QWidget;
-    content->setFixedWidth(380);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
-    column->addWidget(dialogTitle(HistoryText::confirmTitle));
-    column->addWidget(dialogMessage(HistoryText::confirmMessage));
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 4, 0, 0);
-    buttons->setSpacing(12);
-    buttons->addStretch(1);
+void HistoryView::fillConfirmation(QVBoxLayout& rows) {
+    rows.addWidget(dialogTitle(HistoryText::confirmTitle));
+    rows.addWidget(dialogMessage(HistoryText::confirmMessage));
+    auto* buttons = new QWidget;
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addStretch(1);
     auto* cancel = new CVButton({qs(HistoryText::confirmCancel), "", false}, CVSecondaryButtonStyle());
     cancel->setObjectName(QStringLiteral("history.clearConfirmation.cancel"));
-    cancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(cancel, &QAbstractButton::clicked, this, [this] {
-        if (confirmation_) confirmation_->dismiss();
-    });
-    buttons->addWidget(cancel);
+    setDialogShortcut(*cancel, Qt::Key_Escape);
+    connect(cancel, &QAbstractButton::clicked, this, &HistoryView::dismissConfirmation);
+    row->addWidget(cancel);
     auto* confirm = new CVButton({qs(HistoryText::confirmClear), "", false}, CVDestructiveButtonStyle());
     confirm->setObjectName(QStringLiteral("history.clearConfirmation.confirm"));
     connect(confirm, &QAbstractButton::clicked, this, [this] {
-        if (confirmation_) confirmation_->dismiss();
+        dismissConfirmation();
         model_.historyStore().clear();
         model_.showHistoryStatus();
     });
-    buttons->addWidget(confirm);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
-    return content;
+    row->addWidget(confirm);
+    row->addStretch(1);
+    rows.addWidget(buttons);
+}
+
+void HistoryView::dismissConfirmation() {
+    if (!confirmation_) return;
+    confirmation_->hide();
+    confirmation_->deleteLater();
+}
+
+void HistoryView::resizeEvent(QResizeEvent*) {
+    if (confirmation_) confirmation_->setGeometry(rect());
 }
 
 void HistoryView::paintEvent(QPaintEvent*) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/dialogs/CenteredDialogChrome.h"
 #include "app/model/AppModel.h"
-#include "app/views/design/surfaces/SheetLayer.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -40,11 +40,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
     void rebuildRows();
-    QWidget* buildConfirmation();
+    void fillConfirmation(QVBoxLayout& rows);
+    void dismissConfirmation();
 
     AppModel& model_;
     Flows flows_;
@@ -57,7 +59,7 @@ private:
     QWidget* unreadableBand_ = nullptr;
     QWidget* list_;
     QVBoxLayout* rows_;
-    QPointer<SheetLayer> confirmation_;
+    QPointer<CenteredDialogChrome> confirmation_;
 };
 
 }  // namespace corvanta

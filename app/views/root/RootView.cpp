@@ -11,6 +11,7 @@
 #include "app/views/design/buttons/CVButton.h"
 #include "app/views/design/tokens/CVColors.h"
 #include "app/views/design/buttons/FirstClickCatcher.h"
+#include "app/views/design/surfaces/HairlineDivider.h"
 #include "app/views/design/surfaces/PaneStates.h"
 #include "app/views/design/surfaces/SheetLayer.h"
 #include "app/views/design/tokens/SystemColors.h"
@@ -46,13 +47,8 @@ using Layer = OverlayHost::Layer;
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QWidget* divider() {
-    auto* line = new QWidget;
+    auto* line = new HairlineDivider;
     line->setObjectName(QStringLiteral("root.divider"));
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, CV::hairline().resolved(appearanceFor(qApp->palette())));
-    line->setPalette(palette);
     return line;
 }
 

@@ -64,6 +64,17 @@ void SidebarView::refresh() {
     QItemSelection selected;
     for (const int row : rows_.selectedRows()) selected.select(rows_.index(row), rows_.index(row));
     list_->selectionModel()->select(selected, QItemSelectionModel::ClearAndSelect);
+    scrollToNewSelection();
+}
+
+// A selection made elsewhere (a hand-off, a notification) may lie far down the list. Only a changed
+// selection scrolls, so the user's own scrolling stays where it is.
+void SidebarView::scrollToNewSelection() {
+    const std::pair selection{model_.selectedSection(), model_.selectedApplicationID()};
+    const auto rows = rows_.selectedRows();
+    if (selection == scrolledTo_ || rows.empty()) return;
+    scrolledTo_ = selection;
+    list_->scrollTo(rows_.index(rows.front()), QAbstractItemView::EnsureVisible);
 }
 
 void SidebarView::paintEvent(QPaintEvent*) {

@@ -6,6 +6,9 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 class QListView;
 
 namespace corvanta {
@@ -33,10 +36,12 @@ protected:
 
 private:
     void refresh();
+    void scrollToNewSelection();
 
     AppModel& model_;
     SidebarFlows flows_;
     SidebarListModel rows_;
+    std::optional<std::pair<AppModel::Section, std::optional<FileURL>>> scrolledTo_;
     SidebarSearchField* search_;
     QListView* list_;
 };

@@ -1,6 +1,5 @@
 #include "platform/appearance/qt/Appearance.h"
 
-#include <QGuiApplication>
 #include <QPalette>
 
 #include <cstdlib>
@@ -20,10 +19,6 @@ Appearance appearanceFor(const QPalette& palette) {
     const char* variable = std::getenv("CORVANTA_APPEARANCE");
     const auto forced = forcedAppearance(variable ? std::optional<std::string_view>(variable) : std::nullopt);
     return forced ? *forced : appearanceFromWindowLightness(palette.color(QPalette::Window).lightness());
-}
-
-Appearance applicationAppearance() {
-    return appearanceFor(QGuiApplication::palette());
 }
 
 }  // namespace corvanta

@@ -22,7 +22,4 @@ Appearance appearanceFromWindowLightness(int lightness);
 // Reads the environment on every call so that a changed appearance applies at the next paint.
 Appearance appearanceFor(const QPalette& palette);
 
-// appearanceFor the application's palette; needs a QGuiApplication.
-Appearance applicationAppearance();
-
 }  // namespace corvanta

@@ -39,6 +39,11 @@ const Page pages[] = {
     {"onboarding", corvanta::buildOnboardingGallery, corvanta::settleSettingsGallery},
     {"trash", corvanta::buildTrashGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"history", corvanta::buildHistoryGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"long-name-main-window", corvanta::buildLongNameMainWindowGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"long-name-bulk-pick", corvanta::buildLongNameBulkPickGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"long-name-bulk-review", corvanta::buildLongNameBulkReviewGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"long-name-history", corvanta::buildLongNameHistoryGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"long-name-dialogs", corvanta::buildLongNameDialogsGallery, [](QWidget&) { QApplication::processEvents(); }},
 };
 
 }  // namespace

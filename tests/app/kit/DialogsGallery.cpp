@@ -7,6 +7,7 @@
 #include "app/views/design/tokens/CVColors.h"
 #include "tests/app/kit/DialogFixtures.h"
 #include "tests/app/kit/MainWindowGallery.h"
+#include "testing/FindingsFixture.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -35,7 +36,9 @@ public:
     }
 
     // Keeps what a cell's widgets read for as long as the page lives.
-    MainWindowBench& newBench() { return *benches_.emplace_back(std::make_unique<MainWindowBench>()); }
+    MainWindowBench& newBench(std::vector<InstalledApplication> applications = twelveApplications()) {
+        return *benches_.emplace_back(std::make_unique<MainWindowBench>(std::move(applications)));
+    }
 
     RecordingDialogFlows flows;
 
@@ -128,6 +131,37 @@ std::unique_ptr<QWidget> buildCardsGallery() {
     page->add(new OfferCard(OfferCardText::homebrewOffer({"editor-pro", "Editor Pro"}, false), {}));
     page->add(new OfferCard(
         OfferCardText::homebrewResult({false, "Error: Cask 'editor-pro' is not installed."}), {}));
+    return page;
+}
+
+std::unique_ptr<QWidget> buildLongNameDialogsGallery() {
+    auto page = std::make_unique<GalleryGrid>();
+    const InstalledApplication app = longNamedApplication();
+    auto applications = twelveApplications();
+    applications.push_back(app);
+    MainWindowBench& bench = page->newBench(std::move(applications));
+    bench.bench.analyzer->snapshots[app.url.path] = testing::detailFixtureSnapshot(app);
+    bench.model->selectApplication(app.url);
+    bench.model->analyzeSelected();
+    settle(bench);
+    std::set<std::string> everyFinding;
+    if (const auto& snapshot = bench.model->snapshot())
+        for (const auto& finding : snapshot->findings) everyFinding.insert(finding.id);
+    bench.model->selectedFindingIDs.set(everyFinding);
+    settle(bench);
+    page->add(new ConfirmationDialog(ConfirmationKind::trash, *bench.model, *bench.bridge, page->flows.flows));
+
+    auto outcome = removalOutcome(2, 0);
+    const std::string name = longApplicationName();
+    outcome.operations.push_back(TrashOperation{
+        .id = "F-long",
+        .originalURL = FileURL::file("/Users/me/Library/Preferences/" + name + ".plist"),
+        .succeeded = false,
+        .errorDescription = "\u201C" + name + ".plist\u201D couldn't be moved to the Trash because you don't have permission.",
+        .failureReason = RemovalFailureReason::needsAdministrator});
+    page->add(new RemovalResultCard(RemovalCardText::content(outcome, true), {}));
+    page->add(new OfferCard(OfferCardText::sentinel({.appName = name}), {}));
+    page->add(new OfferCard(OfferCardText::homebrewOffer({"extraordinarily-long-application", name}, false), {}));
     return page;
 }
 

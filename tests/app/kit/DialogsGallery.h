@@ -13,5 +13,8 @@ void focusFirstDialog(QWidget& page);
 
 // The removal, put-back, delete, turn-off, offer and Homebrew result cards, side by side.
 std::unique_ptr<QWidget> buildCardsGallery();
+// The Trash confirmation for the long-named application with all its findings selected, a removal result
+// with a failed item under that name, and the offer cards naming it.
+std::unique_ptr<QWidget> buildLongNameDialogsGallery();
 
 }  // namespace corvanta

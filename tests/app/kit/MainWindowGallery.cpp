@@ -22,19 +22,21 @@ InstalledApplication application(const char* name, const char* bundleIdentifier,
 
 class MainWindowGalleryPage : public QWidget {
 public:
-    explicit MainWindowGalleryPage(bool analysed = false) {
-        setFixedSize(1180, 760);
-        if (analysed) analyseCanvasStudio();
+    // `analysed`: the application selected and analysed, if any.
+    MainWindowGalleryPage(std::vector<InstalledApplication> applications,
+                          const std::optional<InstalledApplication>& analysed, QSize size)
+        : bench_(std::move(applications)) {
+        setFixedSize(size);
+        if (analysed) analyse(*analysed);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(new RootView(*bench_.model, *bench_.bridge));
     }
 
 private:
-    void analyseCanvasStudio() {
-        const auto canvas = twelveApplications()[2];
-        bench_.bench.analyzer->snapshots[canvas.url.path] = testing::detailFixtureSnapshot(canvas);
-        bench_.model->selectApplication(canvas.url);
+    void analyse(const InstalledApplication& application) {
+        bench_.bench.analyzer->snapshots[application.url.path] = testing::detailFixtureSnapshot(application);
+        bench_.model->selectApplication(application.url);
         bench_.model->analyzeSelected();
         bench_.bench.executor->runUntilIdle();
     }
@@ -43,6 +45,18 @@ private:
 };
 
 }  // namespace
+
+std::string longApplicationName() {
+    return "Extraordinarily Long Application Name That Keeps Going Well Past Any Reasonable Width For Sidebars, "
+           "Headers And Dialogs!";
+}
+
+InstalledApplication longNamedApplication() {
+    const std::string name = longApplicationName();
+    return fixtureApplication(name, "/Applications/" + name + ".app",
+                              "com.example.extraordinarily-long-application-name-that-keeps-going-well-past-any-reasonable-"
+                              "width-for-sidebars-headers-and-dialogs");
+}
 
 std::vector<InstalledApplication> twelveApplications() {
     return {
@@ -61,17 +75,27 @@ std::vector<InstalledApplication> twelveApplications() {
     };
 }
 
-MainWindowBench::MainWindowBench() {
-    bench.discovery->applications = twelveApplications();
+MainWindowBench::MainWindowBench(std::vector<InstalledApplication> applications) {
+    bench.discovery->applications = std::move(applications);
     bench.defaults->setBool(RootText::onboardedKey, true);
     model = bench.makeModel();
     bench.executor->runUntilIdle();
     bridge = std::make_unique<ModelChangeBridge>(*model);
 }
 
-std::unique_ptr<QWidget> buildMainWindowGallery() { return std::make_unique<MainWindowGalleryPage>(); }
+std::unique_ptr<QWidget> buildMainWindowGallery() {
+    return std::make_unique<MainWindowGalleryPage>(twelveApplications(), std::nullopt, QSize(1180, 760));
+}
 
-std::unique_ptr<QWidget> buildAnalysedMainWindowGallery() { return std::make_unique<MainWindowGalleryPage>(true); }
+std::unique_ptr<QWidget> buildAnalysedMainWindowGallery() {
+    return std::make_unique<MainWindowGalleryPage>(twelveApplications(), twelveApplications()[2], QSize(1180, 760));
+}
+
+std::unique_ptr<QWidget> buildLongNameMainWindowGallery() {
+    auto applications = twelveApplications();
+    applications.push_back(longNamedApplication());
+    return std::make_unique<MainWindowGalleryPage>(std::move(applications), longNamedApplication(), QSize(980, 700));
+}
 
 std::unique_ptr<RootView> MainWindowBench::showRootView(RootView::Flows flows) {
     auto view = std::make_unique<RootView>(*model, *bridge, std::move(flows));

@@ -8,9 +8,15 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace corvanta {
+
+// An application name of 120 characters, words and all, far wider than any row that shows it.
+std::string longApplicationName();
+// An application under that name, with a bundle identifier as long.
+InstalledApplication longNamedApplication();
 
 // Twelve installed applications: versions known and not, one without a bundle identifier, and two
 // that match "editor" (one by name, one only by bundle identifier).
@@ -19,7 +25,7 @@ std::vector<InstalledApplication> twelveApplications();
 // A headless model over the twelve applications, discovered, with its change bridge; a returning
 // user's, who has seen the onboarding.
 struct MainWindowBench {
-    MainWindowBench();
+    explicit MainWindowBench(std::vector<InstalledApplication> applications = twelveApplications());
 
     // The root view at the main window's size (1180 × 760), shown and exposed.
     std::unique_ptr<RootView> showRootView(RootView::Flows flows = {});
@@ -36,5 +42,8 @@ struct MainWindowBench {
 std::unique_ptr<QWidget> buildMainWindowGallery();
 // The same with Canvas Studio analysed: its findings and the controls below them, Reset among them.
 std::unique_ptr<QWidget> buildAnalysedMainWindowGallery();
+// The whole main window at its smallest width (980 × 700) with the long-named application among the
+// twelve, selected and analysed: its sidebar row, the header and the findings.
+std::unique_ptr<QWidget> buildLongNameMainWindowGallery();
 
 }  // namespace corvanta

@@ -7,6 +7,7 @@
 #include "app/views/orphans/OrphanGuidancePopover.h"
 #include "app/views/orphans/OrphansView.h"
 #include "testing/FindingsFixture.h"
+#include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/modelkit/ModelTestBench.h"
 
 #include <QApplication>
@@ -27,8 +28,9 @@ std::vector<InstalledApplication> threeApplications() {
 class PanePage : public QWidget {
 public:
     PanePage(QSize size, const std::function<void(ModelTestBench&, AppModel&)>& prepare,
-             const std::function<QWidget*(AppModel&, ModelChangeBridge&, AppIconLoader&)>& build) {
-        bench_.discovery->applications = threeApplications();
+             const std::function<QWidget*(AppModel&, ModelChangeBridge&, AppIconLoader&)>& build,
+             std::vector<InstalledApplication> applications = threeApplications()) {
+        bench_.discovery->applications = std::move(applications);
         model_ = bench_.makeModel();
         bench_.executor->runUntilIdle();
         bridge_ = std::make_unique<ModelChangeBridge>(*model_);
@@ -106,6 +108,40 @@ std::unique_ptr<QWidget> buildBulkReviewGallery() {
         [](AppModel& model, ModelChangeBridge& bridge, AppIconLoader& icons) {
             return new BulkUninstallView(model, bridge, icons);
         });
+}
+
+std::unique_ptr<QWidget> buildLongNameBulkPickGallery() {
+    auto applications = threeApplications();
+    applications.insert(applications.begin() + 1, longNamedApplication());
+    return std::make_unique<PanePage>(
+        QSize(720, 420),
+        [](ModelTestBench&, AppModel& model) {
+            const auto apps = model.applications();
+            model.bulkSelectedAppIDs.set({apps[1].url});
+        },
+        [](AppModel& model, ModelChangeBridge& bridge, AppIconLoader& icons) {
+            return new BulkUninstallView(model, bridge, icons);
+        },
+        std::move(applications));
+}
+
+std::unique_ptr<QWidget> buildLongNameBulkReviewGallery() {
+    auto applications = threeApplications();
+    applications.insert(applications.begin() + 1, longNamedApplication());
+    return std::make_unique<PanePage>(
+        QSize(720, 700),
+        [](ModelTestBench&, AppModel& model) {
+            const auto apps = model.applications();
+            model.selectedApplicationID.set(apps[1].url);
+            model.bulkQueue.set(BulkQueue{.appIDs = {apps[0].url, apps[1].url, apps[2].url},
+                                          .index = 1,
+                                          .confirmedAppIDs = {apps[0].url}});
+            model.snapshot.set(testing::detailFixtureSnapshot(apps[1]));
+        },
+        [](AppModel& model, ModelChangeBridge& bridge, AppIconLoader& icons) {
+            return new BulkUninstallView(model, bridge, icons);
+        },
+        std::move(applications));
 }
 
 std::unique_ptr<QWidget> buildOrphansGallery() {

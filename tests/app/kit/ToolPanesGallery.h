@@ -10,6 +10,9 @@ namespace corvanta {
 // three, one already removed, its analysis listed), each over a headless model of its own.
 std::unique_ptr<QWidget> buildBulkPickGallery();
 std::unique_ptr<QWidget> buildBulkReviewGallery();
+// The same at the pane's width in the smallest window, the long-named application ticked, then reviewed.
+std::unique_ptr<QWidget> buildLongNameBulkPickGallery();
+std::unique_ptr<QWidget> buildLongNameBulkReviewGallery();
 
 // The possible-orphans pane with findings of every tier and protected registrations.
 std::unique_ptr<QWidget> buildOrphansGallery();

@@ -57,8 +57,8 @@ template <typename View>
 class GalleryPage : public QWidget {
 public:
     template <typename Prepare>
-    explicit GalleryPage(Prepare prepare) {
-        setFixedSize(760, 620);
+    explicit GalleryPage(Prepare prepare, QSize size = QSize(760, 620)) {
+        setFixedSize(size);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         view_ = new View(*bench_.model, *bench_.bridge);
@@ -154,6 +154,23 @@ std::unique_ptr<QWidget> buildHistoryGallery() {
         QCoreApplication::processEvents();
         view.setExpanded(records.front().id, true);
     });
+}
+
+std::unique_ptr<QWidget> buildLongNameHistoryGallery() {
+    return std::make_unique<GalleryPage<HistoryView>>(
+        [](MainWindowBench& bench, HistoryView& view) {
+            auto records = twoHistoryRecords(bench.bench.executor->now());
+            const std::string name = longApplicationName();
+            records.front().identity.name = name;
+            records.front().operations.front() =
+                operation("/Users/me/Library/Application Support/" + name + "/Cached Data/" + name + ".db",
+                          "/Users/me/.Trash/" + name + ".db", true);
+            for (auto record = records.rbegin(); record != records.rend(); ++record)
+                bench.model->historyStore().append(*record);
+            QCoreApplication::processEvents();
+            view.setExpanded(records.front().id, true);
+        },
+        QSize(620, 620));
 }
 
 }  // namespace corvanta

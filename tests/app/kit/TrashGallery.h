@@ -25,5 +25,8 @@ std::vector<UninstallRecord> twoHistoryRecords(Date now);
 std::unique_ptr<QWidget> buildTrashGallery();
 // The uninstall history over the two records, the first one open (760 × 620).
 std::unique_ptr<QWidget> buildHistoryGallery();
+// The same, narrower (620 wide), with the first record's application and its moved item under the
+// long name.
+std::unique_ptr<QWidget> buildLongNameHistoryGallery();
 
 }  // namespace corvanta

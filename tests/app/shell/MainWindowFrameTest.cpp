@@ -44,16 +44,31 @@ TEST_F(MainWindowFrameTest, ASavedFrameTallerThanTheScreenIsCutToTheVisibleArea)
                                                     QRect(30, 40, 500, visible.height() + 300), QRect())));
     showAndAdopt();
     QCoreApplication::processEvents();
-    EXPECT_EQ(window_.frameGeometry(), QRect(30, visible.y(), 500, visible.height()));
-    EXPECT_EQ(savedFrame(), window_.frameGeometry());
+    // The outer frame, title bar and all, is what must fit.
+    EXPECT_EQ(window_.frameGeometry().top(), visible.y());
+    EXPECT_EQ(window_.frameGeometry().height(), visible.height());
+    EXPECT_EQ(window_.geometry().left(), 30);
+    EXPECT_EQ(window_.geometry().width(), 500);
+    EXPECT_EQ(savedFrame(), window_.geometry());
+}
+
+// Launch after launch the same geometry comes back and is saved unchanged, so the size never creeps.
+TEST_F(MainWindowFrameTest, TheWindowsOwnGeometryIsRestoredAndSavedAsItIs) {
+    const QRect saved(40, 30, 520, 430);
+    defaults_.set(MainWindowFrame::defaultsKey, PlistValue(MainWindowFit::descriptor(saved, visibleArea())));
+    showAndAdopt();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_.geometry(), saved);
+    EXPECT_EQ(savedFrame(), saved);
 }
 
 TEST_F(MainWindowFrameTest, MovesAndResizesAreSavedAndRefitTheContent) {
     showAndAdopt();
     window_.move(60, 10);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return savedFrame()->topLeft() == QPoint(60, 10); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return savedFrame() == window_.geometry(); }));
+    EXPECT_EQ(window_.frameGeometry().topLeft(), QPoint(60, 10));
     window_.resize(520, 450);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return savedFrame() == window_.frameGeometry(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return savedFrame() == window_.geometry(); }));
     EXPECT_EQ(window_.size(), QSize(520, 450));
     const int chrome = window_.frameGeometry().height() - window_.contentSlot()->height();
     EXPECT_EQ(fit_.minContentHeight(), MainWindowFit::minContentHeight(visibleArea().height(), chrome));
@@ -63,11 +78,12 @@ TEST_F(MainWindowFrameTest, FullScreenIsNeverSaved) {
     showAndAdopt();
     window_.move(70, 20);
     QCoreApplication::processEvents();
+    const QRect beforeFullScreen = window_.geometry();
     window_.showFullScreen();
     QCoreApplication::processEvents();
     ASSERT_TRUE(window_.isFullScreen());
     // The frame before full screen is the one kept.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return savedFrame()->topLeft() == QPoint(70, 20); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return savedFrame() == beforeFullScreen; }));
     window_.showNormal();
     QCoreApplication::processEvents();
     const auto before = savedFrame();
@@ -85,13 +101,13 @@ TEST_F(MainWindowFrameTest, KeepingEndsWhenTheWindowClosesAndANewWindowIsKeptAft
     second.move(5, 5);
     QCoreApplication::processEvents();
     window_.move(33, 44);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return savedFrame()->topLeft() == QPoint(33, 44); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return savedFrame() == window_.geometry(); }));
 
     window_.close();
     EXPECT_FALSE(frame_.isTracking());
     frame_.adopt(&second, second.contentSlot());
     second.move(15, 25);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return savedFrame()->topLeft() == QPoint(15, 25); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return savedFrame() == second.geometry(); }));
 }
 
 // User defaults that count their writes.
@@ -131,15 +147,15 @@ TEST(MainWindowFrameSavingTest, FiftyMovesWriteTheFrameOnceTheyHaveSettledAndAtT
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return defaults.writes > atStart; }));
         EXPECT_LE(defaults.writes - atStart, 3);
-        EXPECT_EQ(MainWindowFit::frameFromDescriptor(*defaults.stringForKey(MainWindowFrame::defaultsKey))->topLeft(),
-                  QPoint(59, 69));
+        EXPECT_EQ(MainWindowFit::frameFromDescriptor(*defaults.stringForKey(MainWindowFrame::defaultsKey)),
+                  window.geometry());
 
         // Quitting right after a move still keeps it.
         window.move(100, 90);
         QCoreApplication::processEvents();
     }
-    EXPECT_EQ(MainWindowFit::frameFromDescriptor(*defaults.stringForKey(MainWindowFrame::defaultsKey))->topLeft(),
-              QPoint(100, 90));
+    EXPECT_EQ(MainWindowFit::frameFromDescriptor(*defaults.stringForKey(MainWindowFrame::defaultsKey)),
+              window.geometry());
 }
 
 TEST_F(MainWindowFrameTest, AFrameSavedOffEveryScreenOpensOnScreen) {
@@ -149,8 +165,8 @@ TEST_F(MainWindowFrameTest, AFrameSavedOffEveryScreenOpensOnScreen) {
                                                        QRect())));
     showAndAdopt();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(visible.contains(window_.frameGeometry())) << window_.frameGeometry().x();
-    EXPECT_EQ(window_.frameGeometry().size(), QSize(500, 420));
+    EXPECT_TRUE(visible.contains(window_.geometry())) << window_.geometry().x();
+    EXPECT_EQ(window_.geometry().size(), QSize(500, 420));
 }
 
 TEST(MainWindowFitTest, AFrameOffEveryAreaMovesIntoTheNearest) {

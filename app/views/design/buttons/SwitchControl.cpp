@@ -1,6 +1,7 @@
 #include "app/views/design/buttons/SwitchControl.h"
 
 #include "app/views/design/tokens/CVColors.h"
+#include "app/views/design/tokens/ControlEdge.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -31,9 +32,11 @@ void SwitchControl::paintEvent(QPaintEvent*) {
     if (!isEnabled()) painter.setOpacity(0.5);
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = track.height() / 2;
-    painter.setPen(Qt::NoPen);
+    // The edge marks the control out on any surface; the tinted fill alone would not.
+    painter.setPen(QPen(isChecked() ? CV::accentGlossBottom() : controlEdge().resolved(appearance), 1));
     painter.setBrush(isChecked() ? CV::accent() : offTrack().resolved(appearance));
     painter.drawRoundedRect(track, radius, radius);
+    painter.setPen(Qt::NoPen);
 
     const qreal diameter = track.height() - 2 * knobInset;
     const qreal left = isChecked() ? track.right() - knobInset - diameter : track.left() + knobInset;

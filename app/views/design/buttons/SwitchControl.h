@@ -6,8 +6,8 @@
 
 namespace corvanta {
 
-// A small on/off switch drawn by itself: a capsule track in CV.accent when on, a grey one when off,
-// with a white knob. Checkable; a click toggles it and emits clicked(bool); setChecked from code
+// A small on/off switch drawn by itself: a capsule track in CV.accent edged with CV.accentGlossBottom when
+// on, a grey one edged with the control edge when off, with a white knob. Checkable; a click toggles it and emits clicked(bool); setChecked from code
 // emits no clicked, which is what keeps bindings free of echoes.
 class SwitchControl : public QAbstractButton {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "app/views/design/text/SymbolLabel.h"
 #include "app/views/design/tokens/SystemColors.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 
@@ -19,7 +20,9 @@ SearchField::SearchField(const QFont& symbolFont, const QFont& textFont,
 
     field_->setFrame(false);
     field_->setFont(textFont);
-    field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    field_->setAutoFillBackground(false);
+    keepFieldClear();
+    field_->installEventFilter(this);
     row_->addWidget(field_);
 
     clear_->hide();
@@ -31,6 +34,23 @@ SearchField::SearchField(const QFont& symbolFont, const QFont& textFont,
         onEdited(text);
     });
     connect(clear_, &QAbstractButton::clicked, field_, &QLineEdit::clear);
+}
+
+// Only the background is the field's own: text and placeholder colours follow the appearance (a style sheet
+// would freeze them at the colours it was polished with). When a platform theme sets its style anew (qt6ct
+// does at every change), Qt makes every role of a widget's own palette explicit, which would freeze the
+// field at that moment's colours: the field goes back to owning its background alone.
+void SearchField::keepFieldClear() {
+    QPalette clear;
+    clear.setColor(QPalette::Base, Qt::transparent);
+    const QPalette& current = field_->palette();
+    if (current.resolveMask() == clear.resolveMask() && current.color(QPalette::Base) == Qt::transparent) return;
+    field_->setPalette(clear);
+}
+
+bool SearchField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && event->type() == QEvent::PaletteChange) keepFieldClear();
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace corvanta

@@ -26,9 +26,12 @@ protected:
                 QWidget* parent);
 
     QHBoxLayout* row() const { return row_; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
     SymbolButton* clearButton() const { return clear_; }
 
 private:
+    void keepFieldClear();
+
     QHBoxLayout* row_;
     QLineEdit* field_;
     SymbolButton* clear_;

@@ -21,6 +21,7 @@ SheetLayer::SheetLayer(QWidget* host, QWidget* sheet, std::function<void()> onDi
     : QWidget(host), sheet_(sheet), onDismissed_(std::move(onDismissed)) {
     setObjectName(QStringLiteral("sheetLayer"));
     sheet_->setParent(this);
+    sheet_->installEventFilter(this);
     host->installEventFilter(this);
     setGeometry(host->rect());
     new ModalKeyboard(this);
@@ -44,6 +45,11 @@ void SheetLayer::dismiss() {
 
 bool SheetLayer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    // A sheet that changes its own size is centred again, and the card it leaves is painted over.
+    if (watched == sheet_ && event->type() == QEvent::Resize) {
+        placeSheet();
+        update();
+    }
     const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
     if (!onEscape_ || !keyEvent || !isVisible() || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
         return QWidget::eventFilter(watched, event);
@@ -55,7 +61,9 @@ bool SheetLayer::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void SheetLayer::resizeEvent(QResizeEvent*) {
+void SheetLayer::resizeEvent(QResizeEvent*) { placeSheet(); }
+
+void SheetLayer::placeSheet() {
     const QSize size = sheet_->size().isEmpty() ? sheet_->sizeHint() : sheet_->size();
     sheet_->setGeometry((width() - size.width()) / 2, std::min(topMargin, std::max(0, height() - size.height())),
                         size.width(), size.height());

@@ -8,7 +8,7 @@ namespace corvanta {
 
 // A modal sheet inside a window: a scrim over the whole host that takes every click, with the sheet
 // centred near the top, that keeps the keyboard while it is up (ModalKeyboard). It follows the
-// host's size. `dismiss` hides it, runs `onDismissed` and deletes it.
+// host's size and the sheet's. `dismiss` hides it, runs `onDismissed` and deletes it.
 class SheetLayer : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +25,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeSheet();
+
     QWidget* sheet_;
     std::function<void()> onDismissed_;
     std::function<void()> onEscape_;

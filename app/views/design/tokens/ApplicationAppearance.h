@@ -9,22 +9,27 @@
 
 namespace corvanta {
 
-// The palette the platform gives the application, read by setting the application's own palette
-// back to it first. Needs a QApplication.
+// The palette the platform gives the application. The design palette never hides it: it is set as
+// every widget's palette, not as the application's, so the application palette stays the one the
+// platform theme keeps (a theme such as qt6ct stops serving its palette to an application that sets its
+// own). Needs a QGuiApplication.
 QPalette platformPalette();
 
-// Puts the application (and its tooltips) in the design palette of the appearance that the
-// platform's palette suggests, or that CORVANTA_APPEARANCE forces; returns that appearance.
-// The one way the application and every rendering of its views get their colours.
+// Puts every widget (and tooltip) in the design palette of the appearance that `platform` suggests, or
+// that CORVANTA_APPEARANCE forces, and re-polishes widgets that carry a style sheet, whose style keeps
+// the colours it polished them with; returns that appearance. The one way the application and every
+// rendering of its views get their colours.
 Appearance applyApplicationAppearance(const QPalette& platform = platformPalette());
 
 // Keeps the application in the design palette for the life of the object: applies it once, and
-// again whenever the platform's theme changes. Gives the platform its palettes back when destroyed.
+// again whenever the platform's theme changes, in either direction. Gives the widgets the platform's
+// palette back when destroyed.
 class ApplicationAppearance : public QObject {
     Q_OBJECT
 public:
     using PlatformPalette = std::function<QPalette()>;
 
+    // `platform` is read at the start and after every theme change.
     explicit ApplicationAppearance(PlatformPalette platform = platformPalette, QObject* parent = nullptr);
     ~ApplicationAppearance() override;
 

@@ -126,7 +126,7 @@ TEST_F(SettingsPopoverTest, EverythingOff) {
             corvanta::TintedLabel "Remove unwanted leftovers from uninstalled apps."
           corvanta::SwitchControl #settings.watch.switch
         QWidget #settings.watchWhileClosed tooltip="Keep watching for leftovers while Corvanta is closed. Adds a background login item (System Settings ▸ General ▸ Login Items & Extensions) that only ever opens a review; it never deletes anything on its own. Requires “Watch for leftovers” above." disabled
-          QCheckBox #settings.watchWhileClosed.checkBox disabled
+          corvanta::CheckBox #settings.watchWhileClosed.checkBox disabled
           corvanta::TintedLabel "Watch for leftovers while Corvanta is closed" disabled
         QWidget #settings.leftoverCheck tooltip="Once a week, even while Corvanta is closed, look for leftovers from apps that aren’t installed and send one notification when there are new ones. Clicking it opens Possible Orphans. It never ticks or removes anything. Adds a background login item (System Settings ▸ General ▸ Login Items & Extensions)."
           corvanta::SettingsRowIcon symbol=calendar.badge.clock

@@ -92,18 +92,18 @@ TEST_F(BulkUninstallViewTest, ThePickListOffersEveryNonSystemAppAndItsControlsFo
               "  corvanta::BulkPickRow #bulk.row.Alpha.app\n"
               "    corvanta::SymbolButton #bulk.row.tick symbol=square tooltip=\"" + untickedHelp("Alpha") + "\"\n"
               "    corvanta::BundleIconView #bulk.row.icon\n"
-              "    corvanta::TintedLabel #bulk.row.name \"Alpha\"\n"
-              "    corvanta::TintedLabel #bulk.row.identifier \"com.example.alpha\"\n"
+              "    corvanta::ElidingLabel #bulk.row.name \"Alpha\"\n"
+              "    corvanta::ElidingLabel #bulk.row.identifier \"com.example.alpha\"\n"
               "  corvanta::BulkPickRow #bulk.row.Beta.app\n"
               "    corvanta::SymbolButton #bulk.row.tick symbol=square tooltip=\"" + untickedHelp("Beta") + "\"\n"
               "    corvanta::BundleIconView #bulk.row.icon\n"
-              "    corvanta::TintedLabel #bulk.row.name \"Beta\"\n"
-              "    corvanta::TintedLabel #bulk.row.identifier \"No bundle identifier\"\n"
+              "    corvanta::ElidingLabel #bulk.row.name \"Beta\"\n"
+              "    corvanta::ElidingLabel #bulk.row.identifier \"No bundle identifier\"\n"
               "  corvanta::BulkPickRow #bulk.row.Gamma.app\n"
               "    corvanta::SymbolButton #bulk.row.tick symbol=square tooltip=\"" + untickedHelp("Gamma") + "\"\n"
               "    corvanta::BundleIconView #bulk.row.icon\n"
-              "    corvanta::TintedLabel #bulk.row.name \"Gamma\"\n"
-              "    corvanta::TintedLabel #bulk.row.identifier \"com.example.gamma\"\n");
+              "    corvanta::ElidingLabel #bulk.row.name \"Gamma\"\n"
+              "    corvanta::ElidingLabel #bulk.row.identifier \"com.example.gamma\"\n");
     EXPECT_EQ(dumpOf(*view, "bulk.review"),
               "corvanta::CVButton #bulk.review \"Review 0 Apps\" symbol=checklist tooltip=\"Tick at least one app to "
               "review.\" disabled\n");
@@ -163,8 +163,8 @@ TEST_F(BulkUninstallViewTest, TheReviewBarFollowsThePassAndListsOnlyTheCurrentAp
               "QWidget #bulk.bar tooltip=\"Review this app's files, then use “Move Selected to Trash…” below to remove "
               "it and advance. Skip leaves it installed; Cancel Bulk ends the pass.\"\n"
               "  corvanta::BundleIconView #bulk.icon\n"
-              "  corvanta::TintedLabel #bulk.progress \"Reviewing app 2 of 3\"\n"
-              "  corvanta::TintedLabel #bulk.appName \"Beta\"\n"
+              "  corvanta::ElidingLabel #bulk.progress \"Reviewing app 2 of 3\"\n"
+              "  corvanta::ElidingLabel #bulk.appName \"Beta\"\n"
               "  corvanta::CVButton #bulk.skip \"Skip\" symbol=arrow.uturn.forward tooltip=\"Leave Beta installed and "
               "move to the next app. Nothing is removed.\"\n"
               "  corvanta::CVButton #bulk.end \"Cancel Bulk\" symbol=xmark tooltip=\"Stop the bulk pass now. The "
@@ -220,8 +220,8 @@ TEST_F(BulkUninstallViewTest, ABulkPassOfTwoPickedAppsWithSkipThenFinish) {
         return std::string("QWidget #bulk.bar tooltip=\"Review this app's files, then use “Move Selected to Trash…” "
                            "below to remove it and advance. Skip leaves it installed; Cancel Bulk ends the pass.\"\n"
                            "  corvanta::BundleIconView #bulk.icon\n"
-                           "  corvanta::TintedLabel #bulk.progress \"") + progress + "\"\n"
-               "  corvanta::TintedLabel #bulk.appName \"" + name + "\"\n"
+                           "  corvanta::ElidingLabel #bulk.progress \"") + progress + "\"\n"
+               "  corvanta::ElidingLabel #bulk.appName \"" + name + "\"\n"
                "  corvanta::CVButton #bulk.skip \"Skip\" symbol=arrow.uturn.forward tooltip=\"Leave " + name +
                " installed and move to the next app. Nothing is removed.\"\n"
                "  corvanta::CVButton #bulk.end \"" + end + "\" symbol=xmark tooltip=\"" + endHelp + "\"\n";

@@ -1,6 +1,7 @@
 #include "app/views/history/HistoryView.h"
 
 #include "app/bridge/ModelChangeBridge.h"
+#include "app/dialogs/CenteredDialogChrome.h"
 #include "app/views/design/buttons/CVButton.h"
 #include "app/views/design/text/TintedLabel.h"
 #include "app/views/history/HistoryRecordRow.h"
@@ -80,7 +81,7 @@ TEST_F(HistoryViewTest, AnOpenRecordShowsServicesOperationsAndRescans) {
     EXPECT_EQ(uiDump(*canvas).toStdString(), "corvanta::HistoryRecordRow #history.record.A1B2C3D4-0000-4000-8000-000000000001\n"
         "  QWidget #history.record.label tooltip=\"Expand to review original paths, Trash destinations, failures, background-service actions, and the post-removal rescan.\"\n"
         "    QWidget #history.record.disclosure\n"
-        "    corvanta::TintedLabel \"Canvas Studio\"\n"
+        "    corvanta::ElidingLabel #history.record.name \"Canvas Studio\"\n"
         "    corvanta::TintedLabel \"Jan 5, 2026 at 7:00 AM\"\n"
         "    corvanta::TintedLabel #history.record.moved \"1/2 moved\"\n");
     QTest::mouseClick(canvas->findChild<QWidget*>("history.record.label"), Qt::LeftButton);
@@ -88,26 +89,26 @@ TEST_F(HistoryViewTest, AnOpenRecordShowsServicesOperationsAndRescans) {
     EXPECT_EQ(uiDump(*canvas).toStdString(), "corvanta::HistoryRecordRow #history.record.A1B2C3D4-0000-4000-8000-000000000001\n"
         "  QWidget #history.record.label tooltip=\"Expand to review original paths, Trash destinations, failures, background-service actions, and the post-removal rescan.\"\n"
         "    QWidget #history.record.disclosure\n"
-        "    corvanta::TintedLabel \"Canvas Studio\"\n"
+        "    corvanta::ElidingLabel #history.record.name \"Canvas Studio\"\n"
         "    corvanta::TintedLabel \"Jan 5, 2026 at 7:00 AM\"\n"
         "    corvanta::TintedLabel #history.record.moved \"1/2 moved\"\n"
         "  QWidget #history.record.details\n"
         "    QWidget #history.serviceLine\n"
         "      corvanta::SymbolLabel symbol=pause.circle.fill tooltip=\"This related background service was paused before removal.\"\n"
-        "      corvanta::TintedLabel \"com.example.canvas.helper\"\n"
+        "      corvanta::ElidingLabel \"com.example.canvas.helper\" tooltip=\"com.example.canvas.helper\"\n"
         "      corvanta::TintedLabel \"Related user background service paused before removal. Its persistent registration may still require review in System Settings.\"\n"
         "    QWidget #history.serviceLine\n"
         "      corvanta::SymbolLabel symbol=info.circle tooltip=\"This background service was not active or could not be paused.\"\n"
-        "      corvanta::TintedLabel \"com.example.canvas.updater\"\n"
+        "      corvanta::ElidingLabel \"com.example.canvas.updater\" tooltip=\"com.example.canvas.updater\"\n"
         "      corvanta::TintedLabel \"launchctl bootout failed (exit 5).\"\n"
         "    QPushButton #history.record.loginItems \"Open Login Items Settings\" tooltip=\"Open System Settings to review persistent background-item registrations that another app cannot unregister.\"\n"
         "    QWidget #history.operationLine\n"
         "      corvanta::SymbolLabel symbol=checkmark.circle.fill tooltip=\"This item was moved to Trash successfully.\"\n"
-        "      corvanta::TintedLabel \"/Users/me/Library/Caches/com.example.canvas\"\n"
-        "      corvanta::TintedLabel \"Trash: /Users/me/.Trash/com.example.canvas\"\n"
+        "      corvanta::ElidingLabel \"/Users/me/Library/Caches/com.example.canvas\" tooltip=\"/Users/me/Library/Caches/com.example.canvas\"\n"
+        "      corvanta::ElidingLabel \"Trash: /Users/me/.Trash/com.example.canvas\" tooltip=\"Trash: /Users/me/.Trash/com.example.canvas\"\n"
         "    QWidget #history.operationLine\n"
         "      corvanta::SymbolLabel symbol=xmark.octagon.fill tooltip=\"This item was not moved; expand the details to read the error.\"\n"
-        "      corvanta::TintedLabel \"/Library/Application Support/Canvas\"\n"
+        "      corvanta::ElidingLabel \"/Library/Application Support/Canvas\" tooltip=\"/Library/Application Support/Canvas\"\n"
         "      corvanta::TintedLabel \"Administrator rights are needed to move this item.\"\n"
         "    corvanta::TintedLabel #history.record.checkAfterRemoval \"Check after removal: 0 matches left\"\n"
         "    corvanta::TintedLabel #history.record.followUp \"Follow-up rescan (~20s later): 1 match came back\" tooltip=\"A delayed re-check after the app was uninstalled. If a background helper recreated files, they show here and can be cleaned by re-analyzing the app.\"\n");
@@ -151,18 +152,19 @@ TEST_F(HistoryViewTest, ClearHistoryAsksFirst) {
     ASSERT_TRUE(clear->isVisible());
     QTest::mouseClick(clear, Qt::LeftButton);
     ASSERT_TRUE(view->isConfirmingClear());
-    // A compact card: the title right above its message, the card no taller than its content.
-    const auto labels = view->findChild<QWidget*>("history.clearConfirmation")->findChildren<QWidget*>(
-        QString(), Qt::FindDirectChildrenOnly)[0]->findChildren<TintedLabel*>();
+    // The one dialog chrome: the title the chrome's row spacing above its message, the card no taller than
+    // its content.
+    const auto labels = view->findChild<QWidget*>("dialogChrome.card")->findChildren<TintedLabel*>();
     ASSERT_EQ(labels.size(), 2);
-    EXPECT_LE(labels[1]->y() - labels[0]->geometry().bottom(), 20);
+    EXPECT_EQ(labels[1]->y() - (labels[0]->geometry().bottom() + 1), CenteredDialogChrome::rowSpacing);
     EXPECT_LT(labels[0]->parentWidget()->height(), 260);
-    EXPECT_EQ(uiDump(*view->findChild<QWidget*>("history.clearConfirmation")).toStdString(), "corvanta::SheetLayer #history.clearConfirmation\n"
-        "  QWidget\n"
+    EXPECT_EQ(uiDump(*view->findChild<QWidget*>("history.clearConfirmation")).toStdString(), "corvanta::CenteredDialogChrome #history.clearConfirmation\n"
+        "  QWidget #dialogChrome.card\n"
         "    corvanta::TintedLabel \"Clear all uninstall history?\"\n"
         "    corvanta::TintedLabel \"This removes every recorded entry from this local audit log. It does not restore or delete anything on disk - it only clears the history shown here.\"\n"
-        "    corvanta::CVButton #history.clearConfirmation.cancel \"Cancel\"\n"
-        "    corvanta::CVButton #history.clearConfirmation.confirm \"Clear History\"\n");
+        "    QWidget\n"
+        "      corvanta::CVButton #history.clearConfirmation.cancel \"Cancel\"\n"
+        "      corvanta::CVButton #history.clearConfirmation.confirm \"Clear History\"\n");
     QTest::mouseClick(view->findChild<CVButton*>("history.clearConfirmation.cancel"), Qt::LeftButton);
     settle();
     EXPECT_FALSE(view->isConfirmingClear());

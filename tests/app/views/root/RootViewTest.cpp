@@ -136,7 +136,7 @@ TEST_F(RootViewTest, WindowShowsToolbarSidebarEmptyStateAndStatusBar) {
               "        QWidget #qt_scrollarea_vcontainer\n"
               "          QScrollBar\n"
               "    QSplitterHandle #qt_splithandle_root.detail\n"
-              "  QWidget #root.divider\n"
+              "  corvanta::HairlineDivider #root.divider\n"
               "  corvanta::StatusBar #statusBar\n"
               "    corvanta::ElidingLabel #statusBar.message \"Found 12 applications.\" tooltip=\"Found 12 applications.\"\n"
               "    QAbstractButton #statusBar.howItDecides \"How it decides\" tooltip=\"How Corvanta decides what's safe to remove.\"\n"

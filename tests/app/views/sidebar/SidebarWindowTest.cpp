@@ -212,5 +212,26 @@ TEST_F(SidebarWindowTest, OnlyTheRowsOnScreenReadTheirIcons) {
     EXPECT_EQ(view->icons().requested(), onScreen);
 }
 
+TEST_F(SidebarWindowTest, AnApplicationSelectedElsewhereIsScrolledIntoSightOnceAndTheUsersScrollingStays) {
+    std::vector<InstalledApplication> many;
+    for (int index = 0; index < 300; ++index)
+        many.push_back(fixtureApplication("App " + std::to_string(1000 + index), "/Applications/App " + std::to_string(index) + ".app"));
+    auto view = show(many);
+    QListView& list = view->sidebar().list();
+    const auto inSight = [&](const InstalledApplication& app) {
+        const int row = view->sidebar().rows().rowOf(SidebarItem::app(app.url));
+        return list.viewport()->rect().contains(list.visualRect(list.model()->index(row, 0)));
+    };
+    ASSERT_FALSE(inSight(many[290]));
+    mw.model->showApplication(many[290].url);  // as a hand-off does
+    settle();
+    EXPECT_TRUE(inSight(many[290]));
+
+    list.verticalScrollBar()->setValue(0);
+    mw.model->statusMessage.set("Something else changed.");
+    settle();
+    EXPECT_EQ(list.verticalScrollBar()->value(), 0);
+}
+
 }  // namespace
 }  // namespace corvanta

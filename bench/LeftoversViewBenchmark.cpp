@@ -17,6 +17,7 @@
 #include "bench/PeakMemory.h"
 #include "bench/RatioReporter.h"
 #include "bench/ShowTiming.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -59,7 +60,7 @@ std::vector<LeftoverRow> generatedRows(const std::string& trashFolder, Date now)
 // The model holding the scanned rows, as after a scan; only the model holds them.
 struct Scene : ModelScene {
     Scene() {
-        model->leftovers.set(LeftoversScanState::scanned({generatedRows(bench.trashFolder(), bench.executor->now())}));
+        AppModelTestAccess::set(model->leftovers, LeftoversScanState::scanned({generatedRows(bench.trashFolder(), bench.executor->now())}));
         QApplication::processEvents();
     }
 

@@ -62,4 +62,6 @@ void AppModel::confirmHomebrewReconcile() {
         }));
 }
 
+void AppModel::cancelHomebrewReconcile() { pendingHomebrewReconcileConfirm.set(false); }
+
 }  // namespace corvanta

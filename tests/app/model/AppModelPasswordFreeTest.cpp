@@ -2,6 +2,7 @@
 
 #include "app/model/RelaunchScript.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -41,8 +42,8 @@ protected:
             snapshot.findings.push_back(protectedFinding("Item" + std::to_string(i)));
             ids.insert("Item" + std::to_string(i));
         }
-        model->snapshot.set(snapshot);
-        model->selectedFindingIDs.set(ids);
+        AppModelTestAccess::set(model->snapshot, snapshot);
+        AppModelTestAccess::set(model->selectedFindingIDs, ids);
     }
 
     ModelTestBench bench;
@@ -59,13 +60,13 @@ TEST_F(AppModelPasswordFreeTest, FullDiskAccessGrantedWhileRunningNeedsAReopen) 
     model->refreshHelperReadiness();
     bench.executor->runUntilIdle();
     model->samplePendingHelperReadiness();
-    EXPECT_EQ(model->fullDiskAccessAtLaunch, false);
+    EXPECT_EQ(AppModelTestAccess::fullDiskAccessAtLaunch(*model), false);
     EXPECT_FALSE(model->pendingPasswordFreeReady());
 
     *fullDiskAccess = true;
     model->samplePendingHelperReadiness();
     EXPECT_TRUE(model->fullDiskAccessGranted());
-    EXPECT_EQ(model->fullDiskAccessAtLaunch, false) << "only the first sample of a run counts";
+    EXPECT_EQ(AppModelTestAccess::fullDiskAccessAtLaunch(*model), false) << "only the first sample of a run counts";
     EXPECT_TRUE(model->passwordFreeSetup(R::ready).reopenNeeded);
     EXPECT_FALSE(model->pendingPasswordFreeReady());
     EXPECT_EQ(model->passwordFreeSetup(R::ready).currentStep(), PasswordFreeStep::reopen);
@@ -95,11 +96,11 @@ TEST_F(AppModelPasswordFreeTest, ProbeRunsOneAtATimeAndAFailureAddsTheRepairStep
 
     model->refreshHelperReadiness();
     model->refreshHelperReadiness();
-    EXPECT_TRUE(model->helperProbeInFlight);
+    EXPECT_TRUE(AppModelTestAccess::helperProbeInFlight(*model));
     EXPECT_EQ(bench.executor->waitingDetached(), 1U);
     EXPECT_EQ(bench.executor->detachedPriorities().back(), TaskPriority::unspecified);
     bench.executor->runUntilIdle();
-    EXPECT_FALSE(model->helperProbeInFlight);
+    EXPECT_FALSE(AppModelTestAccess::helperProbeInFlight(*model));
     EXPECT_EQ(model->helperResponds(), false);
 
     model->refreshHelperReadiness();  // answered once: no new probe
@@ -124,7 +125,7 @@ TEST_F(AppModelPasswordFreeTest, AProbeAnswerIsDroppedWhenTheHelperIsNoLongerRea
     model->refreshHelperReadiness();
     bench.executor->runUntilIdle();
     EXPECT_EQ(model->helperResponds(), std::nullopt);
-    EXPECT_FALSE(model->helperProbeInFlight);
+    EXPECT_FALSE(AppModelTestAccess::helperProbeInFlight(*model));
 }
 
 TEST_F(AppModelPasswordFreeTest, AdvisoryFollowsTheSelectionAndTheSampledReadiness) {
@@ -195,7 +196,7 @@ TEST_F(AppModelPasswordFreeTest, ReadinessBeforeATrashAction) {
 
 TEST_F(AppModelPasswordFreeTest, InstallShowsTheSetupOrSaysWhyNot) {
     makeModel();
-    model->pendingTrashConfirmation.set(true);
+    AppModelTestAccess::set(model->pendingTrashConfirmation, true);
     model->installPrivilegedHelper();
     bench.executor->runUntilIdle();
     EXPECT_EQ(model->pendingHelperReadiness(), R::ready);
@@ -253,7 +254,7 @@ TEST_F(AppModelPasswordFreeTest, RepairGivesUpAfterSixteenRegistrationsHalfASeco
     bench.helperManager->currentStatus = Status::enabled;
     bench.helperManager->registerAnswer = fail(LoginItemError{"Not yet."});
     makeModel();
-    model->helperResponds.set(false);
+    AppModelTestAccess::set(model->helperResponds, false);
 
     model->repairHelper();
     bench.executor->runUntilIdle();
@@ -318,13 +319,13 @@ TEST_F(AppModelPasswordFreeTest, RepairLoopEndsWithTheModel) {
 TEST_F(AppModelPasswordFreeTest, OpeningTheSetupProbesAgain) {
     bench.helperManager->currentStatus = Status::enabled;
     makeModel();
-    model->helperResponds.set(false);
-    model->pendingTrashConfirmation.set(true);
-    model->helperSetupError.set("Old.");
+    AppModelTestAccess::set(model->helperResponds, false);
+    AppModelTestAccess::set(model->pendingTrashConfirmation, true);
+    AppModelTestAccess::set(model->helperSetupError, "Old.");
 
     model->openHelperSetupInfo();
     EXPECT_EQ(model->helperSetupError(), std::nullopt);
-    EXPECT_TRUE(model->helperProbeInFlight);
+    EXPECT_TRUE(AppModelTestAccess::helperProbeInFlight(*model));
     EXPECT_FALSE(model->pendingTrashConfirmation());
     EXPECT_TRUE(model->pendingHelperSetupInfo());
     bench.executor->runUntilIdle();

@@ -18,8 +18,8 @@ TEST(PublishedTest, AnnouncesBeforeTheValueChanges) {
 
     AppModelTestAccess::set(count, 2);
     AppModelTestAccess::set(count, 2);
-    count.setIfChanged(2);
-    count.setIfChanged(3);
+    AppModelTestAccess::setIfChanged(count, 2);
+    AppModelTestAccess::setIfChanged(count, 3);
     AppModelTestAccess::modify(count, [](int& value) { value *= 10; });
 
     EXPECT_EQ(seenAtAnnouncement, (std::vector<int>{1, 2, 2, 3}));

@@ -323,7 +323,7 @@ TEST_F(SettingsPopoverTest, EveryControlThatLeadsElsewhereClosesThePopoverFirst)
     for (const Case& c : cases) {
         AppModelTestAccess::set(model->showingSettings, true);
         AppModelTestAccess::set(model->pendingHelperSetupInfo, false);
-        model->showSafetyInfo(false);
+        AppModelTestAccess::set(model->showingSafetyInfo, false);
         const auto popover = open();
         finderAnswer(true);
         log = {};

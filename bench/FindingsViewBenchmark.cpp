@@ -17,6 +17,7 @@
 #include "bench/ShowTiming.h"
 #include "kit/analysis/FindingArranger.h"
 #include "testing/FindingsFixture.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -28,7 +29,7 @@ struct Scene : ModelScene {
     AnalysisSnapshot snapshot = testing::largeFindingsSnapshot(findingCount);
 
     Scene() {
-        model->snapshot.set(snapshot);
+        AppModelTestAccess::set(model->snapshot, snapshot);
         QApplication::processEvents();
     }
 

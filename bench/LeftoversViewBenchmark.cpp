@@ -25,6 +25,7 @@
 #include "bench/RatioReporter.h"
 #include "bench/ShowTiming.h"
 #include "bench/WholeApplication.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -69,7 +70,7 @@ std::vector<LeftoverRow> generatedRows(const std::string& trashFolder, Date now)
 // The model holding the scanned rows, as after a scan; only the model holds them.
 struct Scene : ModelScene {
     Scene() {
-        model->leftovers.set(LeftoversScanState::scanned({generatedRows(bench.trashFolder(), bench.executor->now())}));
+        AppModelTestAccess::set(model->leftovers, LeftoversScanState::scanned({generatedRows(bench.trashFolder(), bench.executor->now())}));
         QApplication::processEvents();
     }
 

@@ -12,10 +12,10 @@ ConfirmationDialogContent confirmationContent(ConfirmationKind kind, const AppMo
         case ConfirmationKind::reset: return Text::reset(readText(flows.resetConfirmationMessage));
         case ConfirmationKind::putBack: return Text::putBack(readText(flows.putBackConfirmationMessage));
         case ConfirmationKind::deleteItems:
-            return Text::deleteItems(model.pendingDeleteRows.size(), readText(flows.deleteConfirmationMessage),
+            return Text::deleteItems(model.rowsToDelete().size(), readText(flows.deleteConfirmationMessage),
                                      model.deletePreview());
         case ConfirmationKind::neutralize: return Text::neutralize(readText(flows.neutralizeConfirmationMessage));
-        case ConfirmationKind::forceEmpty: return Text::forceEmpty(model.pendingForceEmptyRows.size());
+        case ConfirmationKind::forceEmpty: return Text::forceEmpty(model.rowsToForceEmpty().size());
         case ConfirmationKind::homebrew: return Text::homebrew(readText(flows.homebrewReconcileConfirmationMessage));
     }
     return {};
@@ -31,7 +31,7 @@ void cancel(ConfirmationKind kind, AppModel& model) {
         case ConfirmationKind::deleteItems: model.dismissDeleteConfirmation(); return;
         case ConfirmationKind::neutralize: model.cancelNeutralizeBackgroundItem(); return;
         // The locked rows stay for a later Force Empty.
-        case ConfirmationKind::forceEmpty: model.pendingForceEmptyConfirmation.set(false); return;
+        case ConfirmationKind::forceEmpty: model.cancelForceEmpty(); return;
         // The offer stays, so its card comes back.
         case ConfirmationKind::homebrew: model.cancelHomebrewReconcile(); return;
     }

@@ -43,8 +43,7 @@ HelperSetupDialog::HelperSetupDialog(AppModel& model, ModelChangeBridge& bridge,
 }
 
 void HelperSetupDialog::close() {
-    model_.pendingHelperSetupInfo.set(false);
-    model_.helperSetupError.set(std::nullopt);
+    model_.closeHelperSetupInfo();
 }
 
 void HelperSetupDialog::performStep(PasswordFreeStep step) {

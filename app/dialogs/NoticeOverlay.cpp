@@ -28,31 +28,13 @@ NoticeOverlay::NoticeOverlay(AppModel& model, ModelChangeBridge& bridge, DialogF
     connect(&bridge, &ModelChangeBridge::changed, this, &NoticeOverlay::refresh);
 }
 
-void NoticeOverlay::dismiss(CVNotice notice) {
-    switch (notice) {
-        case CVNotice::removalResult:
-            model_.removalOutcome.set(std::nullopt);
-            model_.retryableFindings.clear();
-            model_.lastRemovalSnapshot.reset();
-            return;
-        case CVNotice::putBackResult: model_.putBackResult.set(std::nullopt); return;
-        // The rows kept for a forced empty go with the card, so a later Force Empty cannot use them.
-        case CVNotice::deleteResult: model_.dismissDeleteResult(); return;
-        case CVNotice::backgroundItemResult: model_.neutralizeResult.set(std::nullopt); return;
-        case CVNotice::sentinel: model_.sentinelOffer.set(std::nullopt); return;
-        case CVNotice::homebrewOffer:
-            model_.homebrewReconcileOffer.set(std::nullopt);
-            model_.pendingHomebrewReconcileConfirm.set(false);
-            return;
-        case CVNotice::homebrewResult: model_.homebrewReconcileResult.set(std::nullopt); return;
-    }
-}
+void NoticeOverlay::dismiss(CVNotice notice) { model_.dismissNotice(notice); }
 
 void NoticeOverlay::retryRemoval() {
-    if (!model_.lastRemovalSnapshot || model_.retryableFindings.empty() || !flows_.executeRemoval) return;
+    if (!model_.retrySnapshot() || model_.findingsToRetry().empty() || !flows_.executeRemoval) return;
     // Copies: the removal may clear both while it starts.
-    const auto findings = model_.retryableFindings;
-    const auto snapshot = *model_.lastRemovalSnapshot;
+    const auto findings = model_.findingsToRetry();
+    const auto snapshot = *model_.retrySnapshot();
     flows_.executeRemoval(findings, snapshot, retryStatus);
 }
 
@@ -61,13 +43,13 @@ CenteredDialogChrome* NoticeOverlay::buildCard(CVNotice notice) {
     switch (notice) {
         case CVNotice::removalResult:
             return new RemovalResultCard(
-                RemovalCardText::content(*model_.removalOutcome(), !model_.retryableFindings.empty()),
+                RemovalCardText::content(*model_.removalOutcome(), !model_.findingsToRetry().empty()),
                 {dismiss, [this] { retryRemoval(); }, flows_.openFullDiskAccessSettings});
         case CVNotice::putBackResult:
             return new SummaryResultCard(SummaryCardText::putBack(*model_.putBackResult()), {dismiss, {}});
         case CVNotice::deleteResult:
             return new SummaryResultCard(
-                SummaryCardText::deleteItems(*model_.deleteResult(), !model_.pendingForceEmptyRows.empty()),
+                SummaryCardText::deleteItems(*model_.deleteResult(), !model_.rowsToForceEmpty().empty()),
                 {dismiss, [this] { model_.requestForceEmpty(); }});
         case CVNotice::backgroundItemResult:
             return new SummaryResultCard(SummaryCardText::neutralize(*model_.neutralizeResult()), {dismiss, {}});
@@ -85,7 +67,7 @@ CenteredDialogChrome* NoticeOverlay::buildCard(CVNotice notice) {
 // Gives the shown card the notice's current value; false when the card cannot take it.
 bool NoticeOverlay::updateCard(CVNotice notice) {
     if (auto* card = qobject_cast<RemovalResultCard*>(card_.data()); card && notice == CVNotice::removalResult) {
-        card->setContent(RemovalCardText::content(*model_.removalOutcome(), !model_.retryableFindings.empty()));
+        card->setContent(RemovalCardText::content(*model_.removalOutcome(), !model_.findingsToRetry().empty()));
         return true;
     }
     if (auto* card = qobject_cast<SummaryResultCard*>(card_.data())) {
@@ -95,7 +77,7 @@ bool NoticeOverlay::updateCard(CVNotice notice) {
         }
         if (notice == CVNotice::deleteResult) {
             card->setContent(
-                SummaryCardText::deleteItems(*model_.deleteResult(), !model_.pendingForceEmptyRows.empty()));
+                SummaryCardText::deleteItems(*model_.deleteResult(), !model_.rowsToForceEmpty().empty()));
         }
         return true;
     }

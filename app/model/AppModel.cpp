@@ -133,4 +133,6 @@ void AppModel::volumesChanged() {
     scanLeftovers();
 }
 
+void AppModel::showStatus(const std::string& text) { statusMessage.set(text); }
+
 }  // namespace corvanta

@@ -50,6 +50,10 @@ namespace corvanta {
 
 // The one object behind the main window: everything the window shows and every user flow.
 //
+// What it holds, in this order: the published state, grouped by flow; the plain state each flow
+// keeps (private); the flows' methods, grouped the same way; the services it was built with.
+// Views and dialogs read the published state and call methods; only the model writes its state.
+//
 // Threading: lives on the main thread; every method, getter and setter is called there. Slow
 // work runs detached through the environment's executor on copies of values and comes back to
 // the main thread; work that comes back after the model is gone does nothing.
@@ -113,81 +117,126 @@ private:
     ModelEnvironment environment_;
 
 public:
-    // Published state, in declaration order.
+    // Published state, by flow: read it by calling the field (`model.isWorking()`); only the model
+    // writes it, and every write is announced.
+    // The installed applications, the pane the detail area shows, and the status line.
     Published<std::vector<InstalledApplication>> applications{objectWillChange_, {}};  // sorted by name
     Published<std::optional<FileURL>> selectedApplicationID{objectWillChange_, std::nullopt};
     Published<Section> selectedSection{objectWillChange_, Section::applications};
-    Published<std::optional<AnalysisSnapshot>> snapshot{objectWillChange_, std::nullopt};
-    Published<std::vector<OrphanGroup>> orphanGroups{objectWillChange_, {}};
-    Published<std::optional<std::string>> selectedOrphanID{objectWillChange_, std::nullopt};
-    SharedPublished<LeftoversScanState> leftovers{objectWillChange_, LeftoversScanState::notScanned()};
-    Published<std::set<std::string>> selectedFindingIDs{objectWillChange_, {}};
     Published<std::string> searchText{objectWillChange_, {}};
     Published<bool> isWorking{objectWillChange_, false};
     Published<std::string> statusMessage{objectWillChange_, "Discovering installed applications…"};
-    Published<bool> pendingTrashConfirmation{objectWillChange_, false};
-    Published<bool> pendingResetConfirmation{objectWillChange_, false};
-    Published<std::optional<RemovalOutcome>> removalOutcome{objectWillChange_, std::nullopt};
-    Published<bool> pendingPutBackConfirmation{objectWillChange_, false};
-    Published<std::optional<PutBackResult>> putBackResult{objectWillChange_, std::nullopt};
-    Published<bool> pendingDeleteConfirmation{objectWillChange_, false};
-    Published<std::optional<AppTrashMutator::DeletePreview>> deletePreview{objectWillChange_, std::nullopt};
-    Published<std::string> deletePhraseInput{objectWillChange_, {}};
-    Published<std::optional<DeleteResult>> deleteResult{objectWillChange_, std::nullopt};
-    Published<bool> pendingNeutralizeConfirmation{objectWillChange_, false};
-    Published<std::optional<FileFinding>> pendingNeutralizeFinding{objectWillChange_, std::nullopt};
-    Published<std::optional<BackgroundItemNeutralizeOutcome>> neutralizeResult{objectWillChange_, std::nullopt};
+
+    // The analysis shown and the findings ticked for removal.
+    Published<std::optional<AnalysisSnapshot>> snapshot{objectWillChange_, std::nullopt};
+    Published<std::set<std::string>> selectedFindingIDs{objectWillChange_, {}};
     Published<std::vector<std::string>> runningBackgroundServiceIDs{objectWillChange_, {}};
-    Published<bool> showingSafetyInfo{objectWillChange_, false};
-    Published<bool> showingSettings{objectWillChange_, false};
     Published<std::optional<std::string>> homebrewCaskToken{objectWillChange_, std::nullopt};
-    Published<std::optional<HomebrewReconcileOffer>> homebrewReconcileOffer{objectWillChange_, std::nullopt};
-    Published<bool> pendingHomebrewReconcileConfirm{objectWillChange_, false};
-    Published<std::optional<HomebrewCaskUninstallResult>> homebrewReconcileResult{objectWillChange_, std::nullopt};
-    Published<bool> showDeveloperFiles{objectWillChange_, readSwitch(showDeveloperFilesKey)};
-    Published<bool> sentinelEnabled{objectWillChange_, readSwitch(sentinelEnabledKey)};
-    Published<std::optional<SentinelOffer>> sentinelOffer{objectWillChange_, std::nullopt};
-    Published<bool> agentEnabled{objectWillChange_, readAgentSwitch()};
-    Published<bool> leftoverCheckEnabled{objectWillChange_, readLeftoverCheckSwitch()};
-    Published<std::optional<bool>> leftoverCheckNotificationsAllowed{objectWillChange_, std::nullopt};
-    Published<std::set<FileURL>> bulkSelectedAppIDs{objectWillChange_, {}};
-    Published<std::optional<BulkQueue>> bulkQueue{objectWillChange_, std::nullopt};
+
+    // Removal and reset to defaults: their dialogs and the removal's result card.
+    Published<bool> pendingTrashConfirmation{objectWillChange_, false};
+    Published<std::optional<RemovalOutcome>> removalOutcome{objectWillChange_, std::nullopt};
+    Published<bool> pendingResetConfirmation{objectWillChange_, false};
+
+    // Password-free removal: the helper's readiness, its setup dialog and Full Disk Access.
     Published<HelperReadiness> pendingHelperReadiness{objectWillChange_, HelperReadiness::unavailable};
     Published<std::optional<std::string>> helperSetupError{objectWillChange_, std::nullopt};
     Published<HelperReadiness> helperReadiness{objectWillChange_, HelperReadiness::unavailable};
     Published<bool> pendingHelperSetupInfo{objectWillChange_, false};
     Published<bool> fullDiskAccessGranted{objectWillChange_, false};
     Published<std::optional<bool>> helperResponds{objectWillChange_, std::nullopt};
+
+    // Homebrew reconcile: the offer, its dialog and the result.
+    Published<std::optional<HomebrewReconcileOffer>> homebrewReconcileOffer{objectWillChange_, std::nullopt};
+    Published<bool> pendingHomebrewReconcileConfirm{objectWillChange_, false};
+    Published<std::optional<HomebrewCaskUninstallResult>> homebrewReconcileResult{objectWillChange_, std::nullopt};
+
+    // Bulk uninstall: the ticked applications and the running pass.
+    Published<std::set<FileURL>> bulkSelectedAppIDs{objectWillChange_, {}};
+    Published<std::optional<BulkQueue>> bulkQueue{objectWillChange_, std::nullopt};
+
+    // The Trash manager: the scan, put back, permanent delete and Force Empty.
+    SharedPublished<LeftoversScanState> leftovers{objectWillChange_, LeftoversScanState::notScanned()};
+    Published<bool> pendingPutBackConfirmation{objectWillChange_, false};
+    Published<std::optional<PutBackResult>> putBackResult{objectWillChange_, std::nullopt};
+    Published<bool> pendingDeleteConfirmation{objectWillChange_, false};
+    Published<std::optional<AppTrashMutator::DeletePreview>> deletePreview{objectWillChange_, std::nullopt};
+    Published<std::string> deletePhraseInput{objectWillChange_, {}};
+    Published<std::optional<DeleteResult>> deleteResult{objectWillChange_, std::nullopt};
     Published<bool> pendingForceEmptyConfirmation{objectWillChange_, false};
+
+    // Turning off a background item: its dialog and result.
+    Published<bool> pendingNeutralizeConfirmation{objectWillChange_, false};
+    Published<std::optional<FileFinding>> pendingNeutralizeFinding{objectWillChange_, std::nullopt};
+    Published<std::optional<BackgroundItemNeutralizeOutcome>> neutralizeResult{objectWillChange_, std::nullopt};
+
+    // Possible orphans and developer files.
+    Published<std::vector<OrphanGroup>> orphanGroups{objectWillChange_, {}};
+    Published<std::optional<std::string>> selectedOrphanID{objectWillChange_, std::nullopt};
+    Published<bool> showDeveloperFiles{objectWillChange_, readSwitch(showDeveloperFilesKey)};
+
+    // Trash sentinel offers and the watch switches.
+    Published<bool> sentinelEnabled{objectWillChange_, readSwitch(sentinelEnabledKey)};
+    Published<std::optional<SentinelOffer>> sentinelOffer{objectWillChange_, std::nullopt};
+    Published<bool> agentEnabled{objectWillChange_, readAgentSwitch()};
     Published<bool> agentOffInLoginItems{objectWillChange_, false};
+
+    // The weekly leftover check.
+    Published<bool> leftoverCheckEnabled{objectWillChange_, readLeftoverCheckSwitch()};
+    Published<std::optional<bool>> leftoverCheckNotificationsAllowed{objectWillChange_, std::nullopt};
     Published<bool> leftoverCheckOffInLoginItems{objectWillChange_, false};
 
-    // Plain state, in declaration order; changes are not announced.
-    std::vector<LeftoverRow> pendingPutBackRows;
-    std::vector<LeftoverRow> pendingDeleteRows;
-    std::vector<SelfMovedApp> selfMovedApps;  // loaded from the shared sentinel state at construction
-    std::vector<std::string> recentlyOfferedBundleIDs;  // likewise
+    // The transparency sheet and the settings popover.
+    Published<bool> showingSafetyInfo{objectWillChange_, false};
+    Published<bool> showingSettings{objectWillChange_, false};
+
+private:
+    friend struct AppModelTestAccess;
+
+    // Plain state, by the flow that keeps it; changes are not announced. The few values a view
+    // needs have getters among the flows' methods.
+    // Trash sentinel offers: loaded from the shared sentinel state at construction, and the watcher.
+    std::vector<SelfMovedApp> selfMovedApps;
+    std::vector<std::string> recentlyOfferedBundleIDs;
     std::unique_ptr<TrashWatching> trashSentinel;
+
+    // The weekly leftover check in the application.
     int leftoverCheckPermissionAsksInFlight = 0;
     int leftoverCheckPermissionAskChanges = 0;
     TaskHandle<LeftoverCheckRunner::Result> leftoverCheckTask;
-    bool hasDiscoveredApplications = false;
-    bool orphanScanWaitingForDiscovery = false;
     bool leftoverCheckWaitingForDiscovery = false;
     bool leftoverCheckRunning = false;
-    std::function<void()> onRemovalComplete;
+    bool leftoverCheckRegistrationFailed = false;
+
+    // Discovery, and the model's own subscriptions (its announcements, volume changes).
+    bool hasDiscoveredApplications = false;
     std::vector<Subscription> cancellables;
-    std::set<std::string> neutralizedBackgroundItemLabels;
-    std::string orphanBackgroundItemNote;
-    std::optional<bool> fullDiskAccessAtLaunch;
-    bool helperProbeInFlight = false;
+
+    // Removal: what runs once the current removal is done (the bulk pass's next step), the
+    // follow-up rescans, and what the result card's Retry moves again.
+    std::function<void()> onRemovalComplete;
     std::vector<TaskHandle<Done>> scheduledFollowUpTasks;
     std::vector<FileFinding> retryableFindings;
     std::optional<AnalysisSnapshot> lastRemovalSnapshot;
-    std::set<std::string> resetPriorSelection;
-    std::vector<LeftoverRow> pendingForceEmptyRows;
-    bool leftoverCheckRegistrationFailed = false;
 
+    // Reset to defaults: the selection to restore when its dialog is cancelled.
+    std::set<std::string> resetPriorSelection;
+
+    // Trash manager: the rows the put-back, delete and Force Empty dialogs act on.
+    std::vector<LeftoverRow> pendingPutBackRows;
+    std::vector<LeftoverRow> pendingDeleteRows;
+    std::vector<LeftoverRow> pendingForceEmptyRows;
+
+    // Possible orphans and turned-off background items.
+    bool orphanScanWaitingForDiscovery = false;
+    std::set<std::string> neutralizedBackgroundItemLabels;
+    std::string orphanBackgroundItemNote;
+
+    // Password-free readiness.
+    std::optional<bool> fullDiskAccessAtLaunch;
+    bool helperProbeInFlight = false;
+
+public:
     // Installed applications and review requests.
     void loadApplications();
     std::vector<InstalledApplication> filteredApplications() const;
@@ -199,6 +248,12 @@ public:
     void showApplication(const std::optional<FileURL>& url);
     void selectApplication(const std::optional<FileURL>& url);
     void dismissResultNotices();
+    // The sidebar's search field; writes only a different text.
+    void setSearchText(const std::string& text);
+    // Shows `section` in the detail area; what it shows is left to the caller's flow.
+    void selectSection(Section section);
+    // A status line from outside the flows (the update check's answer).
+    void showStatus(const std::string& text);
     // A hand-off (a review, or Possible Orphans from the weekly check) asked for while a
     // confirmation is open or a removal runs; the latest one waits and is presented once neither
     // holds.
@@ -218,6 +273,9 @@ public:
     void selectRecommended();
     void selectLikelySafe();
     void selectAllRemovable();
+    // Ticks the finding when it is not ticked, else unticks it.
+    void toggleFinding(const std::string& findingID);
+    void clearFindingSelection();
     std::vector<FileFinding> selectedFindings() const;
 
     // Password-free removal readiness: the helper's login item, its answers and Full Disk Access.
@@ -239,12 +297,28 @@ public:
     void switchOnPrivilegedHelper();
     void repairHelper();
     void openHelperSetupInfo();
+    // The setup dialog's close button: the dialog goes and so does the error it showed.
+    void closeHelperSetupInfo();
+    // Forgets whether the helper answered, so the settings show it as unknown until it is asked
+    // again; an answer already on its way is kept.
+    void forgetHelperAnswer();
     void quitAndReopen();
     void sampleFullDiskAccess();
     void probeHelperIfNeeded();
 
     // Notices: the result or offer card shown now; none while a dialog or the settings popover is open.
     std::optional<CVNotice> activeNotice() const;
+    // A card's close button. Closing the removal result also drops what its Retry would move.
+    void dismissNotice(CVNotice notice);
+    // What the removal result card's Retry moves again, and the analysis it moved from.
+    const std::vector<FileFinding>& findingsToRetry() const { return retryableFindings; }
+    const std::optional<AnalysisSnapshot>& retrySnapshot() const { return lastRemovalSnapshot; }
+
+    // The settings popover and the transparency sheet.
+    void openSettings();
+    void closeSettings();
+    void showSafetyInfo();
+    void closeSafetyInfo();
 
     // A helper that cannot be reached yet (its socket not listening so soon after setup or repair)
     // is asked again, up to this many times in all, this far apart, before it counts as not answering.
@@ -289,6 +363,10 @@ public:
 
     // Bulk uninstall pass: one application after another through the ordinary removal.
     void toggleBulkApp(const FileURL& url);
+    // Ticks exactly `urls` in the pick phase; none clears it.
+    void selectBulkApps(std::set<FileURL> urls);
+    // Leaving the bulk pane: the pass ends where it is and nothing stays ticked.
+    void abandonBulkPass();
     void startBulkReview(const std::vector<FileURL>& urls);
     void bulkAdvance();  // Skip, after stashCurrentBulkSelection()
     void finishBulk();
@@ -319,6 +397,11 @@ public:
     void requestForceEmpty();
     void dismissDeleteResult();
     void confirmForceEmpty();
+    // The locked rows stay for a later Force Empty.
+    void cancelForceEmpty();
+    // The rows the delete and Force Empty dialogs act on.
+    const std::vector<LeftoverRow>& rowsToDelete() const { return pendingDeleteRows; }
+    const std::vector<LeftoverRow>& rowsToForceEmpty() const { return pendingForceEmptyRows; }
 
     // Turning off a leftover background item (its finding row's "Turn Off & Clean Up").
     void requestNeutralizeBackgroundItem(const FileFinding& finding);

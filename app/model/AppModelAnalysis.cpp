@@ -105,4 +105,12 @@ std::vector<FileFinding> AppModel::selectedFindings() const {
     return selected;
 }
 
+void AppModel::toggleFinding(const std::string& findingID) {
+    selectedFindingIDs.modify([&findingID](std::set<std::string>& selected) {
+        if (selected.erase(findingID) == 0) selected.insert(findingID);
+    });
+}
+
+void AppModel::clearFindingSelection() { selectedFindingIDs.set({}); }
+
 }  // namespace corvanta

@@ -200,4 +200,8 @@ void AppModel::dismissResultNotices() {
     homebrewReconcileResult.set(std::nullopt);
 }
 
+void AppModel::setSearchText(const std::string& text) { searchText.setIfChanged(text); }
+
+void AppModel::selectSection(Section section) { selectedSection.set(section); }
+
 }  // namespace corvanta

@@ -122,4 +122,11 @@ void AppModel::showBulkStatus() {
     statusMessage.set("Found " + countLabel(static_cast<std::int64_t>(applications().size()), "application") + ".");
 }
 
+void AppModel::selectBulkApps(std::set<FileURL> urls) { bulkSelectedAppIDs.set(std::move(urls)); }
+
+void AppModel::abandonBulkPass() {
+    bulkQueue.set(std::nullopt);
+    bulkSelectedAppIDs.set({});
+}
+
 }  // namespace corvanta

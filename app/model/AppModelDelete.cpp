@@ -133,4 +133,6 @@ void AppModel::finishDelete(const std::vector<LeftoverRow>& rows, bool force, De
     scanLeftovers();
 }
 
+void AppModel::cancelForceEmpty() { pendingForceEmptyConfirmation.set(false); }
+
 }  // namespace corvanta

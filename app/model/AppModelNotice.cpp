@@ -24,4 +24,32 @@ std::optional<CVNotice> AppModel::activeNotice() const {
     return std::nullopt;
 }
 
+void AppModel::dismissNotice(CVNotice notice) {
+    switch (notice) {
+        case CVNotice::removalResult:
+            removalOutcome.set(std::nullopt);
+            retryableFindings.clear();
+            lastRemovalSnapshot.reset();
+            return;
+        case CVNotice::putBackResult: putBackResult.set(std::nullopt); return;
+        // The rows kept for a forced empty go with the card, so a later Force Empty cannot use them.
+        case CVNotice::deleteResult: dismissDeleteResult(); return;
+        case CVNotice::backgroundItemResult: neutralizeResult.set(std::nullopt); return;
+        case CVNotice::sentinel: sentinelOffer.set(std::nullopt); return;
+        case CVNotice::homebrewOffer:
+            homebrewReconcileOffer.set(std::nullopt);
+            pendingHomebrewReconcileConfirm.set(false);
+            return;
+        case CVNotice::homebrewResult: homebrewReconcileResult.set(std::nullopt); return;
+    }
+}
+
+void AppModel::openSettings() { showingSettings.setIfChanged(true); }
+
+void AppModel::closeSettings() { showingSettings.setIfChanged(false); }
+
+void AppModel::showSafetyInfo() { showingSafetyInfo.set(true); }
+
+void AppModel::closeSafetyInfo() { showingSafetyInfo.setIfChanged(false); }
+
 }  // namespace corvanta

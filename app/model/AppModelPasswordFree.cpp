@@ -235,4 +235,13 @@ void AppModel::quitAndReopen() {
     if (system.startDetached(relaunchCommand(system.processID, system.relaunchPath))) system.terminateApplication();
 }
 
+void AppModel::closeHelperSetupInfo() {
+    pendingHelperSetupInfo.set(false);
+    helperSetupError.set(std::nullopt);
+}
+
+void AppModel::forgetHelperAnswer() {
+    if (!helperProbeInFlight) helperResponds.set(std::nullopt);
+}
+
 }  // namespace corvanta

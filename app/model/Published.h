@@ -7,8 +7,12 @@
 
 namespace corvanta {
 
+class AppModel;
+struct AppModelTestAccess;
+
 // A field of the model that observers watch: every change is announced before the value changes.
-// Read it by calling it, `model.isWorking()`; change it with `set`, `setIfChanged` or `modify`.
+// Anyone reads it by calling it, `model.isWorking()`; only the model changes it, with `set`,
+// `setIfChanged` or `modify` (and tests, through their one seam), so a view that tries does not compile.
 template <typename T>
 class Published {
 public:
@@ -17,6 +21,10 @@ public:
     Published& operator=(const Published&) = delete;
 
     const T& operator()() const { return value_; }
+
+private:
+    friend class AppModel;
+    friend struct AppModelTestAccess;
 
     // Announces even when the value stays the same, as every write of the field does.
     void set(T value) {
@@ -35,13 +43,13 @@ public:
         std::forward<Change>(change)(value_);
     }
 
-private:
     const ChangeAnnouncer& announcer_;
     T value_;
 };
 
 // A published field whose value is large and never changed in place: each value is held once and
 // `shared` hands it out, so that a view can keep showing it without a copy while the model moves on.
+// Like `Published`, only the model changes it.
 template <typename T>
 class SharedPublished {
 public:
@@ -53,13 +61,16 @@ public:
     const T& operator()() const { return *value_; }
     const std::shared_ptr<const T>& shared() const { return value_; }
 
+private:
+    friend class AppModel;
+    friend struct AppModelTestAccess;
+
     // Announces even when the value stays the same, as every write of the field does.
     void set(T value) {
         announcer_.announce();
         value_ = std::make_shared<const T>(std::move(value));
     }
 
-private:
     const ChangeAnnouncer& announcer_;
     std::shared_ptr<const T> value_;
 };

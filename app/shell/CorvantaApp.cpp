@@ -58,7 +58,7 @@ CorvantaApp::CorvantaApp(std::shared_ptr<UserDefaults> defaults, Logger& logger)
       bridge_(std::make_unique<ModelChangeBridge>(*model_)),
       frame_(*defaults_, fit_),
       updater_(std::make_unique<PackageManagedUpdater>(
-          [this](const std::string& text) { model_->statusMessage.set(text); })),
+          [this](const std::string& text) { model_->showStatus(text); })),
       spaceRepair_(windowServer_, logger),
       window_(std::make_unique<MainWindow>()),
       supportMail_(SupportContact{cvSupportAddress}, SupportMail::Environment::current(),
@@ -108,7 +108,7 @@ void CorvantaApp::buildMenus() {
     settings->setObjectName(QStringLiteral("settingsCommand"));
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settings->setMenuRole(QAction::PreferencesRole);
-    connect(settings, &QAction::triggered, this, [this] { model_->showingSettings.set(true); });
+    connect(settings, &QAction::triggered, this, [this] { model_->openSettings(); });
     application->addSeparator();
     QAction* quit = application->addAction(QStringLiteral("Quit Corvanta"));
     quit->setObjectName(QStringLiteral("quitCommand"));

@@ -294,7 +294,7 @@ QWidget* SettingsPopover::buildFooter() {
                               QStringLiteral("Read the read-only, Trash-first, no-telemetry safety guarantee and how "
                                              "confidence is decided."));
     connect(safety, &QAbstractButton::clicked, this,
-            [this] { leaveThen([&model = model_] { model.showingSafetyInfo.set(true); }); });
+            [this] { leaveThen([&model = model_] { model.showSafetyInfo(); }); });
     line->addWidget(safety);
     return footer;
 }
@@ -365,13 +365,13 @@ QAbstractButton* SettingsPopover::linkButton(const char* name, const QString& te
 }
 
 void SettingsPopover::leaveThen(std::function<void()> action) {
-    model_.showingSettings.setIfChanged(false);
+    model_.closeSettings();
     if (action) action();
 }
 
 void SettingsPopover::refreshWhenOpened() {
     refreshFinder();
-    if (!model_.helperProbeInFlight) model_.helperResponds.set(std::nullopt);
+    model_.forgetHelperAnswer();
     model_.refreshHelperReadiness();
     refreshLoginItemsAndNotifications();
 }

@@ -64,12 +64,12 @@ QWidget* BulkPickPhase::buildHeader() {
     controls->setSpacing(8);
     selectAll_ = button(BulkText::selectAll, "bulk.selectAll", BulkText::selectAllHelp, CVSecondaryButtonStyle());
     connect(selectAll_, &QAbstractButton::clicked, this, [this] {
-        model_.bulkSelectedAppIDs.set(
+        model_.selectBulkApps(
             BulkText::selectingAll(model_.bulkSelectedAppIDs(), BulkText::candidates(model_.applications())));
     });
     controls->addWidget(selectAll_);
     clear_ = button(BulkText::clear, "bulk.clear", BulkText::clearHelp, CVSecondaryButtonStyle());
-    connect(clear_, &QAbstractButton::clicked, this, [this] { model_.bulkSelectedAppIDs.set({}); });
+    connect(clear_, &QAbstractButton::clicked, this, [this] { model_.selectBulkApps({}); });
     controls->addWidget(clear_);
     controls->addStretch(1);
     count_ = plainLabel({}, textFont(TextStyle::caption), SystemColors::secondaryLabel());

@@ -68,7 +68,7 @@ FindingsView::FindingsView(AppModel& model, ModelChangeBridge& bridge, AnalysisS
     actions.selectSafe = [this] { model_.selectRecommended(); };
     actions.selectLikelySafe = [this] { model_.selectLikelySafe(); };
     actions.selectAll = [this] { model_.selectAllRemovable(); };
-    actions.clear = [this] { model_.selectedFindingIDs.set({}); };
+    actions.clear = [this] { model_.clearFindingSelection(); };
     actions.reset = [this] {
         if (flows_.requestResetToDefaults) flows_.requestResetToDefaults();
     };
@@ -87,9 +87,7 @@ void FindingsView::setSnapshot(AnalysisSnapshot snapshot) {
 }
 
 void FindingsView::toggle(const FileFinding& finding) {
-    model_.selectedFindingIDs.modify([&finding](std::set<std::string>& selected) {
-        if (selected.erase(finding.id) == 0) selected.insert(finding.id);
-    });
+    model_.toggleFinding(finding.id);
 }
 
 void FindingsView::regroup() {
@@ -116,8 +114,7 @@ void FindingsView::refresh() {
 void FindingsView::moveToTrash() { model_.requestTrashConfirmation(); }
 
 void FindingsView::turnOff(const FileFinding& finding) {
-    model_.pendingNeutralizeFinding.set(finding);
-    model_.pendingNeutralizeConfirmation.set(true);
+    model_.requestNeutralizeBackgroundItem(finding);
 }
 
 void FindingsView::paintEvent(QPaintEvent*) {

@@ -6,9 +6,7 @@ namespace {
 
 using Layer = OverlayHost::Layer;
 
-// For a const or a changeable model alike.
-template <typename Model>
-auto flagOf(Model& model, Layer layer) -> decltype(&model.pendingTrashConfirmation) {
+const Published<bool>* flagOf(const AppModel& model, Layer layer) {
     switch (layer) {
         case Layer::trashConfirmation: return &model.pendingTrashConfirmation;
         case Layer::resetConfirmation: return &model.pendingResetConfirmation;
@@ -38,7 +36,20 @@ std::vector<ModelLayer> modelLayers(const AppModel& model) {
 }
 
 void closeModelLayer(AppModel& model, Layer layer) {
-    if (auto* flag = flagOf(model, layer)) flag->setIfChanged(false);
+    switch (layer) {
+        case Layer::trashConfirmation: model.cancelTrashConfirmation(); return;
+        case Layer::resetConfirmation: model.cancelResetToDefaults(); return;
+        case Layer::putBackConfirmation: model.cancelPutBack(); return;
+        case Layer::deleteConfirmation: model.dismissDeleteConfirmation(); return;
+        case Layer::neutralizeConfirmation: model.cancelNeutralizeBackgroundItem(); return;
+        case Layer::forceEmptyConfirmation: model.cancelForceEmpty(); return;
+        case Layer::homebrewReconcileConfirmation: model.cancelHomebrewReconcile(); return;
+        case Layer::helperSetup: model.closeHelperSetupInfo(); return;
+        case Layer::transparency: model.closeSafetyInfo(); return;
+        case Layer::settings: model.closeSettings(); return;
+        case Layer::notice:
+        case Layer::onboarding: return;
+    }
 }
 
 }  // namespace corvanta

@@ -16,7 +16,7 @@ struct ModelLayer {
 // the eight dialogs, the transparency sheet and the settings popover.
 std::vector<ModelLayer> modelLayers(const AppModel& model);
 
-// Clears the flag that shows a model-driven layer.
+// Closes a model-driven layer as its own Cancel or close button does.
 void closeModelLayer(AppModel& model, OverlayHost::Layer layer);
 
 }  // namespace corvanta

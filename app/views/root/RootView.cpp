@@ -127,7 +127,7 @@ QWidget* RootView::buildToolbar() {
     settings_->setObjectName(QStringLiteral("toolbar.settings"));
     settings_->setAccessibleName(QStringLiteral("Settings"));
     settings_->setToolTip(QString::fromUtf8(RootText::settingsButtonHelp));
-    const auto openSettings = [this] { model_.showingSettings.setIfChanged(true); };
+    const auto openSettings = [this] { model_.openSettings(); };
     connect(settings_, &QAbstractButton::clicked, this, openSettings);
     settingsCatcher_ = new FirstClickCatcher(settings_, openSettings);
     buttons->addWidget(settings_);

@@ -75,31 +75,30 @@ bool isSelected(const SidebarItem& item, Section section, const std::optional<Fi
 
 void selectSidebarItem(AppModel& model, const SidebarFlows& flows, const SidebarItem& item) {
     if (item.kind != Kind::bulk) {
-        model.bulkQueue.set(std::nullopt);
-        model.bulkSelectedAppIDs.set({});
+        model.abandonBulkPass();
     }
     switch (item.kind) {
         case Kind::orphans:
-            model.selectedSection.set(Section::orphans);
+            model.selectSection(Section::orphans);
             run(model.orphanGroups().empty() ? flows.scanOrphans : flows.showOrphanResults);
             break;
         case Kind::history:
-            model.selectedSection.set(Section::history);
+            model.selectSection(Section::history);
             run(flows.showHistoryStatus);
             break;
         case Kind::developer:
             if (flows.scanDevArtifacts) {
                 flows.scanDevArtifacts();
             } else {
-                model.selectedSection.set(Section::developer);
+                model.selectSection(Section::developer);
             }
             break;
         case Kind::bulk:
-            model.selectedSection.set(Section::bulk);
+            model.selectSection(Section::bulk);
             if (!model.bulkQueue()) run(flows.showBulkStatus);
             break;
         case Kind::leftovers:
-            model.selectedSection.set(Section::leftovers);
+            model.selectSection(Section::leftovers);
             run(model.leftovers().kind == LeftoversScanState::Kind::notScanned ? flows.scanLeftovers : flows.showLeftoversStatus);
             break;
         case Kind::app:

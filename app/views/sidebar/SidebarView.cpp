@@ -24,7 +24,7 @@ SidebarView::SidebarView(AppModel& model, ModelChangeBridge& bridge, AppIconLoad
       model_(model),
       flows_(std::move(flows)),
       search_(new SidebarSearchField([this](const QString& text) {
-          if (model_.searchText() != text.toStdString()) model_.searchText.set(text.toStdString());
+          model_.setSearchText(text.toStdString());
       })),
       list_(new QListView) {
     setObjectName(QStringLiteral("sidebar"));

@@ -5,6 +5,7 @@
 
 #include "app/bridge/ModelChangeBridge.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -17,16 +18,16 @@ TEST(ModelChangeBridgeTest, ManyChangesInOneTurnGiveOneSignalAfterTheChanges) {
     std::string statusSeen;
     QObject::connect(&bridge, &ModelChangeBridge::changed, [&] { statusSeen = model->statusMessage(); });
 
-    model->searchText.set("a");
-    model->statusMessage.set("First");
-    model->statusMessage.set("Last");
+    AppModelTestAccess::set(model->searchText, "a");
+    model->showStatus("First");
+    model->showStatus("Last");
     EXPECT_EQ(changed.count(), 0);
 
     QCoreApplication::processEvents();
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(statusSeen, "Last");
 
-    model->isWorking.set(true);
+    AppModelTestAccess::set(model->isWorking, true);
     QCoreApplication::processEvents();
     EXPECT_EQ(changed.count(), 2);
 }

@@ -4,6 +4,7 @@
 #include "tests/app/kit/DialogFixtures.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/kit/UiDump.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QApplication>
 #include <QTest>
@@ -37,9 +38,9 @@ protected:
 
 TEST_F(ConfirmationDialogTest, TrashDialogInThePasswordCaseWithASetupError) {
     selectProtectedFindings(*mw.model, 1);
-    mw.model->pendingHelperReadiness.set(HelperReadiness::notInstalled);
-    mw.model->helperSetupError.set("Password-free removal could not be set up (the helper is missing)");
-    mw.model->pendingTrashConfirmation.set(true);
+    AppModelTestAccess::set(mw.model->pendingHelperReadiness, HelperReadiness::notInstalled);
+    AppModelTestAccess::set(mw.model->helperSetupError, "Password-free removal could not be set up (the helper is missing)");
+    AppModelTestAccess::set(mw.model->pendingTrashConfirmation, true);
     auto dialog = show(ConfirmationKind::trash);
     EXPECT_EQ(uiDump(dialog->card()).toStdString(),
               "QWidget #dialogChrome.card\n"
@@ -76,15 +77,15 @@ TEST_F(ConfirmationDialogTest, TrashDialogInThePasswordCaseWithASetupError) {
 
 TEST_F(ConfirmationDialogTest, TrashDialogFollowsTheSampledReadiness) {
     selectProtectedFindings(*mw.model, 2);
-    mw.model->pendingHelperReadiness.set(HelperReadiness::needsApproval);
-    mw.model->pendingTrashConfirmation.set(true);
+    AppModelTestAccess::set(mw.model->pendingHelperReadiness, HelperReadiness::needsApproval);
+    AppModelTestAccess::set(mw.model->pendingTrashConfirmation, true);
     auto dialog = show(ConfirmationKind::trash);
     EXPECT_EQ(button(*dialog, "dialog.trash.setup")->text(), "Finish Setup…");
     EXPECT_EQ(button(*dialog, "dialog.trash.confirm")->text(), "Use Password");
 
     // Ready for password-free removal: no set-up button, the ordinary confirmation.
     mw.model->sampleFullDiskAccess();
-    mw.model->pendingHelperReadiness.set(HelperReadiness::ready);
+    AppModelTestAccess::set(mw.model->pendingHelperReadiness, HelperReadiness::ready);
     settle();
     ASSERT_TRUE(mw.model->pendingPasswordFreeReady());
     EXPECT_EQ(button(*dialog, "dialog.trash.setup"), nullptr);
@@ -95,8 +96,8 @@ TEST_F(ConfirmationDialogTest, TrashDialogFollowsTheSampledReadiness) {
 
 TEST_F(ConfirmationDialogTest, ScrimClickCancelsTheTrashDialogAndKeepsTheSelection) {
     selectProtectedFindings(*mw.model, 2);
-    mw.model->helperSetupError.set("failed");
-    mw.model->pendingTrashConfirmation.set(true);
+    AppModelTestAccess::set(mw.model->helperSetupError, "failed");
+    AppModelTestAccess::set(mw.model->pendingTrashConfirmation, true);
     auto dialog = show(ConfirmationKind::trash);
     // Inside the card nothing happens.
     QTest::mouseClick(dialog.get(), Qt::LeftButton, {}, dialog->card().geometry().center());
@@ -108,7 +109,7 @@ TEST_F(ConfirmationDialogTest, ScrimClickCancelsTheTrashDialogAndKeepsTheSelecti
 }
 
 TEST_F(ConfirmationDialogTest, ReturnConfirmsExceptOnPermanentDeletionsAndEscapeCancels) {
-    mw.model->deletePreview.set(AppTrashMutator::DeletePreview{1, 10, false, ""});
+    AppModelTestAccess::set(mw.model->deletePreview, AppTrashMutator::DeletePreview{1, 10, false, ""});
     struct Case {
         ConfirmationKind kind;
         Published<bool>* flag;
@@ -124,7 +125,7 @@ TEST_F(ConfirmationDialogTest, ReturnConfirmsExceptOnPermanentDeletionsAndEscape
         {ConfirmationKind::homebrew, &mw.model->pendingHomebrewReconcileConfirm, "confirmHomebrewReconcile"},
     };
     for (const Case& c : cases) {
-        c.flag->set(true);
+        AppModelTestAccess::set(*c.flag, true);
         auto dialog = show(c.kind);
         const auto before = *recorder.calls;
         QTest::keyClick(dialog.get(), Qt::Key_Return);
@@ -139,24 +140,24 @@ TEST_F(ConfirmationDialogTest, ReturnConfirmsExceptOnPermanentDeletionsAndEscape
 }
 
 TEST_F(ConfirmationDialogTest, CancellingPutBackForgetsItsRowsAndForceEmptyKeepsThem) {
-    mw.model->pendingPutBackRows = {LeftoverRow{.name = "a", .path = "/t/a"}};
-    mw.model->pendingForceEmptyRows = {LeftoverRow{.name = "b", .path = "/t/b"}};
+    AppModelTestAccess::pendingPutBackRows(*mw.model) = {LeftoverRow{.name = "a", .path = "/t/a"}};
+    AppModelTestAccess::pendingForceEmptyRows(*mw.model) = {LeftoverRow{.name = "b", .path = "/t/b"}};
     auto putBack = show(ConfirmationKind::putBack);
     button(*putBack, "dialog.putBack.cancel")->click();
-    EXPECT_TRUE(mw.model->pendingPutBackRows.empty());
+    EXPECT_TRUE(AppModelTestAccess::pendingPutBackRows(*mw.model).empty());
     auto forceEmpty = show(ConfirmationKind::forceEmpty);
     button(*forceEmpty, "dialog.forceEmpty.cancel")->click();
-    EXPECT_EQ(mw.model->pendingForceEmptyRows.size(), 1u);
+    EXPECT_EQ(AppModelTestAccess::pendingForceEmptyRows(*mw.model).size(), 1u);
     EXPECT_EQ(forceEmpty->findChild<QWidget*>("dialog.forceEmpty.message")->property("text").toString().toStdString(),
               "1 item is locked (its user immutable flag is set). Force Empty clears that lock and permanently removes "
               "it. This cannot be undone.");
 }
 
 TEST_F(ConfirmationDialogTest, DeleteDialogTitlesItsRowsAndWaitsForThePreview) {
-    mw.model->pendingDeleteRows.assign(120, LeftoverRow{.name = "x", .path = "/t/x"});
+    AppModelTestAccess::pendingDeleteRows(*mw.model).assign(120, LeftoverRow{.name = "x", .path = "/t/x"});
     auto dialog = show(ConfirmationKind::deleteItems);
     EXPECT_FALSE(button(*dialog, "dialog.delete.confirm")->isEnabled());
-    mw.model->deletePreview.set(AppTrashMutator::DeletePreview{120, 1 << 20, true, "Delete Permanently"});
+    AppModelTestAccess::set(mw.model->deletePreview, AppTrashMutator::DeletePreview{120, 1 << 20, true, "Delete Permanently"});
     settle();
     EXPECT_EQ(uiDump(dialog->card()).toStdString(),
               "QWidget #dialogChrome.card\n"
@@ -172,8 +173,8 @@ TEST_F(ConfirmationDialogTest, DeleteDialogTitlesItsRowsAndWaitsForThePreview) {
               "Trash.\"\n"
               "    corvanta::CVButton #dialog.delete.confirm \"Delete\" tooltip=\"Permanently remove the selected "
               "items. This cannot be undone.\"\n");
-    mw.model->pendingDeleteRows.resize(1);
-    mw.model->deletePreview.set(AppTrashMutator::DeletePreview{1, 10, false, ""});
+    AppModelTestAccess::pendingDeleteRows(*mw.model).resize(1);
+    AppModelTestAccess::set(mw.model->deletePreview, AppTrashMutator::DeletePreview{1, 10, false, ""});
     settle();
     EXPECT_EQ(dialog->findChild<QWidget*>("dialog.delete.title")->property("text").toString(),
               "Permanently delete 1 item?");

@@ -3,6 +3,7 @@
 
 #include "tests/app/kit/DialogFixtures.h"
 #include "tests/app/kit/MainWindowGallery.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -41,10 +42,10 @@ protected:
 };
 
 TEST_F(DialogLayersTest, KeysReachTheTopDialogWhereverTheFocusIs) {
-    mw.model->pendingDeleteRows.assign(2, LeftoverRow{});
-    mw.model->deletePreview.set(AppTrashMutator::DeletePreview{2, 10, false, ""});
-    mw.model->pendingDeleteConfirmation.set(true);
-    mw.model->pendingPutBackConfirmation.set(true);
+    AppModelTestAccess::pendingDeleteRows(*mw.model).assign(2, LeftoverRow{});
+    AppModelTestAccess::set(mw.model->deletePreview, AppTrashMutator::DeletePreview{2, 10, false, ""});
+    AppModelTestAccess::set(mw.model->pendingDeleteConfirmation, true);
+    AppModelTestAccess::set(mw.model->pendingPutBackConfirmation, true);
     settle();
     // The later dialog lies on top: Return puts back, and the delete dialog below stays untouched.
     EXPECT_EQ(view->overlays().topLayer()->objectName(), "dialog.delete");
@@ -61,10 +62,10 @@ TEST_F(DialogLayersTest, KeysReachTheTopDialogWhereverTheFocusIs) {
 
 TEST_F(DialogLayersTest, TheNoticeLayerIsOpenOnlyWhileACardIsDue) {
     EXPECT_FALSE(view->overlays().isOpen(Layer::notice));
-    mw.model->removalOutcome.set(removalOutcome(2, 0));
+    AppModelTestAccess::set(mw.model->removalOutcome, removalOutcome(2, 0));
     settle();
     ASSERT_TRUE(view->overlays().isOpen(Layer::notice));
-    mw.model->pendingTrashConfirmation.set(true);
+    AppModelTestAccess::set(mw.model->pendingTrashConfirmation, true);
     settle();
     EXPECT_FALSE(view->overlays().isOpen(Layer::notice));
     EXPECT_TRUE(view->overlays().isOpen(Layer::trashConfirmation));
@@ -79,7 +80,7 @@ TEST_F(DialogLayersTest, TheNoticeLayerIsOpenOnlyWhileACardIsDue) {
 
 TEST_F(DialogLayersTest, TheSetupDialogRefreshesOnTheRootTick) {
     mw.bench.helperManager->currentStatus = LoginItemStatus::notRegistered;
-    mw.model->pendingHelperSetupInfo.set(true);
+    AppModelTestAccess::set(mw.model->pendingHelperSetupInfo, true);
     settle();
     ASSERT_TRUE(view->overlays().isOpen(Layer::helperSetup));
     mw.bench.helperManager->currentStatus = LoginItemStatus::requiresApproval;

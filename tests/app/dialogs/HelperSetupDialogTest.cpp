@@ -4,6 +4,7 @@
 #include "tests/app/kit/DialogFixtures.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/kit/UiDump.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QApplication>
 #include <QTest>
@@ -17,7 +18,7 @@ namespace {
 class HelperSetupDialogTest : public ::testing::Test {
 protected:
     std::unique_ptr<HelperSetupDialog> show() {
-        mw.model->pendingHelperSetupInfo.set(true);
+        AppModelTestAccess::set(mw.model->pendingHelperSetupInfo, true);
         mw.model->refreshHelperReadiness();
         auto dialog = std::make_unique<HelperSetupDialog>(*mw.model, *mw.bridge, &tick, recorder.flows);
         dialog->resize(900, 760);
@@ -97,7 +98,7 @@ TEST_F(HelperSetupDialogTest, ReturnRunsTheDueStepAndTicksFollowTheSystem) {
 }
 
 TEST_F(HelperSetupDialogTest, AnErrorStaysAcrossTicksUntilEscapeCloses) {
-    mw.model->helperSetupError.set("Password-free removal could not be set up.");
+    AppModelTestAccess::set(mw.model->helperSetupError, "Password-free removal could not be set up.");
     auto dialog = show();
     fireTick();
     settle();

@@ -5,6 +5,7 @@
 #include "tests/app/kit/DialogFixtures.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/kit/UiDump.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -38,8 +39,8 @@ protected:
 };
 
 TEST_F(NoticeOverlayTest, RemovalCardWithTwoFailuresShowsBothSections) {
-    mw.model->removalOutcome.set(removalOutcome(1, 2));
-    mw.model->retryableFindings = {FileFinding{}};
+    AppModelTestAccess::set(mw.model->removalOutcome, removalOutcome(1, 2));
+    AppModelTestAccess::retryableFindings(*mw.model) = {FileFinding{}};
     settle();
     EXPECT_EQ(uiDump(overlay->card()->card()).toStdString(),
               "QWidget #dialogChrome.card\n"
@@ -86,8 +87,8 @@ TEST_F(NoticeOverlayTest, RemovalCardWithTwoFailuresShowsBothSections) {
 }
 
 TEST_F(NoticeOverlayTest, FiveFailuresScrollAndRetryNeedsASnapshotAndFindings) {
-    mw.model->removalOutcome.set(removalOutcome(0, 5));
-    mw.model->retryableFindings = {FileFinding{}};
+    AppModelTestAccess::set(mw.model->removalOutcome, removalOutcome(0, 5));
+    AppModelTestAccess::retryableFindings(*mw.model) = {FileFinding{}};
     settle();
     const auto* scroll = overlay->findChild<QScrollArea*>("card.removal.failureScroll");
     ASSERT_NE(scroll, nullptr);
@@ -95,29 +96,29 @@ TEST_F(NoticeOverlayTest, FiveFailuresScrollAndRetryNeedsASnapshotAndFindings) {
     // No remembered snapshot: "Try again" does nothing and the card stays.
     button("card.removal.administrator.retry")->click();
     EXPECT_EQ(recorder.count("executeRemoval"), 0);
-    mw.model->lastRemovalSnapshot = AnalysisSnapshot{};
+    AppModelTestAccess::lastRemovalSnapshot(*mw.model) = AnalysisSnapshot{};
     button("card.removal.fullDiskAccess.retry")->click();
     EXPECT_EQ(recorder.count("executeRemoval"), 1);
     // Nothing left to retry: no "Try again" at all, though failures are listed.
-    mw.model->retryableFindings.clear();
-    mw.model->removalOutcome.set(removalOutcome(0, 4));
+    AppModelTestAccess::retryableFindings(*mw.model).clear();
+    AppModelTestAccess::set(mw.model->removalOutcome, removalOutcome(0, 4));
     settle();
     EXPECT_EQ(button("card.removal.fullDiskAccess.retry"), nullptr);
     EXPECT_NE(button("card.removal.fullDiskAccess.openFullDiskAccess"), nullptr);
     QTest::keyClick(overlay.get(), Qt::Key_Escape);
     EXPECT_EQ(mw.model->removalOutcome(), std::nullopt);
-    EXPECT_EQ(mw.model->lastRemovalSnapshot, std::nullopt);
+    EXPECT_EQ(AppModelTestAccess::lastRemovalSnapshot(*mw.model), std::nullopt);
 }
 
 TEST_F(NoticeOverlayTest, OneCardAtATimeAndNoneOverDialogsOrSettings) {
-    mw.model->removalOutcome.set(removalOutcome(2, 0));
-    mw.model->sentinelOffer.set(SentinelOffer{.appName = "Editor"});
+    AppModelTestAccess::set(mw.model->removalOutcome, removalOutcome(2, 0));
+    AppModelTestAccess::set(mw.model->sentinelOffer, SentinelOffer{.appName = "Editor"});
     settle();
     EXPECT_EQ(cardName(), "card.removal");
-    mw.model->showingSettings.set(true);
+    AppModelTestAccess::set(mw.model->showingSettings, true);
     settle();
     EXPECT_EQ(overlay->card(), nullptr);
-    mw.model->showingSettings.set(false);
+    AppModelTestAccess::set(mw.model->showingSettings, false);
     settle();
     EXPECT_EQ(cardName(), "card.removal");
     QTest::mouseClick(overlay->card(), Qt::LeftButton, {}, QPoint(3, 3));
@@ -133,8 +134,8 @@ TEST_F(NoticeOverlayTest, OneCardAtATimeAndNoneOverDialogsOrSettings) {
 
 TEST_F(NoticeOverlayTest, ForceEmptyHandsOverAndDoneForgetsTheKeptRows) {
     DeleteReport report{.outcomes = {ItemOutcome::deleted("/t/a", 12'000), ItemOutcome::blocked("/t/b", BlockerKind::userLocked())}};
-    mw.model->pendingForceEmptyRows = {LeftoverRow{.name = "b", .path = "/t/b"}};
-    mw.model->deleteResult.set(DeleteResult{report, 2});
+    AppModelTestAccess::pendingForceEmptyRows(*mw.model) = {LeftoverRow{.name = "b", .path = "/t/b"}};
+    AppModelTestAccess::set(mw.model->deleteResult, DeleteResult{report, 2});
     settle();
     EXPECT_EQ(uiDump(overlay->card()->card()).toStdString(),
               "QWidget #dialogChrome.card\n"
@@ -148,35 +149,35 @@ TEST_F(NoticeOverlayTest, ForceEmptyHandsOverAndDoneForgetsTheKeptRows) {
     button("card.delete.forceEmpty")->click();
     EXPECT_EQ(mw.model->deleteResult(), std::nullopt);
     EXPECT_TRUE(mw.model->pendingForceEmptyConfirmation());
-    EXPECT_EQ(mw.model->pendingForceEmptyRows.size(), 1u);
+    EXPECT_EQ(AppModelTestAccess::pendingForceEmptyRows(*mw.model).size(), 1u);
 
-    mw.model->pendingForceEmptyConfirmation.set(false);
-    mw.model->deleteResult.set(DeleteResult{report, 2});
+    AppModelTestAccess::set(mw.model->pendingForceEmptyConfirmation, false);
+    AppModelTestAccess::set(mw.model->deleteResult, DeleteResult{report, 2});
     settle();
     QTest::keyClick(overlay.get(), Qt::Key_Return);
     EXPECT_EQ(mw.model->deleteResult(), std::nullopt);
-    EXPECT_TRUE(mw.model->pendingForceEmptyRows.empty());
+    EXPECT_TRUE(AppModelTestAccess::pendingForceEmptyRows(*mw.model).empty());
 }
 
 TEST_F(NoticeOverlayTest, HomebrewOfferWaitsForOtherWorkAndItsDismissLowersTheConfirmation) {
-    mw.model->homebrewReconcileOffer.set(HomebrewReconcileOffer{"editor", "Editor"});
-    mw.model->isWorking.set(true);
+    AppModelTestAccess::set(mw.model->homebrewReconcileOffer, HomebrewReconcileOffer{"editor", "Editor"});
+    AppModelTestAccess::set(mw.model->isWorking, true);
     settle();
     EXPECT_FALSE(button("card.homebrewOffer.update")->isEnabled());
     QTest::keyClick(overlay.get(), Qt::Key_Return);
     EXPECT_EQ(recorder.count("requestHomebrewReconcile"), 0);
-    mw.model->isWorking.set(false);
+    AppModelTestAccess::set(mw.model->isWorking, false);
     settle();
     QTest::keyClick(overlay.get(), Qt::Key_Return);
     EXPECT_EQ(recorder.count("requestHomebrewReconcile"), 1);
-    mw.model->pendingHomebrewReconcileConfirm.set(true);
+    AppModelTestAccess::set(mw.model->pendingHomebrewReconcileConfirm, true);
     overlay->dismiss(CVNotice::homebrewOffer);
     EXPECT_FALSE(mw.model->pendingHomebrewReconcileConfirm());
     EXPECT_EQ(mw.model->homebrewReconcileOffer(), std::nullopt);
 }
 
 TEST_F(NoticeOverlayTest, HomebrewResultHasReturnButNoEscape) {
-    mw.model->homebrewReconcileResult.set(HomebrewCaskUninstallResult{false, "Error: Cask 'editor' is not installed"});
+    AppModelTestAccess::set(mw.model->homebrewReconcileResult, HomebrewCaskUninstallResult{false, "Error: Cask 'editor' is not installed"});
     settle();
     EXPECT_EQ(overlay->findChild<QWidget*>("card.homebrewResult.body")->property("text").toString().toStdString(),
               "Homebrew reported: Error: Cask 'editor' is not installed. Your uninstall already completed and is "

@@ -1,4 +1,5 @@
 #include "tests/app/kit/DialogFixtures.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 
@@ -49,8 +50,8 @@ void selectProtectedFindings(AppModel& model, int count) {
         snapshot.findings.push_back(finding);
         ids.insert(finding.id);
     }
-    model.snapshot.set(snapshot);
-    model.selectedFindingIDs.set(ids);
+    AppModelTestAccess::set(model.snapshot, snapshot);
+    AppModelTestAccess::set(model.selectedFindingIDs, ids);
 }
 
 RemovalOutcome removalOutcome(int moved, int failed) {

@@ -8,6 +8,7 @@
 #include "tests/app/kit/DialogFixtures.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "testing/FindingsFixture.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -72,24 +73,24 @@ std::unique_ptr<QWidget> buildDialogsGallery() {
     };
     dialog(ConfirmationKind::trash, [](AppModel& model) {
         selectProtectedFindings(model, 1);
-        model.pendingHelperReadiness.set(HelperReadiness::notInstalled);
-        model.helperSetupError.set("Password-free removal could not be set up (the helper is missing).");
+        AppModelTestAccess::set(model.pendingHelperReadiness, HelperReadiness::notInstalled);
+        AppModelTestAccess::set(model.helperSetupError, "Password-free removal could not be set up (the helper is missing).");
     });
     dialog(ConfirmationKind::trash, [](AppModel& model) {
         selectProtectedFindings(model, 2);
-        model.pendingHelperReadiness.set(HelperReadiness::ready);
+        AppModelTestAccess::set(model.pendingHelperReadiness, HelperReadiness::ready);
     });
     dialog(ConfirmationKind::deleteItems, [](AppModel& model) {
-        model.pendingDeleteRows.assign(120, LeftoverRow{});
-        model.deletePreview.set(AppTrashMutator::DeletePreview{120, 1 << 30, true, "Delete Permanently"});
+        AppModelTestAccess::pendingDeleteRows(model).assign(120, LeftoverRow{});
+        AppModelTestAccess::set(model.deletePreview, AppTrashMutator::DeletePreview{120, 1 << 30, true, "Delete Permanently"});
     });
-    dialog(ConfirmationKind::forceEmpty, [](AppModel& model) { model.pendingForceEmptyRows.assign(2, LeftoverRow{}); });
+    dialog(ConfirmationKind::forceEmpty, [](AppModel& model) { AppModelTestAccess::pendingForceEmptyRows(model).assign(2, LeftoverRow{}); });
     dialog(ConfirmationKind::homebrew, [](AppModel&) {});
     dialog(ConfirmationKind::neutralize, [](AppModel&) {});
     const auto setup = [&page](LoginItemStatus status, bool fullDiskAccess) {
         MainWindowBench& bench = page->newBench();
         bench.bench.helperManager->currentStatus = status;
-        bench.model->fullDiskAccessGranted.set(fullDiskAccess);
+        AppModelTestAccess::set(bench.model->fullDiskAccessGranted, fullDiskAccess);
         bench.model->refreshHelperReadiness();
         settle(bench);
         page->add(new HelperSetupDialog(*bench.model, *bench.bridge, nullptr, page->flows.flows));
@@ -147,7 +148,7 @@ std::unique_ptr<QWidget> buildLongNameDialogsGallery() {
     std::set<std::string> everyFinding;
     if (const auto& snapshot = bench.model->snapshot())
         for (const auto& finding : snapshot->findings) everyFinding.insert(finding.id);
-    bench.model->selectedFindingIDs.set(everyFinding);
+    AppModelTestAccess::set(bench.model->selectedFindingIDs, everyFinding);
     settle(bench);
     page->add(new ConfirmationDialog(ConfirmationKind::trash, *bench.model, *bench.bridge, page->flows.flows));
 

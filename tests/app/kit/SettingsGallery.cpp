@@ -1,6 +1,7 @@
 #include "tests/app/kit/SettingsGallery.h"
 
 #include "tests/app/kit/MainWindowGallery.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -34,11 +35,11 @@ std::unique_ptr<QWidget> buildSettingsGallery() {
     auto page = std::make_unique<SettingsGalleryPage>(false, true);
     AppModel& model = page->model();
     page->bench().sentinelAgentManager->currentStatus = LoginItemStatus::requiresApproval;
-    model.sentinelEnabled.set(true);
-    model.agentEnabled.set(true);
-    model.leftoverCheckEnabled.set(true);
-    model.leftoverCheckNotificationsAllowed.set(false);
-    model.showingSettings.set(true);
+    AppModelTestAccess::set(model.sentinelEnabled, true);
+    AppModelTestAccess::set(model.agentEnabled, true);
+    AppModelTestAccess::set(model.leftoverCheckEnabled, true);
+    AppModelTestAccess::set(model.leftoverCheckNotificationsAllowed, false);
+    AppModelTestAccess::set(model.showingSettings, true);
     return page;
 }
 

@@ -9,6 +9,7 @@
 #include "testing/FindingsFixture.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -87,7 +88,7 @@ std::unique_ptr<QWidget> buildBulkPickGallery() {
         QSize(900, 560),
         [](ModelTestBench&, AppModel& model) {
             const auto apps = model.applications();
-            model.bulkSelectedAppIDs.set({apps[0].url, apps[2].url});
+            model.selectBulkApps({apps[0].url, apps[2].url});
         },
         [](AppModel& model, ModelChangeBridge& bridge, AppIconLoader& icons) {
             return new BulkUninstallView(model, bridge, icons);
@@ -99,11 +100,11 @@ std::unique_ptr<QWidget> buildBulkReviewGallery() {
         QSize(980, 900),
         [](ModelTestBench&, AppModel& model) {
             const auto apps = model.applications();
-            model.selectedApplicationID.set(apps[1].url);
-            model.bulkQueue.set(BulkQueue{.appIDs = {apps[0].url, apps[1].url, apps[2].url},
+            AppModelTestAccess::set(model.selectedApplicationID, apps[1].url);
+            AppModelTestAccess::set(model.bulkQueue, BulkQueue{.appIDs = {apps[0].url, apps[1].url, apps[2].url},
                                           .index = 1,
                                           .confirmedAppIDs = {apps[0].url}});
-            model.snapshot.set(testing::detailFixtureSnapshot(apps[1]));
+            AppModelTestAccess::set(model.snapshot, testing::detailFixtureSnapshot(apps[1]));
         },
         [](AppModel& model, ModelChangeBridge& bridge, AppIconLoader& icons) {
             return new BulkUninstallView(model, bridge, icons);
@@ -117,7 +118,7 @@ std::unique_ptr<QWidget> buildLongNameBulkPickGallery() {
         QSize(720, 420),
         [](ModelTestBench&, AppModel& model) {
             const auto apps = model.applications();
-            model.bulkSelectedAppIDs.set({apps[1].url});
+            AppModelTestAccess::set(model.bulkSelectedAppIDs, {apps[1].url});
         },
         [](AppModel& model, ModelChangeBridge& bridge, AppIconLoader& icons) {
             return new BulkUninstallView(model, bridge, icons);
@@ -132,11 +133,11 @@ std::unique_ptr<QWidget> buildLongNameBulkReviewGallery() {
         QSize(720, 700),
         [](ModelTestBench&, AppModel& model) {
             const auto apps = model.applications();
-            model.selectedApplicationID.set(apps[1].url);
-            model.bulkQueue.set(BulkQueue{.appIDs = {apps[0].url, apps[1].url, apps[2].url},
+            AppModelTestAccess::set(model.selectedApplicationID, apps[1].url);
+            AppModelTestAccess::set(model.bulkQueue, BulkQueue{.appIDs = {apps[0].url, apps[1].url, apps[2].url},
                                           .index = 1,
                                           .confirmedAppIDs = {apps[0].url}});
-            model.snapshot.set(testing::detailFixtureSnapshot(apps[1]));
+            AppModelTestAccess::set(model.snapshot, testing::detailFixtureSnapshot(apps[1]));
         },
         [](AppModel& model, ModelChangeBridge& bridge, AppIconLoader& icons) {
             return new BulkUninstallView(model, bridge, icons);
@@ -148,8 +149,8 @@ std::unique_ptr<QWidget> buildOrphansGallery() {
     return std::make_unique<PanePage>(
         QSize(980, 700),
         [](ModelTestBench&, AppModel& model) {
-            model.selectedSection.set(AppModel::Section::orphans);
-            model.snapshot.set(pseudoSnapshot("/", "Possible Orphans", orphanFindings()));
+            model.selectSection(AppModel::Section::orphans);
+            AppModelTestAccess::set(model.snapshot, pseudoSnapshot("/", "Possible Orphans", orphanFindings()));
         },
         [](AppModel& model, ModelChangeBridge& bridge, AppIconLoader&) { return new OrphansView(model, bridge); });
 }
@@ -163,9 +164,9 @@ std::unique_ptr<QWidget> buildDeveloperFilesGallery() {
     return std::make_unique<PanePage>(
         QSize(980, 560),
         [](ModelTestBench&, AppModel& model) {
-            model.selectedSection.set(AppModel::Section::developer);
+            model.selectSection(AppModel::Section::developer);
             const std::string developer = "/Users/jane/Library/Developer/";
-            model.snapshot.set(pseudoSnapshot(
+            AppModelTestAccess::set(model.snapshot, pseudoSnapshot(
                 "/Applications/.Corvanta-DeveloperFiles", "Developer Files",
                 {makeFinding({.path = developer + "Xcode/DerivedData", .kind = FindingKind::cache,
                               .byteCount = 8'400'000'000, .displayName = "Xcode DerivedData"}),

@@ -2,6 +2,7 @@
 
 #include "app/views/history/HistoryView.h"
 #include "app/views/trash/LeftoversView.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
@@ -138,8 +139,8 @@ std::vector<UninstallRecord> twoHistoryRecords(Date now) {
 std::unique_ptr<QWidget> buildTrashGallery() {
     return std::make_unique<GalleryPage<LeftoversView>>([](MainWindowBench& bench, LeftoversView& view) {
         const Date now = bench.bench.executor->now();
-        bench.model->leftovers.set(LeftoversScanState::scanned({twelveTrashRows(bench.bench.trashFolder(), now)}));
-        bench.model->selectedSection.set(AppModel::Section::leftovers);
+        AppModelTestAccess::set(bench.model->leftovers, LeftoversScanState::scanned({twelveTrashRows(bench.bench.trashFolder(), now)}));
+        bench.model->selectSection(AppModel::Section::leftovers);
         QCoreApplication::processEvents();
         view.clickRow(1, Qt::NoModifier);
         view.clickRow(3, Qt::ShiftModifier);

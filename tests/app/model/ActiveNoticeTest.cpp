@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -14,13 +15,13 @@ protected:
 
     // Every notice present at once.
     void presentAll() {
-        model->removalOutcome.set(RemovalOutcome{});
-        model->putBackResult.set(PutBackResult{});
-        model->deleteResult.set(DeleteResult{});
-        model->neutralizeResult.set(BackgroundItemNeutralizeOutcome{});
-        model->sentinelOffer.set(SentinelOffer{.appName = "Editor"});
-        model->homebrewReconcileOffer.set(HomebrewReconcileOffer{"editor", "Editor"});
-        model->homebrewReconcileResult.set(HomebrewCaskUninstallResult{});
+        AppModelTestAccess::set(model->removalOutcome, RemovalOutcome{});
+        AppModelTestAccess::set(model->putBackResult, PutBackResult{});
+        AppModelTestAccess::set(model->deleteResult, DeleteResult{});
+        AppModelTestAccess::set(model->neutralizeResult, BackgroundItemNeutralizeOutcome{});
+        AppModelTestAccess::set(model->sentinelOffer, SentinelOffer{.appName = "Editor"});
+        AppModelTestAccess::set(model->homebrewReconcileOffer, HomebrewReconcileOffer{"editor", "Editor"});
+        AppModelTestAccess::set(model->homebrewReconcileResult, HomebrewCaskUninstallResult{});
     }
 
     ModelTestBench bench;
@@ -32,13 +33,13 @@ TEST_F(ActiveNoticeTest, NoticesTakeTheirTurnInOrder) {
     presentAll();
     // Clearing the shown notice reveals the next one.
     const std::vector<std::pair<CVNotice, std::function<void()>>> turns{
-        {CVNotice::removalResult, [&] { model->removalOutcome.set(std::nullopt); }},
-        {CVNotice::putBackResult, [&] { model->putBackResult.set(std::nullopt); }},
-        {CVNotice::deleteResult, [&] { model->deleteResult.set(std::nullopt); }},
-        {CVNotice::backgroundItemResult, [&] { model->neutralizeResult.set(std::nullopt); }},
-        {CVNotice::sentinel, [&] { model->sentinelOffer.set(std::nullopt); }},
-        {CVNotice::homebrewOffer, [&] { model->homebrewReconcileOffer.set(std::nullopt); }},
-        {CVNotice::homebrewResult, [&] { model->homebrewReconcileResult.set(std::nullopt); }},
+        {CVNotice::removalResult, [&] { AppModelTestAccess::set(model->removalOutcome, std::nullopt); }},
+        {CVNotice::putBackResult, [&] { AppModelTestAccess::set(model->putBackResult, std::nullopt); }},
+        {CVNotice::deleteResult, [&] { AppModelTestAccess::set(model->deleteResult, std::nullopt); }},
+        {CVNotice::backgroundItemResult, [&] { AppModelTestAccess::set(model->neutralizeResult, std::nullopt); }},
+        {CVNotice::sentinel, [&] { AppModelTestAccess::set(model->sentinelOffer, std::nullopt); }},
+        {CVNotice::homebrewOffer, [&] { AppModelTestAccess::set(model->homebrewReconcileOffer, std::nullopt); }},
+        {CVNotice::homebrewResult, [&] { AppModelTestAccess::set(model->homebrewReconcileResult, std::nullopt); }},
     };
     for (const auto& [expected, clear] : turns) {
         EXPECT_EQ(model->activeNotice(), expected);
@@ -57,9 +58,9 @@ TEST_F(ActiveNoticeTest, NoneWhileAnyDialogOrTheSettingsPopoverIsOpen) {
         &model->showingSettings,
     };
     for (Published<bool>* cover : covers) {
-        cover->set(true);
+        AppModelTestAccess::set(*cover, true);
         EXPECT_EQ(model->activeNotice(), std::nullopt);
-        cover->set(false);
+        AppModelTestAccess::set(*cover, false);
         // The same card comes back; nothing was cleared.
         EXPECT_EQ(model->activeNotice(), CVNotice::removalResult);
     }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -69,8 +70,8 @@ TEST_F(AppModelAnalysisTest, AnalysisPublishesTheSnapshotServicesAndCaskToken) {
     const std::string domain = "gui/" + std::to_string(getuid()) + "/";
     bench.commandRunner->answer({"/bin/launchctl", "print", domain + "com.example.alpha.agent"}, "state = running");
     bench.commandRunner->answer({"/usr/local/bin/brew", "list", "--cask"}, "beta\nalpha\n");
-    model->homebrewReconcileOffer.set(HomebrewReconcileOffer{"old", "Old"});
-    model->selectedFindingIDs.set({"one"});
+    AppModelTestAccess::set(model->homebrewReconcileOffer, HomebrewReconcileOffer{"old", "Old"});
+    AppModelTestAccess::set(model->selectedFindingIDs, {"one"});
 
     model->analyzeSelected();
     EXPECT_TRUE(model->isWorking());
@@ -104,7 +105,7 @@ TEST_F(AppModelAnalysisTest, AResultThatArrivesAfterThePaneChangedIsDropped) {
     bool completed = false;
 
     model->analyzeSelected([&] { completed = true; });
-    model->selectedSection.set(AppModel::Section::leftovers);
+    model->selectSection(AppModel::Section::leftovers);
     bench.executor->runUntilIdle();
 
     EXPECT_EQ(model->snapshot(), earlier);
@@ -124,7 +125,7 @@ TEST_F(AppModelAnalysisTest, AResultForAnApplicationNoLongerSelectedIsDropped) {
 }
 
 TEST_F(AppModelAnalysisTest, AnAnalysisInTheBulkPaneIsApplied) {
-    model->selectedSection.set(AppModel::Section::bulk);
+    model->selectSection(AppModel::Section::bulk);
     model->analyzeSelected();
     bench.executor->runUntilIdle();
     EXPECT_TRUE(model->snapshot().has_value());
@@ -160,7 +161,7 @@ TEST_F(AppModelAnalysisTest, TheSelectionCommandsTickExactlyWhatTheirRulesGive) 
          {"safe", "safe-admin", "bundle", "probably", "probably-admin", "review", "review-admin"}},
     };
     for (const auto& selection : cases) {
-        model->selectedFindingIDs.set({"in-use", "hand-ticked"});
+        AppModelTestAccess::set(model->selectedFindingIDs, {"in-use", "hand-ticked"});
         (model.get()->*selection.command)();
         EXPECT_EQ(model->selectedFindingIDs(), selection.ticked);
     }
@@ -174,7 +175,7 @@ TEST_F(AppModelAnalysisTest, TheSelectionCommandsTickExactlyWhatTheirRulesGive) 
 
 TEST_F(AppModelAnalysisTest, WhileTheApplicationRunsTheSelectionCommandsChangeNothing) {
     showEveryTier(true);
-    model->selectedFindingIDs.set({"review"});
+    AppModelTestAccess::set(model->selectedFindingIDs, {"review"});
     model->selectRecommended();
     model->selectLikelySafe();
     model->selectAllRemovable();
@@ -182,10 +183,10 @@ TEST_F(AppModelAnalysisTest, WhileTheApplicationRunsTheSelectionCommandsChangeNo
 }
 
 TEST_F(AppModelAnalysisTest, SelectedFindingsIgnoreUnknownIdentifiersAndNeedASnapshot) {
-    model->selectedFindingIDs.set({"safe"});
+    AppModelTestAccess::set(model->selectedFindingIDs, {"safe"});
     EXPECT_TRUE(model->selectedFindings().empty());
     showEveryTier();
-    model->selectedFindingIDs.set({"gone", "review"});
+    AppModelTestAccess::set(model->selectedFindingIDs, {"gone", "review"});
     ASSERT_EQ(model->selectedFindings().size(), 1u);
     EXPECT_EQ(model->selectedFindings()[0].id, "review");
 }

@@ -5,6 +5,7 @@
 
 #include "testing/BundleBuilder.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -52,7 +53,7 @@ TEST_F(AppModelApplicationsTest, DiscoverySelectsTheFirstNonSystemApplicationWit
 
     EXPECT_EQ(model->statusMessage(), "Found 12 applications.");
     EXPECT_FALSE(model->isWorking());
-    EXPECT_TRUE(model->hasDiscoveredApplications);
+    EXPECT_TRUE(AppModelTestAccess::hasDiscoveredApplications(*model));
     EXPECT_EQ(model->applications(), twelve);
     EXPECT_EQ(model->selectedApplicationID(), FileURL::directory("/Applications/Dashlane.app"));
     EXPECT_FALSE(model->snapshot().has_value());
@@ -67,7 +68,7 @@ TEST_F(AppModelApplicationsTest, DiscoveryCountsOneApplicationInTheSingular) {
 TEST_F(AppModelApplicationsTest, DiscoveryWithARemovalResultOnScreenSelectsNothing) {
     bench.discovery->applications = {fixtureApplication("Alpha", "/Applications/Alpha.app")};
     model = bench.makeModel();
-    model->removalOutcome.set(RemovalOutcome{});
+    AppModelTestAccess::set(model->removalOutcome, RemovalOutcome{});
     bench.executor->runUntilIdle();
 
     EXPECT_FALSE(model->selectedApplicationID().has_value());
@@ -80,7 +81,7 @@ TEST_F(AppModelApplicationsTest, AnApplicationThatDisappearsLosesTheSelectionAnd
     model->showApplication(beta.url);
     model->analyzeSelected();
     bench.executor->runUntilIdle();
-    model->selectedFindingIDs.set({"stale"});
+    AppModelTestAccess::set(model->selectedFindingIDs, {"stale"});
     ASSERT_TRUE(model->snapshot().has_value());
 
     bench.discovery->applications = {alpha};
@@ -104,11 +105,11 @@ TEST_F(AppModelApplicationsTest, TheSearchTextFiltersByNameOrBundleIdentifierIgn
     };
 
     EXPECT_EQ(names().size(), 3u);
-    model->searchText.set("ACME");
+    AppModelTestAccess::set(model->searchText, "ACME");
     EXPECT_EQ(names(), std::vector<std::string>{"Zeta Notes"});
-    model->searchText.set("äTH");
+    AppModelTestAccess::set(model->searchText, "äTH");
     EXPECT_EQ(names(), std::vector<std::string>{"Äther"});
-    model->searchText.set(" ");
+    AppModelTestAccess::set(model->searchText, " ");
     EXPECT_EQ(names(), std::vector<std::string>{"Zeta Notes"});
 }
 
@@ -121,7 +122,7 @@ TEST_F(AppModelApplicationsTest, ARequestForSomethingThatIsNoBundleChangesOnlyTh
 
     for (const std::string& path : {bench.home.path() + "/Downloads/Foo.app", bench.home.path() + "/Downloads/Missing.app",
                                    bench.home.path() + "/Downloads/Folder"}) {
-        model->selectedSection.set(AppModel::Section::history);
+        model->selectSection(AppModel::Section::history);
         model->presentForReview(FileURL::directory(path), false);
 
         EXPECT_EQ(model->statusMessage(), "That isn't an application bundle.") << path;
@@ -138,7 +139,7 @@ TEST_F(AppModelApplicationsTest, ABundleOutsideTheListIsAddedInNameOrderAndAnaly
     startDiscovered({alpha, zulu});
     const auto mango = bundle("Mango", "Downloads");
     bench.analyzer->snapshots[mango.url.path] = snapshotWithFindings(mango, 1);
-    model->selectedSection.set(AppModel::Section::orphans);
+    model->selectSection(AppModel::Section::orphans);
 
     model->presentForReview(FileURL::file(bench.home.path() + "/Downloads/./Extra/../Mango.app"), false);
     EXPECT_TRUE(model->isWorking());
@@ -192,8 +193,8 @@ TEST_F(AppModelApplicationsTest, PresentingTheSelectedApplicationAgainResetsAndA
     startDiscovered({alpha});
     model->presentForReview(alpha.url, false);
     bench.executor->runUntilIdle();
-    model->selectedFindingIDs.set({"ticked"});
-    model->removalOutcome.set(RemovalOutcome{});
+    AppModelTestAccess::set(model->selectedFindingIDs, {"ticked"});
+    AppModelTestAccess::set(model->removalOutcome, RemovalOutcome{});
 
     model->presentForReview(alpha.url, false);
     EXPECT_TRUE(model->selectedFindingIDs().empty());
@@ -209,9 +210,9 @@ TEST_F(AppModelApplicationsTest, PresentingAnApplicationEndsABulkPass) {
     const auto alpha = bundle("Alpha");
     const auto beta = bundle("Beta");
     startDiscovered({alpha, beta});
-    model->bulkSelectedAppIDs.set({alpha.url, beta.url});
-    model->bulkQueue.set(BulkQueue{{alpha.url, beta.url}, 0, {}, {}});
-    model->selectedSection.set(AppModel::Section::bulk);
+    model->selectBulkApps({alpha.url, beta.url});
+    AppModelTestAccess::set(model->bulkQueue, BulkQueue{{alpha.url, beta.url}, 0, {}, {}});
+    model->selectSection(AppModel::Section::bulk);
 
     model->presentForReview(beta.url, false);
 
@@ -266,8 +267,8 @@ TEST_F(AppModelApplicationsTest, ComingBackFromAnotherPaneRestoresOrDropsTheDeta
     bench.executor->runUntilIdle();
 
     // The application's own analysis is still the snapshot: its status line comes back.
-    model->selectedSection.set(AppModel::Section::history);
-    model->statusMessage.set("History");
+    model->selectSection(AppModel::Section::history);
+    model->showStatus("History");
     model->showApplication(alpha.url);
     EXPECT_EQ(model->selectedSection(), AppModel::Section::applications);
     EXPECT_EQ(model->statusMessage(), "No related files found.");
@@ -276,9 +277,9 @@ TEST_F(AppModelApplicationsTest, ComingBackFromAnotherPaneRestoresOrDropsTheDeta
     // A pseudo snapshot of the orphans pane is dropped.
     AnalysisSnapshot orphans;
     orphans.appURL = FileURL::directory("/");
-    model->selectedSection.set(AppModel::Section::orphans);
-    model->snapshot.set(orphans);
-    model->selectedFindingIDs.set({"orphan"});
+    model->selectSection(AppModel::Section::orphans);
+    AppModelTestAccess::set(model->snapshot, orphans);
+    AppModelTestAccess::set(model->selectedFindingIDs, {"orphan"});
     model->showApplication(alpha.url);
     EXPECT_FALSE(model->snapshot().has_value());
     EXPECT_TRUE(model->selectedFindingIDs().empty());
@@ -287,25 +288,25 @@ TEST_F(AppModelApplicationsTest, ComingBackFromAnotherPaneRestoresOrDropsTheDeta
 
 TEST_F(AppModelApplicationsTest, DismissingNoticesLeavesTheOffersOnScreen) {
     startDiscovered({});
-    model->removalOutcome.set(RemovalOutcome{});
-    model->retryableFindings.push_back(FileFinding{});
-    model->lastRemovalSnapshot = AnalysisSnapshot{};
-    model->putBackResult.set(PutBackResult{});
-    model->deleteResult.set(DeleteResult{});
-    model->pendingForceEmptyRows.push_back(LeftoverRow{});
-    model->neutralizeResult.set(BackgroundItemNeutralizeOutcome{});
-    model->homebrewReconcileResult.set(HomebrewCaskUninstallResult{});
-    model->sentinelOffer.set(SentinelOffer{"OFFER", "Alpha", FileURL::directory("/t/Alpha.app"), std::nullopt});
-    model->homebrewReconcileOffer.set(HomebrewReconcileOffer{"alpha", "Alpha"});
+    AppModelTestAccess::set(model->removalOutcome, RemovalOutcome{});
+    AppModelTestAccess::retryableFindings(*model).push_back(FileFinding{});
+    AppModelTestAccess::lastRemovalSnapshot(*model) = AnalysisSnapshot{};
+    AppModelTestAccess::set(model->putBackResult, PutBackResult{});
+    AppModelTestAccess::set(model->deleteResult, DeleteResult{});
+    AppModelTestAccess::pendingForceEmptyRows(*model).push_back(LeftoverRow{});
+    AppModelTestAccess::set(model->neutralizeResult, BackgroundItemNeutralizeOutcome{});
+    AppModelTestAccess::set(model->homebrewReconcileResult, HomebrewCaskUninstallResult{});
+    AppModelTestAccess::set(model->sentinelOffer, SentinelOffer{"OFFER", "Alpha", FileURL::directory("/t/Alpha.app"), std::nullopt});
+    AppModelTestAccess::set(model->homebrewReconcileOffer, HomebrewReconcileOffer{"alpha", "Alpha"});
 
     model->dismissResultNotices();
 
     EXPECT_FALSE(model->removalOutcome().has_value());
-    EXPECT_TRUE(model->retryableFindings.empty());
-    EXPECT_FALSE(model->lastRemovalSnapshot.has_value());
+    EXPECT_TRUE(AppModelTestAccess::retryableFindings(*model).empty());
+    EXPECT_FALSE(AppModelTestAccess::lastRemovalSnapshot(*model).has_value());
     EXPECT_FALSE(model->putBackResult().has_value());
     EXPECT_FALSE(model->deleteResult().has_value());
-    EXPECT_TRUE(model->pendingForceEmptyRows.empty());
+    EXPECT_TRUE(AppModelTestAccess::pendingForceEmptyRows(*model).empty());
     EXPECT_FALSE(model->neutralizeResult().has_value());
     EXPECT_FALSE(model->homebrewReconcileResult().has_value());
     EXPECT_TRUE(model->sentinelOffer().has_value());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(AppModelBulkTest, APassOverNothingInstalledDoesNothing) {
 TEST_F(AppModelBulkTest, SkippingEveryApplicationReviewsThemInNameOrderThenFinishes) {
     model = bench.makeModel();
     bench.executor->runUntilIdle();
-    model->leftovers.set(LeftoversScanState::accessDenied());
+    AppModelTestAccess::set(model->leftovers, LeftoversScanState::accessDenied());
     const int trashScansBefore = *bench.trashScans;
     for (const auto& url : {gamma.url, beta.url, alpha.url}) model->toggleBulkApp(url);
     const int discoveriesBefore = bench.discovery->calls;
@@ -74,7 +75,7 @@ TEST_F(AppModelBulkTest, SkippingEveryApplicationReviewsThemInNameOrderThenFinis
         const std::set<std::string> recommended{app->name + "-safe"};
         EXPECT_EQ(model->selectedFindingIDs(), recommended);
         EXPECT_EQ(queue().perAppSelection.at(app->url), recommended);
-        model->selectedFindingIDs.set({});  // the user unticks, then skips
+        model->clearFindingSelection();  // the user unticks, then skips
         model->stashCurrentBulkSelection();
         EXPECT_TRUE(queue().perAppSelection.at(app->url).empty());
         model->bulkAdvance();
@@ -92,7 +93,7 @@ TEST_F(AppModelBulkTest, SkippingEveryApplicationReviewsThemInNameOrderThenFinis
 TEST_F(AppModelBulkTest, AConfirmedRemovalMarksTheApplicationAndMovesOnWithoutOfferOrTrashRescan) {
     model = bench.makeModel();
     bench.executor->runUntilIdle();
-    model->leftovers.set(LeftoversScanState::accessDenied());
+    AppModelTestAccess::set(model->leftovers, LeftoversScanState::accessDenied());
     const int trashScansBefore = *bench.trashScans;
     // A root-owned bundle that the prompt fake moves, so that outside a pass both would follow.
     FileFinding bundle = finding("alpha-bundle", FindingConfidence::review, true);
@@ -101,8 +102,8 @@ TEST_F(AppModelBulkTest, AConfirmedRemovalMarksTheApplicationAndMovesOnWithoutOf
     bench.analyzer->snapshots[alpha.url.path].findings.push_back(bundle);
     model->startBulkReview({alpha.url, beta.url});
     bench.executor->runUntilIdle();
-    model->homebrewCaskToken.set("alpha");
-    model->selectedFindingIDs.set({"alpha-safe", "alpha-bundle"});
+    AppModelTestAccess::set(model->homebrewCaskToken, "alpha");
+    AppModelTestAccess::set(model->selectedFindingIDs, {"alpha-safe", "alpha-bundle"});
 
     model->confirmTrash();
     EXPECT_EQ(queue().perAppSelection.at(alpha.url), (std::set<std::string>{"alpha-safe", "alpha-bundle"}));
@@ -121,7 +122,7 @@ TEST_F(AppModelBulkTest, AConfirmedRemovalMarksTheApplicationAndMovesOnWithoutOf
 TEST_F(AppModelBulkTest, ARemovalConfirmsItsOwnApplicationWhenThePassMovedOnMeanwhile) {
     model->startBulkReview({alpha.url, beta.url, gamma.url});
     bench.executor->runUntilIdle();
-    model->selectedFindingIDs.set({"alpha-safe"});
+    AppModelTestAccess::set(model->selectedFindingIDs, {"alpha-safe"});
     model->confirmTrash();
     bench.executor->runUntilIdle();
     model->stashCurrentBulkSelection();

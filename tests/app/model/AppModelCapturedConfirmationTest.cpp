@@ -7,6 +7,7 @@
 #include "platform/foundation/Uuid.h"
 #include "testing/BundleBuilder.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -69,10 +70,10 @@ struct Scene {
     void showAlphaWith(const std::vector<FileFinding>& ticked) {
         model->presentForReview(alpha.url, false);
         bench.executor->runUntilIdle();
-        model->homebrewCaskToken.set("alpha");
+        AppModelTestAccess::set(model->homebrewCaskToken, "alpha");
         std::set<std::string> ids;
         for (const auto& finding : ticked) ids.insert(finding.id);
-        model->selectedFindingIDs.set(ids);
+        AppModelTestAccess::set(model->selectedFindingIDs, ids);
     }
 
     std::set<FileURL> submittedURLs() const {
@@ -172,15 +173,15 @@ struct Change {
 
 const std::vector<Change>& changes() {
     static const std::vector<Change> all{
-        {"selection from the model", [](Scene& scene) { scene.model->selectedFindingIDs.set({scene.preference.id}); }},
+        {"selection from the model", [](Scene& scene) { AppModelTestAccess::set(scene.model->selectedFindingIDs, {scene.preference.id}); }},
         {"offer from the model",
          [](Scene& scene) {
-             scene.model->homebrewCaskToken.set("beta");
-             scene.model->homebrewReconcileOffer.set(HomebrewReconcileOffer{"beta", "Beta"});
+             AppModelTestAccess::set(scene.model->homebrewCaskToken, "beta");
+             AppModelTestAccess::set(scene.model->homebrewReconcileOffer, HomebrewReconcileOffer{"beta", "Beta"});
          }},
         {"view from the model",
          [](Scene& scene) {
-             scene.model->selectedSection.set(Section::orphans);
+             AppModelTestAccess::set(scene.model->selectedSection, Section::orphans);
              scene.model->showOrphanResults();
          }},
         {"bulk step skipped from the model", [](Scene& scene) { scene.model->bulkAdvance(); }},
@@ -273,7 +274,7 @@ TEST(AppModelCapturedConfirmationTest, CancellingThroughTheModelForgetsWhatTheDi
     ASSERT_TRUE(scene.model->homebrewReconcileOffer().has_value()) << "the offer stays";
 
     // A later offer is what the next confirmation shows and runs.
-    scene.model->homebrewReconcileOffer.set(HomebrewReconcileOffer{"beta", "Beta"});
+    AppModelTestAccess::set(scene.model->homebrewReconcileOffer, HomebrewReconcileOffer{"beta", "Beta"});
     EXPECT_NE(scene.model->homebrewReconcileConfirmationMessage().find("--cask beta"), std::string::npos);
     scene.model->requestHomebrewReconcile();
     scene.model->confirmHomebrewReconcile();
@@ -284,7 +285,7 @@ TEST(AppModelCapturedConfirmationTest, CancellingThroughTheModelForgetsWhatTheDi
     scene.showAlphaWith({scene.preference});
     scene.model->requestTrashConfirmation();
     scene.model->cancelTrashConfirmation();
-    scene.model->selectedFindingIDs.set({scene.preference.id, scene.daemon.id});
+    AppModelTestAccess::set(scene.model->selectedFindingIDs, {scene.preference.id, scene.daemon.id});
     EXPECT_EQ(scene.model->trashConfirmationMessage().substr(0, 7), "2 items");
     EXPECT_TRUE(scene.model->selectionRequiresAdministrator());
 }

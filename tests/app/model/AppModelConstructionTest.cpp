@@ -6,6 +6,7 @@
 #include "kit/leftover-check/LeftoverCheckPreference.h"
 #include "shared/AgentPreference.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -24,7 +25,7 @@ TEST(AppModelConstructionTest, WithoutUserDefaultsAllSwitchesAreOffAndDiscoveryI
     EXPECT_FALSE(model->agentEnabled());
     EXPECT_FALSE(model->leftoverCheckEnabled());
     EXPECT_TRUE(bench.trashWatchers->empty());
-    EXPECT_EQ(model->trashSentinel, nullptr);
+    EXPECT_EQ(AppModelTestAccess::trashSentinel(*model), nullptr);
     EXPECT_TRUE(model->isWorking());
     EXPECT_EQ(model->statusMessage(), "Discovering installed applications…");
     EXPECT_EQ(bench.executor->detachedPriorities(), std::vector<TaskPriority>{TaskPriority::userInitiated});
@@ -59,8 +60,8 @@ TEST(AppModelConstructionTest, TheSharedSentinelStateIsLoadedOnce) {
 
     auto model = bench.makeModel();
 
-    EXPECT_EQ(model->selfMovedApps, state.selfMoves);
-    EXPECT_EQ(model->recentlyOfferedBundleIDs, state.recentlyOfferedBundleIDs);
+    EXPECT_EQ(AppModelTestAccess::selfMovedApps(*model), state.selfMoves);
+    EXPECT_EQ(AppModelTestAccess::recentlyOfferedBundleIDs(*model), state.recentlyOfferedBundleIDs);
 }
 
 TEST(AppModelConstructionTest, ACorruptSharedSentinelStateLeavesBothListsEmpty) {
@@ -69,8 +70,8 @@ TEST(AppModelConstructionTest, ACorruptSharedSentinelStateLeavesBothListsEmpty) 
 
     auto model = bench.makeModel();
 
-    EXPECT_TRUE(model->selfMovedApps.empty());
-    EXPECT_TRUE(model->recentlyOfferedBundleIDs.empty());
+    EXPECT_TRUE(AppModelTestAccess::selfMovedApps(*model).empty());
+    EXPECT_TRUE(AppModelTestAccess::recentlyOfferedBundleIDs(*model).empty());
     EXPECT_TRUE(model->isWorking());
 }
 
@@ -134,13 +135,13 @@ TEST(AppModelConstructionTest, VolumeChangesRescanTheTrashOnlyAfterAFirstScanAnd
 
     EXPECT_EQ(scansAfterFiring(), 0u) << "never scanned";
 
-    model->leftovers.set(LeftoversScanState::accessDenied());
+    AppModelTestAccess::set(model->leftovers, LeftoversScanState::accessDenied());
     EXPECT_EQ(scansAfterFiring(), 1u) << "a refused scan counts as a scan";
 
-    model->isWorking.set(true);
+    AppModelTestAccess::set(model->isWorking, true);
     EXPECT_EQ(scansAfterFiring(), 0u) << "dropped while working";
 
-    model->isWorking.set(false);
+    AppModelTestAccess::set(model->isWorking, false);
     EXPECT_EQ(scansAfterFiring(), 1u);
     EXPECT_EQ(model->leftovers().kind, LeftoversScanState::Kind::scanned);
 

@@ -6,6 +6,7 @@
 #include "platform/foundation/FileFlags.h"
 #include "testing/FileFlagsFixtures.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -78,20 +79,20 @@ TEST_F(AppModelDeleteTest, TheDialogNamesSystemOwnedItemsAtHomeAndOnOtherDrives)
         EXPECT_EQ(model->deletePreview()->itemCount, static_cast<int>(rows.size()));
         EXPECT_EQ(model->deleteConfirmationMessage(), text);
     }
-    model->deletePhraseInput.set("Delete");
+    AppModelTestAccess::set(model->deletePhraseInput, "Delete");
     model->dismissDeleteConfirmation();
     EXPECT_FALSE(model->pendingDeleteConfirmation());
-    EXPECT_TRUE(model->pendingDeleteRows.empty());
+    EXPECT_TRUE(AppModelTestAccess::pendingDeleteRows(*model).empty());
     EXPECT_EQ(model->deletePreview(), std::nullopt);
     EXPECT_EQ(model->deletePhraseInput(), "");
 }
 
 TEST_F(AppModelDeleteTest, ConfirmingWithoutAPlanDoesNothing) {
-    model->pendingDeleteRows = {row(trash, "a")};
-    model->pendingDeleteConfirmation.set(true);
+    AppModelTestAccess::pendingDeleteRows(*model) = {row(trash, "a")};
+    AppModelTestAccess::set(model->pendingDeleteConfirmation, true);
     model->confirmDelete();
     EXPECT_TRUE(model->pendingDeleteConfirmation());
-    EXPECT_EQ(model->pendingDeleteRows.size(), 1u);
+    EXPECT_EQ(AppModelTestAccess::pendingDeleteRows(*model).size(), 1u);
     EXPECT_EQ(bench.executor->waitingDetached(), 0u);
     EXPECT_TRUE(fs::exists(trash + "/a"));
 }
@@ -112,7 +113,7 @@ TEST_F(AppModelDeleteTest, LockedItemsAreKeptForForceEmpty) {
     ASSERT_TRUE(model->deleteResult());
     EXPECT_EQ(model->deleteResult()->requested, 3);
     EXPECT_EQ(model->deleteResult()->message(), "Deleted 1 item and freed 12 KB. Kept 2: 2 locked.");
-    EXPECT_EQ(model->pendingForceEmptyRows, (std::vector<LeftoverRow>{first, second}));
+    EXPECT_EQ(AppModelTestAccess::pendingForceEmptyRows(*model), (std::vector<LeftoverRow>{first, second}));
     EXPECT_EQ(model->leftovers().kind, LeftoversScanState::Kind::scanned) << "rescanned after the delete";
 
     model->requestForceEmpty();
@@ -123,7 +124,7 @@ TEST_F(AppModelDeleteTest, LockedItemsAreKeptForForceEmpty) {
     bench.executor->runUntilIdle();
 
     EXPECT_FALSE(model->pendingForceEmptyConfirmation());
-    EXPECT_TRUE(model->pendingForceEmptyRows.empty());
+    EXPECT_TRUE(AppModelTestAccess::pendingForceEmptyRows(*model).empty());
     EXPECT_EQ(model->deleteResult()->message(), "Deleted 2 items and freed 2 KB.");
     EXPECT_FALSE(fs::exists(first.path));
     EXPECT_FALSE(fs::exists(second.path));
@@ -133,10 +134,10 @@ TEST_F(AppModelDeleteTest, DismissingTheResultDropsTheForceEmptyCandidates) {
     const auto locked = row(trash, "locked");
     ASSERT_TRUE(setFlagsAtPath(locked.path, FileFlags::UF_IMMUTABLE));
     deleteRows({locked});
-    ASSERT_EQ(model->pendingForceEmptyRows.size(), 1u);
+    ASSERT_EQ(AppModelTestAccess::pendingForceEmptyRows(*model).size(), 1u);
     model->dismissDeleteResult();
     EXPECT_EQ(model->deleteResult(), std::nullopt);
-    EXPECT_TRUE(model->pendingForceEmptyRows.empty());
+    EXPECT_TRUE(AppModelTestAccess::pendingForceEmptyRows(*model).empty());
     model->requestForceEmpty();
     EXPECT_FALSE(model->pendingForceEmptyConfirmation());
 }

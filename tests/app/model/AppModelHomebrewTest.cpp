@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -10,7 +11,7 @@ protected:
     void SetUp() override {
         model = bench.makeModel();
         bench.executor->runUntilIdle();
-        model->homebrewReconcileOffer.set(HomebrewReconcileOffer{"alpha", "Alpha"});
+        AppModelTestAccess::set(model->homebrewReconcileOffer, HomebrewReconcileOffer{"alpha", "Alpha"});
     }
 
     ModelTestBench bench;

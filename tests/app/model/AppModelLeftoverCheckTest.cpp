@@ -2,6 +2,7 @@
 
 #include "kit/leftover-check/LeftoverCheckPreference.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -68,9 +69,9 @@ TEST_F(AppModelLeftoverCheckTest, SwitchingOnWithNotificationsDeniedRegistersBut
     EXPECT_EQ(bench.executor->detachedPriorities().back(), TaskPriority::userInitiated) << "the store reset";
     EXPECT_EQ(model->leftoverCheckNotificationsAllowed(), false);
     EXPECT_EQ(bench.leftoverCheckJob->registerCalls, 1);
-    EXPECT_FALSE(model->leftoverCheckRegistrationFailed);
-    EXPECT_FALSE(model->leftoverCheckRunning);
-    EXPECT_EQ(*model->leftoverCheckTask, LeftoverCheckRunner::Result{LeftoverCheckRunner::Result::Kind::notificationsOff});
+    EXPECT_FALSE(AppModelTestAccess::leftoverCheckRegistrationFailed(*model));
+    EXPECT_FALSE(AppModelTestAccess::leftoverCheckRunning(*model));
+    EXPECT_EQ(*AppModelTestAccess::leftoverCheckTask(*model), LeftoverCheckRunner::Result{LeftoverCheckRunner::Result::Kind::notificationsOff});
     EXPECT_EQ(logLines(), std::vector<std::string>{"leftover-check: in-app check: notificationsOff"});
     EXPECT_FALSE(model->leftoverCheckStore().load().lastCheckedAt);
 }
@@ -121,16 +122,16 @@ TEST(AppModelLeftoverCheckRetryTest, ARefusedRegistrationIsAskedAgainAtActivatio
         auto model = makeCheckModel(bench, scans);
         model->setLeftoverCheckEnabled(true);
         bench.executor->runUntilIdle();
-        ASSERT_TRUE(model->leftoverCheckRegistrationFailed);
+        ASSERT_TRUE(AppModelTestAccess::leftoverCheckRegistrationFailed(*model));
         ASSERT_EQ(model->statusMessage(), openOnlyText);
 
-        if (test.messageChangedMeanwhile) model->statusMessage.set("Found 3 applications.");
+        if (test.messageChangedMeanwhile) model->showStatus("Found 3 applications.");
         bench.leftoverCheckJob->registerAnswer = test.retryAnswer;
         model->retryLeftoverCheckRegistrationIfNeeded();
 
         EXPECT_EQ(model->statusMessage(), test.message);
         EXPECT_EQ(bench.logger->lines().back(), test.logLine);
-        EXPECT_EQ(model->leftoverCheckRegistrationFailed, !test.retryAnswer.ok());
+        EXPECT_EQ(AppModelTestAccess::leftoverCheckRegistrationFailed(*model), !test.retryAnswer.ok());
         EXPECT_EQ(model->leftoverCheckOffInLoginItems(), test.retryAnswer.ok() &&
                                                              test.retryAnswer.value() == HelperReadiness::needsApproval);
     }
@@ -208,12 +209,12 @@ TEST_F(AppModelLeftoverCheckTest, ARunAskedForDuringDiscoveryRunsOnceWhenItEnds)
 
     model->runLeftoverCheckIfDue();
     model->runLeftoverCheckIfDue();
-    EXPECT_TRUE(model->leftoverCheckWaitingForDiscovery);
+    EXPECT_TRUE(AppModelTestAccess::leftoverCheckWaitingForDiscovery(*model));
     EXPECT_EQ(bench.notifier->permissionRequests, 0);
     bench.executor->runUntilIdle();
 
     EXPECT_EQ(scans, 1);
-    EXPECT_FALSE(model->leftoverCheckWaitingForDiscovery);
+    EXPECT_FALSE(AppModelTestAccess::leftoverCheckWaitingForDiscovery(*model));
     EXPECT_EQ(logLines(), std::vector<std::string>{"leftover-check: in-app check: nothingNew"});
 
     model->runLeftoverCheckIfDue();

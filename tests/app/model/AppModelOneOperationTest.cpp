@@ -12,6 +12,7 @@
 #include "testing/BundleBuilder.h"
 #include "testing/ChildProcess.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -78,8 +79,8 @@ protected:
         bench.analyzer->snapshots[alpha.url.path] = snapshot;
         model->presentForReview(alpha.url, false);
         bench.executor->runUntilIdle();
-        model->homebrewCaskToken.set("alpha");
-        model->selectedFindingIDs.set({idOf("alpha.plist"), idOf("Alpha.app")});
+        AppModelTestAccess::set(model->homebrewCaskToken, "alpha");
+        AppModelTestAccess::set(model->selectedFindingIDs, {idOf("alpha.plist"), idOf("Alpha.app")});
         // Whatever the window could have shown at any moment.
         watch = model->observeWillChange([this] {
             if (const auto& offer = model->homebrewReconcileOffer()) offeredTokens.insert(offer->caskToken);
@@ -158,7 +159,7 @@ TEST_F(AppModelOneOperationTest, TheFollowUpHoldsNoHandOffBackAndACancelledDialo
 
     model->presentForReview(alpha.url, false);
     bench.executor->runUntilIdle();
-    model->selectedFindingIDs.set({idOf("alpha.plist"), idOf("Alpha.app")});
+    AppModelTestAccess::set(model->selectedFindingIDs, {idOf("alpha.plist"), idOf("Alpha.app")});
     model->requestTrashConfirmation();
     model->confirmTrash();
     bench.executor->advance(750ms);
@@ -174,8 +175,8 @@ TEST_F(AppModelOneOperationTest, TheConfirmationActsOnWhatItShowedWhenItOpened) 
     startWithAlphaTicked();
     model->requestTrashConfirmation();
     // The selection and token change under the open dialog (a late analysis, a stray write).
-    model->selectedFindingIDs.set({idOf("alpha.plist")});
-    model->homebrewCaskToken.set("other");
+    AppModelTestAccess::set(model->selectedFindingIDs, {idOf("alpha.plist")});
+    AppModelTestAccess::set(model->homebrewCaskToken, "other");
     model->confirmTrash();
     bench.executor->advance(750ms);
 
@@ -194,7 +195,7 @@ TEST_F(AppModelOneOperationTest, ALateResultLeavesAnotherSelectedApplicationAlon
     model->showApplication(beta.url);
     model->analyzeSelected();
     bench.executor->runUntilIdle();
-    model->homebrewCaskToken.set("beta");
+    AppModelTestAccess::set(model->homebrewCaskToken, "beta");
 
     bench.executor->advance(750ms);
 
@@ -213,7 +214,7 @@ TEST_F(AppModelOneOperationTest, TheHomebrewConfirmationRunsTheCaskItOpenedFor) 
     model->confirmTrash();
     bench.executor->advance(750ms);
     model->requestHomebrewReconcile();
-    model->homebrewReconcileOffer.set(HomebrewReconcileOffer{"beta", "Beta"});
+    AppModelTestAccess::set(model->homebrewReconcileOffer, HomebrewReconcileOffer{"beta", "Beta"});
     bench.commandRunner->answer({"/usr/local/bin/brew", "uninstall", "--cask", "--force", "alpha"}, "done");
     model->confirmHomebrewReconcile();
     bench.executor->runUntilIdle();
@@ -242,11 +243,11 @@ TEST_F(AppModelOneOperationTest, OrphansThatWentToTheTrashLeaveTheirGroupsAtOnce
     const FileFinding gone = userFile("gone.plist");
     const FileFinding stays = userFile("stays.plist");
     const FileFinding alone = userFile("alone.plist");
-    model->orphanGroups.set({OrphanGroup{"com.example.old", {gone, stays}}, OrphanGroup{"com.example.lone", {alone}}});
-    model->selectedSection.set(AppModel::Section::orphans);
+    AppModelTestAccess::set(model->orphanGroups, {OrphanGroup{"com.example.old", {gone, stays}}, OrphanGroup{"com.example.lone", {alone}}});
+    model->selectSection(AppModel::Section::orphans);
     model->showOrphanResults();
-    model->selectedOrphanID.set("com.example.lone");
-    model->selectedFindingIDs.set({gone.id, alone.id});
+    AppModelTestAccess::set(model->selectedOrphanID, "com.example.lone");
+    AppModelTestAccess::set(model->selectedFindingIDs, {gone.id, alone.id});
 
     model->requestTrashConfirmation();
     model->confirmTrash();

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -66,8 +67,8 @@ TEST(AppModelOrphansTest, TheStatusCountsFindingsAndAppsAndCarriesTheBackgroundI
         orphans.answer = {test.groups, test.status};
         auto model = orphans.makeModel();
         orphans.bench.executor->runUntilIdle();
-        model->selectedSection.set(AppModel::Section::orphans);
-        model->selectedFindingIDs.set({"OLD"});
+        model->selectSection(AppModel::Section::orphans);
+        AppModelTestAccess::set(model->selectedFindingIDs, {"OLD"});
 
         model->scanOrphans();
         EXPECT_EQ(model->statusMessage(), "Checking for files left behind by apps that aren't installed…");
@@ -103,7 +104,7 @@ TEST(AppModelOrphansTest, AScanAskedForDuringDiscoveryRunsOnceWhenItEnds) {
     auto model = orphans.makeModel();
     model->historyStore().append(older);
     model->historyStore().append(newer);
-    model->neutralizedBackgroundItemLabels = {"com.example.agent"};
+    AppModelTestAccess::neutralizedBackgroundItemLabels(*model) = {"com.example.agent"};
 
     model->scanOrphans();
     model->scanOrphans();
@@ -123,7 +124,7 @@ TEST(AppModelOrphansTest, AScanEndingElsewhereKeepsItsGroupsForLater) {
     orphans.answer = {{group("com.a", {"/x/a"})}, {BackgroundItemStoreStatus::Degraded{}}};
     auto model = orphans.makeModel();
     orphans.bench.executor->runUntilIdle();
-    model->selectedOrphanID.set("com.a");
+    AppModelTestAccess::set(model->selectedOrphanID, "com.a");
 
     model->scanOrphans();
     orphans.bench.executor->runUntilIdle();
@@ -132,7 +133,7 @@ TEST(AppModelOrphansTest, AScanEndingElsewhereKeepsItsGroupsForLater) {
     EXPECT_FALSE(model->snapshot());
     EXPECT_EQ(model->statusMessage(), "Checking for files left behind by apps that aren't installed…");
 
-    model->selectedSection.set(AppModel::Section::orphans);
+    model->selectSection(AppModel::Section::orphans);
     model->showOrphanResults();
     ASSERT_TRUE(model->snapshot());
     const auto firstID = model->snapshot()->id;
@@ -147,8 +148,8 @@ TEST(AppModelOrphansTest, TheNotificationClickEndsABulkPassAndScansAgain) {
     OrphanBench orphans;
     auto model = orphans.makeModel();
     orphans.bench.executor->runUntilIdle();
-    model->bulkQueue.set(BulkQueue{});
-    model->bulkSelectedAppIDs.set({FileURL::directory("/Applications/A.app")});
+    AppModelTestAccess::set(model->bulkQueue, BulkQueue{});
+    model->selectBulkApps({FileURL::directory("/Applications/A.app")});
 
     model->openPossibleOrphansFromLeftoverCheck();
     orphans.bench.executor->runUntilIdle();
@@ -189,8 +190,8 @@ TEST(AppModelOrphansTest, DeveloperFilesAreScannedOnlyWhenShownAndOnlyIntoTheirP
               "Found 2 groups of developer build files. All are held at Review; nothing is selected automatically.");
 
     model->scanDevArtifacts();
-    model->selectedSection.set(AppModel::Section::history);
-    model->snapshot.set(std::nullopt);
+    model->selectSection(AppModel::Section::history);
+    AppModelTestAccess::set(model->snapshot, std::nullopt);
     bench.executor->runUntilIdle();
     EXPECT_FALSE(model->isWorking());
     EXPECT_FALSE(model->snapshot()) << "a result arriving after the pane was left is dropped";

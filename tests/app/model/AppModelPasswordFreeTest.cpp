@@ -2,6 +2,7 @@
 
 #include "app/model/RelaunchScript.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -41,8 +42,8 @@ protected:
             snapshot.findings.push_back(protectedFinding("Item" + std::to_string(i)));
             ids.insert("Item" + std::to_string(i));
         }
-        model->snapshot.set(snapshot);
-        model->selectedFindingIDs.set(ids);
+        AppModelTestAccess::set(model->snapshot, snapshot);
+        AppModelTestAccess::set(model->selectedFindingIDs, ids);
     }
 
     ModelTestBench bench;
@@ -59,13 +60,13 @@ TEST_F(AppModelPasswordFreeTest, FullDiskAccessGrantedWhileRunningNeedsAReopen) 
     model->refreshHelperReadiness();
     bench.executor->runUntilIdle();
     model->samplePendingHelperReadiness();
-    EXPECT_EQ(model->fullDiskAccessAtLaunch, false);
+    EXPECT_EQ(AppModelTestAccess::fullDiskAccessAtLaunch(*model), false);
     EXPECT_FALSE(model->pendingPasswordFreeReady());
 
     *fullDiskAccess = true;
     model->samplePendingHelperReadiness();
     EXPECT_TRUE(model->fullDiskAccessGranted());
-    EXPECT_EQ(model->fullDiskAccessAtLaunch, false) << "only the first sample of a run counts";
+    EXPECT_EQ(AppModelTestAccess::fullDiskAccessAtLaunch(*model), false) << "only the first sample of a run counts";
     EXPECT_TRUE(model->passwordFreeSetup(R::ready).reopenNeeded);
     EXPECT_FALSE(model->pendingPasswordFreeReady());
     EXPECT_EQ(model->passwordFreeSetup(R::ready).currentStep(), PasswordFreeStep::reopen);
@@ -95,11 +96,11 @@ TEST_F(AppModelPasswordFreeTest, ProbeRunsOneAtATimeAndAFailureIsAskedAgainOnThe
 
     model->refreshHelperReadiness();
     model->refreshHelperReadiness();
-    EXPECT_TRUE(model->helperProbeInFlight);
+    EXPECT_TRUE(AppModelTestAccess::helperProbeInFlight(*model));
     EXPECT_EQ(bench.executor->waitingDetached(), 1U);
     EXPECT_EQ(bench.executor->detachedPriorities().back(), TaskPriority::unspecified);
     bench.executor->runUntilIdle();
-    EXPECT_FALSE(model->helperProbeInFlight);
+    EXPECT_FALSE(AppModelTestAccess::helperProbeInFlight(*model));
     EXPECT_EQ(model->helperResponds(), false);
     EXPECT_EQ(*versionRequests, 1) << "a helper that was reached but timed out is not asked again at once";
 
@@ -160,7 +161,7 @@ TEST_F(AppModelPasswordFreeTest, AnUnreachableHelperIsAskedSixteenTimesHalfASeco
             bench.executor->advance(500ms);
         }
         EXPECT_EQ(model->helperResponds(), c.responds);
-        EXPECT_FALSE(model->helperProbeInFlight);
+        EXPECT_FALSE(AppModelTestAccess::helperProbeInFlight(*model));
         EXPECT_EQ(*versionRequests, c.requests);
         EXPECT_EQ(bench.executor->elapsed() - start, c.waited);
     }
@@ -200,7 +201,7 @@ TEST_F(AppModelPasswordFreeTest, AProbeAnswerIsDroppedWhenTheHelperIsNoLongerRea
     model->refreshHelperReadiness();
     bench.executor->runUntilIdle();
     EXPECT_EQ(model->helperResponds(), std::nullopt);
-    EXPECT_FALSE(model->helperProbeInFlight);
+    EXPECT_FALSE(AppModelTestAccess::helperProbeInFlight(*model));
 }
 
 TEST_F(AppModelPasswordFreeTest, AdvisoryFollowsTheSelectionAndTheSampledReadiness) {
@@ -271,7 +272,7 @@ TEST_F(AppModelPasswordFreeTest, ReadinessBeforeATrashAction) {
 
 TEST_F(AppModelPasswordFreeTest, InstallShowsTheSetupOrSaysWhyNot) {
     makeModel();
-    model->pendingTrashConfirmation.set(true);
+    AppModelTestAccess::set(model->pendingTrashConfirmation, true);
     model->installPrivilegedHelper();
     bench.executor->runUntilIdle();
     EXPECT_EQ(model->pendingHelperReadiness(), R::ready);
@@ -334,7 +335,7 @@ TEST_F(AppModelPasswordFreeTest, RepairAsksOnceAndTheAnswerWaitsForTheSocket) {
     };
     model = bench.makeModel();
     bench.executor->runUntilIdle();
-    model->helperResponds.set(false);
+    AppModelTestAccess::set(model->helperResponds, false);
 
     model->repairHelper();
     EXPECT_TRUE(model->isWorking());
@@ -387,13 +388,13 @@ TEST_F(AppModelPasswordFreeTest, ARepairEndingAfterTheModelChangesNothing) {
 TEST_F(AppModelPasswordFreeTest, OpeningTheSetupProbesAgain) {
     bench.helperManager->currentStatus = Status::enabled;
     makeModel();
-    model->helperResponds.set(false);
-    model->pendingTrashConfirmation.set(true);
-    model->helperSetupError.set("Old.");
+    AppModelTestAccess::set(model->helperResponds, false);
+    AppModelTestAccess::set(model->pendingTrashConfirmation, true);
+    AppModelTestAccess::set(model->helperSetupError, "Old.");
 
     model->openHelperSetupInfo();
     EXPECT_EQ(model->helperSetupError(), std::nullopt);
-    EXPECT_TRUE(model->helperProbeInFlight);
+    EXPECT_TRUE(AppModelTestAccess::helperProbeInFlight(*model));
     EXPECT_FALSE(model->pendingTrashConfirmation());
     EXPECT_TRUE(model->pendingHelperSetupInfo());
     bench.executor->runUntilIdle();

@@ -7,6 +7,7 @@
 
 #include "kit/analysis/ChangedSinceAnalysis.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -86,12 +87,12 @@ protected:
         bench.executor->runUntilIdle();
         std::set<std::string> all;
         for (const auto& finding : model->snapshot()->findings) all.insert(finding.id);
-        model->selectedFindingIDs.set(all);
+        AppModelTestAccess::set(model->selectedFindingIDs, all);
     }
 
     // Confirms the dialog and lets the removal run through its settle pause.
     void removeSelected() {
-        model->pendingTrashConfirmation.set(true);
+        AppModelTestAccess::set(model->pendingTrashConfirmation, true);
         model->confirmTrash();
         bench.executor->advance(750ms);
     }
@@ -117,7 +118,7 @@ TEST_F(AppModelRemovalTest, WithoutPasswordFreeTheBundleGoesThroughThePromptAndR
         return fallback.moveToTrash(urls);
     };
 
-    model->pendingTrashConfirmation.set(true);
+    AppModelTestAccess::set(model->pendingTrashConfirmation, true);
     model->confirmTrash();
     EXPECT_FALSE(model->pendingTrashConfirmation());
     EXPECT_TRUE(model->isWorking());
@@ -138,8 +139,8 @@ TEST_F(AppModelRemovalTest, WithoutPasswordFreeTheBundleGoesThroughThePromptAndR
     ASSERT_TRUE(sharedStateAtMove.has_value());
     ASSERT_EQ(sharedStateAtMove->selfMoves.size(), 1u);
     EXPECT_EQ(sharedStateAtMove->selfMoves[0].bundlePath, appPath());
-    ASSERT_EQ(model->selfMovedApps.size(), 1u);
-    EXPECT_EQ(model->selfMovedApps[0].bundlePath, appPath());
+    ASSERT_EQ(AppModelTestAccess::selfMovedApps(*model).size(), 1u);
+    EXPECT_EQ(AppModelTestAccess::selfMovedApps(*model)[0].bundlePath, appPath());
 
     ASSERT_EQ(model->historyStore().records().size(), 1u);
     const UninstallRecord& record = model->historyStore().records().front();
@@ -161,8 +162,8 @@ TEST_F(AppModelRemovalTest, WithoutPasswordFreeTheBundleGoesThroughThePromptAndR
     ASSERT_TRUE(model->removalOutcome().has_value());
     EXPECT_EQ(model->removalOutcome()->summary(), "Moved 2 items; 1 couldn't be moved to Trash.");
     EXPECT_TRUE(model->removalOutcome()->needsAdministrator());
-    EXPECT_EQ(model->retryableFindings, std::vector<FileFinding>{receipt});
-    EXPECT_EQ(model->lastRemovalSnapshot, pre);
+    EXPECT_EQ(AppModelTestAccess::retryableFindings(*model), std::vector<FileFinding>{receipt});
+    EXPECT_EQ(AppModelTestAccess::lastRemovalSnapshot(*model), pre);
     EXPECT_TRUE(model->selectedFindingIDs().empty());
     EXPECT_FALSE(model->homebrewReconcileOffer().has_value());
     EXPECT_EQ(bench.discovery->calls, 2);  // rediscovered after the removal
@@ -224,14 +225,14 @@ TEST_F(AppModelRemovalTest, ItemsTheHelperCannotReachGoOnceThroughThePromptInPla
     EXPECT_EQ(operations[2].errorDescription, "Administrator removal was cancelled.");
     EXPECT_EQ(operations[3].originalURL, receipt.url);
     EXPECT_TRUE(operations[3].succeeded);
-    EXPECT_EQ(model->retryableFindings, (std::vector<FileFinding>{one, three}));
+    EXPECT_EQ(AppModelTestAccess::retryableFindings(*model), (std::vector<FileFinding>{one, three}));
 }
 
 TEST_F(AppModelRemovalTest, ABundleTheHelperCouldNotMoveAsksForFullDiskAccessAndGetsNoFollowUpOrOffer) {
     makePasswordFreeReady();
     start();
     analyse({rootOwned(appPath(), FindingKind::application)});
-    model->homebrewCaskToken.set("alpha");
+    AppModelTestAccess::set(model->homebrewCaskToken, "alpha");
     bench.helperMover->answer = [](const std::vector<FileURL>& urls) {
         return std::vector<TrashOperation>{
             failedOperation(urls[0], "Could not open your Trash folder.", RemovalFailureReason::fullDiskAccess)};
@@ -242,7 +243,7 @@ TEST_F(AppModelRemovalTest, ABundleTheHelperCouldNotMoveAsksForFullDiskAccessAnd
     EXPECT_TRUE(bench.elevatedMover->batches.empty());
     EXPECT_TRUE(model->removalOutcome()->needsFullDiskAccess());
     EXPECT_EQ(model->removalOutcome()->summary(), "Moved 0 items; 1 couldn't be moved to Trash.");
-    EXPECT_TRUE(model->scheduledFollowUpTasks.empty());
+    EXPECT_TRUE(AppModelTestAccess::scheduledFollowUpTasks(*model).empty());
     EXPECT_FALSE(model->homebrewReconcileOffer().has_value());
 }
 
@@ -266,7 +267,7 @@ TEST_F(AppModelRemovalTest, ItemsChangedOrGoneSinceTheAnalysisStayAndComeLast) {
     EXPECT_EQ(operations[1].failureReason, RemovalFailureReason::itemMissing);
     EXPECT_EQ(operations[2].errorDescription, ChangedSinceAnalysis::changedSentence);
     EXPECT_TRUE(std::filesystem::exists(changed.url.path));
-    EXPECT_EQ(model->retryableFindings.size(), 2u);
+    EXPECT_EQ(AppModelTestAccess::retryableFindings(*model).size(), 2u);
 }
 
 TEST_F(AppModelRemovalTest, TheDialogSentenceCountsItemsAndTheServicesToPause) {
@@ -294,21 +295,21 @@ TEST_F(AppModelRemovalTest, TheDialogSentenceCountsItemsAndTheServicesToPause) {
         if (c.withBundle) findings.push_back(bundle());
         AnalysisSnapshot snapshot = snapshotWith(findings);
         snapshot.identity.backgroundServiceIdentifiers = c.related;
-        model->snapshot.set(snapshot);
+        AppModelTestAccess::set(model->snapshot, snapshot);
         std::set<std::string> all;
         for (const auto& finding : findings) all.insert(finding.id);
-        model->selectedFindingIDs.set(all);
-        model->runningBackgroundServiceIDs.set(c.running);
+        AppModelTestAccess::set(model->selectedFindingIDs, all);
+        AppModelTestAccess::set(model->runningBackgroundServiceIDs, c.running);
         EXPECT_EQ(model->trashConfirmationMessage(), c.expected);
     }
 }
 
 TEST_F(AppModelRemovalTest, ConfirmingWithoutSnapshotOrSelectionChangesNothing) {
     start();
-    model->pendingTrashConfirmation.set(true);
+    AppModelTestAccess::set(model->pendingTrashConfirmation, true);
     model->confirmTrash();
     analyse({userFile("one.plist")});
-    model->selectedFindingIDs.set({});
+    model->clearFindingSelection();
     model->confirmTrash();
     bench.executor->advance(1s);
     EXPECT_TRUE(model->pendingTrashConfirmation());
@@ -338,8 +339,8 @@ TEST_F(AppModelRemovalTest, ARemovalOutsideAnApplicationNeitherReanalysesNorFoll
         return std::vector<TrashOperation>{
             failedOperation(urls[0], "Administrator removal was cancelled.", RemovalFailureReason::needsAdministrator)};
     };
-    model->homebrewCaskToken.set("alpha");
-    model->snapshot.set(orphans);
+    AppModelTestAccess::set(model->homebrewCaskToken, "alpha");
+    AppModelTestAccess::set(model->snapshot, orphans);
 
     model->executeRemoval({moved, refused}, orphans, "Moving selected items to Trash…");
     bench.executor->advance(750ms);
@@ -355,11 +356,11 @@ TEST_F(AppModelRemovalTest, ARemovalOutsideAnApplicationNeitherReanalysesNorFoll
 
 TEST_F(AppModelRemovalTest, TheOutcomeComesBeforeTheTrashRescanTheCompletionAndTheOffer) {
     start();
-    model->leftovers.set(LeftoversScanState::accessDenied());
+    AppModelTestAccess::set(model->leftovers, LeftoversScanState::accessDenied());
     analyse({bundle()});
-    model->homebrewCaskToken.set(" alpha\n");
+    AppModelTestAccess::set(model->homebrewCaskToken, " alpha\n");
     int completions = 0;
-    model->onRemovalComplete = [&] {
+    AppModelTestAccess::onRemovalComplete(*model) = [&] {
         ++completions;
         EXPECT_EQ(model->historyStore().records().size(), 1u);
         EXPECT_TRUE(model->removalOutcome().has_value());
@@ -370,7 +371,7 @@ TEST_F(AppModelRemovalTest, TheOutcomeComesBeforeTheTrashRescanTheCompletionAndT
 
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(*bench.trashScans, trashScansBefore + 1);
-    EXPECT_FALSE(model->onRemovalComplete);
+    EXPECT_FALSE(AppModelTestAccess::onRemovalComplete(*model));
     EXPECT_EQ(model->homebrewReconcileOffer(), (HomebrewReconcileOffer{"alpha", "Alpha"}));
     EXPECT_FALSE(model->homebrewCaskToken().has_value());
     EXPECT_EQ(model->removalOutcome()->summary(), "Moved 1 item to Trash. A recovery record was saved.");
@@ -408,13 +409,13 @@ TEST_F(AppModelRemovalTest, ManyRemovalsKeepTheNewestSelfMovesAndFollowUpHandles
     for (int removal = 0; removal < 65; ++removal) {
         model->executeRemoval({rootBundle}, pre, "Moving selected items to Trash…");
         bench.executor->advance(750ms);
-        if (removal == 0) oldest = model->scheduledFollowUpTasks.front();
+        if (removal == 0) oldest = AppModelTestAccess::scheduledFollowUpTasks(*model).front();
     }
 
-    EXPECT_EQ(model->selfMovedApps.size(), AppModel::selfMoveRingCap);
+    EXPECT_EQ(AppModelTestAccess::selfMovedApps(*model).size(), AppModel::selfMoveRingCap);
     EXPECT_EQ(model->sentinelSharedStore().load().selfMoves.size(), AppModel::selfMoveRingCap);
-    EXPECT_EQ(model->scheduledFollowUpTasks.size(), AppModel::followUpHandleCap);
-    EXPECT_NE(model->scheduledFollowUpTasks.front(), oldest);
+    EXPECT_EQ(AppModelTestAccess::scheduledFollowUpTasks(*model).size(), AppModel::followUpHandleCap);
+    EXPECT_NE(AppModelTestAccess::scheduledFollowUpTasks(*model).front(), oldest);
     bench.executor->advance(1h);
     EXPECT_TRUE(oldest->has_value());
 }
@@ -440,7 +441,7 @@ TEST_P(AppModelFollowUpTest, AfterTwentySecondsAFreshAnalysisIsStoredUnlessTheBu
     analyse({bundle()});
     removeSelected();
     ASSERT_FALSE(std::filesystem::exists(appPath()));
-    ASSERT_EQ(model->scheduledFollowUpTasks.size(), 1u);
+    ASSERT_EQ(AppModelTestAccess::scheduledFollowUpTasks(*model).size(), 1u);
     AnalysisSnapshot later = snapshotWith({userFile("recreated.plist")});
     later.id = "LATER";
     bench.analyzer->snapshots[alpha.url.path] = later;
@@ -452,7 +453,7 @@ TEST_P(AppModelFollowUpTest, AfterTwentySecondsAFreshAnalysisIsStoredUnlessTheBu
 
     const auto stored = model->historyStore().records().front().followUpSnapshot;
     EXPECT_EQ(stored, putBack ? std::nullopt : std::optional(later));
-    EXPECT_TRUE(model->scheduledFollowUpTasks.front()->has_value());
+    EXPECT_TRUE(AppModelTestAccess::scheduledFollowUpTasks(*model).front()->has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(BundleBackOrNot, AppModelFollowUpTest, ::testing::Bool());

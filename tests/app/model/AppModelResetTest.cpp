@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -82,34 +83,34 @@ TEST_F(AppModelResetTest, TheTargetsAreTheBundlesOwnPlainSettingsAndSupportFiles
         {"upper-case extension", notes({bundle, prefs}, "/Applications/Notes.APP"), {"Prefs"}, true},
     };
     for (const auto& c : cases) {
-        model->snapshot.set(c.snapshot);
+        AppModelTestAccess::set(model->snapshot, c.snapshot);
         EXPECT_EQ(idsOf(model->resetToDefaultsTargets()), c.targets) << c.label;
         EXPECT_EQ(model->showsResetToDefaultsControl(), c.control) << c.label;
         EXPECT_EQ(model->canResetToDefaults(), c.control) << c.label;
     }
 
-    model->bulkQueue.set(BulkQueue{});
+    AppModelTestAccess::set(model->bulkQueue, BulkQueue{});
     EXPECT_TRUE(model->canResetToDefaults());
     EXPECT_FALSE(model->showsResetToDefaultsControl()) << "hidden during a bulk pass";
 }
 
 TEST_F(AppModelResetTest, CancelRestoresTheEarlierSelectionExactly) {
-    model->snapshot.set(notes({finding("Bundle", FindingKind::application), finding("Prefs", FindingKind::preference),
+    AppModelTestAccess::set(model->snapshot, notes({finding("Bundle", FindingKind::application), finding("Prefs", FindingKind::preference),
                                finding("Caches", FindingKind::cache)}));
     for (const std::set<std::string>& earlier : {std::set<std::string>{}, std::set<std::string>{"Bundle"}}) {
-        model->selectedFindingIDs.set(earlier);
+        AppModelTestAccess::set(model->selectedFindingIDs, earlier);
         model->requestResetToDefaults();
         EXPECT_TRUE(model->pendingResetConfirmation());
         EXPECT_EQ(model->selectedFindingIDs(), (std::set<std::string>{"Prefs", "Caches"}));
         model->cancelResetToDefaults();
         EXPECT_FALSE(model->pendingResetConfirmation());
         EXPECT_EQ(model->selectedFindingIDs(), earlier);
-        EXPECT_TRUE(model->resetPriorSelection.empty());
+        EXPECT_TRUE(AppModelTestAccess::resetPriorSelection(*model).empty());
     }
 
     AnalysisSnapshot running = *model->snapshot();
     running.isApplicationRunning = true;
-    model->snapshot.set(running);
+    AppModelTestAccess::set(model->snapshot, running);
     model->requestResetToDefaults();
     EXPECT_FALSE(model->pendingResetConfirmation()) << "a running app cannot be reset";
 }
@@ -118,7 +119,7 @@ TEST_F(AppModelResetTest, TheMessageCountsTheFilesThatWillMove) {
     EXPECT_EQ(model->resetConfirmationMessage(),
               "This app will stay installed. 0 settings & support files will be moved to the macOS Trash so This app "
               "opens as if newly installed. Nothing is permanently deleted; restore any item from the Trash.");
-    model->snapshot.set(notes({finding("Bundle", FindingKind::application), finding("Prefs", FindingKind::preference)}));
+    AppModelTestAccess::set(model->snapshot, notes({finding("Bundle", FindingKind::application), finding("Prefs", FindingKind::preference)}));
     EXPECT_EQ(model->resetConfirmationMessage(),
               "Notes will stay installed. 1 settings & support file will be moved to the macOS Trash so Notes opens as "
               "if newly installed. Nothing is permanently deleted; restore any item from the Trash.");
@@ -137,14 +138,14 @@ TEST_F(AppModelResetTest, ConfirmRemovesTheCurrentTargetsThroughTheRemovalFlow) 
     FileFinding prefs = finding("Prefs", FindingKind::preference);
     prefs.url = FileURL::file(prefsPath);
     prefs.diskIdentity = DiskIdentity::current(prefs.url);
-    model->snapshot.set(notes({bundle, prefs}, root));
+    AppModelTestAccess::set(model->snapshot, notes({bundle, prefs}, root));
     model->requestResetToDefaults();
-    model->selectedFindingIDs.set({"Bundle"});
+    AppModelTestAccess::set(model->selectedFindingIDs, {"Bundle"});
 
     model->confirmResetToDefaults();
 
     EXPECT_FALSE(model->pendingResetConfirmation());
-    EXPECT_TRUE(model->resetPriorSelection.empty());
+    EXPECT_TRUE(AppModelTestAccess::resetPriorSelection(*model).empty());
     EXPECT_EQ(model->pendingHelperReadiness(), HelperReadiness::ready) << "readiness sampled for the removal";
     EXPECT_EQ(model->statusMessage(), "Resetting Notes to defaults: moving its settings & support files to Trash…");
     bench.executor->runUntilIdle();
@@ -155,12 +156,12 @@ TEST_F(AppModelResetTest, ConfirmRemovesTheCurrentTargetsThroughTheRemovalFlow) 
     ASSERT_TRUE(model->removalOutcome().has_value());
     EXPECT_EQ(model->removalOutcome()->moved(), 1);
 
-    model->snapshot.set(notes({bundle}, root));
-    model->pendingResetConfirmation.set(true);
-    model->resetPriorSelection = {"Bundle"};
+    AppModelTestAccess::set(model->snapshot, notes({bundle}, root));
+    AppModelTestAccess::set(model->pendingResetConfirmation, true);
+    AppModelTestAccess::resetPriorSelection(*model) = {"Bundle"};
     model->confirmResetToDefaults();
     EXPECT_TRUE(model->pendingResetConfirmation()) << "nothing to reset any more: left as it was";
-    EXPECT_EQ(model->resetPriorSelection, std::set<std::string>{"Bundle"});
+    EXPECT_EQ(AppModelTestAccess::resetPriorSelection(*model), std::set<std::string>{"Bundle"});
 }
 
 }  // namespace

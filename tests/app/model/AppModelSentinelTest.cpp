@@ -3,6 +3,7 @@
 #include "shared/AgentPreference.h"
 #include "testing/BundleBuilder.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -30,7 +31,7 @@ protected:
 
 TEST_F(AppModelSentinelTest, AnApplicationTheModelMovedItselfIsOfferedOnlyAfterTenMinutes) {
     auto model = bench.makeModel();
-    model->selfMovedApps = {{"/Applications/Foo.app", "Foo.app", ManualExecutor::startDate()}};
+    AppModelTestAccess::selfMovedApps(*model) = {{"/Applications/Foo.app", "Foo.app", ManualExecutor::startDate()}};
 
     model->handleTrashedApp(trashedApp(bench, "Foo.app"), at(599));
     EXPECT_FALSE(model->sentinelOffer());
@@ -53,10 +54,10 @@ TEST_F(AppModelSentinelTest, AnIdentifierIsOfferedOnceAndTheSixtyFifthDropsTheOl
         const std::string number = std::to_string(index);
         model->handleTrashedApp(trashedApp(bench, "App" + number + ".app", "com.example." + number), at(2));
     }
-    ASSERT_EQ(model->recentlyOfferedBundleIDs.size(), 64u);
-    EXPECT_EQ(model->recentlyOfferedBundleIDs.front(), "com.example.1");
-    EXPECT_EQ(model->recentlyOfferedBundleIDs.back(), "com.example.64");
-    EXPECT_EQ(model->sentinelSharedStore().load().recentlyOfferedBundleIDs, model->recentlyOfferedBundleIDs);
+    ASSERT_EQ(AppModelTestAccess::recentlyOfferedBundleIDs(*model).size(), 64u);
+    EXPECT_EQ(AppModelTestAccess::recentlyOfferedBundleIDs(*model).front(), "com.example.1");
+    EXPECT_EQ(AppModelTestAccess::recentlyOfferedBundleIDs(*model).back(), "com.example.64");
+    EXPECT_EQ(model->sentinelSharedStore().load().recentlyOfferedBundleIDs, AppModelTestAccess::recentlyOfferedBundleIDs(*model));
 
     model->handleTrashedApp(trashedApp(bench, "App0.app", "com.example.0"), at(3));
     EXPECT_EQ(model->sentinelOffer()->bundleIdentifier, "com.example.0") << "dropped, so offered again";
@@ -70,7 +71,7 @@ TEST_F(AppModelSentinelTest, AnApplicationWithoutIdentifierIsOfferedEachTimeAndN
 
     ASSERT_TRUE(first && model->sentinelOffer());
     EXPECT_NE(model->sentinelOffer()->id, first->id);
-    EXPECT_TRUE(model->recentlyOfferedBundleIDs.empty());
+    EXPECT_TRUE(AppModelTestAccess::recentlyOfferedBundleIDs(*model).empty());
     EXPECT_TRUE(model->sentinelSharedStore().load().recentlyOfferedBundleIDs.empty());
 }
 
@@ -104,7 +105,7 @@ TEST_F(AppModelSentinelTest, WatchingOffAlsoEndsWatchingWhileClosedAndClearsTheO
     model->setSentinelEnabled(false);
 
     EXPECT_FALSE(model->sentinelOffer());
-    EXPECT_EQ(model->trashSentinel, nullptr) << "the watcher is gone";
+    EXPECT_EQ(AppModelTestAccess::trashSentinel(*model), nullptr) << "the watcher is gone";
     EXPECT_FALSE(model->agentEnabled());
     EXPECT_FALSE(AgentPreference::isEnabled(*bench.defaults));
     EXPECT_FALSE(bench.defaults->boolForKey(AppModel::sentinelEnabledKey));
@@ -145,7 +146,7 @@ TEST_F(AppModelSentinelTest, WatchWhileClosedRegistersTheAgent) {
         bench.sentinelAgentManager->registerAnswer = test.answer;
         auto model = bench.makeModel();
         bench.executor->runUntilIdle();
-        model->statusMessage.set("");
+        model->showStatus("");
 
         model->setAgentEnabled(true);
         EXPECT_EQ(bench.sentinelAgentManager->registerCalls, 0) << "registration runs off the main thread";
@@ -186,7 +187,7 @@ TEST_F(AppModelSentinelTest, StartUpReconciliationRegistersAgainWithoutRefreshin
         bench.sentinelAgentManager->registerAnswer = test.answer;
         auto model = bench.makeModel();
         bench.executor->runUntilIdle();
-        model->statusMessage.set("");
+        model->showStatus("");
 
         model->reconcileAgentRegistration();
         bench.executor->runUntilIdle();
@@ -225,16 +226,16 @@ TEST_F(AppModelSentinelTest, DeveloperFilesOffLeavesOnlyItsOwnPane) {
     model->setShowDeveloperFiles(true);
     EXPECT_TRUE(bench.defaults->boolForKey(AppModel::showDeveloperFilesKey));
 
-    model->selectedSection.set(AppModel::Section::history);
-    model->snapshot.set(AnalysisSnapshot{});
-    model->selectedFindingIDs.set({"A"});
+    model->selectSection(AppModel::Section::history);
+    AppModelTestAccess::set(model->snapshot, AnalysisSnapshot{});
+    AppModelTestAccess::set(model->selectedFindingIDs, {"A"});
     model->setShowDeveloperFiles(false);
     EXPECT_EQ(model->selectedSection(), AppModel::Section::history);
     EXPECT_TRUE(model->snapshot());
     EXPECT_EQ(model->selectedFindingIDs().size(), 1u);
 
     model->setShowDeveloperFiles(true);
-    model->selectedSection.set(AppModel::Section::developer);
+    model->selectSection(AppModel::Section::developer);
     model->setShowDeveloperFiles(false);
     EXPECT_FALSE(bench.defaults->boolForKey(AppModel::showDeveloperFilesKey));
     EXPECT_EQ(model->selectedSection(), AppModel::Section::applications);

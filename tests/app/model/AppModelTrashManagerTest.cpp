@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Uuid.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(AppModelTrashManagerTest, StatusLinesSayWhatTheTrashAndTheHistoryHold) {
         {LeftoversScanState::notScanned(), "1 item in your Trash, 0 system-owned."},  // left as it was
     };
     for (const auto& [state, line] : cases) {
-        model->leftovers.set(state);
+        AppModelTestAccess::set(model->leftovers, state);
         model->showLeftoversStatus();
         EXPECT_EQ(model->statusMessage(), line);
     }
@@ -121,7 +122,7 @@ TEST_F(AppModelTrashManagerTest, AScanListsEveryItemWithTheNewestHistoryOriginAn
                                          operation(home + "/Failed/item 1", trash + "/item 1", false),
                                          operation(home + "/Nowhere/item 2", std::nullopt)},
                                         now));
-    model->selectedSection.set(AppModel::Section::leftovers);
+    model->selectSection(AppModel::Section::leftovers);
 
     model->scanLeftovers();
     EXPECT_TRUE(model->isWorking());
@@ -139,7 +140,7 @@ TEST_F(AppModelTrashManagerTest, AScanListsEveryItemWithTheNewestHistoryOriginAn
 }
 
 TEST_F(AppModelTrashManagerTest, AScanFinishedUnderAnotherPaneLeavesItsStatusLineAndCanBeRefused) {
-    model->selectedSection.set(AppModel::Section::history);
+    model->selectSection(AppModel::Section::history);
     model->scanLeftovers();
     bench.executor->runUntilIdle();
     EXPECT_EQ(model->leftovers(), LeftoversScanState::scanned({}));
@@ -149,7 +150,7 @@ TEST_F(AppModelTrashManagerTest, AScanFinishedUnderAnotherPaneLeavesItsStatusLin
     environment.trashRoots = [] { return std::vector<TrashLocator::Root>{}; };
     AppModel refused(bench.dependencies(), environment);
     bench.executor->runUntilIdle();
-    refused.selectedSection.set(AppModel::Section::leftovers);
+    refused.selectSection(AppModel::Section::leftovers);
     refused.scanLeftovers();
     bench.executor->runUntilIdle();
     EXPECT_EQ(refused.leftovers(), LeftoversScanState::accessDenied());
@@ -159,7 +160,7 @@ TEST_F(AppModelTrashManagerTest, AScanFinishedUnderAnotherPaneLeavesItsStatusLin
 TEST_F(AppModelTrashManagerTest, OnlyRowsThatKnowTheirOriginReachThePutBackDialog) {
     model->requestPutBack({trashRow("a"), trashRow("b")});
     EXPECT_FALSE(model->pendingPutBackConfirmation());
-    EXPECT_TRUE(model->pendingPutBackRows.empty());
+    EXPECT_TRUE(AppModelTestAccess::pendingPutBackRows(*model).empty());
 
     const std::pair<int, std::string> texts[] = {
         {1, "1 item will be returned to the folder it came from."},
@@ -170,14 +171,14 @@ TEST_F(AppModelTrashManagerTest, OnlyRowsThatKnowTheirOriginReachThePutBackDialo
         for (int i = 0; i < count; ++i) rows.push_back(trashRow("known " + std::to_string(i), home));
         model->requestPutBack(rows);
         EXPECT_TRUE(model->pendingPutBackConfirmation());
-        EXPECT_EQ(model->pendingPutBackRows.size(), static_cast<std::size_t>(count));
+        EXPECT_EQ(AppModelTestAccess::pendingPutBackRows(*model).size(), static_cast<std::size_t>(count));
         EXPECT_EQ(model->putBackConfirmationMessage(),
                   start + " If a file with the same name is already there, the restored copy is kept alongside it "
                           "and nothing is overwritten. Nothing is deleted.");
     }
     model->cancelPutBack();
     EXPECT_FALSE(model->pendingPutBackConfirmation());
-    EXPECT_TRUE(model->pendingPutBackRows.empty());
+    EXPECT_TRUE(AppModelTestAccess::pendingPutBackRows(*model).empty());
     EXPECT_TRUE(model->putBackConfirmationMessage().starts_with("0 items will be returned to the folders they"));
 }
 
@@ -262,7 +263,7 @@ TEST_F(AppModelTrashManagerTest, RootOwnedItemsGoThroughTheHelperWhenItIsReady) 
                                               : std::vector<std::string>{"Couldn't put back 'Secret.txt': system-owned."};
         EXPECT_EQ(model->putBackResult()->failureLines(), expectedLines) << c.label;
         EXPECT_EQ(model->pendingHelperSetupInfo(), !c.helperReady) << c.label;
-        model->pendingHelperSetupInfo.set(false);
+        AppModelTestAccess::set(model->pendingHelperSetupInfo, false);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -103,7 +104,7 @@ TEST_F(AppModelTurnOffTest, TurningOffDropsEveryRowOfTheLabelAndRemembersIt) {
     shown.findings = {agent, finding("B", "/Library/LaunchAgents/" + agentLabel + ".plist", FindingKind::backgroundItem),
                       finding("C", "/Users/u/Library/Preferences/" + agentLabel + ".plist", FindingKind::preference),
                       finding("D", "/Users/u/Library/LaunchAgents/com.acme.other.plist", FindingKind::backgroundItem)};
-    model->snapshot.set(shown);
+    AppModelTestAccess::set(model->snapshot, shown);
 
     model->requestNeutralizeBackgroundItem(agent);
     model->confirmNeutralizeBackgroundItem();
@@ -118,7 +119,7 @@ TEST_F(AppModelTurnOffTest, TurningOffDropsEveryRowOfTheLabelAndRemembersIt) {
     EXPECT_TRUE(model->neutralizeResult()->wasRunning && model->neutralizeResult()->stopped &&
                 model->neutralizeResult()->disabled);
     EXPECT_EQ(*bench.trashedLeftoverLabels, std::vector<std::string>{agentLabel});
-    EXPECT_TRUE(model->neutralizedBackgroundItemLabels.contains(agentLabel));
+    EXPECT_TRUE(AppModelTestAccess::neutralizedBackgroundItemLabels(*model).contains(agentLabel));
     ASSERT_TRUE(model->snapshot());
     EXPECT_NE(model->snapshot()->id, "ORPHANS");
     EXPECT_EQ(model->snapshot()->appURL, shown.appURL);
@@ -127,7 +128,7 @@ TEST_F(AppModelTurnOffTest, TurningOffDropsEveryRowOfTheLabelAndRemembersIt) {
     EXPECT_EQ(left, (std::vector<std::string>{"C", "D"}));
     EXPECT_EQ(*orphanScans, 1);
 
-    model->snapshot.set(AnalysisSnapshot{.findings = {finding("D", "/x/com.acme.other.plist", FindingKind::backgroundItem)}});
+    AppModelTestAccess::set(model->snapshot, AnalysisSnapshot{.findings = {finding("D", "/x/com.acme.other.plist", FindingKind::backgroundItem)}});
     readableRecords({ownerlessAgent("com.acme.other")});
     turnOff(model->snapshot()->findings[0]);
     EXPECT_EQ(model->snapshot(), std::nullopt) << "the only row was dropped";
@@ -166,7 +167,7 @@ TEST_F(AppModelTurnOffTest, AnItemThatIsNoLongerRemovableIsLeftAlone) {
             << c.label;
         EXPECT_EQ(model->neutralizeResult(), std::nullopt) << c.label;
         EXPECT_TRUE(bench.commandRunner->calls().empty()) << c.label;
-        EXPECT_TRUE(model->neutralizedBackgroundItemLabels.empty()) << c.label;
+        EXPECT_TRUE(AppModelTestAccess::neutralizedBackgroundItemLabels(*model).empty()) << c.label;
         EXPECT_EQ(*orphanScans, scansBefore + 1) << c.label;
     }
 }
@@ -176,14 +177,14 @@ TEST_F(AppModelTurnOffTest, ARefusedTurnOffKeepsTheRowAndTheLabelListed) {
     const std::string badLabel = "com.acme.sync agent";
     readableRecords({ownerlessAgent(badLabel)});
     const auto agent = finding("A", "/Users/u/Library/LaunchAgents/" + badLabel + ".plist", FindingKind::backgroundItem);
-    model->snapshot.set(AnalysisSnapshot{.id = "ORPHANS", .findings = {agent}});
+    AppModelTestAccess::set(model->snapshot, AnalysisSnapshot{.id = "ORPHANS", .findings = {agent}});
 
     turnOff(agent);
 
     ASSERT_TRUE(model->neutralizeResult());
     EXPECT_TRUE(model->neutralizeResult()->refused);
     EXPECT_TRUE(bench.commandRunner->calls().empty());
-    EXPECT_TRUE(model->neutralizedBackgroundItemLabels.empty());
+    EXPECT_TRUE(AppModelTestAccess::neutralizedBackgroundItemLabels(*model).empty());
     ASSERT_TRUE(model->snapshot());
     EXPECT_EQ(model->snapshot()->id, "ORPHANS");
     EXPECT_EQ(*orphanScans, 1);

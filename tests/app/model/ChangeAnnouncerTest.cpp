@@ -5,6 +5,7 @@
 
 #include "app/model/ChangeAnnouncer.h"
 #include "app/model/Published.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -15,11 +16,11 @@ TEST(PublishedTest, AnnouncesBeforeTheValueChanges) {
     std::vector<int> seenAtAnnouncement;
     auto subscription = announcer.subscribe([&] { seenAtAnnouncement.push_back(count()); });
 
-    count.set(2);
-    count.set(2);
-    count.setIfChanged(2);
-    count.setIfChanged(3);
-    count.modify([](int& value) { value *= 10; });
+    AppModelTestAccess::set(count, 2);
+    AppModelTestAccess::set(count, 2);
+    AppModelTestAccess::setIfChanged(count, 2);
+    AppModelTestAccess::setIfChanged(count, 3);
+    AppModelTestAccess::modify(count, [](int& value) { value *= 10; });
 
     EXPECT_EQ(seenAtAnnouncement, (std::vector<int>{1, 2, 2, 3}));
     EXPECT_EQ(count(), 30);

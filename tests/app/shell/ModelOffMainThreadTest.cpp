@@ -13,6 +13,7 @@
 #include "kit/common/CommandRunner.h"
 #include "tests/app/kit/ServeEvents.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
@@ -151,7 +152,7 @@ TEST_F(ModelOffMainThreadTest, QuittingDuringARemovalAndAHomebrewUninstallEndsCl
     environment.brewPaths = {brew};
     auto model = makeModel(std::move(dependencies), std::move(environment));
 
-    model->homebrewReconcileOffer.set(HomebrewReconcileOffer{"tool", "Tool"});
+    AppModelTestAccess::set(model->homebrewReconcileOffer, HomebrewReconcileOffer{"tool", "Tool"});
     model->confirmHomebrewReconcile();
     const FileFinding file = userFile("tool.plist");
     model->executeRemoval({file}, snapshotOf({file}), "Moving selected items to Trash…");

@@ -4,6 +4,7 @@
 #include "app/views/design/buttons/SwitchControl.h"
 #include "tests/app/kit/UiDump.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,7 +31,7 @@ protected:
         model = bench.makeModel();
         bench.executor->runUntilIdle();
         bridge = std::make_unique<ModelChangeBridge>(*model);
-        model->showingSettings.set(true);
+        AppModelTestAccess::set(model->showingSettings, true);
     }
 
     SettingsFlows flows() {
@@ -202,7 +203,7 @@ TEST_F(SettingsPopoverTest, PasswordFreeRowShowsReadinessAndTheSetupError) {
     for (const Case& c : cases) {
         bench.helperManager->currentStatus = c.status;
         const auto popover = open();
-        model->helperSetupError.set(c.error);
+        AppModelTestAccess::set(model->helperSetupError, c.error);
         settle();
         EXPECT_EQ(dumpOf(*popover, "settings.passwordFree").toStdString(), passwordFreeRow + c.dump);
         auto* error = popover->findChild<QLabel*>("settings.passwordFree.error");
@@ -213,11 +214,11 @@ TEST_F(SettingsPopoverTest, PasswordFreeRowShowsReadinessAndTheSetupError) {
 
 TEST_F(SettingsPopoverTest, WatchingNotesFollowTheirConditions) {
     const auto popover = open();
-    model->sentinelEnabled.set(true);
-    model->agentOffInLoginItems.set(true);
-    model->leftoverCheckEnabled.set(true);
-    model->leftoverCheckOffInLoginItems.set(true);
-    model->leftoverCheckNotificationsAllowed.set(false);
+    AppModelTestAccess::set(model->sentinelEnabled, true);
+    AppModelTestAccess::set(model->agentOffInLoginItems, true);
+    AppModelTestAccess::set(model->leftoverCheckEnabled, true);
+    AppModelTestAccess::set(model->leftoverCheckOffInLoginItems, true);
+    AppModelTestAccess::set(model->leftoverCheckNotificationsAllowed, false);
     settle();
     EXPECT_TRUE(popover->findChild<QWidget*>("settings.watchWhileClosed")->isEnabled());
     EXPECT_EQ(dumpOf(*popover, "settings.agentNote").toStdString(), R"(QWidget #settings.agentNote
@@ -246,9 +247,9 @@ TEST_F(SettingsPopoverTest, WatchingNotesFollowTheirConditions) {
     EXPECT_EQ(popover->findChild<QWidget*>("settings.notificationsNote")->contentsMargins().left(), 32);
 
     // Watching off: the agent's note goes although its login item is still off; the box keeps its value.
-    model->sentinelEnabled.set(false);
-    model->agentEnabled.set(true);
-    model->leftoverCheckNotificationsAllowed.set(std::nullopt);
+    AppModelTestAccess::set(model->sentinelEnabled, false);
+    AppModelTestAccess::set(model->agentEnabled, true);
+    AppModelTestAccess::set(model->leftoverCheckNotificationsAllowed, std::nullopt);
     settle();
     EXPECT_FALSE(popover->findChild<QWidget*>("settings.agentNote")->isVisible());
     EXPECT_FALSE(popover->findChild<QWidget*>("settings.watchWhileClosed")->isEnabled());
@@ -286,9 +287,9 @@ TEST_F(SettingsPopoverTest, SwitchesWriteThroughTheModelAndFollowItWithoutEcho) 
     EXPECT_EQ(bench.leftoverCheckJob->registerCalls, 1);
 
     // Changes from the model reach the controls and are not written back.
-    model->sentinelEnabled.set(false);
-    model->agentEnabled.set(false);
-    model->showDeveloperFiles.set(false);
+    AppModelTestAccess::set(model->sentinelEnabled, false);
+    AppModelTestAccess::set(model->agentEnabled, false);
+    AppModelTestAccess::set(model->showDeveloperFiles, false);
     settle();
     EXPECT_FALSE(watch->isChecked());
     EXPECT_FALSE(whileClosed->isChecked());
@@ -314,15 +315,15 @@ TEST_F(SettingsPopoverTest, EveryControlThatLeadsElsewhereClosesThePopoverFirst)
         {"settings.passwordFree.setUp", ""},
         {"settings.safety", ""},
     };
-    model->sentinelEnabled.set(true);
-    model->agentOffInLoginItems.set(true);
-    model->leftoverCheckEnabled.set(true);
-    model->leftoverCheckOffInLoginItems.set(true);
-    model->leftoverCheckNotificationsAllowed.set(false);
+    AppModelTestAccess::set(model->sentinelEnabled, true);
+    AppModelTestAccess::set(model->agentOffInLoginItems, true);
+    AppModelTestAccess::set(model->leftoverCheckEnabled, true);
+    AppModelTestAccess::set(model->leftoverCheckOffInLoginItems, true);
+    AppModelTestAccess::set(model->leftoverCheckNotificationsAllowed, false);
     for (const Case& c : cases) {
-        model->showingSettings.set(true);
-        model->pendingHelperSetupInfo.set(false);
-        model->showingSafetyInfo.set(false);
+        AppModelTestAccess::set(model->showingSettings, true);
+        AppModelTestAccess::set(model->pendingHelperSetupInfo, false);
+        AppModelTestAccess::set(model->showingSafetyInfo, false);
         const auto popover = open();
         finderAnswer(true);
         log = {};
@@ -338,9 +339,9 @@ TEST_F(SettingsPopoverTest, EveryControlThatLeadsElsewhereClosesThePopoverFirst)
 
 // No settings window holds the switch: the click switches the login item on, and the note goes.
 TEST_F(SettingsPopoverTest, OpenLoginItemsSwitchesThatLoginItemOnAndChecksAgain) {
-    model->sentinelEnabled.set(true);
-    model->agentEnabled.set(true);
-    model->leftoverCheckEnabled.set(true);
+    AppModelTestAccess::set(model->sentinelEnabled, true);
+    AppModelTestAccess::set(model->agentEnabled, true);
+    AppModelTestAccess::set(model->leftoverCheckEnabled, true);
     bench.sentinelAgentManager->currentStatus = LoginItemStatus::requiresApproval;
     bench.leftoverCheckJob->currentStatus = LoginItemStatus::requiresApproval;
     model->refreshBackgroundItemStatus();
@@ -358,7 +359,7 @@ TEST_F(SettingsPopoverTest, OpenLoginItemsSwitchesThatLoginItemOnAndChecksAgain)
     EXPECT_FALSE(model->agentOffInLoginItems());
     EXPECT_TRUE(model->leftoverCheckOffInLoginItems());
 
-    model->showingSettings.set(true);
+    AppModelTestAccess::set(model->showingSettings, true);
     popover = open();
     QTest::mouseClick(control(*popover, "settings.leftoverCheckNote.open"), Qt::LeftButton);
     settle();
@@ -386,12 +387,12 @@ TEST_F(SettingsPopoverTest, OpeningAndActivationRefreshWhatTheSystemCanChange) {
     // Opening asks for the Finder status, forgets the helper's last answer so it is asked again,
     // and reads the login items; without the weekly check it asks nothing about notifications.
     bench.notifier->allowed = false;
-    model->sentinelEnabled.set(true);
-    model->agentEnabled.set(true);
+    AppModelTestAccess::set(model->sentinelEnabled, true);
+    AppModelTestAccess::set(model->agentEnabled, true);
     bench.sentinelAgentManager->currentStatus = LoginItemStatus::requiresApproval;
     auto popover = std::make_unique<SettingsPopover>(*model, *bridge, flows());
     EXPECT_EQ(model->helperResponds(), std::nullopt);
-    EXPECT_TRUE(model->helperProbeInFlight);
+    EXPECT_TRUE(AppModelTestAccess::helperProbeInFlight(*model));
     EXPECT_EQ(log.calls, std::vector<std::string>{"checkFinder"});
     settle();
     EXPECT_TRUE(model->agentOffInLoginItems());
@@ -399,9 +400,9 @@ TEST_F(SettingsPopoverTest, OpeningAndActivationRefreshWhatTheSystemCanChange) {
     popover.reset();
 
     // While a probe runs, opening leaves the helper's answer alone.
-    model->helperProbeInFlight = true;
-    model->helperResponds.set(false);
-    model->leftoverCheckEnabled.set(true);
+    AppModelTestAccess::helperProbeInFlight(*model) = true;
+    AppModelTestAccess::set(model->helperResponds, false);
+    AppModelTestAccess::set(model->leftoverCheckEnabled, true);
     popover = std::make_unique<SettingsPopover>(*model, *bridge, flows());
     EXPECT_EQ(model->helperResponds(), false);
     settle();

@@ -7,6 +7,7 @@
 #include "testing/FindingsFixture.h"
 #include "tests/app/kit/UiDump.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -114,10 +115,10 @@ TEST_F(BulkUninstallViewTest, ThePickListOffersEveryNonSystemAppAndItsControlsFo
     EXPECT_EQ(dumpOf(*view, "bulk.review"),
               "corvanta::CVButton #bulk.review \"Review 3 Apps\" symbol=checklist tooltip=\"Review the ticked apps one "
               "at a time; each is removed only after you confirm it.\"\n");
-    model->isWorking.set(true);
+    AppModelTestAccess::set(model->isWorking, true);
     settle();
     EXPECT_FALSE(child(*view, "bulk.review")->isEnabled());
-    model->isWorking.set(false);
+    AppModelTestAccess::set(model->isWorking, false);
     settle();
 
     click(child(*view, "bulk.clear"));
@@ -155,8 +156,8 @@ TEST_F(BulkUninstallViewTest, APickRowTogglesOncePerClickWhereverItIsClicked) {
 
 TEST_F(BulkUninstallViewTest, TheReviewBarFollowsThePassAndListsOnlyTheCurrentAppsAnalysis) {
     auto view = show();
-    model->selectedApplicationID.set(beta.url);
-    model->bulkQueue.set(BulkQueue{.appIDs = {alpha.url, beta.url, gamma.url}, .index = 1});
+    AppModelTestAccess::set(model->selectedApplicationID, beta.url);
+    AppModelTestAccess::set(model->bulkQueue, BulkQueue{.appIDs = {alpha.url, beta.url, gamma.url}, .index = 1});
     settle();
     EXPECT_EQ(view->findChild<QWidget*>("bulk.pick"), nullptr);
     EXPECT_EQ(dumpOf(*view, "bulk.bar"),
@@ -173,25 +174,25 @@ TEST_F(BulkUninstallViewTest, TheReviewBarFollowsThePassAndListsOnlyTheCurrentAp
     // Another application's analysis is never listed under the bar.
     auto snapshot = testing::detailFixtureSnapshot(false);
     snapshot.appURL = alpha.url;
-    model->snapshot.set(snapshot);
+    AppModelTestAccess::set(model->snapshot, snapshot);
     settle();
     EXPECT_EQ(view->findChild<FindingsView*>(), nullptr);
     snapshot.appURL = beta.url;
-    model->snapshot.set(snapshot);
-    model->bulkQueue.modify([this](std::optional<BulkQueue>& queue) { queue->confirmedAppIDs.insert(alpha.url); });
+    AppModelTestAccess::set(model->snapshot, snapshot);
+    AppModelTestAccess::modify(model->bulkQueue, [this](std::optional<BulkQueue>& queue) { queue->confirmedAppIDs.insert(alpha.url); });
     settle();
     EXPECT_NE(view->findChild<FindingsView*>(), nullptr);
     EXPECT_EQ(dumpOf(*view, "bulk.removed"),
               "corvanta::CountChip #bulk.removed \"1 removed\" tooltip=\"Apps you have already confirmed and moved to the "
               "Trash in this bulk pass.\"\n");
 
-    model->isWorking.set(true);
+    AppModelTestAccess::set(model->isWorking, true);
     settle();
     EXPECT_FALSE(child(*view, "bulk.skip")->isEnabled());
     EXPECT_FALSE(child(*view, "bulk.end")->isEnabled());
 
-    model->bulkQueue.modify([](std::optional<BulkQueue>& queue) { queue->index = 2; });
-    model->selectedApplicationID.set(gamma.url);
+    AppModelTestAccess::modify(model->bulkQueue, [](std::optional<BulkQueue>& queue) { queue->index = 2; });
+    AppModelTestAccess::set(model->selectedApplicationID, gamma.url);
     settle();
     EXPECT_EQ(child<QAbstractButton>(*view, "bulk.end")->text(), "Finish");
     EXPECT_EQ(dumpOf(*view, "bulk.analysis.progress"),
@@ -199,7 +200,7 @@ TEST_F(BulkUninstallViewTest, TheReviewBarFollowsThePassAndListsOnlyTheCurrentAp
               "  corvanta::BusyIndicator\n"
               "  corvanta::TintedLabel \"Analyzing Gamma…\"\n");
 
-    model->bulkQueue.set(std::nullopt);
+    AppModelTestAccess::set(model->bulkQueue, std::nullopt);
     settle();
     EXPECT_NE(view->findChild<QWidget*>("bulk.pick"), nullptr);
 }

@@ -10,6 +10,7 @@
 #include "testing/FindingsFixture.h"
 #include "tests/app/kit/UiDump.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -104,7 +105,7 @@ TEST_F(AppDetailViewTest, BeforeAnalysisTheHeaderAndReadyToAnalyzeShow) {
     const int headerBottom = view->findChild<QWidget*>("appDetail.header")->parentWidget()->geometry().bottom();
     const auto* symbol = view->findChild<QWidget*>("appDetail.emptyState")->findChild<SymbolLabel*>();
     EXPECT_LT(symbol->mapTo(view.get(), QPoint(0, 0)).y() - headerBottom, 40);
-    model->isWorking.set(true);
+    AppModelTestAccess::set(model->isWorking, true);
     QApplication::processEvents();
     EXPECT_FALSE(button(*view, "appDetail.analyze")->isEnabled());
     EXPECT_EQ(button(*view, "appDetail.analyze")->toolTip(),
@@ -212,12 +213,12 @@ TEST_F(AppDetailViewTest, MoveToTrashOnlyRaisesTheConfirmation) {
     auto view = showDetail(editor);
     analyze(false);
     model->selectRecommended();
-    model->helperSetupError.set("earlier failure");
+    AppModelTestAccess::set(model->helperSetupError, "earlier failure");
     QApplication::processEvents();
     button(*view, "findings.moveToTrash")->click();
     EXPECT_TRUE(model->pendingTrashConfirmation());
     EXPECT_EQ(model->helperSetupError(), std::nullopt);
-    model->isWorking.set(true);
+    AppModelTestAccess::set(model->isWorking, true);
     QApplication::processEvents();
     EXPECT_FALSE(button(*view, "findings.moveToTrash")->isEnabled());
     EXPECT_EQ(button(*view, "findings.moveToTrash")->toolTip(),

@@ -5,6 +5,7 @@
 #include "testing/FindingsFixture.h"
 #include "tests/app/kit/UiDump.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QApplication>
 #include <QTest>
@@ -66,8 +67,8 @@ TEST_F(DeveloperFilesViewTest, WithoutResultsThePaneShowsTheScanOrThatNothingWas
     // An application's analysis still held from before is not listed while the scan runs.
     auto application = testing::detailFixtureSnapshot(false);
     application.appURL = FileURL::directory("/Applications/Editor.app");
-    model->snapshot.set(application);
-    model->isWorking.set(true);
+    AppModelTestAccess::set(model->snapshot, application);
+    AppModelTestAccess::set(model->isWorking, true);
     settle();
     EXPECT_EQ(dumpOf("developer.progress"),
               "corvanta::PaneProgress #developer.progress\n"
@@ -77,7 +78,7 @@ TEST_F(DeveloperFilesViewTest, WithoutResultsThePaneShowsTheScanOrThatNothingWas
 }
 
 TEST_F(DeveloperFilesViewTest, AScansResultsAreListedEvenWhenEmptyAndStayDuringARescan) {
-    model->snapshot.set(developerSnapshot({}));
+    AppModelTestAccess::set(model->snapshot, developerSnapshot({}));
     settle();
     auto* findings = view->findChild<FindingsView*>();
     ASSERT_NE(findings, nullptr);
@@ -85,12 +86,12 @@ TEST_F(DeveloperFilesViewTest, AScansResultsAreListedEvenWhenEmptyAndStayDuringA
     EXPECT_EQ(dumpOf("developer.empty"), "(none)");
 
     using testing::makeFinding;
-    model->snapshot.set(developerSnapshot(
+    AppModelTestAccess::set(model->snapshot, developerSnapshot(
         {makeFinding({.path = "/Users/u/Library/Developer/Xcode/DerivedData", .kind = FindingKind::cache,
                       .byteCount = 3'000'000'000}),
          makeFinding({.path = "/Users/u/Library/Developer/Xcode/iOS DeviceSupport", .kind = FindingKind::cache,
                       .byteCount = 12'000'000'000})}));
-    model->isWorking.set(true);
+    AppModelTestAccess::set(model->isWorking, true);
     settle();
     EXPECT_EQ(view->findChild<FindingsView*>(), findings);
     EXPECT_EQ(findings->snapshot().findings.size(), 2u);

@@ -6,6 +6,7 @@
 #include "testing/FindingsFixture.h"
 #include "tests/app/kit/UiDump.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -98,7 +99,7 @@ protected:
     void scan(std::vector<FileFinding> findings) {
         scanAnswer.groups.clear();
         if (!findings.empty()) scanAnswer.groups.push_back({"com.example.gone", std::move(findings)});
-        model->selectedSection.set(AppModel::Section::orphans);
+        model->selectSection(AppModel::Section::orphans);
         model->scanOrphans();
         bench.executor->runUntilIdle();
         settle();
@@ -172,11 +173,11 @@ TEST_F(OrphansViewTest, TheGuidanceBulletsAreThePointsThatHoldForTheFindingsOnSc
 
 TEST_F(OrphansViewTest, TheCountFollowsTheFindingsAndARescanKeepsThemOnScreen) {
     using C = FindingConfidence;
-    model->snapshot.set(orphanSnapshot({leftover("a", C::review)}));
+    AppModelTestAccess::set(model->snapshot, orphanSnapshot({leftover("a", C::review)}));
     settle();
     EXPECT_EQ(dumpOf("orphans.count"), "corvanta::TintedLabel #orphans.count \"· 1 item\"\n");
-    model->snapshot.set(orphanSnapshot({leftover("a", C::review), leftover("b", C::probablyLeftover)}));
-    model->isWorking.set(true);
+    AppModelTestAccess::set(model->snapshot, orphanSnapshot({leftover("a", C::review), leftover("b", C::probablyLeftover)}));
+    AppModelTestAccess::set(model->isWorking, true);
     settle();
     EXPECT_EQ(dumpOf("orphans.count"), "corvanta::TintedLabel #orphans.count \"· 2 items\"\n");
     auto* findings = view->findChild<FindingsView*>();
@@ -185,14 +186,14 @@ TEST_F(OrphansViewTest, TheCountFollowsTheFindingsAndARescanKeepsThemOnScreen) {
     EXPECT_EQ(dumpOf("orphans.progress"), "(none)");
 
     // A scan that finds nothing leaves no snapshot: the progress while it runs, then the empty state.
-    model->snapshot.set(std::nullopt);
+    AppModelTestAccess::set(model->snapshot, std::nullopt);
     settle();
     EXPECT_EQ(dumpOf("orphans.count"), "(none)");
     EXPECT_EQ(dumpOf("orphans.progress"),
               "corvanta::PaneProgress #orphans.progress\n"
               "  corvanta::BusyIndicator\n"
               "  corvanta::TintedLabel \"Looking for leftovers from apps that aren't installed…\"\n");
-    model->isWorking.set(false);
+    AppModelTestAccess::set(model->isWorking, false);
     settle();
     EXPECT_NE(dumpOf("orphans.empty"), "(none)");
 }
@@ -200,8 +201,8 @@ TEST_F(OrphansViewTest, TheCountFollowsTheFindingsAndARescanKeepsThemOnScreen) {
 TEST_F(OrphansViewTest, AnApplicationsAnalysisIsNotListedAsOrphans) {
     auto snapshot = testing::detailFixtureSnapshot(false);
     snapshot.appURL = FileURL::directory("/Applications/Editor.app");
-    model->snapshot.set(snapshot);
-    model->isWorking.set(true);
+    AppModelTestAccess::set(model->snapshot, snapshot);
+    AppModelTestAccess::set(model->isWorking, true);
     settle();
     EXPECT_EQ(view->findChild<FindingsView*>(), nullptr);
     EXPECT_EQ(dumpOf("orphans.count"), "(none)");

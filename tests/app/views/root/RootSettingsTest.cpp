@@ -6,6 +6,7 @@
 #include "app/views/root/RootText.h"
 #include "app/views/root/RootView.h"
 #include "tests/app/kit/MainWindowGallery.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -55,7 +56,7 @@ TEST_F(RootSettingsTest, SettingsHangsUnderItsButtonAndClosesOnAClickOutsideOrEs
     EXPECT_FALSE(mw.model->showingSettings());
     EXPECT_FALSE(view->overlays().isOpen(Layer::settings));
 
-    mw.model->showingSettings.set(true);
+    AppModelTestAccess::set(mw.model->showingSettings, true);
     settle();
     ASSERT_TRUE(view->overlays().isOpen(Layer::settings));
     QTest::keyClick(view->findChild<QLineEdit*>("sidebar.search"), Qt::Key_Escape);
@@ -113,7 +114,7 @@ TEST_F(RootSettingsTest, FirstClicksCatchersCoverRescanAndSettings) {
     auto view = show();
     EXPECT_TRUE(view->settingsCatcher().isCatcherEnabled());
     EXPECT_TRUE(view->rescanCatcher().isCatcherEnabled());
-    mw.model->isWorking.set(true);
+    AppModelTestAccess::set(mw.model->isWorking, true);
     settle();
     EXPECT_FALSE(view->rescanCatcher().isCatcherEnabled());
     EXPECT_TRUE(view->settingsCatcher().isCatcherEnabled());

@@ -2,6 +2,7 @@
 #include "app/views/root/RootText.h"
 #include "app/views/root/WindowBridges.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +52,9 @@ TEST(RootTextTest, ADropReviewsOnlyAFirstLocalFile) {
 TEST(RootTextTest, ModelLayersStackInOrderAndFollowTheirFlags) {
     ModelTestBench bench;
     auto model = bench.makeModel();
-    model->pendingHelperSetupInfo.set(true);
-    model->pendingTrashConfirmation.set(true);
-    model->showingSettings.set(true);
+    AppModelTestAccess::set(model->pendingHelperSetupInfo, true);
+    AppModelTestAccess::set(model->pendingTrashConfirmation, true);
+    AppModelTestAccess::set(model->showingSettings, true);
     const auto layers = modelLayers(*model);
     std::vector<Layer> order;
     std::vector<Layer> open;

@@ -21,7 +21,7 @@ TEST(RootToolPanes, EachToolSectionShowsItsPane) {
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     const auto shows = [&](Section section) {
-        mw.model->selectedSection.set(section);
+        mw.model->selectSection(section);
         QApplication::processEvents();
         QApplication::processEvents();
         return view.detail();

@@ -13,6 +13,7 @@
 #include "tests/app/kit/TrashGallery.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/kit/UiDump.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -108,7 +109,7 @@ protected:
 
 TEST_F(RootViewTest, WindowShowsToolbarSidebarEmptyStateAndStatusBar) {
     auto view = show();
-    mw.model->selectedApplicationID.set(std::nullopt);
+    AppModelTestAccess::set(mw.model->selectedApplicationID, std::nullopt);
     settle();
     EXPECT_EQ(uiDump(*view).toStdString(),
               "corvanta::RootView #rootView\n"
@@ -182,7 +183,7 @@ TEST_F(RootViewTest, TypingFiltersTheSidebarThroughTheModelAndCodeUpdatesTheFiel
 
     int writes = 0;
     auto counting = mw.model->observeWillChange([&] { ++writes; });
-    mw.model->searchText.set("lum");
+    AppModelTestAccess::set(mw.model->searchText, "lum");
     settle();
     EXPECT_EQ(field->text(), "lum");
     EXPECT_EQ(writes, 1);  // the model's own write; the field wrote nothing back
@@ -249,8 +250,8 @@ TEST_F(RootViewTest, EscapeClosesOnlyTheTopModelLayer) {
         flows.layers[layer] = [](std::function<void()> close) { return new ClosingLayer(std::move(close)); };
     }
     auto view = show(std::move(flows));
-    mw.model->pendingTrashConfirmation.set(true);
-    mw.model->pendingHelperSetupInfo.set(true);
+    AppModelTestAccess::set(mw.model->pendingTrashConfirmation, true);
+    AppModelTestAccess::set(mw.model->pendingHelperSetupInfo, true);
     settle();
     EXPECT_EQ(view->overlays().topLayer(), view->overlays().layer(Layer::helperSetup));
     QTest::keyClick(view->findChild<QLineEdit*>("sidebar.search"), Qt::Key_Escape);
@@ -262,7 +263,7 @@ TEST_F(RootViewTest, EscapeClosesOnlyTheTopModelLayer) {
 
 TEST_F(RootViewTest, TheSafetySheetClosesWithEscapeAndClearsItsFlag) {
     auto view = show();
-    mw.model->showingSafetyInfo.set(true);
+    mw.model->showSafetyInfo();
     settle();
     ASSERT_TRUE(view->overlays().isOpen(Layer::transparency));
     QTest::keyClick(view->findChild<QLineEdit*>("sidebar.search"), Qt::Key_Escape);
@@ -298,7 +299,7 @@ TEST_F(RootViewTest, EscapeClosesTheTransparencySheetFromEveryOrigin) {
     escape();
     EXPECT_FALSE(sheetShown());
 
-    mw.model->showingSafetyInfo.set(true);
+    mw.model->showSafetyInfo();
     settle();
     ASSERT_TRUE(sheetShown());
     escape();
@@ -309,12 +310,12 @@ TEST_F(RootViewTest, EscapeClosesTheTransparencySheetFromEveryOrigin) {
 TEST_F(RootViewTest, TheSetupTickExistsOnlyWhileTheSetupDialogIsPending) {
     auto view = show();
     EXPECT_EQ(view->helperSetupTick(), nullptr);
-    mw.model->pendingHelperSetupInfo.set(true);
+    AppModelTestAccess::set(mw.model->pendingHelperSetupInfo, true);
     settle();
     ASSERT_NE(view->helperSetupTick(), nullptr);
     EXPECT_EQ(view->helperSetupTick()->interval(), 1000);
     EXPECT_TRUE(view->helperSetupTick()->isActive());
-    mw.model->pendingHelperSetupInfo.set(false);
+    AppModelTestAccess::set(mw.model->pendingHelperSetupInfo, false);
     settle();
     EXPECT_EQ(view->helperSetupTick(), nullptr);
 }
@@ -322,16 +323,16 @@ TEST_F(RootViewTest, TheSetupTickExistsOnlyWhileTheSetupDialogIsPending) {
 TEST_F(RootViewTest, RescanAndSettingsFollowTheSectionAndTheModel) {
     auto view = show();
     auto* rescan = view->findChild<CVButton*>("toolbar.rescan");
-    mw.model->selectedSection.set(Section::history);
+    mw.model->selectSection(Section::history);
     settle();
     EXPECT_FALSE(rescan->isEnabled());
     EXPECT_EQ(rescan->toolTip(), "Rescan the current view.");
     EXPECT_NE(view->findChild<QWidget*>("history.view"), nullptr);
-    mw.model->selectedSection.set(Section::applications);
-    mw.model->isWorking.set(true);
+    mw.model->selectSection(Section::applications);
+    AppModelTestAccess::set(mw.model->isWorking, true);
     settle();
     EXPECT_FALSE(rescan->isEnabled());
-    mw.model->isWorking.set(false);
+    AppModelTestAccess::set(mw.model->isWorking, false);
     settle();
     const int discoveries = mw.bench.discovery->calls;
     QTest::mouseClick(rescan, Qt::LeftButton);
@@ -353,7 +354,7 @@ void clickThroughWindow(QWidget& widget) {
 TEST_F(RootViewTest, AResultCardLeavesRescanAndSettingsReachable) {
     auto view = show();
     settle();
-    mw.model->removalOutcome.set(removalOutcome(1, 1));
+    AppModelTestAccess::set(mw.model->removalOutcome, removalOutcome(1, 1));
     settle();
     ASSERT_TRUE(view->overlays().isOpen(Layer::notice));
     auto* rescan = view->findChild<CVButton*>("toolbar.rescan");
@@ -369,7 +370,7 @@ TEST_F(RootViewTest, AResultCardLeavesRescanAndSettingsReachable) {
     EXPECT_EQ(mw.bench.discovery->calls, discoveries + 1);  // ... and the scan runs
     EXPECT_FALSE(view->overlays().isOpen(Layer::notice));
 
-    mw.model->removalOutcome.set(removalOutcome(1, 1));
+    AppModelTestAccess::set(mw.model->removalOutcome, removalOutcome(1, 1));
     settle();
     clickThroughWindow(*settings);
     settle();
@@ -377,17 +378,17 @@ TEST_F(RootViewTest, AResultCardLeavesRescanAndSettingsReachable) {
 }
 
 TEST_F(RootViewTest, AfterEscapeClosesACardInTheTrashManagerTheNextClickSelectsARow) {
-    mw.model->selectedSection.set(Section::leftovers);
+    mw.model->selectSection(Section::leftovers);
     auto view = show();
     settle();
-    mw.model->leftovers.set(LeftoversScanState::scanned({twelveTrashRows(mw.bench.trashFolder(), mw.bench.executor->now())}));
+    AppModelTestAccess::set(mw.model->leftovers, LeftoversScanState::scanned({twelveTrashRows(mw.bench.trashFolder(), mw.bench.executor->now())}));
     settle();
     auto* trash = view->findChild<LeftoversView*>();
     ASSERT_NE(trash, nullptr);
     auto& list = trash->list();
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 0)).center());
     settle();
-    mw.model->putBackResult.set(PutBackResult{});
+    AppModelTestAccess::set(mw.model->putBackResult, PutBackResult{});
     settle();
     ASSERT_TRUE(view->overlays().isOpen(Layer::notice));
     QTest::keyClick(view->window()->windowHandle(), Qt::Key_Escape);
@@ -486,7 +487,7 @@ TEST_F(RootViewTest, TheFindingsResetControlRunsTheModelsResetRequest) {
 
     mw.model->cancelResetToDefaults();
     analysed.isApplicationRunning = true;
-    mw.model->snapshot.set(analysed);
+    AppModelTestAccess::set(mw.model->snapshot, analysed);
     settle();
     EXPECT_FALSE(reset->isVisible()) << "no reset while the application runs";
 }

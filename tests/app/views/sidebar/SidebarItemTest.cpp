@@ -1,5 +1,6 @@
 #include "app/views/sidebar/SidebarItem.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ protected:
         flows.showHistoryStatus = [this] { calls.push_back("showHistoryStatus"); };
         flows.scanDevArtifacts = [this] {
             calls.push_back("scanDevArtifacts");
-            model->selectedSection.set(Section::developer);
+            model->selectSection(Section::developer);
         };
         flows.showBulkStatus = [this] { calls.push_back("showBulkStatus"); };
         flows.scanLeftovers = [this] { calls.push_back("scanLeftovers"); };
@@ -77,10 +78,10 @@ protected:
 
 TEST_F(SidebarSelectTest, ToolsScanOnlyWhatIsNotThereYet) {
     select(Kind::orphans);
-    model->orphanGroups.set({OrphanGroup{}});
+    AppModelTestAccess::set(model->orphanGroups, {OrphanGroup{}});
     select(Kind::orphans);
     select(Kind::leftovers);
-    model->leftovers.set(LeftoversScanState::accessDenied());
+    AppModelTestAccess::set(model->leftovers, LeftoversScanState::accessDenied());
     select(Kind::leftovers);
     select(Kind::developer);
     select(Kind::developer);
@@ -92,8 +93,8 @@ TEST_F(SidebarSelectTest, ToolsScanOnlyWhatIsNotThereYet) {
 }
 
 TEST_F(SidebarSelectTest, OnlyBulkUninstallKeepsARunningPass) {
-    model->bulkSelectedAppIDs.set({editor.url});
-    model->bulkQueue.set(BulkQueue{});
+    model->selectBulkApps({editor.url});
+    AppModelTestAccess::set(model->bulkQueue, BulkQueue{});
     select(Kind::bulk);
     EXPECT_TRUE(model->bulkQueue().has_value());
     EXPECT_TRUE(calls.empty());

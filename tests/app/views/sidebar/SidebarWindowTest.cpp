@@ -13,6 +13,7 @@
 #include "testing/TemporaryFolder.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tools/demo-home/DemoHome.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QApplication>
 #include <QListView>
@@ -40,8 +41,8 @@ bool near(QRgb a, QRgb b) {
 class SidebarWindowTest : public ::testing::Test {
 protected:
     std::unique_ptr<RootView> show(std::vector<InstalledApplication> applications) {
-        mw.model->applications.set(std::move(applications));
-        mw.model->selectedApplicationID.set(std::nullopt);
+        AppModelTestAccess::set(mw.model->applications, std::move(applications));
+        AppModelTestAccess::set(mw.model->selectedApplicationID, std::nullopt);
         auto view = mw.showRootView();
         settle();
         return view;
@@ -136,7 +137,7 @@ TEST_F(SidebarWindowTest, ABulkPickRowShowsTheDemoApplicationsIcnsAndOnlyRowsInS
         applications.push_back(fixtureApplication(name, "/Applications/" + name + ".app"));
     }
     auto view = show(applications);
-    mw.model->selectedSection.set(AppModel::Section::bulk);
+    mw.model->selectSection(AppModel::Section::bulk);
     settle();
     auto* pick = view->findChild<QWidget*>("bulk.pick");
     ASSERT_NE(pick, nullptr);
@@ -228,7 +229,7 @@ TEST_F(SidebarWindowTest, AnApplicationSelectedElsewhereIsScrolledIntoSightOnceA
     EXPECT_TRUE(inSight(many[290]));
 
     list.verticalScrollBar()->setValue(0);
-    mw.model->statusMessage.set("Something else changed.");
+    mw.model->showStatus("Something else changed.");
     settle();
     EXPECT_EQ(list.verticalScrollBar()->value(), 0);
 }

@@ -7,6 +7,7 @@
 #include "tests/app/kit/TrashGallery.h"
 #include "kit/trash/DateFormat.h"
 #include "tests/app/kit/UiDump.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -38,7 +39,7 @@ protected:
     }
 
     void scanned(std::vector<LeftoverRow> rows) {
-        mw.model->leftovers.set(LeftoversScanState::scanned({std::move(rows)}));
+        AppModelTestAccess::set(mw.model->leftovers, LeftoversScanState::scanned({std::move(rows)}));
         settle();
     }
 
@@ -96,15 +97,15 @@ TEST_F(LeftoversViewTest, TheHeaderStaysOverEveryState) {
 }
 
 TEST_F(LeftoversViewTest, ProgressAccessDeniedAndEmptyStates) {
-    mw.model->isWorking.set(true);
+    AppModelTestAccess::set(mw.model->isWorking, true);
     auto view = show();
     EXPECT_EQ(contentDump(*view), "QStackedWidget #trash.content\n"
         "  corvanta::PaneProgress #trash.progress\n"
         "    corvanta::BusyIndicator\n"
         "    corvanta::TintedLabel \"Checking your Trash…\"\n");
 
-    mw.model->isWorking.set(false);
-    mw.model->leftovers.set(LeftoversScanState::accessDenied());
+    AppModelTestAccess::set(mw.model->isWorking, false);
+    AppModelTestAccess::set(mw.model->leftovers, LeftoversScanState::accessDenied());
     settle();
     EXPECT_EQ(contentDump(*view), "QStackedWidget #trash.content\n"
         "  QWidget #trash.accessDenied\n"
@@ -225,12 +226,12 @@ TEST_F(LeftoversViewTest, PutBackAndDeleteFollowTheSelection) {
 
     QTest::mouseClick(&putBack, Qt::LeftButton);
     EXPECT_TRUE(mw.model->pendingPutBackConfirmation());
-    EXPECT_EQ(names(mw.model->pendingPutBackRows), std::vector<std::string>{"Installer Logs"});
+    EXPECT_EQ(names(AppModelTestAccess::pendingPutBackRows(*mw.model)), std::vector<std::string>{"Installer Logs"});
 
-    mw.model->deletePhraseInput.set("typed");
+    AppModelTestAccess::set(mw.model->deletePhraseInput, "typed");
     QTest::mouseClick(&remove, Qt::LeftButton);
     EXPECT_TRUE(mw.model->pendingDeleteConfirmation());
-    EXPECT_EQ(names(mw.model->pendingDeleteRows),
+    EXPECT_EQ(names(AppModelTestAccess::pendingDeleteRows(*mw.model)),
               (std::vector<std::string>{"Metronome Samples", "Quill.pkg", "Installer Logs"}));
     ASSERT_TRUE(mw.model->deletePreview().has_value());
     EXPECT_EQ(mw.model->deletePreview()->itemCount, 3);
@@ -312,12 +313,12 @@ TEST_F(LeftoversViewTest, AChangedTrashDropsTheSelectionOnlyWhileTheListIsShown)
     auto view = show();
     scanned(rows);
     clickNamed(*view, "Quill.pkg");
-    mw.model->isWorking.set(true);
+    AppModelTestAccess::set(mw.model->isWorking, true);
     settle();
     auto fewer = rows;
     fewer.pop_back();
-    mw.model->leftovers.set(LeftoversScanState::scanned({fewer}));
-    mw.model->isWorking.set(false);
+    AppModelTestAccess::set(mw.model->leftovers, LeftoversScanState::scanned({fewer}));
+    AppModelTestAccess::set(mw.model->isWorking, false);
     settle();
     EXPECT_EQ(names(view->selectedRows()), std::vector<std::string>{"Quill.pkg"});
 
@@ -341,12 +342,12 @@ TEST_F(LeftoversViewTest, TheListShowsTheModelsRowsWithoutHoldingAnOlderScan) {
     EXPECT_EQ(names(view->selectedRows()), std::vector<std::string>{"Quill.pkg"});
 
     // A scan that lands while other work still shows progress is listed once the work ends.
-    mw.model->isWorking.set(true);
+    AppModelTestAccess::set(mw.model->isWorking, true);
     settle();
     auto fewer = rows;
     fewer.pop_back();
     scanned(fewer);
-    mw.model->isWorking.set(false);
+    AppModelTestAccess::set(mw.model->isWorking, false);
     settle();
     EXPECT_EQ(view->arranged().size(), fewer.size());
 }
@@ -355,7 +356,7 @@ TEST_F(LeftoversViewTest, AnUnscannedTrashIsScannedEachTimeItComesOnScreen) {
     auto view = show();  // scans the fixture home's empty Trash
     EXPECT_EQ(view->shownContent(), LeftoversContent::empty);
     const auto resetAndLook = [this] {
-        mw.model->leftovers.set(LeftoversScanState::notScanned());
+        AppModelTestAccess::set(mw.model->leftovers, LeftoversScanState::notScanned());
         QApplication::processEvents();
         QApplication::processEvents();
         return mw.model->isWorking();

@@ -13,6 +13,7 @@
 #include "app/views/trash/LeftoversView.h"
 #include "tests/app/modelkit/ModelTestBench.h"
 #include "tests/app/kit/MainWindowGallery.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -71,7 +72,7 @@ TEST(MarkupNames, EveryTooltipThatCarriesANameOrPathShowsItVerbatim) {
          [](QWidget& phase) { return child(phase, "bulk.skip")->toolTip(); }},
         {"status line",
          [&] {
-             mw.model->statusMessage.set("Analyzed " + hostile + ".");
+             mw.model->showStatus("Analyzed " + hostile + ".");
              return std::make_unique<StatusBar>(*mw.model, *mw.bridge);
          },
          [](QWidget& bar) { return child(bar, "statusBar.message")->toolTip(); }},
@@ -113,7 +114,7 @@ TEST(MarkupNames, EveryTooltipThatCarriesANameOrPathShowsItVerbatim) {
              row.path = mw.bench.trashFolder() + "/" + hostile;
              auto view = std::make_unique<LeftoversView>(*mw.model, *mw.bridge);
              mw.bench.executor->runUntilIdle();
-             mw.model->leftovers.set(LeftoversScanState::scanned({{row}}));
+             AppModelTestAccess::set(mw.model->leftovers, LeftoversScanState::scanned({{row}}));
              return view;
          },
          [](QWidget& view) {

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <type_traits>
+#include <utility>
+
+#include "app/model/AppModel.h"
+#include "app/model/Published.h"
+
+namespace corvanta {
+
+// The tests' one way past the model's methods, for arranging a state that no method leads to
+// quickly: writes a published field (announcing, as the model's own writes do) and reaches the
+// model's private plain state. Only tests include this header; views and dialogs cannot write
+// model state.
+struct AppModelTestAccess {
+    template <typename T>
+    static void set(Published<T>& field, std::type_identity_t<T> value) {
+        field.set(std::move(value));
+    }
+    template <typename T>
+    static void set(SharedPublished<T>& field, std::type_identity_t<T> value) {
+        field.set(std::move(value));
+    }
+    template <typename T>
+    static void setIfChanged(Published<T>& field, std::type_identity_t<T> value) {
+        field.setIfChanged(std::move(value));
+    }
+    template <typename T, typename Change>
+    static void modify(Published<T>& field, Change&& change) {
+        field.modify(std::forward<Change>(change));
+    }
+
+    // The model's plain state.
+    static auto& selfMovedApps(AppModel& model) { return model.selfMovedApps; }
+    static auto& recentlyOfferedBundleIDs(AppModel& model) { return model.recentlyOfferedBundleIDs; }
+    static auto& trashSentinel(AppModel& model) { return model.trashSentinel; }
+    static auto& leftoverCheckTask(AppModel& model) { return model.leftoverCheckTask; }
+    static auto& leftoverCheckWaitingForDiscovery(AppModel& model) { return model.leftoverCheckWaitingForDiscovery; }
+    static auto& leftoverCheckRunning(AppModel& model) { return model.leftoverCheckRunning; }
+    static auto& leftoverCheckRegistrationFailed(AppModel& model) { return model.leftoverCheckRegistrationFailed; }
+    static auto& hasDiscoveredApplications(AppModel& model) { return model.hasDiscoveredApplications; }
+    static auto& onRemovalComplete(AppModel& model) { return model.onRemovalComplete; }
+    static auto& scheduledFollowUpTasks(AppModel& model) { return model.scheduledFollowUpTasks; }
+    static auto& retryableFindings(AppModel& model) { return model.retryableFindings; }
+    static auto& lastRemovalSnapshot(AppModel& model) { return model.lastRemovalSnapshot; }
+    static auto& resetPriorSelection(AppModel& model) { return model.resetPriorSelection; }
+    static auto& pendingPutBackRows(AppModel& model) { return model.pendingPutBackRows; }
+    static auto& pendingDeleteRows(AppModel& model) { return model.pendingDeleteRows; }
+    static auto& pendingForceEmptyRows(AppModel& model) { return model.pendingForceEmptyRows; }
+    static auto& neutralizedBackgroundItemLabels(AppModel& model) { return model.neutralizedBackgroundItemLabels; }
+    static auto& fullDiskAccessAtLaunch(AppModel& model) { return model.fullDiskAccessAtLaunch; }
+    static auto& helperProbeInFlight(AppModel& model) { return model.helperProbeInFlight; }
+};
+
+}  // namespace corvanta

@@ -80,6 +80,8 @@ Result<std::string, TrashFailure> moveItemToTrash(const std::string& path, const
 
 Result<std::string, TrashFailure> moveItemToTrash(const std::string& path, const std::string& homeFolder, uid_t uid,
                                                   const std::vector<std::string>& volumeMountPoints) {
+    // A relative path would be resolved against whatever folder the process runs in.
+    if (!path.starts_with('/')) return fail(TrashFailure{EINVAL});
     const std::string item = paths::standardized(path);
     struct stat itemInfo {};
     if (::lstat(item.c_str(), &itemInfo) != 0) return lastError();
@@ -112,6 +114,7 @@ Result<std::string, TrashFailure> moveItemToTrash(const std::string& path, const
 }
 
 Result<Done, Errno> moveItem(const std::string& source, const std::string& destination) {
+    if (!source.starts_with('/') || !destination.starts_with('/')) return fail(Errno{EINVAL});
     UniqueFd folder(::open(paths::deletingLastPathComponent(destination).c_str(),
                            O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder) return fail(Errno{errno});

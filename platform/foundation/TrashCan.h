@@ -26,7 +26,8 @@ struct TrashFailure {
 // folder's ".Trash" (never a link) on the home volume, else "<mount point>/.Trashes/<uid>" of
 // the external volume holding it, unless that ".Trashes" is one `isTrustedVolumeTrashes` refuses.
 // The name is reserved by an exclusive rename, so nothing in the Trash is ever replaced. An item on
-// any other file system has no Trash (EXDEV) and stays where it is. Returns the item's new path.
+// any other file system has no Trash (EXDEV) and stays where it is; a path that is not absolute is
+// refused (EINVAL). Returns the item's new path.
 Result<std::string, TrashFailure> moveItemToTrash(const std::string& path, const std::string& homeFolder, uid_t uid);
 // The same with the external volumes' mount points given.
 Result<std::string, TrashFailure> moveItemToTrash(const std::string& path, const std::string& homeFolder, uid_t uid,
@@ -34,7 +35,7 @@ Result<std::string, TrashFailure> moveItemToTrash(const std::string& path, const
 
 // Moves an item to a new path that must not exist, with one rename into the destination's folder,
 // which must not be a symbolic link. Across file systems it fails (EXDEV) and the item stays where
-// it is: a copy followed by a removal could stop half-way and lose it.
+// it is: a copy followed by a removal could stop half-way and lose it. Both paths must be absolute.
 Result<Done, Errno> moveItem(const std::string& source, const std::string& destination);
 
 }  // namespace corvanta

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -205,6 +206,25 @@ TEST(VolumeTrashesTest, TrustedWhenRootOrTheUserOwnsItOrTheFileSystemHasNoOwners
 TEST(MoveItemToTrashTest, MissingItemFails) {
     TemporaryFolder home;
     EXPECT_EQ(moveItemToTrash(home.path() + "/gone", home.path(), ::getuid()).error().code, ENOENT);
+}
+
+TEST(MoveItemToTrashTest, RefusesPathsThatAreNotAbsoluteAndMovesNothing) {
+    TemporaryFolder home;
+    TemporaryFolder workingFolder;
+    writeText(workingFolder.path() + "/item", "kept");
+    const std::filesystem::path before = std::filesystem::current_path();
+    ASSERT_EQ(::chdir(workingFolder.path().c_str()), 0);
+    for (const char* path : {"", ".", "item", "./item", "../"}) {
+        const auto moved = moveItemToTrash(path, home.path(), ::getuid(), {});
+        ASSERT_FALSE(moved) << "'" << path << "'";
+        EXPECT_EQ(moved.error().code, EINVAL) << "'" << path << "'";
+        EXPECT_FALSE(moveItem(path, home.path() + "/moved")) << "'" << path << "'";
+    }
+    EXPECT_FALSE(moveItem(workingFolder.path() + "/item", "moved"));
+    std::filesystem::current_path(before);
+    EXPECT_EQ(readText(workingFolder.path() + "/item"), "kept");
+    struct stat trash {};
+    EXPECT_NE(::lstat((home.path() + "/.Trash").c_str(), &trash), 0);
 }
 
 TEST(MoveItemTest, RefusesAnExistingDestination) {

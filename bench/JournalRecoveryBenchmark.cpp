@@ -25,6 +25,7 @@
 #include "app/views/root/RootText.h"
 #include "app/views/root/RootView.h"
 #include "bench/RatioReporter.h"
+#include "bench/WholeApplication.h"
 #include "kit/removal/RemovalJournal.h"
 #include "platform/foundation/Uuid.h"
 #include "tests/app/modelkit/ModelTestBench.h"
@@ -35,17 +36,6 @@ namespace {
 constexpr int junkJournals = 300;
 constexpr off_t junkBytes = off_t{64} << 20;
 constexpr double goalOverCleanMilliseconds = 300;
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
 
 void makeJunkJournals(const std::string& folder) {
     std::filesystem::create_directories(folder);

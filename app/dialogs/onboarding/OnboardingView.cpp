@@ -100,6 +100,8 @@ OnboardingView::OnboardingView(FinderRightClickFlows finderRightClick, std::func
     });
     line->addWidget(getStarted_);
     stack->addWidget(footer);
+    // The sheet opens with the keyboard on its default button.
+    setFocusProxy(getStarted_);
     fitUpper();
 }
 

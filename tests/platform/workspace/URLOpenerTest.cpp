@@ -76,8 +76,9 @@ TEST(URLOpenerTest, WaitingForTheOpenerReportsHowItEnded) {
         }
         SearchPathOverride searchPath(folder.path());
         EXPECT_EQ(openURLWithDesktopWaiting(url, 500ms), testCase.expected);
-        if (testCase.expected && testCase.opener->find("opened") != std::string::npos)
+        if (testCase.expected && testCase.opener->find("opened") != std::string::npos) {
             EXPECT_EQ(readFile(folder.path() + "/opened", 4096).valueOr(""), url);
+        }
         if (testCase.opener && testCase.opener->find("running") != std::string::npos) {
             // On a loaded machine the opener may have got no further than starting by the deadline.
             const auto deadline = std::chrono::steady_clock::now() + 60s;

@@ -2,10 +2,12 @@
 #include "app/dialogs/onboarding/OnboardingView.h"
 #include "app/dialogs/onboarding/WelcomeWindowFit.h"
 #include "app/views/design/buttons/CVButton.h"
+#include "app/views/design/surfaces/SheetLayer.h"
 #include "app/views/design/text/MarkedTextLabel.h"
 #include "app/views/design/text/TextStyles.h"
 #include "tests/app/kit/UiDump.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QScrollArea>
 #include <QTest>
@@ -154,6 +156,19 @@ TEST(OnboardingView, ShowsThePromiseAndGetStartedRunsItsAction) {
 )");
     QTest::mouseClick(&view.getStartedButton(), Qt::LeftButton);
     EXPECT_EQ(started, 1);
+}
+
+TEST(OnboardingView, OpensAsASheetWithTheKeyboardOnGetStarted) {
+    QWidget window;
+    window.resize(900, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    FinderFake finder;
+    auto* view = new OnboardingView(finder.flows(), [] {});
+    new SheetLayer(&window, view, [] {});
+    EXPECT_EQ(view->findChild<QAbstractButton*>("onboarding.getStarted")->hasFocus(), window.isActiveWindow());
+    EXPECT_EQ(window.focusWidget(), view->findChild<QAbstractButton*>("onboarding.getStarted"));
 }
 
 TEST(OnboardingView, TheUpperPartScrollsOnlyWhenTallerThanItsLimit) {

@@ -179,11 +179,12 @@ TEST(Appearance, EverySurfaceOfTheWindowFollowsThePlatformDarkLightDark) {
         const auto fresh = shown();
         QImage keptPicture;
         QImage freshPicture;
-        QTest::qWaitFor([&] {
+        // The comparison below says what still differs when the wait runs out.
+        static_cast<void>(QTest::qWaitFor([&] {
             keptPicture = picture(*kept);
             freshPicture = picture(*fresh);
             return keptPicture == freshPicture;
-        }, 5000);
+        }, 5000));
         ASSERT_EQ(keptPicture.size(), freshPicture.size());
         int differing = 0;
         for (int y = 0; y < keptPicture.height(); ++y)

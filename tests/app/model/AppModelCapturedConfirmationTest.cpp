@@ -35,16 +35,7 @@ struct Scene {
     }
 
     FileFinding userFile(const std::string& name) const {
-        const std::string folder = bench.home.path() + "/Library/Preferences";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/" + name) << "data";
-        FileFinding finding;
-        finding.id = makeUuidString();
-        finding.url = FileURL::file(folder + "/" + name);
-        finding.kind = FindingKind::preference;
-        finding.confidence = FindingConfidence::safeToRemove;
-        finding.diskIdentity = DiskIdentity::current(finding.url);
-        return finding;
+        return userPreferenceFinding(bench, name, makeUuidString());
     }
 
     FileFinding bundleFinding() const {

@@ -40,16 +40,7 @@ protected:
     }
 
     FileFinding userFile(const std::string& name) const {
-        const std::string folder = bench.home.path() + "/Library/Preferences";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/" + name) << "data";
-        FileFinding finding;
-        finding.id = idOf(name);
-        finding.url = FileURL::file(folder + "/" + name);
-        finding.kind = FindingKind::preference;
-        finding.confidence = FindingConfidence::safeToRemove;
-        finding.diskIdentity = DiskIdentity::current(finding.url);
-        return finding;
+        return userPreferenceFinding(bench, name, idOf(name));
     }
 
     // Identifiers as the analyzer makes them, so that the records holding them can be read back.

@@ -88,15 +88,7 @@ private:
 class AppModelRemovalJournalTest : public ::testing::Test {
 protected:
     FileFinding userFile(const std::string& name, bool protectedItem = false) const {
-        const std::string folder = bench.home.path() + "/Library/Preferences";
-        fs::create_directories(folder);
-        std::ofstream(folder + "/" + name) << "data";
-        FileFinding finding;
-        finding.id = makeUuidString();
-        finding.url = FileURL::file(folder + "/" + name);
-        finding.kind = FindingKind::preference;
-        finding.confidence = FindingConfidence::safeToRemove;
-        finding.diskIdentity = DiskIdentity::current(finding.url);
+        FileFinding finding = userPreferenceFinding(bench, name, makeUuidString());
         if (protectedItem)
             finding.evidence.push_back({makeUuidString(), EvidenceKind::requiresAdministrator, "Owned by root.", 0});
         return finding;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 
 #include "kit/analysis/AppDiscoveryService.h"
 #include "kit/removal/FileManagerTrashMover.h"
@@ -129,6 +130,19 @@ InstalledApplication fixtureApplication(const std::string& name, const std::stri
     application.bundleIdentifier = std::move(bundleIdentifier);
     application.isSystemApplication = path.starts_with("/System/");
     return application;
+}
+
+FileFinding userPreferenceFinding(const ModelTestBench& bench, const std::string& name, std::string id) {
+    const std::string folder = bench.home.path() + "/Library/Preferences";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/" + name) << "data";
+    FileFinding finding;
+    finding.id = std::move(id);
+    finding.url = FileURL::file(folder + "/" + name);
+    finding.kind = FindingKind::preference;
+    finding.confidence = FindingConfidence::safeToRemove;
+    finding.diskIdentity = DiskIdentity::current(finding.url);
+    return finding;
 }
 
 }  // namespace corvanta

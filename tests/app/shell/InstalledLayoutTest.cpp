@@ -306,7 +306,8 @@ TEST(InstalledLayoutTest, AnInstallUnderAStrictUmaskServesEveryUser) {
         "/bin/mount -t tmpfs -o mode=0755 tmpfs /mnt && /bin/mount --bind \"$build\" \"$build\" &&\n"
         "  /bin/mount -o remount,bind,ro \"$build\" && /bin/mount --bind \"$manifest\" \"$build/install_manifest.txt\" ||\n"
         "  exit 125\n"
-        "(umask 077 && exec /usr/bin/env -u DESTDIR \"$cmake\" --install \"$build\" --prefix /mnt/opt/corvanta) || exit 1\n"
+        "installed=$(umask 077 && exec /usr/bin/env -u DESTDIR \"$cmake\" --install \"$build\" --prefix /mnt/opt/corvanta 2>&1) ||\n"
+        "  { printf '%s\\n' \"$installed\"; exit 1; }\n"
         "/bin/mount -t tmpfs tmpfs \"$build\" || exit 125\n"
         "/usr/bin/find /mnt/opt -printf '%m %y /%P\\n' > \"$listing\"\n"
         "/bin/mkdir -m 0700 /mnt/run && /bin/cp -R \"$home\" /mnt/home && /bin/chown -R 4242:4242 /mnt/run /mnt/home || "
@@ -393,9 +394,9 @@ TEST(InstalledLayoutTest, StrippingTakesTheSymbolsOutOfEveryBinaryOfTheBundle) {
     EXPECT_LT(std::filesystem::file_size(strippedBundle + program), std::filesystem::file_size(plainBundle + program));
 }
 
-// The installed desktop entry is valid, and Debian's xdg-open, with only this install's entry and
-// the user's choice of handler in sight, starts the installed program with the link as it was.
-// The program is a stand-in that records its arguments.
+// The installed desktop entry is valid without as much as a hint, and Debian's xdg-open, with only
+// this install's entry and the user's choice of handler in sight, starts the installed program
+// with the link as it was. The program is a stand-in that records its arguments.
 TEST(InstalledLayoutTest, CorvantaLinksStartTheInstalledProgram) {
     for (const char* tool : {"/usr/bin/xdg-open", "/usr/bin/xdg-mime", "/usr/bin/desktop-file-validate"})
         if (::access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
@@ -407,9 +408,8 @@ TEST(InstalledLayoutTest, CorvantaLinksStartTheInstalledProgram) {
     const std::string entry = share + "/applications/com.dwo.corvanta.desktop";
 
     const CommandResult validated = CommandRunner().runWithStatus("/usr/bin/desktop-file-validate", {entry});
-    EXPECT_EQ(validated.status, 0) << validated.output;
-    EXPECT_EQ(validated.output.find("error:"), std::string::npos) << validated.output;
-    EXPECT_EQ(validated.output.find("warning:"), std::string::npos) << validated.output;
+    EXPECT_EQ(validated.status, 0);
+    EXPECT_EQ(validated.output, "") << "no error, warning or hint";
 
     const std::string executable = bundleUnder(prefix.path()) + "/Contents/MacOS/Corvanta";
     const std::string arguments = prefix.path() + "/arguments";

@@ -245,7 +245,8 @@ std::string SystemdRegistrar::installCommand() const {
         const std::string fresh = shellQuote(job_.program + ".new");
         undo += " " + shellQuote(job_.program) + " " + fresh + "; " + removeCreatedFolders();
         // Our own folder is made root's whatever was there; the folders made on the way to it and
-        // to the link are recorded there, so that switching off removes them again.
+        // to the link are recorded there, so that switching off removes them again. A running
+        // helper keeps its old file.
         steps += "makeFolder " + shellQuote(paths::deletingLastPathComponent(folderPath)) + " && /bin/mkdir -p -- " +
                  folder + " && /bin/chown root:root -- " + folder + " && /bin/chmod 0755 -- " + folder +
                  " && makeFolder " + wantsFolder + " && printf '%s' \"$made\" >> " +
@@ -258,8 +259,7 @@ std::string SystemdRegistrar::installCommand() const {
     for (const SystemdUnitFile& unit : job_.units)
         steps += " && printf '%s' " + shellQuote(unit.contents) + " > " + shellQuote(unitPath(unit.name));
     steps += " && /bin/ln -sfn -- " + shellQuote(unitPath(job_.switchUnit)) + " " + shellQuote(link);
-    // What systemd refuses is taken away again, and its words are the command's message. A running
-    // helper keeps its old file.
+    // What systemd refuses is taken away again, and its words are the command's message.
     return "umask 022\nmade=\n"
            "makeFolder() { [ -d \"$1\" ] || { makeFolder \"$(/usr/bin/dirname -- \"$1\")\" && /bin/mkdir -- \"$1\" && "
            "made=\"$made$1\n\"; }; }\n"

@@ -318,6 +318,8 @@ TEST_F(HelperInstallTest, RefusedStartLeavesNoUnitAndReportsSystemdsMessage) {
     EXPECT_FALSE(pathExists(inSystemUnits(socketUnit)));
     EXPECT_FALSE(pathExists(inSystemUnits(std::string("sockets.target.wants/") + socketUnit)));
     EXPECT_FALSE(pathExists(inUsrLocal(LoginItemJobs::helperCopyPath)));
+    EXPECT_EQ(administrator.usrLocal.entries(), std::vector<std::string>{}) << "the folders made go too";
+    EXPECT_EQ(administrator.systemUnits.entries(), std::vector<std::string>{});
     EXPECT_EQ(readFile(systemctlLog, 1 << 16).valueOr(""),
               std::string("daemon-reload\nstart -- ") + socketUnit + "\ndaemon-reload\n");
 }

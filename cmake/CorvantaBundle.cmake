@@ -47,8 +47,27 @@ if(TARGET CorvantaFinderExtension)
 endif()
 add_custom_target(CorvantaBundle ALL ${bundle_commands} DEPENDS ${bundle_depends} VERBATIM)
 
+# An administrator's umask (kept by sudo) decides nothing: every folder the install makes is 0755,
+# every file 0644 and every program 0755, so that everyone can run what is installed.
+install(CODE "
+  set(corvanta_install_folders \"${CMAKE_INSTALL_LIBDIR}/corvanta\"
+      \"${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps\" \"${CMAKE_INSTALL_DATADIR}/applications\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/InstallFolders.cmake\")
+")
+set(corvanta_program_permissions
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(DIRECTORY "${PROJECT_BINARY_DIR}/Corvanta.app" DESTINATION "${CMAKE_INSTALL_LIBDIR}/corvanta"
-  USE_SOURCE_PERMISSIONS PATTERN "com.dwo.corvanta.desktop" EXCLUDE)
+  DIRECTORY_PERMISSIONS ${corvanta_program_permissions}
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+  PATTERN "com.dwo.corvanta.desktop" EXCLUDE
+  REGEX "/Contents/(MacOS|Library/LaunchServices)/[^/]+$" PERMISSIONS ${corvanta_program_permissions})
+# The bundle is copied as a folder, so `--strip` is carried out here for its programs and libraries.
+install(CODE "
+  set(corvanta_built_bundle \"${PROJECT_BINARY_DIR}/Corvanta.app\")
+  set(corvanta_bundle_dir \"${CMAKE_INSTALL_LIBDIR}/corvanta\")
+  set(corvanta_strip \"${CMAKE_STRIP}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/StripBundle.cmake\")
+")
 install(FILES "${linux_sources}/com.dwo.corvanta.svg"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 # The desktop entry is written when installing, for the prefix given then (`--prefix` included).

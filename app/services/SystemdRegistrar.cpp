@@ -219,27 +219,51 @@ Result<Done, LoginItemError> SystemdRegistrar::removeUserUnits() const {
     return Done{};
 }
 
+std::string SystemdRegistrar::createdFoldersRecord() const {
+    return paths::appendingPathComponent(paths::deletingLastPathComponent(job_.program), "created-folders");
+}
+
+std::string SystemdRegistrar::removeCreatedFolders() const {
+    const std::string record = shellQuote(createdFoldersRecord());
+    // The record lists parents first; the copy's own folder goes first, then children before parents.
+    return "folders=$(/usr/bin/tac -- " + record + " 2>/dev/null); /bin/rm -f -- " + record +
+           "; printf '%s\\n' " + shellQuote(paths::deletingLastPathComponent(job_.program)) +
+           " \"$folders\" | /usr/bin/xargs /bin/rmdir --ignore-fail-on-non-empty 2>/dev/null; true";
+}
+
 std::string SystemdRegistrar::installCommand() const {
     const std::string link = wantsLinkPath();
+    const std::string wantsFolder = shellQuote(paths::deletingLastPathComponent(link));
     const std::string systemctlCommand = shellQuote(systemctlPath);
     std::string written = shellQuote(link);
     for (const SystemdUnitFile& unit : job_.units) written += " " + shellQuote(unitPath(unit.name));
-    std::string steps = "/bin/mkdir -p -- " + shellQuote(paths::deletingLastPathComponent(link));
+    std::string steps;
+    std::string undo = "/bin/rm -f -- " + written;
     if (job_.rootCopy) {
-        const std::string folder = shellQuote(paths::deletingLastPathComponent(job_.program));
+        const std::string folderPath = paths::deletingLastPathComponent(job_.program);
+        const std::string folder = shellQuote(folderPath);
         const std::string fresh = shellQuote(job_.program + ".new");
-        written += " " + shellQuote(job_.program) + " " + fresh;
-        // Our own folder is made root's whatever was there; a running helper keeps its old file.
-        steps += " && /bin/mkdir -p -- " + folder + " && /bin/chown root:root -- " + folder +
-                 " && /bin/chmod 0755 -- " + folder + " && /usr/bin/install -p -o root -g root -m 0755 -- " +
+        undo += " " + shellQuote(job_.program) + " " + fresh + "; " + removeCreatedFolders();
+        // Our own folder is made root's whatever was there; the folders made on the way to it and
+        // to the link are recorded there, so that switching off removes them again. A running
+        // helper keeps its old file.
+        steps += "makeFolder " + shellQuote(paths::deletingLastPathComponent(folderPath)) + " && /bin/mkdir -p -- " +
+                 folder + " && /bin/chown root:root -- " + folder + " && /bin/chmod 0755 -- " + folder +
+                 " && makeFolder " + wantsFolder + " && printf '%s' \"$made\" >> " +
+                 shellQuote(createdFoldersRecord()) + " && /usr/bin/install -p -o root -g root -m 0755 -- " +
                  shellQuote(job_.rootCopy->source) + " " + fresh + " && /bin/mv -f -- " + fresh + " " +
                  shellQuote(job_.program);
+    } else {
+        steps += "makeFolder " + wantsFolder;
     }
     for (const SystemdUnitFile& unit : job_.units)
         steps += " && printf '%s' " + shellQuote(unit.contents) + " > " + shellQuote(unitPath(unit.name));
     steps += " && /bin/ln -sfn -- " + shellQuote(unitPath(job_.switchUnit)) + " " + shellQuote(link);
     // What systemd refuses is taken away again, and its words are the command's message.
-    return "umask 022\nundo() { /bin/rm -f -- " + written + "; }\n{ " + steps + "; } || { undo; exit 1; }\n" +
+    return "umask 022\nmade=\n"
+           "makeFolder() { [ -d \"$1\" ] || { makeFolder \"$(/usr/bin/dirname -- \"$1\")\" && /bin/mkdir -- \"$1\" && "
+           "made=\"$made$1\n\"; }; }\n"
+           "undo() { " + undo + "; }\n{ " + steps + "; } || { undo; exit 1; }\n" +
            "message=$(" + systemctlCommand + " daemon-reload 2>&1) && message=$(" + systemctlCommand + " start -- " +
            shellQuote(job_.switchUnit) + " 2>&1) || { undo; " + systemctlCommand +
            " daemon-reload >/dev/null 2>&1; printf '%s\\n' \"${message:-systemctl failed.}\" >&2; exit 1; }\n";
@@ -252,10 +276,7 @@ std::string SystemdRegistrar::removeCommand() const {
     std::string command = "{ " + systemctlCommand + " stop --" + units + "; true; }; /bin/rm -f -- " +
                           shellQuote(wantsLinkPath());
     for (const SystemdUnitFile& unit : job_.units) command += " " + shellQuote(unitPath(unit.name));
-    if (job_.rootCopy) {
-        command += " " + shellQuote(job_.program) + " && { /bin/rmdir -- " +
-                   shellQuote(paths::deletingLastPathComponent(job_.program)) + " 2>/dev/null; true; }";
-    }
+    if (job_.rootCopy) command += " " + shellQuote(job_.program) + " && { " + removeCreatedFolders() + "; }";
     command += " && { " + systemctlCommand + " daemon-reload; true; }";
     return command;
 }

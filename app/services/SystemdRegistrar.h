@@ -79,6 +79,11 @@ private:
     // The one command the administrator prompt runs for a system job.
     std::string installCommand() const;
     std::string removeCommand() const;
+    // Beside the root copy: the folders the install command made on the way to the copy's folder
+    // and to the link, one a line, parents first.
+    std::string createdFoldersRecord() const;
+    // Shell steps that remove the copy's folder and the recorded folders where they are empty.
+    std::string removeCreatedFolders() const;
     // The file that must exist before the job can be registered.
     const std::string& requiredProgram() const;
     bool unitsAsWritten() const;

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -195,10 +196,92 @@ TEST_F(HelperInstallTest, UnitStartsTheRootOwnedCopyThatIsRenewedAndRemovedWithI
     ASSERT_TRUE(registrar().registerJob().ok());
     EXPECT_EQ(readFile(inUsrLocal(copy), 1 << 16).valueOr(""), "#!/bin/sh\n# the next helper\n");
     ASSERT_TRUE(registrar().unregisterJob().ok());
-    EXPECT_EQ(administrator.usrLocal.entries(), std::vector<std::string>{"libexec"});
-    EXPECT_FALSE(pathExists(inUsrLocal("/usr/local/libexec/corvanta")));
-    EXPECT_EQ(administrator.systemUnits.entries(), std::vector<std::string>{"sockets.target.wants"});
-    EXPECT_FALSE(pathExists(inSystemUnits(std::string("sockets.target.wants/") + socketUnit)));
+    EXPECT_EQ(administrator.usrLocal.entries(), std::vector<std::string>{});
+    EXPECT_EQ(administrator.systemUnits.entries(), std::vector<std::string>{});
+}
+
+// The lines the README gives for switching password-free removal off from a shell.
+std::string readmeSwitchOffLines() {
+    const std::string readme = readFile(CORVANTA_README, 1 << 20).valueOr("");
+    const auto section = readme.find("switched off from a shell");
+    const auto open = readme.find("```\n", section);
+    const auto close = readme.find("```\n", open + 4);
+    if (section == std::string::npos || open == std::string::npos || close == std::string::npos) return {};
+    return readme.substr(open + 4, close - open - 4);
+}
+
+// Every path below `root` with its type and permissions (and a link's target).
+std::vector<std::string> treeOf(const std::string& root) {
+    std::vector<std::string> tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const Owner owner = ownerOf(entry.path());
+        std::string line = entry.path().string().substr(root.size()) + " " + std::to_string(owner.uid) + " " +
+                           std::to_string(owner.mode);
+        if (entry.is_symlink()) line += " -> " + std::filesystem::read_symlink(entry.path()).string();
+        tree.push_back(line);
+    }
+    std::sort(tree.begin(), tree.end());
+    return tree;
+}
+
+// Set up, updated and repaired, then switched off by the README's lines or by Corvanta: the folders
+// setup made are gone, folders that were there before stay, empty or not.
+TEST_F(HelperInstallTest, SwitchingOffLeavesTheSystemAsItWasBeforeSetup) {
+    if (const auto reason = administrator.unavailable()) GTEST_SKIP() << *reason;
+    if (!isRootControlledPath(client, PathKind::regularFile)) GTEST_SKIP() << "the temporary folder is not root's";
+    const std::string readmeLines = readmeSwitchOffLines();
+    ASSERT_NE(readmeLines.find("systemctl daemon-reload\n"), std::string::npos) << readmeLines;
+    const std::string otherTool = inUsrLocal("/usr/local/libexec/other/tool");
+    const std::string otherLink = inSystemUnits("sockets.target.wants/other.socket");
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+    };
+    const std::vector<Case> cases = {
+        {"nothing there", [] {}},
+        {"the folders there and used by others",
+         [&] {
+             writeExecutable(otherTool, "#!/bin/sh\n");
+             std::filesystem::create_directories(inSystemUnits("sockets.target.wants"));
+             ASSERT_EQ(::symlink("/lib/systemd/system/other.socket", otherLink.c_str()), 0);
+         }},
+        {"the folders there and empty",
+         [&] {
+             std::filesystem::create_directories(inUsrLocal("/usr/local/libexec"));
+             std::filesystem::create_directories(inSystemUnits("sockets.target.wants"));
+         }},
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> switchOffs = {
+        {"the README's lines",
+         [&] {
+             const auto ran = administrator.runAsAdministrator("PATH='" + folder.path() + "':$PATH\n" + readmeLines);
+             EXPECT_TRUE(ran.ok()) << ran.error().message;
+             const std::string log = readFile(systemctlLog, 1 << 16).valueOr("");
+             EXPECT_NE(log.find(std::string("\nstop ") + socketUnit + " " + helperUnit + "\ndaemon-reload\n"),
+                       std::string::npos)
+                 << log;
+         }},
+        {"Corvanta", [&] { EXPECT_TRUE(registrar().unregisterJob().ok()); }},
+    };
+    for (const Case& testCase : cases) {
+        for (const auto& [route, switchOff] : switchOffs) {
+            SCOPED_TRACE(std::string(testCase.name) + ", switched off by " + route);
+            for (const TemporaryFolder* root : {&administrator.usrLocal, &administrator.systemUnits})
+                for (const std::string& name : root->entries()) std::filesystem::remove_all(root->path() + "/" + name);
+            testCase.before();
+            const std::vector<std::string> usrLocalBefore = treeOf(administrator.usrLocal.path());
+            const std::vector<std::string> unitsBefore = treeOf(administrator.systemUnits.path());
+
+            ASSERT_TRUE(registrar().registerJob().ok());
+            writeExecutable(job.rootCopy->source, "#!/bin/sh\n# the next helper\n");
+            ASSERT_TRUE(registrar().registerJob().ok());
+            ASSERT_TRUE(registrar().reregisterJob().ok());
+            ASSERT_TRUE(pathExists(inUsrLocal(LoginItemJobs::helperCopyPath)));
+            switchOff();
+            EXPECT_EQ(treeOf(administrator.usrLocal.path()), usrLocalBefore);
+            EXPECT_EQ(treeOf(administrator.systemUnits.path()), unitsBefore);
+        }
+    }
 }
 
 TEST_F(HelperInstallTest, RepairRemovesAndInstallsAgainUnderOnePrompt) {
@@ -235,6 +318,8 @@ TEST_F(HelperInstallTest, RefusedStartLeavesNoUnitAndReportsSystemdsMessage) {
     EXPECT_FALSE(pathExists(inSystemUnits(socketUnit)));
     EXPECT_FALSE(pathExists(inSystemUnits(std::string("sockets.target.wants/") + socketUnit)));
     EXPECT_FALSE(pathExists(inUsrLocal(LoginItemJobs::helperCopyPath)));
+    EXPECT_EQ(administrator.usrLocal.entries(), std::vector<std::string>{}) << "the folders made go too";
+    EXPECT_EQ(administrator.systemUnits.entries(), std::vector<std::string>{});
     EXPECT_EQ(readFile(systemctlLog, 1 << 16).valueOr(""),
               std::string("daemon-reload\nstart -- ") + socketUnit + "\ndaemon-reload\n");
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -89,25 +90,45 @@ CommandResult inPrivateMountNamespace(const std::string& script, const std::vect
     return CommandRunner().runWithStatus("/usr/bin/unshare", argv);
 }
 
-// `cmake --install` of the build to `prefix`, staged below `destdir` when one is given. As root the
-// build tree is read-only meanwhile, but for the list of installed files CMake itself writes there.
-CommandResult installBuild(const std::string& prefix, const std::string& destdir = {}) {
+struct Installation {
+    int status = 0;
+    std::string output;
+    std::vector<std::string> manifest;  // the lines of install_manifest.txt
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+// `cmake --install` of the build to `prefix` with `options`, staged below `destdir` when one is
+// given. As root the build tree is read-only meanwhile, but for the list of installed files CMake
+// itself writes there.
+Installation installBuild(const std::string& prefix, const std::string& destdir = {},
+                          const std::vector<std::string>& options = {}) {
     std::vector<std::string> install = {"/usr/bin/env", "-u", "DESTDIR"};
     if (!destdir.empty()) install.push_back("DESTDIR=" + destdir);
     install.insert(install.end(), {CORVANTA_CMAKE_COMMAND, "--install", buildFolder(), "--prefix", prefix});
-    if (::geteuid() != 0) return CommandRunner().runWithStatus(install[0], {install.begin() + 1, install.end()});
+    install.insert(install.end(), options.begin(), options.end());
     const std::string manifest = buildFolder() + "/install_manifest.txt";
+    if (::geteuid() != 0) {
+        const CommandResult run = CommandRunner().runWithStatus(install[0], {install.begin() + 1, install.end()});
+        return {run.status, run.output, linesOf(readFile(manifest, 1 << 20).valueOr(""))};
+    }
     if (!pathExists(manifest)) std::ofstream{manifest};
     TemporaryFolder scratch;
     std::ofstream{scratch.path() + "/manifest"};
     std::vector<std::string> arguments = {buildFolder(), scratch.path() + "/manifest"};
     arguments.insert(arguments.end(), install.begin(), install.end());
-    return inPrivateMountNamespace(
+    const CommandResult run = inPrivateMountNamespace(
         "build=$1 manifest=$2; shift 2\n"
         "/bin/mount --bind \"$build\" \"$build\" && /bin/mount -o remount,bind,ro \"$build\" &&\n"
         "  /bin/mount --bind \"$manifest\" \"$build/install_manifest.txt\" || exit 125\n"
         "exec \"$@\"",
         arguments);
+    return {run.status, run.output, linesOf(readFile(scratch.path() + "/manifest", 1 << 20).valueOr(""))};
 }
 
 std::string bundleUnder(const std::string& root) {
@@ -151,7 +172,7 @@ std::vector<std::string> searchFoldersOf(const std::string& binary) {
 TEST(InstalledLayoutTest, AnInstallUnderAnyPrefixFindsItselfThere) {
     ASSERT_FALSE(buildFolder().empty());
     TemporaryFolder prefix;
-    const CommandResult installed = installBuild(prefix.path());
+    const Installation installed = installBuild(prefix.path());
     ASSERT_EQ(installed.status, 0) << installed.output;
 
     const std::string executable = bundleUnder(prefix.path()) + "/Contents/MacOS/Corvanta";
@@ -220,7 +241,7 @@ TEST(InstalledLayoutTest, TheInstalledBundleStandsAloneWithTheBuildTreeHidden) {
     TemporaryFolder prefix;
     TemporaryFolder stage;
     ASSERT_EQ(installBuild(prefix.path()).status, 0);
-    const CommandResult staged = installBuild("/usr", stage.path());
+    const Installation staged = installBuild("/usr", stage.path());
     ASSERT_EQ(staged.status, 0) << staged.output;
 
     TemporaryFolder home;
@@ -259,23 +280,136 @@ TEST(InstalledLayoutTest, TheInstalledBundleStandsAloneWithTheBuildTreeHidden) {
     }
 }
 
-// The installed desktop entry is valid, and Debian's xdg-open, with only this install's entry and
-// the user's choice of handler in sight, starts the installed program with the link as it was.
-// The program is a stand-in that records its arguments.
+// An administrator whose umask is 077 installs (sudo keeps it) to a prefix that does not exist yet:
+// every folder the install makes is 0755, every file 0644, every program 0755 and the refreshed
+// caches are readable by all, so another user, with the build tree hidden, finds every library and
+// runs the weekly check.
+TEST(InstalledLayoutTest, AnInstallUnderAStrictUmaskServesEveryUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "installing for another user needs root";
+    ASSERT_FALSE(buildFolder().empty());
+    TemporaryFolder home;
+    PlistFileUserDefaults defaults(home.path() + "/Library/Preferences/" + std::string(cvAppBundleIdentifier) + ".plist");
+    ASSERT_TRUE(LeftoverCheckPreference::setEnabled(true, defaults));
+    TemporaryFolder scratch;
+    std::ofstream{scratch.path() + "/manifest"};
+    const std::string manifest = buildFolder() + "/install_manifest.txt";
+    if (!pathExists(manifest)) std::ofstream{manifest};
+
+    const std::string builtBundle = buildFolder() + "/Corvanta.app";
+    std::vector<std::string> arguments = {buildFolder(), scratch.path() + "/manifest", CORVANTA_CMAKE_COMMAND,
+                                          home.path(), scratch.path() + "/listing",
+                                          "/mnt/opt/corvanta/" + std::string(CORVANTA_INSTALL_LIBDIR) +
+                                              "/corvanta/Corvanta.app"};
+    for (const std::string& binary : binariesOf(builtBundle)) arguments.push_back(binary.substr(builtBundle.size()));
+    const CommandResult run = inPrivateMountNamespace(
+        "build=$1 manifest=$2 cmake=$3 home=$4 listing=$5 bundle=$6; shift 6\n"
+        "/bin/mount -t tmpfs -o mode=0755 tmpfs /mnt && /bin/mount --bind \"$build\" \"$build\" &&\n"
+        "  /bin/mount -o remount,bind,ro \"$build\" && /bin/mount --bind \"$manifest\" \"$build/install_manifest.txt\" ||\n"
+        "  exit 125\n"
+        "installed=$(umask 077 && exec /usr/bin/env -u DESTDIR \"$cmake\" --install \"$build\" --prefix /mnt/opt/corvanta 2>&1) ||\n"
+        "  { printf '%s\\n' \"$installed\"; exit 1; }\n"
+        "/bin/mount -t tmpfs tmpfs \"$build\" || exit 125\n"
+        "/usr/bin/find /mnt/opt -printf '%m %y /%P\\n' > \"$listing\"\n"
+        "/bin/mkdir -m 0700 /mnt/run && /bin/cp -R \"$home\" /mnt/home && /bin/chown -R 4242:4242 /mnt/run /mnt/home || "
+        "exit 125\n"
+        "failed=0\n"
+        "for binary in \"$@\"; do\n"
+        "  found=$(/usr/bin/setpriv --reuid=4242 --regid=4242 --clear-groups /usr/bin/ldd \"$bundle$binary\" 2>&1) &&\n"
+        "    case $found in *'not found'*) false;; esac || { printf '%s:\\n%s\\n' \"$binary\" \"$found\"; failed=1; }\n"
+        "done\n"
+        "/usr/bin/setpriv --reuid=4242 --regid=4242 --clear-groups /usr/bin/env -i PATH=/usr/bin:/bin HOME=/mnt/home "
+        "XDG_RUNTIME_DIR=/mnt/run QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus "
+        "\"$bundle/Contents/MacOS/Corvanta\" --scheduled-leftover-check || failed=1\n"
+        "exit $failed",
+        arguments);
+    if (run.status == 125) GTEST_SKIP() << "no private mount namespace here: " << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+
+    const std::regex program("/Contents/(MacOS|Library/LaunchServices)/[^/]+$");
+    const std::string datadir = CORVANTA_INSTALL_DATADIR;
+    std::vector<std::string> caches;
+    for (const std::string& line : linesOf(readFile(scratch.path() + "/listing", 1 << 20).valueOr(""))) {
+        std::istringstream fields(line);
+        std::string mode, type, path;
+        fields >> mode >> type;
+        std::getline(fields >> std::ws, path);
+        if (path.ends_with(".cache")) caches.push_back(path);
+        if (type == "l") continue;
+        const bool runs = type == "d" || std::regex_search(path, program);
+        EXPECT_EQ(mode, runs ? "755" : "644") << type << " " << path;
+    }
+    std::sort(caches.begin(), caches.end());
+    if (::access("/usr/bin/update-desktop-database", X_OK) == 0 && ::access("/usr/bin/gtk-update-icon-cache", X_OK) == 0) {
+        EXPECT_EQ(caches, (std::vector<std::string>{"/corvanta/" + datadir + "/applications/mimeinfo.cache",
+                                                    "/corvanta/" + datadir + "/icons/hicolor/icon-theme.cache"}));
+    }
+}
+
+// The list of installed files names every file where it is installed (with DESTDIR, without the
+// staging folder, as CMake names its own), so `xargs rm < install_manifest.txt` removes them all.
+TEST(InstalledLayoutTest, TheListOfInstalledFilesNamesThemWhereTheyAreInstalled) {
+    ASSERT_FALSE(buildFolder().empty());
+    TemporaryFolder stage;
+    const Installation staged = installBuild("/usr", stage.path());
+    ASSERT_EQ(staged.status, 0) << staged.output;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(stage.path()))
+        if (entry.is_symlink() || !entry.is_directory()) files.push_back(entry.path().string().substr(stage.path().size()));
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> listed = staged.manifest;
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, files);
+    EXPECT_NE(std::find(listed.begin(), listed.end(),
+                        "/usr/" + std::string(CORVANTA_INSTALL_DATADIR) + "/applications/com.dwo.corvanta.desktop"),
+              listed.end());
+}
+
+// `--strip` strips every program and library of the bundle, keeping their modes; without it they
+// keep their symbols.
+TEST(InstalledLayoutTest, StrippingTakesTheSymbolsOutOfEveryBinaryOfTheBundle) {
+    ASSERT_FALSE(buildFolder().empty());
+    TemporaryFolder plain;
+    TemporaryFolder stripped;
+    ASSERT_EQ(installBuild(plain.path()).status, 0);
+    const Installation strippedInstall = installBuild(stripped.path(), {}, {"--strip"});
+    ASSERT_EQ(strippedInstall.status, 0) << strippedInstall.output;
+    const auto hasSymbols = [](const std::string& binary) {
+        const CommandResult sections = CommandRunner().runWithStatus("/usr/bin/readelf", {"-S", "-W", binary});
+        EXPECT_EQ(sections.status, 0) << sections.output;
+        return sections.output.find(" .symtab ") != std::string::npos;
+    };
+    const std::string plainBundle = bundleUnder(plain.path());
+    const std::string strippedBundle = bundleUnder(stripped.path());
+    const std::vector<std::string> binaries = binariesOf(plainBundle);
+    ASSERT_FALSE(binaries.empty());
+    for (const std::string& binary : binaries) {
+        const std::string relative = binary.substr(plainBundle.size());
+        SCOPED_TRACE(relative);
+        EXPECT_TRUE(hasSymbols(binary));
+        EXPECT_FALSE(hasSymbols(strippedBundle + relative));
+        EXPECT_EQ(std::filesystem::status(strippedBundle + relative).permissions(),
+                  std::filesystem::status(binary).permissions());
+    }
+    const std::string program = "/Contents/MacOS/Corvanta";
+    EXPECT_LT(std::filesystem::file_size(strippedBundle + program), std::filesystem::file_size(plainBundle + program));
+}
+
+// The installed desktop entry is valid without as much as a hint, and Debian's xdg-open, with only
+// this install's entry and the user's choice of handler in sight, starts the installed program
+// with the link as it was. The program is a stand-in that records its arguments.
 TEST(InstalledLayoutTest, CorvantaLinksStartTheInstalledProgram) {
     for (const char* tool : {"/usr/bin/xdg-open", "/usr/bin/xdg-mime", "/usr/bin/desktop-file-validate"})
         if (::access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
     ASSERT_FALSE(buildFolder().empty());
     TemporaryFolder prefix;
-    const CommandResult installed = installBuild(prefix.path());
+    const Installation installed = installBuild(prefix.path());
     ASSERT_EQ(installed.status, 0) << installed.output;
     const std::string share = prefix.path() + "/" + CORVANTA_INSTALL_DATADIR;
     const std::string entry = share + "/applications/com.dwo.corvanta.desktop";
 
     const CommandResult validated = CommandRunner().runWithStatus("/usr/bin/desktop-file-validate", {entry});
-    EXPECT_EQ(validated.status, 0) << validated.output;
-    EXPECT_EQ(validated.output.find("error:"), std::string::npos) << validated.output;
-    EXPECT_EQ(validated.output.find("warning:"), std::string::npos) << validated.output;
+    EXPECT_EQ(validated.status, 0);
+    EXPECT_EQ(validated.output, "") << "no error, warning or hint";
 
     const std::string executable = bundleUnder(prefix.path()) + "/Contents/MacOS/Corvanta";
     const std::string arguments = prefix.path() + "/arguments";

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -18,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/FileURL.h"
 #include "platform/foundation/HomeFolder.h"
 #include "platform/xpc/UnixSocket.h"
 
@@ -35,7 +37,7 @@ enum class FolderRule { notWritableByOthers, ownerOnly };
 bool isAbsolute(const std::optional<std::string>& path) { return path && !path->empty() && path->front() == '/'; }
 
 // Checked on the opened folder, never through a link at its end.
-Result<Done, Errno> checkFolder(const std::string& path, uid_t uid, FolderRule rule) {
+Result<ResolvedIdentity, Errno> checkFolder(const std::string& path, uid_t uid, FolderRule rule) {
     UniqueFd folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder) return fail(Errno{errno});
     struct stat info {};
@@ -44,18 +46,83 @@ Result<Done, Errno> checkFolder(const std::string& path, uid_t uid, FolderRule r
     const bool modeFits =
         rule == FolderRule::ownerOnly ? (info.st_mode & 07777) == 0700 : (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
     if (!modeFits) return fail(Errno{EPERM});
-    return Done{};
+    return ResolvedIdentity{info.st_dev, info.st_ino};
 }
 
-Result<Done, Errno> makeOwnFolder(const std::string& path, uid_t uid) {
+Result<ResolvedIdentity, Errno> makeOwnFolder(const std::string& path, uid_t uid) {
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return fail(Errno{errno});
     return checkFolder(path, uid, FolderRule::ownerOnly);
 }
 
-Result<std::string, SingleInstance::FolderFailure> fitting(const std::string& folder) {
-    const std::string path = SingleInstance::socketPath(folder);
-    if (path.size() > maxSocketPathBytes) return fail(SingleInstance::FolderFailure{Errno{ENAMETOOLONG}, path});
-    return folder;
+struct OwnFolder {
+    std::string path;
+    ResolvedIdentity identity;
+};
+
+// <cache>/corvanta, made with the cache folder if need be.
+Result<OwnFolder, SingleInstance::Failure> makeFolderInCache(const std::string& cache, uid_t uid) {
+    if (cache.empty() || cache.front() != '/') return fail(SingleInstance::Failure{Errno{ENOENT}, cache});
+    if (auto made = createDirectories(cache, 0700); !made) return fail(SingleInstance::Failure{made.error(), cache});
+    const std::string own = cache + "/corvanta";
+    auto made = makeOwnFolder(own, uid);
+    if (!made) return fail(SingleInstance::Failure{made.error(), own});
+    return OwnFolder{own, made.value()};
+}
+
+Result<std::string, SingleInstance::Failure> socketFolder(const SingleInstance::Places& places) {
+    if (isAbsolute(places.runtimeFolder) &&
+        checkFolder(*places.runtimeFolder, places.uid, FolderRule::notWritableByOthers))
+        return *places.runtimeFolder;
+
+    // Another user may have made this name first; then it is not ours and the cache folder serves.
+    const std::string shared = places.temporaryFolder + "/corvanta-" + std::to_string(places.uid);
+    if (makeOwnFolder(shared, places.uid)) return shared;
+
+    auto own = makeFolderInCache(
+        isAbsolute(places.cacheFolder) ? *places.cacheFolder : places.homeFolder + "/.cache", places.uid);
+    if (!own) return fail(own.error());
+    return own.value().path;
+}
+
+std::string socketName(ResolvedIdentity instanceFolder) {
+    char name[64];
+    std::snprintf(name, sizeof name, "corvanta-%llx-%llx.sock", static_cast<unsigned long long>(instanceFolder.device),
+                  static_cast<unsigned long long>(instanceFolder.inode));
+    return name;
+}
+
+// A file as opened: a regular file of the user's that nobody else may read or write.
+Result<Done, Errno> checkPrivateFile(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return fail(Errno{errno});
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) return fail(Errno{EPERM});
+    return Done{};
+}
+
+// The socket path the record names, when it is one this home's instance may have written: a
+// regular file of the user's, closed to others, holding an absolute path that fits in a socket
+// address, ending in this home's socket name, in a folder of the user's that nobody else may
+// write, where a socket of the user's is. Anything else is no record yet.
+std::optional<std::string> recordedSocket(const SingleInstance::Location& location) {
+    const std::string record = SingleInstance::recordPath(location.instanceFolder);
+    UniqueFd fd(::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd || !checkPrivateFile(fd.get())) return std::nullopt;
+    char bytes[maxSocketPathBytes + 1];
+    ssize_t size = 0;
+    do {
+        size = ::read(fd.get(), bytes, sizeof bytes);
+    } while (size < 0 && errno == EINTR);
+    if (size <= 0 || static_cast<std::size_t>(size) > maxSocketPathBytes) return std::nullopt;
+    const std::string path(bytes, static_cast<std::size_t>(size));
+    const std::string suffix = "/" + paths::lastPathComponent(location.socketPath);
+    if (path.front() != '/' || path.find('\0') != std::string::npos || path.size() <= suffix.size() ||
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::nullopt;
+    const std::string folder = path.substr(0, path.size() - suffix.size());
+    if (!checkFolder(folder, ::getuid(), FolderRule::notWritableByOthers)) return std::nullopt;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid()) return std::nullopt;
+    return path;
 }
 
 bool peerIsSameUser(int fd) {
@@ -99,12 +166,21 @@ Result<Done, Errno> handOff(const std::string& path, const std::vector<std::stri
     return Done{};
 }
 
-Result<SingleInstance::Claim, Errno> listenAsInstance(FileLock lock, const std::string& path) {
-    // Only the lock's holder listens here, so whatever is at the path was left by an ended instance.
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fail(Errno{errno});
+Result<SingleInstance::Claim, SingleInstance::Failure> becomeInstance(FileLock lock,
+                                                                      const SingleInstance::Location& location) {
+    const std::string& path = location.socketPath;
+    // Only the holder of this home's lock listens under this home's name, so a socket of that name
+    // anywhere, here or where the record says an ended instance listened, is left over.
+    if (const auto leftOver = recordedSocket(location); leftOver && *leftOver != path) ::unlink(leftOver->c_str());
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fail(SingleInstance::Failure{Errno{errno}, path});
     auto socket = listenOnUnixSocket(path, 0600);
-    if (!socket) return fail(socket.error());
-    return SingleInstance::Claim(SingleInstance::Listening{std::move(lock), std::move(socket.value())});
+    if (!socket) return fail(SingleInstance::Failure{socket.error(), path});
+    const std::string record = SingleInstance::recordPath(location.instanceFolder);
+    if (auto recorded = writeFileAtomically(record, path, 0600); !recorded) {
+        ::unlink(path.c_str());
+        return fail(SingleInstance::Failure{recorded.error(), record});
+    }
+    return SingleInstance::Claim(SingleInstance::Listening{std::move(lock), std::move(socket.value()), path, record});
 }
 
 std::size_t encodedSize(const std::string& request) { return SingleInstance::encode({request}).size() - 2; }
@@ -120,63 +196,68 @@ SingleInstance::Places SingleInstance::Places::ofThisProcess() {
     return Places{variable("XDG_RUNTIME_DIR"), variable("XDG_CACHE_HOME"), corvanta::homeFolder(), "/tmp", ::getuid()};
 }
 
-Result<std::string, SingleInstance::FolderFailure> SingleInstance::socketFolder(const Places& places) {
-    if (isAbsolute(places.runtimeFolder) &&
-        checkFolder(*places.runtimeFolder, places.uid, FolderRule::notWritableByOthers))
-        return fitting(*places.runtimeFolder);
-
-    // Another user may have made this name first; then it is not ours and the cache folder serves.
-    const std::string shared = places.temporaryFolder + "/corvanta-" + std::to_string(places.uid);
-    if (makeOwnFolder(shared, places.uid)) return fitting(shared);
-
-    std::string cache = isAbsolute(places.cacheFolder) ? *places.cacheFolder : places.homeFolder + "/.cache";
-    if (cache.front() != '/') return fail(FolderFailure{Errno{ENOENT}, cache});
-    if (auto made = createDirectories(cache, 0700); !made) return fail(FolderFailure{made.error(), cache});
-    const std::string own = cache + "/corvanta";
-    if (auto made = makeOwnFolder(own, places.uid); !made) return fail(FolderFailure{made.error(), own});
-    return fitting(own);
+Result<SingleInstance::Location, SingleInstance::Failure> SingleInstance::locate(const Places& places) {
+    if (places.homeFolder.empty() || places.homeFolder.front() != '/')
+        return fail(Failure{Errno{ENOENT}, places.homeFolder});
+    // The home's own cache folder, not $XDG_CACHE_HOME: every launch on this home must find it.
+    auto instanceFolder = makeFolderInCache(places.homeFolder + "/.cache", places.uid);
+    if (!instanceFolder) return fail(instanceFolder.error());
+    auto folder = socketFolder(places);
+    if (!folder) return fail(folder.error());
+    const std::string path = folder.value() + "/" + socketName(instanceFolder.value().identity);
+    if (path.size() > maxSocketPathBytes) return fail(Failure{Errno{ENAMETOOLONG}, path});
+    return Location{std::move(instanceFolder.value().path), path};
 }
 
-std::string SingleInstance::socketPath(const std::string& folder) { return folder + "/corvanta.sock"; }
-std::string SingleInstance::lockPath(const std::string& folder) { return folder + "/corvanta.lock"; }
+std::string SingleInstance::lockPath(const std::string& instanceFolder) { return instanceFolder + "/instance.lock"; }
+std::string SingleInstance::recordPath(const std::string& instanceFolder) {
+    return instanceFolder + "/instance.socket";
+}
 
-Result<SingleInstance::Claim, Errno> SingleInstance::claim(const std::string& folder,
-                                                           const std::vector<std::string>& requests, Deadline deadline) {
+Result<SingleInstance::Claim, SingleInstance::Failure> SingleInstance::claim(const Location& location,
+                                                                             const std::vector<std::string>& requests,
+                                                                             Deadline deadline) {
     const auto messages = SingleInstance::messages(requests);
-    if (!messages) return fail(Errno{E2BIG});
-    const std::string path = socketPath(folder);
+    if (!messages) return fail(Failure{Errno{E2BIG}, {}});
+    const std::string lockFile = lockPath(location.instanceFolder);
     std::size_t delivered = 0;
     for (;;) {
-        auto lock = FileLock::tryAcquire(lockPath(folder));
-        if (lock) return listenAsInstance(std::move(lock.value()), path);
-        if (lock.error().code != EWOULDBLOCK) return fail(lock.error());
-        // The lock's holder is alive: it is the instance, even while it is not answering yet.
-        auto handedOff = handOff(path, *messages, delivered, deadline);
-        if (handedOff) return Claim(HandedOff{});
-        if (handedOff.error().code == EPERM) return fail(handedOff.error());
+        auto lock = FileLock::tryAcquire(lockFile);
+        if (lock) {
+            if (auto own = checkPrivateFile(lock.value().fd()); !own) return fail(Failure{own.error(), lockFile});
+            return becomeInstance(std::move(lock.value()), location);
+        }
+        if (lock.error().code != EWOULDBLOCK) return fail(Failure{lock.error(), lockFile});
+        // The lock's holder is alive: it is the instance, even while it has not yet recorded its
+        // socket or is not answering yet.
+        if (const auto socket = recordedSocket(location)) {
+            auto handedOff = handOff(*socket, *messages, delivered, deadline);
+            if (handedOff) return Claim(HandedOff{});
+            if (handedOff.error().code == EPERM) return fail(Failure{handedOff.error(), *socket});
+        }
         const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) return fail(Errno{ETIMEDOUT});
+        if (now >= deadline) return fail(Failure{Errno{ETIMEDOUT}, lockFile});
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(retryPause, deadline - now));
     }
 }
 
-std::string SingleInstance::describe(const FolderFailure& failure) {
+std::string SingleInstance::describe(const Failure& failure) {
     if (failure.error.code == ENAMETOOLONG)
         return "Corvanta: the instance socket path " + failure.path + " is longer than this system allows (" +
                std::to_string(maxSocketPathBytes) +
                " bytes); set XDG_RUNTIME_DIR to a shorter folder of your own. Not starting.";
-    return "Corvanta: no private folder for the instance socket at " + failure.path + " (" +
+    return "Corvanta: no private folder for the instance at " + failure.path + " (" +
            std::strerror(failure.error.code) + "). Not starting.";
 }
 
-std::string SingleInstance::describeClaimFailure(Errno error, const std::string& folder) {
-    if (error.code == ETIMEDOUT)
-        return "Corvanta: another Corvanta is running for this user but did not take the request in time. Not "
+std::string SingleInstance::describeClaimFailure(const Failure& failure) {
+    if (failure.error.code == ETIMEDOUT)
+        return "Corvanta: another Corvanta is running for this home but did not take the request in time. Not "
                "starting a second one.";
-    if (error.code == EPERM)
-        return "Corvanta: the instance socket in " + folder + " is served by another user. Not starting.";
-    return "Corvanta: cannot reach or become the running instance in " + folder + " (" + std::strerror(error.code) +
-           "). Not starting a second one.";
+    if (failure.error.code == EPERM)
+        return "Corvanta: " + failure.path + " belongs to another user or is open to others. Not starting.";
+    return "Corvanta: cannot reach or become the running instance (" + failure.path + ": " +
+           std::strerror(failure.error.code) + "). Not starting a second one.";
 }
 
 std::string SingleInstance::encode(const std::vector<std::string>& requests) {
@@ -290,10 +371,11 @@ private:
     bool closing_ = false;
 };
 
-InstanceListener::InstanceListener(SingleInstance::Listening listening, std::string socketPath, Received received)
+InstanceListener::InstanceListener(SingleInstance::Listening listening, Received received)
     : lock_(std::move(listening.lock)),
       socket_(std::move(listening.socket)),
-      socketPath_(std::move(socketPath)),
+      socketPath_(std::move(listening.socketPath)),
+      recordPath_(std::move(listening.recordPath)),
       received_(std::move(received)) {
     ::fcntl(socket_.get(), F_SETFL, ::fcntl(socket_.get(), F_GETFL) | O_NONBLOCK);
     notifier_ = std::make_unique<QSocketNotifier>(socket_.get(), QSocketNotifier::Read);
@@ -303,7 +385,8 @@ InstanceListener::InstanceListener(SingleInstance::Listening listening, std::str
 InstanceListener::~InstanceListener() {
     notifier_.reset();
     clients_.clear();
-    // While the lock is still held, so the path cannot be another instance's yet.
+    // While the lock is still held, so neither path can be another instance's yet.
+    ::unlink(recordPath_.c_str());
     ::unlink(socketPath_.c_str());
 }
 

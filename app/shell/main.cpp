@@ -33,16 +33,15 @@ int runApplication(int argc, char** argv, std::shared_ptr<UserDefaults> defaults
     }
     // A launch that can neither hand off nor become the instance ends: two models on one home would
     // each write its records from its own memory.
-    const auto folder = SingleInstance::socketFolder(SingleInstance::Places::ofThisProcess());
-    if (!folder) {
-        std::fprintf(stderr, "%s\n", SingleInstance::describe(folder.error()).c_str());
+    const auto location = SingleInstance::locate(SingleInstance::Places::ofThisProcess());
+    if (!location) {
+        std::fprintf(stderr, "%s\n", SingleInstance::describe(location.error()).c_str());
         return 1;
     }
-    const std::string socketPath = SingleInstance::socketPath(folder.value());
-    auto claimed = SingleInstance::claim(folder.value(), requests,
+    auto claimed = SingleInstance::claim(location.value(), requests,
                                          std::chrono::steady_clock::now() + SingleInstance::handOffWait);
     if (!claimed) {
-        std::fprintf(stderr, "%s\n", SingleInstance::describeClaimFailure(claimed.error(), folder.value()).c_str());
+        std::fprintf(stderr, "%s\n", SingleInstance::describeClaimFailure(claimed.error()).c_str());
         return 1;
     }
     if (std::holds_alternative<SingleInstance::HandedOff>(claimed.value())) return 0;
@@ -53,7 +52,7 @@ int runApplication(int argc, char** argv, std::shared_ptr<UserDefaults> defaults
     QApplication::setDesktopFileName(QStringLiteral("com.dwo.corvanta"));
     SyslogLogger logger{std::string(cvAppBundleIdentifier)};
     CorvantaApp corvanta(defaults, logger);
-    InstanceListener listener(std::move(std::get<SingleInstance::Listening>(claimed.value())), socketPath,
+    InstanceListener listener(std::move(std::get<SingleInstance::Listening>(claimed.value())),
                               [&corvanta](const std::vector<std::string>& received) { corvanta.handleRequests(received); });
     corvanta.start();
     if (!requests.empty()) corvanta.handleRequests(requests);

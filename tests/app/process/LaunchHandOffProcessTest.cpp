@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -26,11 +27,12 @@ TEST(LaunchHandOffProcessTest, ALaunchWithManyRequestsHandsOverEveryOneAndExits)
     TemporaryFolder runtime;
     ::chmod(runtime.path().c_str(), 0700);
 
-    auto claimed = SingleInstance::claim(runtime.path(), {}, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    const auto location = SingleInstance::locate({runtime.path(), std::nullopt, home.path(), "/tmp", ::getuid()});
+    ASSERT_TRUE(location.ok());
+    auto claimed = SingleInstance::claim(location.value(), {}, std::chrono::steady_clock::now() + std::chrono::seconds(10));
     ASSERT_TRUE(claimed.ok());
     std::vector<std::string> received;
     InstanceListener listener(std::move(std::get<SingleInstance::Listening>(claimed.value())),
-                              SingleInstance::socketPath(runtime.path()),
                               [&](const std::vector<std::string>& requests) {
                                   received.insert(received.end(), requests.begin(), requests.end());
                               });

@@ -23,9 +23,9 @@ CappedHeightBox::CappedHeightBox(QWidget* block, int width, QString scrollName, 
     column->addWidget(block_);
     block_->installEventFilter(this);
     // However the keyboard gets there (Tab cycles in a modal layer without the scroll view's help), what
-    // has it is scrolled into view.
+    // has it is scrolled into view, with a line of what surrounds it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (scroll_ != nullptr && now != nullptr && block_->isAncestorOf(now)) scroll_->ensureWidgetVisible(now, 0, 12);
+        if (scroll_ != nullptr && now != nullptr && block_->isAncestorOf(now)) scroll_->ensureWidgetVisible(now, 0, 24);
     });
 }
 

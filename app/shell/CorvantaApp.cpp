@@ -16,6 +16,7 @@
 #include "app/shell/FinderRightClickFlows.h"
 #include "app/shell/LaunchRequests.h"
 #include "app/shell/ModelWait.h"
+#include "app/shell/QuitShortcuts.h"
 #include "app/services/ProtectedItemServices.h"
 #include "app/services/SystemLeftoverCheckNotifier.h"
 #include "kit/background-items/BackgroundServiceController.h"
@@ -112,7 +113,7 @@ void CorvantaApp::buildMenus() {
     application->addSeparator();
     QAction* quit = application->addAction(QStringLiteral("Quit Corvanta"));
     quit->setObjectName(QStringLiteral("quitCommand"));
-    quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcuts(quitShortcuts());
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, qApp, &QApplication::quit);
 

@@ -11,9 +11,19 @@ int MainWindowFit::minContentHeight(int visibleHeight, int chrome) {
     return std::min(std::max(height, lowestContentHeight), highestContentHeight);
 }
 
-std::optional<QRect> MainWindowFit::cutToVisibleArea(const QRect& frame, const QRect& visibleArea) {
-    if (visibleArea.height() >= frame.height()) return std::nullopt;
-    return QRect(frame.x(), visibleArea.y(), frame.width(), visibleArea.height());
+std::optional<QRect> MainWindowFit::cutToVisibleArea(const QRect& frame, const QRect& visibleArea,
+                                                     Qt::Orientations directions) {
+    QRect cut = frame;
+    if (directions.testFlag(Qt::Horizontal) && visibleArea.width() < frame.width()) {
+        cut.setLeft(visibleArea.left());
+        cut.setWidth(visibleArea.width());
+    }
+    if (directions.testFlag(Qt::Vertical) && visibleArea.height() < frame.height()) {
+        cut.setTop(visibleArea.top());
+        cut.setHeight(visibleArea.height());
+    }
+    if (cut == frame) return std::nullopt;
+    return cut;
 }
 
 namespace {
@@ -29,17 +39,36 @@ int clampedStart(int start, int length, int areaStart, int areaLength) {
     return std::max(areaStart, std::min(start, areaStart + areaLength - length));
 }
 
+long long areaOf(const QRect& rect) {
+    return rect.isEmpty() ? 0 : static_cast<long long>(rect.width()) * rect.height();
+}
+
+// Visible areas do not overlap one another, so the parts on each add up to the part on them all.
+long long areaOnAny(const QRect& frame, const std::vector<QRect>& visibleAreas) {
+    long long on = 0;
+    for (const QRect& area : visibleAreas) on += areaOf(area & frame);
+    return on;
+}
+
 }  // namespace
 
 std::optional<QRect> MainWindowFit::movedOntoNearestArea(const QRect& frame, const std::vector<QRect>& visibleAreas) {
-    if (visibleAreas.empty() ||
-        std::any_of(visibleAreas.begin(), visibleAreas.end(), [&](const QRect& area) { return area.intersects(frame); }))
-        return std::nullopt;
+    // A window mostly off screen shows too little to be found and dragged back.
+    if (visibleAreas.empty() || 2 * areaOnAny(frame, visibleAreas) >= areaOf(frame)) return std::nullopt;
     const QRect nearest = *std::min_element(visibleAreas.begin(), visibleAreas.end(), [&](const QRect& a, const QRect& b) {
         return distanceSquared(frame.center(), a) < distanceSquared(frame.center(), b);
     });
     return QRect(clampedStart(frame.x(), frame.width(), nearest.x(), nearest.width()),
                  clampedStart(frame.y(), frame.height(), nearest.y(), nearest.height()), frame.width(), frame.height());
+}
+
+QRect MainWindowFit::restoredFrame(const QRect& frame, const std::vector<QRect>& visibleAreas) {
+    if (visibleAreas.empty()) return frame;
+    const QRect placed = movedOntoNearestArea(frame, visibleAreas).value_or(frame);
+    const QRect home = *std::max_element(visibleAreas.begin(), visibleAreas.end(), [&](const QRect& a, const QRect& b) {
+        return areaOf(a & placed) < areaOf(b & placed);
+    });
+    return cutToVisibleArea(placed, home, Qt::Horizontal | Qt::Vertical).value_or(placed);
 }
 
 std::string MainWindowFit::descriptor(const QRect& frame, const QRect& visibleArea) {

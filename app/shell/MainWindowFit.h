@@ -22,13 +22,18 @@ inline constexpr int assumedChrome = 52;
 // measured (zero or less) counts as assumedChrome.
 int minContentHeight(int visibleHeight, int chrome);
 
-// A frame taller than the visible area, cut to the visible area's height and top edge; left edge
-// and width stay. Nothing when the frame fits.
-std::optional<QRect> cutToVisibleArea(const QRect& frame, const QRect& visibleArea);
+// A frame longer than the visible area in one of `directions`, cut there to the area's start and
+// length; the other direction stays. Nothing when the frame fits.
+std::optional<QRect> cutToVisibleArea(const QRect& frame, const QRect& visibleArea,
+                                      Qt::Orientations directions = Qt::Vertical);
 
-// A frame that lies on none of the visible areas, moved (not resized) into the nearest one as far
-// as it fits; nothing when it overlaps one of them or there is none.
+// A frame that lies mostly off the visible areas (less than half of it on them), moved (not resized)
+// into the nearest one as far as it fits; nothing when at least half of it is on them or there is none.
 std::optional<QRect> movedOntoNearestArea(const QRect& frame, const std::vector<QRect>& visibleAreas);
+
+// Where a saved frame opens: moved onto the nearest area when mostly off them, then cut in both
+// directions to the area it lies most on. The frame as it is when there is no area.
+QRect restoredFrame(const QRect& frame, const std::vector<QRect>& visibleAreas);
 
 // The saved text of a frame: "x y width height" of the frame, then of the visible area it was on.
 std::string descriptor(const QRect& frame, const QRect& visibleArea);

@@ -27,8 +27,9 @@ void setFrame(QWidget* window, const QRect& frame) {
     window->setGeometry(frame.x() + left, frame.y() + top, frame.width() - horizontal, frame.height() - vertical);
 }
 
-void keepInsideVisibleArea(QWidget* window, const QRect& visibleArea) {
-    if (const auto cut = MainWindowFit::cutToVisibleArea(window->frameGeometry(), visibleArea)) setFrame(window, *cut);
+void keepInsideVisibleArea(QWidget* window, const QRect& visibleArea, Qt::Orientations directions = Qt::Vertical) {
+    if (const auto cut = MainWindowFit::cutToVisibleArea(window->frameGeometry(), visibleArea, directions))
+        setFrame(window, *cut);
 }
 
 }  // namespace
@@ -64,16 +65,18 @@ void MainWindowFrame::adopt(QWidget* window, QWidget* content) {
 void MainWindowFrame::track(QWidget* window) {
     if (const auto saved = defaults_.stringForKey(defaultsKey)) {
         if (const auto frame = MainWindowFit::frameFromDescriptor(*saved)) {
-            // Saved on a display that is gone or arranged otherwise now.
+            // Saved on a display that is gone, smaller or arranged otherwise now.
             std::vector<QRect> visibleAreas;
             for (const QScreen* screen : QGuiApplication::screens()) visibleAreas.push_back(screen->availableGeometry());
             // The window's own geometry, without the title bar: how tall the window manager's frame is (or
             // whether it is known yet) never changes the size. A frame an earlier version saved with its
             // title bar is read the same way, once a title bar taller.
-            window->setGeometry(MainWindowFit::movedOntoNearestArea(*frame, visibleAreas).value_or(*frame));
+            window->setGeometry(MainWindowFit::restoredFrame(*frame, visibleAreas));
         }
     }
-    if (const QScreen* screen = screenOf(window)) keepInsideVisibleArea(window, screen->availableGeometry());
+    // The title bar and borders, once known, fit too.
+    if (const QScreen* screen = screenOf(window))
+        keepInsideVisibleArea(window, screen->availableGeometry(), Qt::Horizontal | Qt::Vertical);
     save(window);
     tracked_ = window;
     refit(window);

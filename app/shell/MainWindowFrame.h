@@ -35,9 +35,10 @@ private:
 
 // Keeps the main window in place of the platform's window restoration: restores its saved frame, the
 // window's own geometry without the window manager's title bar and borders (moved onto the nearest
-// screen when it lies on none), keeps its outer frame inside its screen's visible area,
-// saves the frame once moving and resizing have settled for saveDelay, and at quit (never in full
-// screen), and refits the content's minimum height. One window at a time, on the main thread.
+// screen when it lies mostly off them, and cut to fit its screen), keeps its outer frame no taller
+// than its screen's visible area, saves the frame once moving and resizing have settled for
+// saveDelay, and at quit (never in full screen), and refits the content's minimum height. One window
+// at a time, on the main thread.
 class MainWindowFrame : public QObject {
     Q_OBJECT
 public:

@@ -1,10 +1,12 @@
 #include "app/dialogs/settings/SettingsRowParts.h"
 
+#include "app/views/design/buttons/ButtonPainting.h"
 #include "app/views/design/tokens/CVColors.h"
 #include "app/views/design/tokens/SystemColors.h"
 #include "app/views/design/text/TextStyles.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 
 namespace corvanta {
 namespace {
@@ -48,14 +50,24 @@ SettingsLinkButton::SettingsLinkButton(const QString& text, QWidget* parent)
     : QAbstractButton(parent), label_(new SettingsLinkLabel(text)) {
     setText(text);
     setCursor(Qt::PointingHandCursor);
+    // Tab reaches the link, as it reaches the buttons; a click does not leave the ring on it.
+    setFocusPolicy(Qt::TabFocus);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    centredRow(this, 0)->addWidget(label_);
+    auto* row = centredRow(this, 0);
+    // Room for the focus ring around the words.
+    row->setContentsMargins(focusRingRoom, focusRingRoom, focusRingRoom, focusRingRoom);
+    row->addWidget(label_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QSize SettingsLinkButton::sizeHint() const { return label_->sizeHint(); }
+QSize SettingsLinkButton::sizeHint() const { return layout()->sizeHint(); }
 
-void SettingsLinkButton::paintEvent(QPaintEvent*) {}
+void SettingsLinkButton::paintEvent(QPaintEvent*) {
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintFocusRing(painter, rect(), 6, appearanceFor(palette()));
+}
 
 SettingsOnBadge::SettingsOnBadge(QWidget* parent) : QWidget(parent) {
     const QFont font = systemFont(12, QFont::DemiBold);

@@ -39,10 +39,14 @@ private:
     QString text_;
 };
 
-// A plain button that draws nothing but its SettingsLinkLabel; its text is the link's.
+// A plain button that draws nothing but its SettingsLinkLabel, and the focus ring around it while it
+// has the keyboard; its text is the link's.
 class SettingsLinkButton : public QAbstractButton {
     Q_OBJECT
 public:
+    // The margin around the words that the focus ring is drawn in.
+    static constexpr int focusRingRoom = 3;
+
     explicit SettingsLinkButton(const QString& text, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;

@@ -18,6 +18,7 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <optional>
 
 namespace corvanta {
 namespace {
@@ -58,6 +59,56 @@ int textLeft(const QRect& rowRect) { return rowRect.left() + horizontalPadding +
 int detailTop(const QRect& rowRect) {
     const int content = nameLineHeight() + lineSpacing + detailLineHeight();
     return rowRect.top() + (rowRect.height() - 1 - content) / 2 + nameLineHeight() + lineSpacing;
+}
+
+// A text of a row where it is drawn: the whole text, and what of it fits there.
+struct PlacedText {
+    QRect rect;
+    QString whole;
+    QString shown;
+
+    bool isCut() const { return shown != whole; }
+};
+
+PlacedText placed(const QRect& rect, const QString& whole, const QFont& font, Qt::TextElideMode mode, int room) {
+    return {rect, whole, QFontMetrics(font).elidedText(whole, mode, room)};
+}
+
+// Where the size, the name, the date and the origin of a row drawn in `rowRect` go.
+struct RowTexts {
+    std::optional<PlacedText> size;
+    PlacedText name;
+    PlacedText date;
+    std::optional<PlacedText> origin;  // only with an origin and room for it
+};
+
+RowTexts rowTexts(const QRect& rect, const LeftoversListModel& model, int row) {
+    const LeftoverRow& item = model.rowAt(row);
+    RowTexts texts;
+    const int left = textLeft(rect);
+    int right = rect.right() - horizontalPadding;
+    if (item.sizeBytes) {
+        const QString size = qs(sizeText(item));
+        const int width = QFontMetrics(sizeFont()).horizontalAdvance(size);
+        texts.size = PlacedText{QRect(right - width, rect.top(), width, rect.height() - 1), size, size};
+        right -= width + spacing;
+    }
+    const int top = detailTop(rect);
+    const int lineHeight = detailLineHeight();
+    texts.name = placed(QRect(left, top - lineSpacing - nameLineHeight(), right - left, nameLineHeight()), qs(item.name),
+                        nameFont(), Qt::ElideMiddle, right - left);
+
+    const int dateX = LeftoverRowDelegate::triagePillRect(rect, model, row).right() + 1 + detailSpacing;
+    const QString date = qs(model.dateTextAt(row));
+    const int dateWidth = std::min(QFontMetrics(detailFont()).horizontalAdvance(date) + 1, std::max(0, right - dateX));
+    texts.date = placed(QRect(dateX, top, dateWidth, lineHeight), date, detailFont(), Qt::ElideRight, dateWidth + 1);
+    const int originX = dateX + dateWidth + detailSpacing;
+    if (item.originalLocation && originX < right) {
+        texts.origin = placed(QRect(originX, top, right - originX, lineHeight),
+                              QStringLiteral("· from ") + qs(item.originalLocation->str()), detailFont(), Qt::ElideMiddle,
+                              right - originX);
+    }
+    return texts;
 }
 
 }  // namespace
@@ -108,53 +159,31 @@ void LeftoverRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(secondary);
     painter->drawText(QRect(x, body.top(), kindFrameWidth, body.height()), Qt::AlignCenter, symbolText(item.kindSymbol));
 
-    const int left = textLeft(rect);
-    int right = rect.right() - horizontalPadding;
-    if (item.sizeBytes) {
-        const QString size = qs(sizeText(item));
-        const QFontMetrics metrics(sizeFont());
-        const int width = metrics.horizontalAdvance(size);
+    const RowTexts texts = rowTexts(rect, *model, row);
+    if (texts.size) {
         painter->setFont(sizeFont());
         painter->setPen(secondary);
-        painter->drawText(QRect(right - width, body.top(), width, body.height()), Qt::AlignRight | Qt::AlignVCenter, size);
-        right -= width + spacing;
+        painter->drawText(texts.size->rect, Qt::AlignRight | Qt::AlignVCenter, texts.size->shown);
     }
-
-    const int nameTop = detailTop(rect) - lineSpacing - nameLineHeight();
-    const QFontMetrics nameMetrics(nameFont());
     painter->setFont(nameFont());
     painter->setPen(SystemColors::primaryLabel().resolved(appearance));
-    painter->drawText(QRect(left, nameTop, right - left, nameLineHeight()), Qt::AlignLeft | Qt::AlignVCenter,
-                      nameMetrics.elidedText(qs(item.name), Qt::ElideMiddle, right - left));
+    painter->drawText(texts.name.rect, Qt::AlignLeft | Qt::AlignVCenter, texts.name.shown);
 
     const int top = detailTop(rect);
     const int lineHeight = detailLineHeight();
-    qreal detailX = left;
     if (item.isRootOwned) {
         const CapsuleLook look = systemOwnedLook(appearance);
         const QSizeF size = capsuleSize(look, LeftoversText::systemOwnedBadge);
-        paintCapsule(*painter, QRectF(detailX, top + (lineHeight - size.height()) / 2, size.width(), size.height()),
+        paintCapsule(*painter, QRectF(textLeft(rect), top + (lineHeight - size.height()) / 2, size.width(), size.height()),
                      look, LeftoversText::systemOwnedBadge);
-        detailX += size.width() + detailSpacing;
     }
-    const QRect pill = triagePillRect(rect, *model, row);
-    paintCapsule(*painter, pill, triagePillLook(item.triageLane, appearance), qs(triage_lane::label(item.triageLane)));
-    detailX = pill.right() + 1 + detailSpacing;
+    paintCapsule(*painter, triagePillRect(rect, *model, row), triagePillLook(item.triageLane, appearance),
+                 qs(triage_lane::label(item.triageLane)));
 
-    const QFontMetrics detailMetrics(detailFont());
     painter->setFont(detailFont());
     painter->setPen(secondary);
-    const QString date = qs(model->dateTextAt(row));
-    const int dateWidth = std::min(detailMetrics.horizontalAdvance(date) + 1, std::max(0, right - int(detailX)));
-    painter->drawText(QRect(int(detailX), top, dateWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                      detailMetrics.elidedText(date, Qt::ElideRight, dateWidth + 1));
-    detailX += dateWidth + detailSpacing;
-    if (item.originalLocation && detailX < right) {
-        const int width = right - int(detailX);
-        painter->drawText(QRect(int(detailX), top, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                          detailMetrics.elidedText(QStringLiteral("· from ") + qs(item.originalLocation->str()),
-                                                   Qt::ElideMiddle, width));
-    }
+    painter->drawText(texts.date.rect, Qt::AlignLeft | Qt::AlignVCenter, texts.date.shown);
+    if (texts.origin) painter->drawText(texts.origin->rect, Qt::AlignLeft | Qt::AlignVCenter, texts.origin->shown);
     painter->restore();
 }
 
@@ -163,8 +192,20 @@ bool LeftoverRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, 
     const auto* model = qobject_cast<const LeftoversListModel*>(index.model());
     if (event == nullptr || view == nullptr || model == nullptr || event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const bool overPill = triagePillRect(option.rect, *model, index.row()).contains(event->pos());
-    const QString help = index.data(overPill ? int(LeftoversListModel::TriageHelpRole) : int(Qt::ToolTipRole)).toString();
+    const int row = index.row();
+    const LeftoverRow& item = model->rowAt(row);
+    const RowTexts texts = rowTexts(option.rect, *model, row);
+    const auto overCut = [&](const PlacedText& text) { return text.isCut() && text.rect.contains(event->pos()); };
+    QString help;
+    if (overCut(texts.name)) {
+        help = texts.name.whole;
+    } else if (texts.origin && overCut(*texts.origin)) {
+        help = qs(item.originalLocation->str());
+    } else {
+        const bool overPill = triagePillRect(option.rect, *model, row).contains(event->pos());
+        help = index.data(overPill ? int(LeftoversListModel::TriageHelpRole) : int(Qt::ToolTipRole)).toString();
+    }
+    // Names and paths come from disk: shown as plain text, whatever they hold.
     QToolTip::showText(event->globalPos(), plainToolTip(help), view);
     return true;
 }

@@ -8,7 +8,8 @@ class LeftoversListModel;
 
 // Paints one Trash row of a LeftoversListModel: tick box, kind symbol, name, the detail line (the
 // System-owned badge, the triage pill, the date, the origin) and the size, then the row's divider.
-// No widgets per row. Help over the triage pill is the pill's own; elsewhere the row's.
+// No widgets per row. Help over the triage pill is the pill's own; over a name or origin cut short,
+// the whole of it; elsewhere the row's.
 class LeftoverRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

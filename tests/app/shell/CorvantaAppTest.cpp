@@ -5,11 +5,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "app/shell/AppDelegate.h"
+#include "app/shell/QuitShortcuts.h"
 #include "app/views/design/tokens/CVColors.h"
 #include "app/views/root/RootText.h"
 #include "testing/CapturingLogger.h"
@@ -65,6 +67,25 @@ TEST_F(CorvantaAppTest, SettingsCommandOpensTheSettings) {
     int settingsItems = 0;
     for (QAction* action : menu("applicationMenu")->actions()) settingsItems += action->text().startsWith("Settings");
     EXPECT_EQ(settingsItems, 1);
+}
+
+// The Windows key scheme, which a platform theme without one falls back to, has no standard Quit key.
+TEST_F(CorvantaAppTest, ControlQQuitsWhateverTheKeyScheme) {
+    const QKeySequence controlQ(Qt::CTRL | Qt::Key_Q);
+    EXPECT_EQ(quitShortcuts({}), QList<QKeySequence>{controlQ});
+    EXPECT_EQ(quitShortcuts({controlQ}), QList<QKeySequence>{controlQ});
+    EXPECT_EQ(quitShortcuts({QKeySequence(Qt::ALT | Qt::Key_F4)}),
+              (QList<QKeySequence>{QKeySequence(Qt::ALT | Qt::Key_F4), controlQ}));
+
+    QAction* quit = menu("applicationMenu")->findChild<QAction*>(QStringLiteral("quitCommand"));
+    ASSERT_NE(quit, nullptr);
+    QSignalSpy triggered(quit, &QAction::triggered);
+    app_->window().show();
+    app_->window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&app_->window()));
+    QTest::keyClick(app_->window().windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(triggered.count(), 1) << "standard Quit keys here: "
+                                    << QKeySequence::keyBindings(QKeySequence::Quit).size();
 }
 
 TEST_F(CorvantaAppTest, TheWindowContentKeepsItsMinimumSize) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace corvanta {
 namespace {
 
@@ -28,6 +30,38 @@ TEST(MainWindowFitTest, AFrameTallerThanTheVisibleAreaIsCutToIt) {
     const QRect visible(0, 25, 1440, 875);
     EXPECT_EQ(MainWindowFit::cutToVisibleArea(QRect(100, 40, 1200, 1300), visible), QRect(100, 25, 1200, 875));
     EXPECT_EQ(MainWindowFit::cutToVisibleArea(QRect(100, 40, 1200, 875), visible), std::nullopt);
+}
+
+TEST(MainWindowFitTest, AFrameWiderOrTallerThanTheAreaIsCutInTheDirectionsAsked) {
+    const QRect visible(0, 25, 1440, 875);
+    const auto both = Qt::Horizontal | Qt::Vertical;
+    EXPECT_EQ(MainWindowFit::cutToVisibleArea(QRect(300, 40, 2000, 700), visible), std::nullopt);
+    EXPECT_EQ(MainWindowFit::cutToVisibleArea(QRect(300, 40, 2000, 700), visible, both), QRect(0, 40, 1440, 700));
+    EXPECT_EQ(MainWindowFit::cutToVisibleArea(QRect(300, 40, 2000, 1200), visible, both), QRect(0, 25, 1440, 875));
+    EXPECT_EQ(MainWindowFit::cutToVisibleArea(QRect(300, 40, 1440, 875), visible, both), std::nullopt);
+}
+
+TEST(MainWindowFitTest, ARestoredFrameFitsTheScreenItOpensOn) {
+    const QRect laptop(0, 0, 1440, 900);
+    const QRect large(1440, 0, 2560, 1440);
+    const struct {
+        const char* what;
+        QRect saved;
+        std::vector<QRect> areas;
+        QRect restored;
+    } cases[] = {
+        {"saved on a larger screen, far corner", QRect(3000, 1800, 2000, 1200), {laptop}, QRect(0, 0, 1440, 900)},
+        {"larger, a quarter on screen", QRect(560, 240, 2000, 1200), {laptop}, QRect(0, 0, 1440, 900)},
+        {"larger, mostly on screen", QRect(-100, 0, 2000, 1000), {laptop}, QRect(0, 0, 1440, 900)},
+        {"140 by 100 on screen", QRect(1300, 800, 800, 600), {laptop}, QRect(640, 300, 800, 600)},
+        {"half on screen stays", QRect(1040, 100, 800, 600), {laptop}, QRect(1040, 100, 800, 600)},
+        {"wholly on screen", QRect(100, 100, 800, 600), {laptop}, QRect(100, 100, 800, 600)},
+        {"across two screens, fits the one it lies most on", QRect(1000, 100, 2000, 1200), {laptop, large},
+         QRect(1000, 100, 2000, 1200)},
+        {"off both screens", QRect(9000, 100, 3000, 1600), {laptop, large}, QRect(1440, 0, 2560, 1440)},
+        {"no screen", QRect(9000, 100, 800, 600), {}, QRect(9000, 100, 800, 600)},
+    };
+    for (const auto& each : cases) EXPECT_EQ(MainWindowFit::restoredFrame(each.saved, each.areas), each.restored) << each.what;
 }
 
 TEST(MainWindowFitTest, SavedTextRoundTripsAndBadTextIsRefused) {

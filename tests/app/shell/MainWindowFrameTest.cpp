@@ -169,13 +169,27 @@ TEST_F(MainWindowFrameTest, AFrameSavedOffEveryScreenOpensOnScreen) {
     EXPECT_EQ(window_.geometry().size(), QSize(500, 420));
 }
 
-TEST(MainWindowFitTest, AFrameOffEveryAreaMovesIntoTheNearest) {
+TEST_F(MainWindowFrameTest, AFrameSavedFarOffOnALargerScreenOpensWhollyVisible) {
+    const QRect visible = visibleArea();
+    defaults_.set(MainWindowFrame::defaultsKey,
+                  PlistValue(MainWindowFit::descriptor(
+                      QRect(visible.right() + 1000, visible.bottom() + 600, visible.width() + 560, visible.height() + 300),
+                      QRect())));
+    showAndAdopt();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(visible.contains(window_.frameGeometry())) << window_.frameGeometry().x() << ' ' << window_.frameGeometry().width();
+}
+
+TEST(MainWindowFitTest, AFrameMostlyOffEveryAreaMovesIntoTheNearest) {
     const QRect left(0, 0, 1000, 800);
     const QRect right(1000, 0, 1600, 1000);
     using MainWindowFit::movedOntoNearestArea;
     EXPECT_EQ(movedOntoNearestArea(QRect(900, 100, 400, 300), {left, right}), std::nullopt);  // overlaps
     EXPECT_EQ(movedOntoNearestArea(QRect(4000, 100, 400, 300), {left, right}), QRect(2200, 100, 400, 300));
     EXPECT_EQ(movedOntoNearestArea(QRect(-900, -700, 400, 300), {left, right}), QRect(0, 0, 400, 300));
+    // A quarter on the right area is too little; half is enough.
+    EXPECT_EQ(movedOntoNearestArea(QRect(2500, 100, 400, 300), {left, right}), QRect(2200, 100, 400, 300));
+    EXPECT_EQ(movedOntoNearestArea(QRect(2400, 100, 400, 300), {left, right}), std::nullopt);
     EXPECT_EQ(movedOntoNearestArea(QRect(3000, 5000, 2000, 300), {left, right}), QRect(1000, 700, 2000, 300));
     EXPECT_EQ(movedOntoNearestArea(QRect(4000, 100, 400, 300), {}), std::nullopt);
 }

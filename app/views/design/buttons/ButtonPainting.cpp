@@ -1,6 +1,7 @@
 #include "app/views/design/buttons/ButtonPainting.h"
 
 #include "app/views/design/text/SymbolLabel.h"
+#include "app/views/design/tokens/CVColors.h"
 #include "platform/symbols/qt/SymbolFont.h"
 
 #include <QFontMetricsF>
@@ -183,6 +184,19 @@ QImage shadowOf(const QImage& source, const QColor& color, qreal sigma) {
         }
     }
     return shadow;
+}
+
+void paintFocusRing(QPainter& painter, const QRectF& bounds, qreal radius, Appearance appearance) {
+    painter.setOpacity(1);
+    painter.setBrush(Qt::NoBrush);
+    const auto ring = [&](qreal inset, qreal width, const QColor& color) {
+        const qreal middle = inset + width / 2;
+        const qreal corner = std::max<qreal>(0, radius - middle);
+        painter.setPen(QPen(color, width));
+        painter.drawRoundedRect(bounds.adjusted(middle, middle, -middle, -middle), corner, corner);
+    };
+    ring(0, 2, CV::accent());
+    ring(2, 1, CV::canvas().resolved(appearance));
 }
 
 }  // namespace corvanta

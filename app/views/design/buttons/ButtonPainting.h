@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/design/buttons/ButtonLook.h"
+#include "platform/appearance/qt/Appearance.h"
 
 #include <QImage>
 #include <QRectF>
@@ -28,6 +29,10 @@ void paintButtonBackground(QPainter& painter, const QRectF& rect, const ButtonLo
 
 // The label centred in `rect` in the look's font and colour.
 void paintButtonLabel(QPainter& painter, const QRectF& rect, const ButtonLook& look, const ButtonLabel& label);
+
+// Keyboard focus: an accent ring along the inside of `bounds` with a thin line of the canvas inside
+// it, so that it shows on a filled button of any colour and on either appearance's surfaces.
+void paintFocusRing(QPainter& painter, const QRectF& bounds, qreal radius, Appearance appearance);
 
 // Adds `amount` (of full scale) to each colour channel of a premultiplied image, as a brightness
 // change does; channels stay within their pixel's opacity.

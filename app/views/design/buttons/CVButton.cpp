@@ -20,21 +20,6 @@ QEasingCurve easeOut() {
     return curve;
 }
 
-// Keyboard focus: an accent ring along the edge with a thin line of the canvas inside it, so that it
-// shows on a filled button of any colour.
-void paintFocusRing(QPainter& painter, const QRectF& bounds, qreal radius, Appearance appearance) {
-    painter.setOpacity(1);
-    painter.setBrush(Qt::NoBrush);
-    const auto ring = [&](qreal inset, qreal width, const QColor& color) {
-        const qreal middle = inset + width / 2;
-        const qreal corner = std::max<qreal>(0, radius - middle);
-        painter.setPen(QPen(color, width));
-        painter.drawRoundedRect(bounds.adjusted(middle, middle, -middle, -middle), corner, corner);
-    };
-    ring(0, 2, CV::accent());
-    ring(2, 1, CV::canvas().resolved(appearance));
-}
-
 }  // namespace
 
 CVButton::CVButton(ButtonLabel label, ButtonStyle style, QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include "app/views/design/surfaces/HeightLimit.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLayout>
 #include <QScrollArea>
@@ -21,6 +22,11 @@ CappedHeightBox::CappedHeightBox(QWidget* block, int width, QString scrollName, 
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(block_);
     block_->installEventFilter(this);
+    // However the keyboard gets there (Tab cycles in a modal layer without the scroll view's help), what
+    // has it is scrolled into view, with a line of what surrounds it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (scroll_ != nullptr && now != nullptr && block_->isAncestorOf(now)) scroll_->ensureWidgetVisible(now, 0, 24);
+    });
 }
 
 bool CappedHeightBox::eventFilter(QObject* watched, QEvent* event) {
@@ -44,6 +50,8 @@ void CappedHeightBox::refit() {
         scroll_->setFrameShape(QFrame::NoFrame);
         scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // Not a Tab stop of its own, which would show no focus: Tab goes to the controls, each scrolled into view.
+        scroll_->setFocusPolicy(Qt::NoFocus);
         scroll_->viewport()->setAutoFillBackground(false);
         layout()->removeWidget(block_);
         scroll_->setWidget(block_);

@@ -9,7 +9,8 @@ namespace corvanta {
 // Holds a block of a fixed width at its natural height (for that width) while that fits under a limit;
 // a taller block is put in a vertical scroll view (scroll bar always shown) exactly as high as the
 // limit. The box takes the height it shows and refits itself whenever the block's layout changes;
-// `heightChanged` tells the owner. The block needs a layout.
+// `heightChanged` tells the owner. A control of the block that takes the keyboard is scrolled into
+// view. The block needs a layout.
 class CappedHeightBox : public QWidget {
     Q_OBJECT
 public:

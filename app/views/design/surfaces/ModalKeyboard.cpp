@@ -67,7 +67,7 @@ ModalKeyboard::ModalKeyboard(QWidget* layer) : QObject(layer), layer_(layer) {
 }
 
 void ModalKeyboard::focusInto(QWidget& layer) {
-    if (layer.focusPolicy() != Qt::NoFocus) {
+    if (layer.focusPolicy() != Qt::NoFocus || layer.focusProxy() != nullptr) {
         layer.setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -16,8 +16,8 @@ public:
     // Marks `layer` modal and watches the application's keys for as long as the layer lives.
     explicit ModalKeyboard(QWidget* layer);
 
-    // Gives `layer` the keyboard: the layer itself when it takes focus (it may hand focus on to its
-    // default control), else its first control.
+    // Gives `layer` the keyboard: the layer itself when it takes focus or hands it on (to its default
+    // control, through its focus proxy), else its first control.
     static void focusInto(QWidget& layer);
     // Whether a modal layer shown later in the window's stacking lies above `layer`.
     static bool isCovered(const QWidget& layer);

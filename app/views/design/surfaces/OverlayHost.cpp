@@ -43,7 +43,9 @@ void OverlayHost::setLayer(Layer layer, QWidget* widget, KeyHandler onKey) {
 
 void OverlayHost::focusTopLayer() const {
     QWidget* top = topLayer();
-    QWidget* focused = QApplication::focusWidget();
+    // The window's focus, which it gets back when it becomes active; a window that is not active yet
+    // has no application focus to go by.
+    QWidget* focused = host_->window()->focusWidget();
     if (top == nullptr || focused == top || top->isAncestorOf(focused)) return;
     ModalKeyboard::focusInto(*top);
 }
@@ -85,6 +87,11 @@ bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
         for (int index = 0; index < layerCount; ++index) {
             if (QWidget* widget = slots_[std::size_t(index)].widget) widget->setGeometry(areaOf(Layer(index)));
         }
+        return false;
+    }
+    // Before the window restores its focus; whatever took it meanwhile, the top layer keeps the keyboard.
+    if (watched == host_ && event->type() == QEvent::WindowActivate) {
+        focusTopLayer();
         return false;
     }
     if (!isLayerKey(event) || !routesKeysOf(watched)) return false;

@@ -27,7 +27,9 @@ SheetLayer::SheetLayer(QWidget* host, QWidget* sheet, std::function<void()> onDi
     new ModalKeyboard(this);
     raise();
     QWidget::show();
-    sheet_->setFocus();
+    // The layer hands the keyboard to the sheet (and the sheet to its default control, if it names one).
+    setFocusProxy(sheet_);
+    setFocus();
 }
 
 void SheetLayer::setEscapeAction(std::function<void()> action) {

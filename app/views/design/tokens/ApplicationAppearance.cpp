@@ -1,5 +1,6 @@
 #include "app/views/design/tokens/ApplicationAppearance.h"
 
+#include "app/views/design/surfaces/ScrollBarStyle.h"
 #include "app/views/design/tokens/DesignPalette.h"
 
 #include <QApplication>
@@ -54,6 +55,8 @@ void setEveryWidgetPalette(const QPalette& palette) {
 QPalette platformPalette() { return QGuiApplication::palette(); }
 
 Appearance applyApplicationAppearance(const QPalette& platform) {
+    // Before the palettes: setting a style anew drops the widget class palettes.
+    ScrollBarStyle::useForApplication();
     const Appearance appearance = appearanceFor(platform);
     const QPalette design = designPalette(appearance);
     setEveryWidgetPalette(design);

@@ -17,7 +17,8 @@ QPalette platformPalette();
 
 // Puts every widget (and tooltip) in the design palette of the appearance that `platform` suggests, or
 // that CORVANTA_APPEARANCE forces, and re-polishes widgets that carry a style sheet, whose style keeps
-// the colours it polished them with; returns that appearance. The one way the application and every
+// the colours it polished them with; has the style draw scroll bars in the design's colours (again
+// after the platform set a style of its own); returns that appearance. The one way the application and every
 // rendering of its views get their colours.
 Appearance applyApplicationAppearance(const QPalette& platform = platformPalette());
 

@@ -45,6 +45,8 @@ const AppearanceColor& surface()       { static const AppearanceColor c = dynHex
 const AppearanceColor& surfaceRaised() { static const AppearanceColor c = dynHex(0xFBFBFD, 0x1E1F23); return c; }
 const AppearanceColor& surfacePop()    { static const AppearanceColor c = dynHex(0xEDEEF1, 0x26272C); return c; }
 const AppearanceColor& hairline()      { static const AppearanceColor c = dynWhiteBlack(0.10, 0.09); return c; }
+const AppearanceColor& scrollGroove()  { static const AppearanceColor c = dynHex(0xF1F1F3, 0x1A1B1E); return c; }
+const AppearanceColor& scrollHandle()  { static const AppearanceColor c = dynHex(0x86868B, 0x7C7C82); return c; }
 
 const AppearanceColor& warnWord()   { static const AppearanceColor c = dynWord(0xA85400, SystemColors::orange().dark); return c; }
 const AppearanceColor& reviewWord() { static const AppearanceColor c = dynWord(0xA85400, colorFromHex(0xE8A23D)); return c; }

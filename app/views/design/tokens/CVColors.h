@@ -34,6 +34,9 @@ const AppearanceColor& surface();
 const AppearanceColor& surfaceRaised();
 const AppearanceColor& surfacePop();
 const AppearanceColor& hairline();
+// A scroll bar's track, and its handle, which stands out from the track (contrast 3:1 or more).
+const AppearanceColor& scrollGroove();
+const AppearanceColor& scrollHandle();
 // Text colours of warnings, review notes, success, errors and links.
 const AppearanceColor& warnWord();
 const AppearanceColor& reviewWord();

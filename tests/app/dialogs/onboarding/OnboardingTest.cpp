@@ -2,13 +2,15 @@
 #include "app/dialogs/onboarding/OnboardingView.h"
 #include "app/dialogs/onboarding/WelcomeWindowFit.h"
 #include "app/views/design/buttons/CVButton.h"
+#include "app/views/design/surfaces/OverlayHost.h"
 #include "app/views/design/surfaces/SheetLayer.h"
 #include "app/views/design/text/MarkedTextLabel.h"
 #include "app/views/design/text/TextStyles.h"
 #include "tests/app/kit/UiDump.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
 
@@ -169,6 +171,25 @@ TEST(OnboardingView, OpensAsASheetWithTheKeyboardOnGetStarted) {
     new SheetLayer(&window, view, [] {});
     EXPECT_EQ(view->findChild<QAbstractButton*>("onboarding.getStarted")->hasFocus(), window.isActiveWindow());
     EXPECT_EQ(window.focusWidget(), view->findChild<QAbstractButton*>("onboarding.getStarted"));
+}
+
+// As at launch: the sheet opens, and a view behind asks for the keyboard, before the window is active.
+TEST(OnboardingView, OnAWindowNotYetActiveTheKeyboardIsOnGetStartedAndSpacePressesIt) {
+    QWidget window;
+    window.resize(900, 760);
+    auto* behind = new QLineEdit(&window);
+    OverlayHost overlays(&window);
+    FinderFake finder;
+    int started = 0;
+    auto* view = new OnboardingView(finder.flows(), [&] { ++started; });
+    overlays.setLayer(OverlayHost::Layer::onboarding, new SheetLayer(&window, view));
+    behind->setFocus();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(view->getStartedButton().hasFocus()) << qPrintable(QApplication::focusWidget()->objectName());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(started, 1);
 }
 
 TEST(OnboardingView, TheUpperPartScrollsOnlyWhenTallerThanItsLimit) {

@@ -1,6 +1,9 @@
 #include "app/dialogs/settings/SettingsPopover.h"
 
 #include "app/bridge/ModelChangeBridge.h"
+#include "app/dialogs/settings/SettingsPopoverLayer.h"
+#include "app/views/design/surfaces/OverlayHost.h"
+#include "app/views/design/tokens/DesignPalette.h"
 #include "app/views/design/buttons/SwitchControl.h"
 #include "tests/app/kit/UiDump.h"
 #include "tests/app/modelkit/ModelTestBench.h"
@@ -435,6 +438,53 @@ TEST_F(SettingsPopoverTest, SectionsScrollOnlyWhenTallerThanTheirLimit) {
             EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);  // opens at the top
             EXPECT_EQ(scroll->verticalScrollBar()->maximum(),
                       popover->findChild<QWidget*>("settings.sections")->height() - scroll->viewport()->height());
+        }
+    }
+}
+
+// As in the window: the popover is a modal layer, whose Tab cycles without the scroll view's help.
+TEST_F(SettingsPopoverTest, EveryTabStopShowsFocusAndIsScrolledIntoView) {
+    QWidget window;
+    window.resize(700, 460);
+    auto* anchor = new QWidget(&window);
+    anchor->setGeometry(600, 10, 30, 24);
+    OverlayHost overlays(&window);
+    auto* popover = new SettingsPopover(*model, *bridge, flows(), 200);
+    overlays.setLayer(OverlayHost::Layer::settings, new SettingsPopoverLayer(anchor, popover, {}));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    settle();
+    const auto* scroll = popover->findChild<QScrollArea*>("settings.scroll");
+    ASSERT_NE(scroll, nullptr);
+
+    std::vector<QWidget*> stops;
+    for (int press = 0; press < 30; ++press) {
+        QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (!stops.empty() && focused == stops.front()) break;
+        stops.push_back(focused);
+        if (scroll->viewport()->isAncestorOf(focused)) {
+            const QRect shown(focused->mapTo(scroll->viewport(), QPoint(0, 0)), focused->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << focused->objectName().toStdString();
+        }
+    }
+    QStringList names;
+    for (const QWidget* stop : stops) names << stop->objectName();
+    EXPECT_EQ(names.join(' ').toStdString(),
+              "settings.finderRightClick.open settings.passwordFree.setUp settings.watch.switch "
+              "settings.leftoverCheck.switch settings.developerFiles.switch settings.checkForUpdates settings.safety "
+              "settings.reportBug settings.contactSupport");
+
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        window.setPalette(designPalette(appearance));
+        for (QWidget* stop : stops) {
+            stop->setFocus(Qt::TabFocusReason);
+            const QImage focused = stop->grab().toImage();
+            stop->clearFocus();
+            EXPECT_NE(stop->grab().toImage(), focused)
+                << stop->objectName().toStdString() << (appearance == Appearance::dark ? " dark" : " light");
         }
     }
 }

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,49 @@ TEST_F(LeftoversViewTest, ManagerListsTwelveRowsThroughTheModelsRoles) {
               "Personal media · Large folder you created");
     EXPECT_EQ(helpAt(QPoint(first.right() - 20, first.center().y())).toStdString(),
               "Moved to the Trash on " + DateFormat::absolute(*arranged[0].dateTrashed, Calendar::current()));
+}
+
+// Names and paths from disk may look like markup; the tooltip shows them as they are.
+TEST_F(LeftoversViewTest, ANameOrOriginCutShortShowsItsWholeTextAsPlainTextHelp) {
+    const std::string longName = "<b>Quarterly</b> & " + std::string(120, 'x') + " report.pdf";
+    const std::string longOrigin = "/Users/me/<i>Projects</i>/" + std::string(150, 'y');
+    rows[0].name = longName;
+    rows[0].originalLocation = SharedText(longOrigin);
+    rows[0].sizeBytes.reset();
+    rows[1].originalLocation.reset();
+    auto view = show();
+    scanned(rows);
+    auto& list = view->list();
+    const auto& model = list.listModel();
+    const auto& arranged = view->arranged();
+    const auto rowNamed = [&](const std::string& name) {
+        const auto at = std::find_if(arranged.begin(), arranged.end(), [&](const LeftoverRow& row) { return row.name == name; });
+        return int(at - arranged.begin());
+    };
+    // What a tooltip shows, as the user reads it.
+    const auto helpAt = [&list](int row, QPoint offsetFromPill) {
+        list.scrollTo(list.model()->index(row, 0));
+        const QRect pill = LeftoverRowDelegate::triagePillRect(list.visualRect(list.model()->index(row, 0)),
+                                                               list.listModel(), row);
+        const QPoint at = pill.topLeft() + offsetFromPill;
+        QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list.viewport(), &help);
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        return shown.toPlainText().toStdString();
+    };
+    const int cut = rowNamed(longName);
+    const int whole = rowNamed(rows[1].name);
+    const QPoint onName(4, -8);
+    const int nearRowEnd = list.viewport()->width() - 40;
+    const auto onOrigin = [&](int row) {
+        const QRect pill = LeftoverRowDelegate::triagePillRect(list.visualRect(model.index(row, 0)), model, row);
+        return QPoint(nearRowEnd - pill.left(), pill.height() / 2);
+    };
+    EXPECT_EQ(helpAt(cut, onName), longName);
+    EXPECT_EQ(helpAt(cut, onOrigin(cut)), longOrigin);
+    // A name that fits keeps the row's help.
+    EXPECT_EQ(helpAt(whole, onName), "Moved to the Trash on " + DateFormat::absolute(*rows[1].dateTrashed, Calendar::current()));
 }
 
 TEST_F(LeftoversViewTest, ClicksSelectAndTheListReportsTheSelection) {

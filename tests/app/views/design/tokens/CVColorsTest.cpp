@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace corvanta {
 namespace {
 
@@ -55,6 +58,30 @@ TEST(CVColors, AppearanceTokensGiveExactValuesInBothAppearances) {
         SCOPED_TRACE(name);
         EXPECT_EQ(token().resolved(Appearance::light), light);
         EXPECT_EQ(token().resolved(Appearance::dark), dark);
+    }
+}
+
+// The contrast ratio of two opaque colours, as the web's accessibility guidelines define it.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+TEST(CVColors, TheScrollHandleStandsOutFromItsGrooveInBothAppearances) {
+    EXPECT_NEAR(contrast(Qt::white, Qt::black), 21.0, 1e-9);
+    EXPECT_NEAR(contrast(Qt::white, QColor(0xF3, 0xF3, 0xF3)), 1.11, 0.01);  // the old white handle
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        EXPECT_GE(contrast(CV::scrollHandle().resolved(appearance), CV::scrollGroove().resolved(appearance)), 3.0)
+            << (appearance == Appearance::dark ? "dark" : "light");
+        EXPECT_EQ(CV::scrollHandle().resolved(appearance).alpha(), 255);
+        EXPECT_EQ(CV::scrollGroove().resolved(appearance).alpha(), 255);
     }
 }
 

@@ -102,7 +102,7 @@ TEST(CardTextTest, ABundleOnAnotherVolumeReadsAlikeOnBothRoutes) {
         .renameProgram = "/Corvanta.app/Contents/MacOS/corvanta-trash-rename",
         .trashDirectory = FileURL::directory("/Users/me/.Trash"),
         .candidateProvider = candidate,
-        .deviceOf = [](const FileURL& url) -> std::optional<std::uint64_t> { return url.path == away.path ? 2 : 1; }};
+        .deviceOf = [away](const FileURL& url) -> std::optional<std::uint64_t> { return url == away ? 2 : 1; }};
 
     HelperTrashMover helperRoute;
     helperRoute.candidateProvider = candidate;

@@ -174,7 +174,7 @@ Result<std::string, MoveError> moveToTrash(const std::string& resolvedPath, uid_
     item.reset();
 
     const MoveSentences sentences{
-        "This app is on a different volume and can't be moved to the Trash without a password.",
+        CVHelperFailureMessage::appOnOtherVolume.data(),
         "The item could not be verified after moving.", "The item changed while being removed and was not re-owned."};
     auto moved = moveIntoCallerTrash(parent.get(), name, before, callerUID, callerGID, folderMode, sentences);
     if (!moved) return fail(moved.error());
@@ -197,7 +197,7 @@ Result<std::string, MoveError> moveReceiptToTrash(const std::string& resolvedPat
     if (before.st_nlink != 1) return refuse("The receipt has extra hard links.");
     receipt.reset();
 
-    const MoveSentences sentences{"This receipt is on a different volume and can't be moved to the Trash.",
+    const MoveSentences sentences{CVHelperFailureMessage::receiptOnOtherVolume.data(),
                                   "The receipt could not be verified after moving.",
                                   "The receipt changed while being removed and was not re-owned."};
     auto moved = moveIntoCallerTrash(parent.get(), name, before, callerUID, callerGID, receiptMode, sentences);

@@ -235,6 +235,7 @@ private:
     // Password-free readiness.
     std::optional<bool> fullDiskAccessAtLaunch;
     bool helperProbeInFlight = false;
+    bool helperProbeAwaitsStart = false;  // set by setup and repair: the next probe waits for the socket
 
 public:
     // Installed applications and review requests.
@@ -320,8 +321,9 @@ public:
     void showSafetyInfo();
     void closeSafetyInfo();
 
-    // A helper that cannot be reached yet (its socket not listening so soon after setup or repair)
-    // is asked again, up to this many times in all, this far apart, before it counts as not answering.
+    // The probe that follows setup or repair asks a helper that cannot be reached yet (its socket not
+    // listening so soon) again, up to this many times in all, this far apart, before it counts as not
+    // answering. Any other probe counts a helper that does not answer at once.
     static constexpr int helperProbeTries = 16;
     static constexpr std::chrono::milliseconds helperProbeWait{500};
 

@@ -26,7 +26,7 @@ HelperReadiness helperReadinessFor(LoginItemStatus status, bool mayUseHelper) {
 }
 
 // The helper could not be reached at all, as before its socket listens; a helper that was reached
-// and then failed or timed out is not asked again at once.
+// and then failed or timed out is not waited for.
 bool notListeningYet(const PrivilegedRemovalError& error) {
     return error.kind == PrivilegedRemovalError::Kind::helperUnreachable;
 }
@@ -60,8 +60,8 @@ void AppModel::probeHelperIfNeeded() {
         helperResponds.set(std::nullopt);
         return;
     }
-    // Only an answer is kept: a helper that did not answer is asked again on the next refresh.
-    if (helperResponds() == true || helperProbeInFlight) return;
+    // An answer or its absence is kept until a reset (not ready, the setup dialog opening, a repair).
+    if (helperResponds() || helperProbeInFlight) return;
     helperProbeInFlight = true;
     askHelperVersion(0);
 }
@@ -72,13 +72,16 @@ void AppModel::askHelperVersion(int attempt) {
         TaskPriority::unspecified, [askVersion = environment_.passwordFree.helperVersion] { return askVersion(); },
         whileAlive([this, attempt](Result<std::string, PrivilegedRemovalError> version) {
             const bool ready = helperReadiness() == HelperReadiness::ready;
-            if (!version && ready && notListeningYet(version.error()) && attempt + 1 < helperProbeTries) {
+            if (!version && ready && helperProbeAwaitsStart && notListeningYet(version.error()) &&
+                attempt + 1 < helperProbeTries) {
                 environment_.executor->postAfter(helperProbeWait,
                                                  whileAlive([this, attempt] { askHelperVersion(attempt + 1); }));
                 return;
             }
             helperProbeInFlight = false;
-            if (ready) helperResponds.set(version.ok());
+            if (!ready) return;
+            helperProbeAwaitsStart = false;
+            helperResponds.set(version.ok());
         }));
 }
 
@@ -128,6 +131,7 @@ void AppModel::ensureHelperReadyForTrashAction(bool requireCurrentVersion, std::
         whileAlive([this, requireCurrentVersion, then = std::move(then)](
                        Result<HelperReadiness, LoginItemError> registered) mutable {
             endFlow();
+            if (registered) helperProbeAwaitsStart = true;
             afterHelperRegistration(registered ? registered.value() : HelperReadiness::unavailable,
                                     requireCurrentVersion, std::move(then));
         }));
@@ -195,6 +199,7 @@ void AppModel::registerPrivilegedHelper(bool evenWhenSwitchedOff) {
 }
 
 void AppModel::finishInstallingHelper(HelperReadiness found) {
+    helperProbeAwaitsStart = true;
     pendingHelperReadiness.set(found);
     pendingTrashConfirmation.set(false);
     pendingHelperSetupInfo.set(true);
@@ -210,14 +215,16 @@ void AppModel::repairHelper() {
         TaskPriority::userInitiated, [manager = helperManager_] { return manager->reregisterService(); },
         whileAlive([this](Result<HelperReadiness, LoginItemError> repaired) {
             endFlow();
-            helperResponds.set(std::nullopt);
-            refreshHelperReadiness();
-            if (helperReadiness() == HelperReadiness::notInstalled) {
-                helperSetupError.set(notReinstalledSentence);
-            } else if (!repaired) {
-                // Nothing was taken away: the prompt was dismissed or the removal refused.
+            if (!repaired) {
+                // The prompt was dismissed or the removal refused: told as such whatever the readiness.
                 helperSetupError.set(repairUnregisterFailedSentence + repaired.error().description + ")");
+                refreshHelperReadiness();
+                return;
             }
+            helperResponds.set(std::nullopt);
+            helperProbeAwaitsStart = true;
+            refreshHelperReadiness();
+            if (helperReadiness() == HelperReadiness::notInstalled) helperSetupError.set(notReinstalledSentence);
         }));
 }
 

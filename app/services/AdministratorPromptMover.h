@@ -9,11 +9,11 @@
 namespace corvanta {
 
 // The framework's one-prompt mover behind the model's seam, with the administrator prompt it
-// drives; it moves into the user's own Trash folder.
+// drives; it moves into the user's own Trash folder with the bundle's rename step.
 class AdministratorPromptMover final : public AdminRequiredRemoving {
 public:
-    explicit AdministratorPromptMover(std::shared_ptr<const CommandRunning> commands)
-        : commands_(std::move(commands)), runner_(*commands_), mover_{runner_} {}
+    AdministratorPromptMover(std::shared_ptr<const CommandRunning> commands, std::string renameProgram)
+        : commands_(std::move(commands)), runner_(*commands_), mover_{runner_, std::move(renameProgram)} {}
 
     std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls) override {
         return mover_.moveToTrash(urls);

@@ -9,6 +9,8 @@ namespace BundledPrograms {
 
 // The plug-in registry tool, beside the application's executable.
 std::string pluginKit(const std::string& applicationExecutable);
+// The administrator command's rename step, beside the application's executable.
+std::string trashRename(const std::string& applicationExecutable);
 
 }  // namespace BundledPrograms
 

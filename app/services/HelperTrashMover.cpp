@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/services/HelperMoveOperations.h"
+#include "kit/removal/ElevatedTrashMover.h"
 #include "shared/CVHelperFailureMessage.h"
 
 namespace corvanta {
@@ -18,6 +19,9 @@ struct Eligible {
 TrashOperation answered(const FileURL& url, const CVMoveResult& result) {
     if (result.succeeded && result.trashedPath) return moved(url, *result.trashedPath);
     std::string sentence = result.errorMessage.value_or(HelperTrashMover::refusedSentence);
+    // No route moves it there, so it reads as the administrator prompt's refusal does.
+    if (sentence == CVHelperFailureMessage::appOnOtherVolume)
+        return failed(url, ElevatedTrashMover::otherVolumeSentence(url.lastPathComponent()), RemovalFailureReason::other);
     const auto reason = sentence == CVHelperFailureMessage::trashFolderUnavailable
                             ? RemovalFailureReason::fullDiskAccess
                             : RemovalFailureReason::needsAdministrator;

@@ -12,7 +12,8 @@ namespace corvanta {
 // Moves root-owned application bundles into the user's Trash through the privileged helper.
 // Only bundles the elevation guard allows are sent, by their resolved paths; answers are matched
 // back to the URLs the caller gave. Failures carry needsAdministrator, helperUnreachable (the
-// helper could not be used) or fullDiskAccess (the helper could not open the Trash folder).
+// helper could not be used), fullDiskAccess (the helper could not open the Trash folder) or other
+// (the bundle is on another volume than the Trash, told with the administrator mover's sentence).
 class HelperTrashMover final : public AdminRequiredRemoving {
 public:
     using ReachabilityProbe = std::function<Result<Done, PrivilegedRemovalError>()>;

@@ -1,16 +1,19 @@
 #include "app/services/ProtectedItemServices.h"
 
 #include "app/services/AdministratorPromptMover.h"
+#include "app/services/BundledPrograms.h"
 #include "app/services/HelperTrashMover.h"
 #include "app/services/LoginItemManager.h"
 #include "app/services/PrivilegedHelperClient.h"
 #include "app/services/ReceiptHelperMover.h"
+#include "platform/foundation/ApplicationLocation.h"
 
 namespace corvanta {
 
 void addProtectedItemServices(AppModel::Dependencies& dependencies, ModelEnvironment& environment,
                               std::function<void()> terminateApplication) {
-    dependencies.elevatedMover = std::make_shared<AdministratorPromptMover>(environment.commandRunner);
+    dependencies.elevatedMover = std::make_shared<AdministratorPromptMover>(
+        environment.commandRunner, BundledPrograms::trashRename(ApplicationLocation::executablePath()));
     auto helperMover = std::make_shared<HelperTrashMover>();
     helperMover->reachabilityProbe = &HelperTrashMover::liveReachabilityProbe;
     dependencies.helperMover = std::move(helperMover);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/services/HelperMoveOperations.h"
+#include "shared/CVHelperFailureMessage.h"
 
 namespace corvanta {
 namespace {
@@ -16,6 +17,13 @@ std::string canonicalPath(const std::string& path) {
     std::string standardized = paths::standardized(path);
     if (paths::hasPathPrefix(standardized, "/private/var")) standardized.erase(0, std::string_view("/private").size());
     return standardized;
+}
+
+// A receipt on another volume than the Trash needs no administrator rights: nothing can move it there.
+TrashOperation refusal(const FileURL& url, const std::optional<std::string>& sentence) {
+    if (sentence == CVHelperFailureMessage::receiptOnOtherVolume)
+        return failed(url, *sentence, RemovalFailureReason::other);
+    return failed(url, sentence.value_or(ReceiptHelperMover::refusedSentence));
 }
 
 }  // namespace
@@ -55,9 +63,8 @@ std::vector<TrashOperation> ReceiptHelperMover::moveToTrash(const std::vector<Fi
         }
         claimed.insert(path);
         const CVMoveResult& result = *found->second;
-        operations.push_back(result.succeeded && result.trashedPath
-                                 ? moved(url, *result.trashedPath)
-                                 : failed(url, result.errorMessage.value_or(refusedSentence)));
+        operations.push_back(result.succeeded && result.trashedPath ? moved(url, *result.trashedPath)
+                                                                    : refusal(url, result.errorMessage));
     }
     // Files the helper moved because they belong to a named receipt, though no URL named them.
     for (const std::string& path : answeredPaths) {

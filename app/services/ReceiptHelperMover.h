@@ -12,7 +12,8 @@ namespace corvanta {
 // answer is matched to a URL by canonical path ("/private/var/…" is "/var/…"). A file the helper
 // moved that no URL named (the .plist when only the .bom was given) gets an operation of its
 // own after the URLs' operations, so that it can be put back. Every failure carries
-// needsAdministrator, except that a helper which could not be used gives helperUnreachable.
+// needsAdministrator, except that a helper which could not be used gives helperUnreachable and a
+// receipt on another volume than the Trash gives other.
 class ReceiptHelperMover final : public AdminRequiredRemoving {
 public:
     HelperXPCClient::ListOperation transport = HelperXPCClient::moveReceiptsToTrash;

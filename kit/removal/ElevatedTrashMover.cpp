@@ -1,5 +1,6 @@
 #include "kit/removal/ElevatedTrashMover.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,18 +20,19 @@ struct PlannedMove {
     std::optional<DiskIdentity> bundle;  // the source folder before the command ran
 };
 
-// Both devices known and different: a rename cannot take the item there.
+// Both mounts known and different: a rename cannot take the item there.
 bool onOtherDevices(const std::optional<std::uint64_t>& item, const std::optional<std::uint64_t>& trash) {
     return item && trash && *item != *trash;
 }
 
-TrashOperation failed(const FileURL& url, std::string sentence) {
+TrashOperation failed(const FileURL& url, std::string sentence,
+                      RemovalFailureReason reason = RemovalFailureReason::needsAdministrator) {
     return TrashOperation{.id = makeUuidString(),
                           .originalURL = url,
                           .trashedURL = std::nullopt,
                           .succeeded = false,
                           .errorDescription = std::move(sentence),
-                          .failureReason = RemovalFailureReason::needsAdministrator};
+                          .failureReason = reason};
 }
 
 }  // namespace
@@ -40,9 +42,10 @@ std::string ElevatedTrashMover::otherVolumeSentence(const std::string& name) {
 }
 
 std::optional<std::uint64_t> ElevatedTrashMover::deviceHolding(const FileURL& url) {
-    struct stat info {};
-    if (::stat(url.path.c_str(), &info) != 0) return std::nullopt;
-    return DiskIdentity::of(info).device;
+    struct statx info {};
+    if (::statx(AT_FDCWD, url.path.c_str(), 0, STATX_MNT_ID, &info) != 0 || !(info.stx_mask & STATX_MNT_ID))
+        return std::nullopt;
+    return info.stx_mnt_id;
 }
 
 std::vector<TrashOperation> ElevatedTrashMover::moveToTrash(const std::vector<FileURL>& urls) const {
@@ -60,7 +63,7 @@ std::vector<TrashOperation> ElevatedTrashMover::moveToTrash(const std::vector<Fi
             continue;
         }
         if (onOtherDevices(deviceOf(FileURL::directory(candidate.resolvedPath)), trashDevice)) {
-            results.emplace(url, failed(url, otherVolumeSentence(url.lastPathComponent())));
+            results.emplace(url, failed(url, otherVolumeSentence(url.lastPathComponent()), RemovalFailureReason::other));
             continue;
         }
         planned.push_back({url, candidate.resolvedPath, names.destinationFor(url.lastPathComponent(), url.isDirectory),
@@ -70,18 +73,19 @@ std::vector<TrashOperation> ElevatedTrashMover::moveToTrash(const std::vector<Fi
     if (!planned.empty()) {
         std::vector<ElevatedTrashCommand::Move> moves;
         for (const PlannedMove& move : planned) moves.push_back({move.source, move.destination.path});
-        const auto run = runner.runAsAdministrator(ElevatedTrashCommand::command(moves, ::geteuid(), ::getegid()));
+        const auto run =
+            runner.runAsAdministrator(ElevatedTrashCommand::command(moves, ::geteuid(), ::getegid(), renameProgram));
         if (!run && run.error().kind == PrivilegedRemovalError::Kind::userCancelled) {
             for (const PlannedMove& move : planned) results.emplace(move.url, failed(move.url, cancelledSentence));
         } else {
             // A failed run is not trusted either way: each item is judged by what is on disk.
             const char* fallback = run ? notMovedSentence : incompleteSentence;
-            // The command skips an item that lies on another device than the Trash by then.
+            // The command refuses an item that lies on another mount than the Trash by then.
             const std::optional<std::uint64_t> trashDeviceAfter = deviceOf(trashDirectory);
             const auto notMoved = [&](const PlannedMove& move) {
                 if (onOtherDevices(deviceOf(FileURL::file(move.source)), trashDeviceAfter))
-                    return otherVolumeSentence(move.url.lastPathComponent());
-                return std::string(fallback);
+                    return failed(move.url, otherVolumeSentence(move.url.lastPathComponent()), RemovalFailureReason::other);
+                return failed(move.url, fallback);
             };
             for (const PlannedMove& move : planned) {
                 // Judged by what stands at the chosen name: the bundle's own folder, not a link to
@@ -94,7 +98,7 @@ std::vector<TrashOperation> ElevatedTrashMover::moveToTrash(const std::vector<Fi
                                                                 .succeeded = true,
                                                                 .errorDescription = std::nullopt,
                                                                 .failureReason = std::nullopt}
-                                               : failed(move.url, notMoved(move)));
+                                               : notMoved(move));
             }
         }
     }

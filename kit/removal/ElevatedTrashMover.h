@@ -15,12 +15,14 @@
 namespace corvanta {
 
 // Moves root-owned application bundles into the user's Trash folder with one administrator prompt
-// for the whole batch. Ineligible items, and items on another device than the Trash folder (a move
-// there would be a copy), never reach the command, which checks the devices again; what the command
-// did is checked on disk item by item. Every failure carries needsAdministrator. Blocks for as long
-// as the prompt and the command take.
+// for the whole batch. Ineligible items, and items on another mount than the Trash folder (no rename
+// reaches there), never reach the command, whose rename step refuses them again; what the command
+// did is checked on disk item by item. An item on another volume fails with the other-volume
+// sentence and reason `other` (no administrator rights would help); every other failure carries
+// needsAdministrator. Blocks for as long as the prompt and the command take.
 struct ElevatedTrashMover {
     PrivilegedShellRunning& runner;  // must outlive the mover
+    std::string renameProgram;       // the bundle's rename step that the command runs as root
     FileURL trashDirectory = homeTrashDirectory();
     std::function<ElevationCandidate(const FileURL&)> candidateProvider = &ElevationGuard::candidate;
     // Does not follow a final symbolic link, so Trash names are settled as the Trash service does.
@@ -28,8 +30,8 @@ struct ElevatedTrashMover {
     // What stands at a path, not following a final link: a move counts only when the bundle's own
     // folder stands at the chosen Trash name afterwards.
     std::function<std::optional<DiskIdentity>(const FileURL&)> identityOf = &DiskIdentity::current;
-    // The device an item lies on, following links (as a rename into the folder meets it); absent
-    // when it cannot be examined.
+    // The mount an item lies on, following links (as a rename into the folder meets it): two bind
+    // mounts of one device differ, as a rename between them fails. Absent when it cannot be examined.
     std::function<std::optional<std::uint64_t>(const FileURL&)> deviceOf = &ElevatedTrashMover::deviceHolding;
 
     static constexpr const char* cancelledSentence = "Administrator removal was cancelled. Nothing was moved.";

@@ -1,7 +1,13 @@
 // The administrator mover of the application, run in the private root: its command runs as root
 // while the user's own processes may change the user's Trash.
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +15,8 @@
 #include "kit/removal/ElevatedTrashMover.h"
 #include "kit/removal/HelperTrashFolder.h"
 #include "kit/trash-changes/AppTrashMutator.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/foundation/UniqueFd.h"
 #include "testing/ChildProcess.h"
 #include "tests/helper/PrivateRoot.h"
 #include "tests/helper/RootFixtures.h"
@@ -38,6 +46,11 @@ private:
     std::function<void()> whileThePromptIsUp_;
 };
 
+// The application's mover with the bundle's rename step (or a stand-in for it), into the tester's Trash.
+ElevatedTrashMover promptMover(PrivilegedShellRunning& prompt, const std::string& renameProgram = privateTrashRenameExecutable) {
+    return {.runner = prompt, .renameProgram = renameProgram, .trashDirectory = FileURL::directory(trash)};
+}
+
 TEST(AdministratorMove, ALinkPutAtTheChosenTrashNameNeitherRedirectsTheMoveNorPassesForIt) {
     const auto run = runInPrivateRoot([] {
         makeBundle("/Applications/Example.app", 0);
@@ -46,7 +59,7 @@ TEST(AdministratorMove, ALinkPutAtTheChosenTrashNameNeitherRedirectsTheMoveNorPa
             // The application runs as the user; the prompt's command is the only thing run as root.
             if (::setegid(tester.gid) != 0 || ::seteuid(tester.uid) != 0) return std::string("cannot become the user");
             RacedPrompt prompt([] { ::symlink("/etc", (trash + "/Example.app").c_str()); });
-            const ElevatedTrashMover mover{.runner = prompt, .trashDirectory = FileURL::directory(trash)};
+            const ElevatedTrashMover mover = promptMover(prompt);
             const auto operations = mover.moveToTrash({FileURL::directory("/Applications/Example.app")});
             if (operations.size() != 1) return std::string("not one operation");
             return operations[0].succeeded ? "moved to " + operations[0].trashedURL->path
@@ -94,13 +107,13 @@ TEST(AdministratorMove, NothingIsEverCopiedToAnotherVolume) {
         lines.push_back(asTheUser([] {
             int prompts = 0;
             RacedPrompt prompt([&] { ++prompts; });
-            const ElevatedTrashMover mover{.runner = prompt, .trashDirectory = FileURL::directory(trash)};
+            const ElevatedTrashMover mover = promptMover(prompt);
             const auto operations = mover.moveToTrash({FileURL::directory("/Applications/Utilities/Away.app")});
             return outcomeOf(operations.at(0)) + " (prompts: " + std::to_string(prompts) + ")";
         }));
-        // The command on its own, as root, skips the move across devices.
+        // The command on its own, as root, refuses the move across devices.
         const std::string command = ElevatedTrashCommand::command({{"/Applications/Utilities/Away.app", trash + "/Away.app"}},
-                                                                  tester.uid, tester.gid);
+                                                                  tester.uid, tester.gid, privateTrashRenameExecutable);
         lines.push_back("command status: " + std::to_string(runInChild([&] {
                             ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
                             return 91;
@@ -108,7 +121,7 @@ TEST(AdministratorMove, NothingIsEverCopiedToAnotherVolume) {
         // The Trash becomes another volume while the prompt is up.
         lines.push_back(asTheUser([] {
             RacedPrompt prompt([] { mountVolume(trash); });
-            const ElevatedTrashMover mover{.runner = prompt, .trashDirectory = FileURL::directory(trash)};
+            const ElevatedTrashMover mover = promptMover(prompt);
             return outcomeOf(mover.moveToTrash({FileURL::directory("/Applications/Late.app")}).at(0));
         }));
         lines.push_back("Away.app where it was: " + std::to_string(exists("/Applications/Utilities/Away.app/Contents/Info.plist")));
@@ -122,7 +135,7 @@ TEST(AdministratorMove, NothingIsEverCopiedToAnotherVolume) {
     EXPECT_EQ(run.lines, (std::vector<std::string>{
         "/Applications/Utilities/Away.app -> 'Away.app' is on another volume than your Trash, so it can't be moved "
         "there. (prompts: 0)",
-        "command status: 0",
+        "command status: 1",
         "/Applications/Late.app -> 'Late.app' is on another volume than your Trash, so it can't be moved there.",
         "Away.app where it was: 1",
         "Late.app where it was: 1",
@@ -137,7 +150,7 @@ TEST(AdministratorMove, OnOneVolumeTheMoveIsRecordedWithItsOriginAndPutBack) {
         makeFolderOwned(trash, tester.uid, 0700);
         std::vector<std::string> lines{asTheUser([] {
             RacedPrompt prompt([] {});
-            const ElevatedTrashMover mover{.runner = prompt, .trashDirectory = FileURL::directory(trash)};
+            const ElevatedTrashMover mover = promptMover(prompt);
             const TrashOperation moved = mover.moveToTrash({FileURL::directory("/Applications/Example.app")}).at(0);
             std::string line = outcomeOf(moved) + ", owned by " + std::to_string(ownerOf(trash + "/Example.app"));
             if (!moved.succeeded) return line;
@@ -164,6 +177,165 @@ TEST(AdministratorMove, OnOneVolumeTheMoveIsRecordedWithItsOriginAndPutBack) {
         "back in /Applications: 1",
         "Trash entries: 0",
     }));
+}
+
+// The command on its own as root: its exit status and what it said.
+std::string runCommandAsRoot(const std::string& command) {
+    const std::string errors = "/tmp/command-errors";
+    const int status = runInChild([&] {
+        UniqueFd output(::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        if (!output || ::dup2(output.get(), STDERR_FILENO) < 0) return 92;
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        return 91;
+    });
+    return "status " + std::to_string(status) + ": " + readFile(errors, 4096).valueOr("");
+}
+
+ino_t inodeOf(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// One device, two mounts: a rename between them fails, and nothing may copy instead.
+TEST(AdministratorMove, ABindMountedTrashGetsNoCopy) {
+    const auto run = runInPrivateRoot([] {
+        std::vector<std::string> lines;
+        makeBundle("/Applications/Example.app", 0);
+        makeFolderOwned(trash, tester.uid, 0700);
+        if (::mount(trash.c_str(), trash.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return std::vector<std::string>{"cannot bind the Trash"};
+        struct stat trashInfo {}, applicationsInfo {};
+        ::stat(trash.c_str(), &trashInfo);
+        ::stat("/Applications", &applicationsInfo);
+        lines.push_back("one device: " + std::to_string(trashInfo.st_dev == applicationsInfo.st_dev));
+        const ino_t bundle = inodeOf("/Applications/Example.app");
+
+        lines.push_back(asTheUser([] {
+            int prompts = 0;
+            RacedPrompt prompt([&] { ++prompts; });
+            const TrashOperation refused = promptMover(prompt).moveToTrash({FileURL::directory("/Applications/Example.app")}).at(0);
+            return outcomeOf(refused) + " (" + std::string(toString(refused.failureReason.value())) +
+                   ", prompts: " + std::to_string(prompts) + ")";
+        }));
+        lines.push_back(runCommandAsRoot(ElevatedTrashCommand::command(
+            {{"/Applications/Example.app", trash + "/Example.app"}}, tester.uid, tester.gid, privateTrashRenameExecutable)));
+        lines.push_back("the same bundle where it was: " + std::to_string(inodeOf("/Applications/Example.app") == bundle));
+        lines.push_back("Trash entries: " + std::to_string(entriesOf(trash).size()));
+        ::umount(trash.c_str());
+        lines.push_back("Trash entries below the mount: " + std::to_string(entriesOf(trash).size()));
+        return lines;
+    });
+    if (run.skipReason) GTEST_SKIP() << *run.skipReason;
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+        "one device: 1",
+        "/Applications/Example.app -> 'Example.app' is on another volume than your Trash, so it can't be moved there. "
+        "(other, prompts: 0)",
+        "status 1: corvanta-trash-rename: The item and your Trash are on different mounts; nothing was copied.\n",
+        "the same bundle where it was: 1",
+        "Trash entries: 0",
+        "Trash entries below the mount: 0",
+    }));
+}
+
+constexpr char pausedMarker[] = "/tmp/rename-paused";
+constexpr char renameGate[] = "/tmp/rename-gate";
+constexpr char pausedRename[] = "/opt/corvanta/paused-rename";
+
+// A stand-in for the rename step that stops until the gate opens, then runs the real one.
+void makePausedRename() {
+    ::mkfifo(renameGate, 0666);
+    ::chmod(renameGate, 0666);
+    const std::string script = std::string("#!/bin/sh\n: > ") + pausedMarker + "\nread go < " + renameGate +
+                               "\nexec " + privateTrashRenameExecutable + " \"$@\"\n";
+    [[maybe_unused]] const auto written = writeFileAtomically(pausedRename, script, 0755);
+}
+
+// The administrator prompt whose command waits in the paused rename step while `meanwhile` runs as
+// the caller; then the step goes on.
+class PausedPrompt final : public PrivilegedShellRunning {
+public:
+    explicit PausedPrompt(std::function<void()> meanwhile) : meanwhile_(std::move(meanwhile)) {}
+
+    Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string& command) override {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setresgid(0, 0, 0) != 0 || ::setresuid(0, 0, 0) != 0) ::_exit(90);
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(91);
+        }
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!exists(pausedMarker)) {
+            if (::waitpid(child, &status, WNOHANG) == child) return ended(status);
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                return fail(PrivilegedRemovalError::executionFailed("the command never paused"));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        meanwhile_();
+        UniqueFd gate(::open(renameGate, O_WRONLY | O_CLOEXEC));
+        if (gate) [[maybe_unused]] const auto written = ::write(gate.get(), "go\n", 3);
+        gate.reset();
+        ::waitpid(child, &status, 0);
+        return ended(status);
+    }
+
+private:
+    static Result<Done, PrivilegedRemovalError> ended(int status) {
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return Done{};
+        return fail(PrivilegedRemovalError::executionFailed("status " + std::to_string(status)));
+    }
+    std::function<void()> meanwhile_;
+};
+
+// Done by the user: the Trash folder goes aside and a link to /etc takes its place.
+void swapTrashForALink() {
+    ::rename(trash.c_str(), (trash + "-aside").c_str());
+    ::symlink("/etc", trash.c_str());
+}
+
+TEST(AdministratorMove, ATrashSwappedForALinkIsNeverMovedInto) {
+    const auto run = runInPrivateRoot([] {
+        std::vector<std::string> lines;
+        makeBundle("/Applications/Example.app", 0);
+        makePausedRename();
+        const ino_t bundle = inodeOf("/Applications/Example.app");
+        const struct {
+            const char* when;
+            std::function<std::string()> move;  // as the user
+        } cases[] = {
+            {"while the prompt is up",
+             [] {
+                 RacedPrompt prompt(swapTrashForALink);
+                 return outcomeOf(promptMover(prompt).moveToTrash({FileURL::directory("/Applications/Example.app")}).at(0));
+             }},
+            {"after the command entered the Trash",
+             [] {
+                 PausedPrompt prompt(swapTrashForALink);
+                 return outcomeOf(promptMover(prompt, pausedRename).moveToTrash({FileURL::directory("/Applications/Example.app")}).at(0));
+             }},
+        };
+        for (const auto& c : cases) {
+            makeFolderOwned(trash, tester.uid, 0700);
+            lines.push_back(std::string(c.when) + ": " + asTheUser(c.move));
+            lines.push_back("in /etc: " + std::to_string(exists("/etc/Example.app")) +
+                            ", the same bundle where it was: " + std::to_string(inodeOf("/Applications/Example.app") == bundle) +
+                            ", in the Trash: " + std::to_string(entriesOf(trash + "-aside").size()) +
+                            ", owner of /etc: " + std::to_string(ownerOf("/etc")));
+            ::unlink(trash.c_str());
+            ::rmdir((trash + "-aside").c_str());
+        }
+        lines.push_back("the rename step ran: " + std::to_string(exists(pausedMarker)));
+        return lines;
+    });
+    if (run.skipReason) GTEST_SKIP() << *run.skipReason;
+    const std::string refused = "/Applications/Example.app -> " + std::string(ElevatedTrashMover::incompleteSentence);
+    const std::string nothingMoved = "in /etc: 0, the same bundle where it was: 1, in the Trash: 0, owner of /etc: 0";
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"while the prompt is up: " + refused, nothingMoved,
+                                                   "after the command entered the Trash: " + refused, nothingMoved,
+                                                   "the rename step ran: 1"}));
 }
 
 TEST(HelperTrashFolder, IsTheRecordedHomesTrashWhenNoLinkLeadsThere) {

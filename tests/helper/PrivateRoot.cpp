@@ -132,6 +132,7 @@ void buildRoot(const std::string& root) {
     bindFile(ownExecutable(), root, CORVANTA_TRUSTED_CLIENT_EXECUTABLE);
     bindFile(CORVANTA_HELPER_EXECUTABLE, root, privateHelperExecutable);
     bindFile(CORVANTA_FOREIGN_PEER_EXECUTABLE, root, privateForeignPeerExecutable);
+    bindFile(CORVANTA_TRASH_RENAME_EXECUTABLE, root, privateTrashRenameExecutable);
 }
 
 void writeAll(int fd, const std::string& text) {

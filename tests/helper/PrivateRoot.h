@@ -37,6 +37,7 @@ inline constexpr uid_t unknownUID = 4299;
 // Where the private root puts the programs under test.
 inline constexpr char privateHelperExecutable[] = "/opt/corvanta/com.dwo.corvanta.helper";
 inline constexpr char privateForeignPeerExecutable[] = "/opt/corvanta/foreign-peer";
+inline constexpr char privateTrashRenameExecutable[] = "/opt/corvanta/corvanta-trash-rename";
 
 struct PrivateRootRun {
     std::optional<std::string> skipReason;  // the machine does not allow the set-up
@@ -48,8 +49,8 @@ struct PrivateRootRun {
 // /Users on the one volume, the users above in /etc/passwd (all but `outsider` in the "sudo"
 // group of /etc/group), the host's programs and libraries
 // read-only, /proc and /dev, the trusted client (this test executable) at the application's
-// installed path, and the helper and the foreign peer under /opt/corvanta. Everything vanishes
-// with the child; the caller's file systems are never touched.
+// installed path, and the helper, the foreign peer and the administrator command's rename step
+// under /opt/corvanta. Everything vanishes with the child; the caller's file systems are never touched.
 PrivateRootRun runInPrivateRoot(const std::function<std::vector<std::string>()>& scenario);
 
 // Inside the private root: runs `body` in a child with the identity of `user` (or root for uid 0)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/services/HelperTrashMover.h"
+#include "kit/removal/ElevatedTrashMover.h"
+
 namespace corvanta {
 namespace {
 
@@ -79,6 +82,47 @@ TEST(CardTextTest, FailureListScrollsFromFourAndReasonsRaiseSections) {
         EXPECT_EQ(content.failuresScroll, c.scrolls);
         EXPECT_EQ(content.fullDiskAccessSection, c.fullDiskAccess);
         EXPECT_EQ(content.administratorSection, c.administrator);
+    }
+}
+
+// The prompt route and the helper route refuse a bundle on another volume than the Trash; the card
+// tells it as such, with no call for administrator rights, and Try again still offers it.
+TEST(CardTextTest, ABundleOnAnotherVolumeReadsAlikeOnBothRoutes) {
+    const FileURL away = FileURL::directory("/Applications/Away.app");
+    const auto candidate = [](const FileURL& url) { return ElevationCandidate{url.path, true, false, false}; };
+
+    struct NoPrompt final : PrivilegedShellRunning {
+        Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string&) override {
+            ADD_FAILURE() << "no prompt for an item no rename can move";
+            return Done{};
+        }
+    } prompt;
+    const ElevatedTrashMover promptRoute{
+        .runner = prompt,
+        .renameProgram = "/Corvanta.app/Contents/MacOS/corvanta-trash-rename",
+        .trashDirectory = FileURL::directory("/Users/me/.Trash"),
+        .candidateProvider = candidate,
+        .deviceOf = [away](const FileURL& url) -> std::optional<std::uint64_t> { return url == away ? 2 : 1; }};
+
+    HelperTrashMover helperRoute;
+    helperRoute.candidateProvider = candidate;
+    helperRoute.transport = [](const std::vector<std::string>& paths) {
+        return HelperMoveResults(std::vector<CVMoveResult>{CVMoveResult::failure(
+            paths.at(0), "This app is on a different volume and can't be moved to the Trash without a password.")});
+    };
+
+    for (const auto& [route, operations] :
+         {std::pair{"prompt", promptRoute.moveToTrash({away})}, std::pair{"helper", helperRoute.moveToTrash({away})}}) {
+        SCOPED_TRACE(route);
+        ASSERT_EQ(operations.size(), 1U);
+        EXPECT_EQ(operations[0].failureReason, RemovalFailureReason::other);
+        const auto content = RemovalCardText::content(RemovalOutcome{.operations = operations, .recordSaved = true}, true);
+        ASSERT_EQ(content.failures.size(), 1U);
+        EXPECT_EQ(content.failures[0].reason,
+                  "'Away.app' is on another volume than your Trash, so it can't be moved there.");
+        EXPECT_FALSE(content.administratorSection);
+        EXPECT_FALSE(content.fullDiskAccessSection);
+        EXPECT_TRUE(content.canRetry);
     }
 }
 

@@ -89,7 +89,7 @@ TEST_F(AppModelPasswordFreeTest, FullDiskAccessHeldAtLaunchWithAnAnsweringHelper
     EXPECT_EQ(model->passwordFreeSetup(R::needsApproval).helperResponds, std::nullopt);
 }
 
-TEST_F(AppModelPasswordFreeTest, ProbeRunsOneAtATimeAndAFailureIsAskedAgainOnTheNextRefresh) {
+TEST_F(AppModelPasswordFreeTest, ProbeRunsOneAtATimeAndAFailureIsKeptUntilAReset) {
     bench.helperManager->currentStatus = Status::enabled;
     *versionAnswer = fail(PrivilegedRemovalError::helperIndeterminate("The privileged helper timed out."));
     makeModel();
@@ -102,13 +102,14 @@ TEST_F(AppModelPasswordFreeTest, ProbeRunsOneAtATimeAndAFailureIsAskedAgainOnThe
     bench.executor->runUntilIdle();
     EXPECT_FALSE(AppModelTestAccess::helperProbeInFlight(*model));
     EXPECT_EQ(model->helperResponds(), false);
-    EXPECT_EQ(*versionRequests, 1) << "a helper that was reached but timed out is not asked again at once";
+    EXPECT_EQ(*versionRequests, 1);
 
+    *versionAnswer = std::string("4");
     model->refreshHelperReadiness();
-    EXPECT_EQ(bench.executor->waitingDetached(), 1U);
-    EXPECT_EQ(model->helperResponds(), false) << "kept until the new answer";
+    EXPECT_EQ(bench.executor->waitingDetached(), 0U) << "a failure is kept like an answer";
     bench.executor->runUntilIdle();
-    EXPECT_EQ(*versionRequests, 2);
+    EXPECT_EQ(model->helperResponds(), false);
+    EXPECT_EQ(*versionRequests, 1);
 
     model->samplePendingHelperReadiness();
     EXPECT_FALSE(model->pendingPasswordFreeReady());
@@ -119,44 +120,57 @@ TEST_F(AppModelPasswordFreeTest, ProbeRunsOneAtATimeAndAFailureIsAskedAgainOnThe
               "Disk Access. Finish setup to remove protected items without a password, or continue to use your "
               "password this time. Items stay recoverable in the Trash.");
 
-    *versionAnswer = std::string("4");
-    model->refreshHelperReadiness();
+    model->openHelperSetupInfo();  // a reset
     bench.executor->runUntilIdle();
     EXPECT_EQ(model->helperResponds(), true);
     model->refreshHelperReadiness();
     EXPECT_EQ(bench.executor->waitingDetached(), 0U) << "an answer is kept";
-    EXPECT_EQ(*versionRequests, 3);
+    EXPECT_EQ(*versionRequests, 2);
 }
 
-// Right after setup or repair the units exist before the socket listens: the answer waits for it.
-TEST_F(AppModelPasswordFreeTest, AnUnreachableHelperIsAskedSixteenTimesHalfASecondApart) {
+// A helper that does not answer counts as not answering at once; only the probe that follows setup
+// or repair waits, half a second apart, for a socket that is not listening yet.
+TEST_F(AppModelPasswordFreeTest, ReadinessOfAHelperThatDoesNotAnswer) {
+    const auto unreachable = [] { return VersionAnswer(fail(PrivilegedRemovalError::helperUnreachable("Connection refused."))); };
     const struct {
         const char* name;
-        int unreachableTries;
+        Status before;
+        std::function<void(AppModel&)> act;
+        std::optional<std::chrono::milliseconds> listensAfter;  // from the action; absent: never
         std::optional<bool> responds;
         int requests;
         std::chrono::milliseconds waited;
     } cases[] = {
-        {"listening after three tries", 3, true, 4, 1500ms},
-        {"never listening", 100, false, AppModel::helperProbeTries, 7500ms},
+        {"already set up, never answering", Status::enabled, [](AppModel& m) { m.refreshHelperReadiness(); },
+         std::nullopt, false, 1, 0ms},
+        {"set up, listening 3 s later", Status::notRegistered, [](AppModel& m) { m.installPrivilegedHelper(); },
+         3000ms, true, 7, 3000ms},
+        {"set up, never listening", Status::notRegistered, [](AppModel& m) { m.installPrivilegedHelper(); },
+         std::nullopt, false, AppModel::helperProbeTries, 7500ms},
+        {"repaired, listening 1 s later", Status::enabled, [](AppModel& m) { m.repairHelper(); }, 1000ms, true, 3,
+         1000ms},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        bench.helperManager->currentStatus = Status::enabled;
-        bench.passwordFree.helperVersion = [left = std::make_shared<int>(c.unreachableTries),
+        bench.helperManager->currentStatus = c.before;
+        auto listening = std::make_shared<std::optional<std::chrono::nanoseconds>>();
+        bench.passwordFree.helperVersion = [listening, unreachable, executor = bench.executor.get(),
                                             asked = versionRequests]() -> VersionAnswer {
             ++*asked;
-            if ((*left)-- > 0) return fail(PrivilegedRemovalError::helperUnreachable("Connection refused."));
+            if (!*listening || executor->elapsed() < **listening) return unreachable();
             return std::string("4");
         };
-        *versionRequests = 0;
         model = bench.makeModel();
-        const auto start = bench.executor->elapsed();
         bench.executor->runUntilIdle();
-        model->refreshHelperReadiness();
+        AppModelTestAccess::set(model->helperResponds, std::nullopt);
+        *versionRequests = 0;
+        const auto start = bench.executor->elapsed();
+        if (c.listensAfter) *listening = start + *c.listensAfter;
+
+        c.act(*model);
         bench.executor->runUntilIdle();
         while (bench.executor->waitingDelayed() > 0) {
-            EXPECT_EQ(model->helperResponds(), std::nullopt);
+            EXPECT_EQ(model->helperResponds(), std::nullopt) << "still checking";
             EXPECT_EQ(bench.executor->nextDelay(), 500ms);
             bench.executor->advance(500ms);
         }
@@ -164,6 +178,18 @@ TEST_F(AppModelPasswordFreeTest, AnUnreachableHelperIsAskedSixteenTimesHalfASeco
         EXPECT_FALSE(AppModelTestAccess::helperProbeInFlight(*model));
         EXPECT_EQ(*versionRequests, c.requests);
         EXPECT_EQ(bench.executor->elapsed() - start, c.waited);
+
+        // Kept over refreshes; one probe, without waits, per reset.
+        for (int refresh = 0; refresh < 3; ++refresh) model->refreshHelperReadiness();
+        bench.executor->runUntilIdle();
+        EXPECT_EQ(*versionRequests, c.requests);
+        if (c.responds == false) {
+            model->openHelperSetupInfo();
+            bench.executor->runUntilIdle();
+            EXPECT_EQ(bench.executor->waitingDelayed(), 0U);
+            EXPECT_EQ(model->helperResponds(), false);
+            EXPECT_EQ(*versionRequests, c.requests + 1);
+        }
     }
 }
 
@@ -350,24 +376,32 @@ TEST_F(AppModelPasswordFreeTest, RepairAsksOnceAndTheAnswerWaitsForTheSocket) {
     EXPECT_EQ(model->helperSetupError(), std::nullopt);
 }
 
-TEST_F(AppModelPasswordFreeTest, ARepairThatFailsSaysWhereTheHelperWasLeft) {
+TEST_F(AppModelPasswordFreeTest, ARepairThatFailsSaysWhy) {
+    const std::string notRemoved =
+        "The helper could not be removed for repair. You can still remove protected items with your administrator "
+        "password. (The administrator prompt was cancelled.)";
     struct RepairCase {
         const char* name;
+        Status before;
+        Result<R, LoginItemError> answer;
         std::optional<Status> statusAfterRefusal;
         std::string error;
     };
     const RepairCase cases[] = {
-        {"prompt dismissed, nothing removed", std::nullopt,
-         "The helper could not be removed for repair. You can still remove protected items with your administrator "
-         "password. (The administrator prompt was cancelled.)"},
-        {"removed, not installed again", Status::notRegistered,
+        {"prompt dismissed, nothing removed", Status::enabled,
+         fail(LoginItemError{"The administrator prompt was cancelled.", true}), std::nullopt, notRemoved},
+        {"from a helper that was not registered", Status::notRegistered,
+         fail(LoginItemError{"The administrator prompt was cancelled.", true}), std::nullopt, notRemoved},
+        {"failed, leaving it unregistered", Status::enabled,
+         fail(LoginItemError{"The administrator prompt was cancelled.", true}), Status::notRegistered, notRemoved},
+        {"repaired, yet not registered afterwards", Status::enabled, R::notInstalled, std::nullopt,
          "The helper could not be reinstalled yet. Wait a moment, then choose Install Helper. You can still remove "
          "protected items with your administrator password."},
     };
     for (const RepairCase& c : cases) {
         SCOPED_TRACE(c.name);
-        bench.helperManager->currentStatus = Status::enabled;
-        bench.helperManager->reregisterAnswer = fail(LoginItemError{"The administrator prompt was cancelled.", true});
+        bench.helperManager->currentStatus = c.before;
+        bench.helperManager->reregisterAnswer = c.answer;
         bench.helperManager->statusAfterRefusal = c.statusAfterRefusal;
         makeModel();
         model->repairHelper();

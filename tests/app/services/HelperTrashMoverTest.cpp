@@ -73,6 +73,12 @@ TEST(HelperTrashMoverTest, OutcomesPerUrl) {
           {"Could not move the item.", Reason::needsAdministrator, ""},
           {"The item could not be moved with administrator rights.", Reason::needsAdministrator, ""},
           {"The administrator removal did not complete.", Reason::needsAdministrator, ""}}},
+        {"on another volume: the administrator mover's sentence, no call for administrator rights",
+         {"/Applications/A.app"}, false,
+         Results{CVMoveResult::failure("/Applications/A.app",
+                                       "This app is on a different volume and can't be moved to the Trash without a "
+                                       "password.")},
+         {{"'A.app' is on another volume than your Trash, so it can't be moved there.", Reason::other, ""}}},
         {"a later answer for one item replaces the earlier one", {"/Applications/A.app"}, false,
          Results{CVMoveResult::failure("/Applications/A.app", "First."),
                  CVMoveResult::success("/Applications/A.app", "/Users/a/.Trash/A.app")},

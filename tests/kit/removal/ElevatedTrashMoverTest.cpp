@@ -54,6 +54,7 @@ class ElevatedTrashMoverTest : public ::testing::Test {
 protected:
     ElevatedTrashMover mover() {
         return ElevatedTrashMover{.runner = runner,
+                                  .renameProgram = "/Corvanta.app/Contents/MacOS/corvanta-trash-rename",
                                   .trashDirectory = FileURL::directory(trashPath),
                                   .candidateProvider =
                                       [this](const FileURL& url) {
@@ -116,10 +117,9 @@ TEST_F(ElevatedTrashMoverTest, OneCommandMovesEveryEligibleBundleUnderFreeNames)
 
     ASSERT_EQ(runner.commands.size(), 1u);
     const auto step = [](const std::string& source, const std::string& name) {
-        return "(cd -P -- '/Users/me/.Trash' && item_device=$(/usr/bin/stat -c %d -- " + source +
-               ") && trash_device=$(/usr/bin/stat -c %d .) && if [ \"$item_device\" = \"$trash_device\" ]; then "
-               "/bin/mv -n -T -- " + source + " " + name + " && test ! -e " + source + " && test ! -L " + source +
-               " && /bin/chown -R -P --from=0 -- " + ids() + " " + name + "; fi)";
+        return "(cd -P -- '/Users/me/.Trash' && '/Corvanta.app/Contents/MacOS/corvanta-trash-rename' " +
+               std::to_string(::geteuid()) + " '/Users/me/.Trash' " + source + " " + name +
+               " && /bin/chown -R -P --from=0 -- " + ids() + " " + name + ")";
     };
     EXPECT_EQ(runner.commands[0],
               step("'/Applications/Bob'\\''s \"Best\" Tool.app'", "'Bob'\\''s \"Best\" Tool.app'") + " && " +
@@ -218,8 +218,8 @@ TEST_F(ElevatedTrashMoverTest, ANameThatIsNotTheMovedBundleAfterwardsIsNoSuccess
     }
 }
 
-// A rename cannot leave its device, and mv would copy instead: such an item never reaches the
-// command, and one whose Trash moved to another device meanwhile is reported as such.
+// A rename cannot leave its mount: such an item never reaches the command, and one whose Trash
+// moved to another mount meanwhile is reported as such, with no call for administrator rights.
 TEST_F(ElevatedTrashMoverTest, AnItemOnAnotherVolumeThanTheTrashIsNeverPartOfTheCommand) {
     disk.folder(trashPath, 1);
     const FileURL near = bundle("/Applications/Near.app");
@@ -231,7 +231,7 @@ TEST_F(ElevatedTrashMoverTest, AnItemOnAnotherVolumeThanTheTrashIsNeverPartOfThe
     const auto alone = mover().moveToTrash({away});
     ASSERT_EQ(alone.size(), 1u);
     EXPECT_EQ(alone[0].errorDescription, awaySentence);
-    EXPECT_EQ(alone[0].failureReason, RemovalFailureReason::needsAdministrator);
+    EXPECT_EQ(alone[0].failureReason, RemovalFailureReason::other) << "no administrator rights would help";
     EXPECT_TRUE(runner.commands.empty()) << "no prompt for nothing";
 
     runner.outcome = [this] {
@@ -244,7 +244,7 @@ TEST_F(ElevatedTrashMoverTest, AnItemOnAnotherVolumeThanTheTrashIsNeverPartOfThe
     EXPECT_EQ(mixed[0].errorDescription, awaySentence);
     EXPECT_TRUE(mixed[1].succeeded);
 
-    // The Trash becomes another device's while the prompt is up: the command skips the move.
+    // The Trash becomes another mount's while the prompt is up: the command refuses the move.
     const FileURL late = bundle("/Applications/Late.app");
     runner.outcome = [this] {
         disk.folder(trashPath, 3);
@@ -253,6 +253,7 @@ TEST_F(ElevatedTrashMoverTest, AnItemOnAnotherVolumeThanTheTrashIsNeverPartOfThe
     const auto skipped = mover().moveToTrash({late});
     EXPECT_EQ(runner.commands.size(), 2u);
     EXPECT_EQ(skipped[0].errorDescription, "'Late.app' is on another volume than your Trash, so it can't be moved there.");
+    EXPECT_EQ(skipped[0].failureReason, RemovalFailureReason::other);
 }
 
 // The command text as the shell reads it: awkward names arrive intact and nothing is overwritten.
@@ -272,7 +273,8 @@ TEST(ElevatedTrashCommandShellTest, AwkwardNamesSurviveTheShell) {
     // Run from inside the folder, so that a substitution that ran would leave "pwned" there.
     const CommandResult result = CommandRunner().runWithStatus(
         "/bin/sh", {"-c", "cd " + ElevatedTrashCommand::shellQuote(folder.path()) + " && " +
-                              ElevatedTrashCommand::command(moves, ::geteuid(), ::getegid())});
+                              ElevatedTrashCommand::command(moves, ::geteuid(), ::getegid(),
+                                                                            CORVANTA_TRASH_RENAME_EXECUTABLE)});
 
     EXPECT_NE(result.status, 0) << "the last move was skipped: " << result.output;
     for (const auto& name : names) {

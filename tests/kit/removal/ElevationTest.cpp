@@ -43,18 +43,13 @@ TEST(ElevatedTrashCommandTest, QuotesEveryPathAndChainsEachStep) {
     EXPECT_EQ(ElevatedTrashCommand::shellQuote("it's"), "'it'\\''s'");
     const std::string line = ElevatedTrashCommand::command(
         {{"/Applications/Bob's.app", "/Users/me/.Trash/Bob's.app"}, {"/Applications/B.app", "/Users/me/.Trash/B 2.app"}},
-        501, 20);
+        501, 20, "/opt/Corvanta's.app/Contents/MacOS/corvanta-trash-rename");
+    const std::string rename = "'/opt/Corvanta'\\''s.app/Contents/MacOS/corvanta-trash-rename'";
     EXPECT_EQ(line,
-              "(cd -P -- '/Users/me/.Trash' && item_device=$(/usr/bin/stat -c %d -- '/Applications/Bob'\\''s.app') && "
-              "trash_device=$(/usr/bin/stat -c %d .) && if [ \"$item_device\" = \"$trash_device\" ]; then "
-              "/bin/mv -n -T -- '/Applications/Bob'\\''s.app' 'Bob'\\''s.app' && "
-              "test ! -e '/Applications/Bob'\\''s.app' && test ! -L '/Applications/Bob'\\''s.app' && "
-              "/bin/chown -R -P --from=0 -- 501:20 'Bob'\\''s.app'; fi) && "
-              "(cd -P -- '/Users/me/.Trash' && item_device=$(/usr/bin/stat -c %d -- '/Applications/B.app') && "
-              "trash_device=$(/usr/bin/stat -c %d .) && if [ \"$item_device\" = \"$trash_device\" ]; then "
-              "/bin/mv -n -T -- '/Applications/B.app' 'B 2.app' && "
-              "test ! -e '/Applications/B.app' && test ! -L '/Applications/B.app' && "
-              "/bin/chown -R -P --from=0 -- 501:20 'B 2.app'; fi)");
+              "(cd -P -- '/Users/me/.Trash' && " + rename + " 501 '/Users/me/.Trash' '/Applications/Bob'\\''s.app' "
+              "'Bob'\\''s.app' && /bin/chown -R -P --from=0 -- 501:20 'Bob'\\''s.app') && "
+              "(cd -P -- '/Users/me/.Trash' && " + rename + " 501 '/Users/me/.Trash' '/Applications/B.app' 'B 2.app' && "
+              "/bin/chown -R -P --from=0 -- 501:20 'B 2.app')");
 }
 
 TEST(ElevatedTrashCommandTest, AppleScriptLiteralEscapesBackslashFirst) {

@@ -23,7 +23,7 @@ class RacedPrompt final : public PrivilegedShellRunning {
 public:
     explicit RacedPrompt(std::function<void()> whileThePromptIsUp) : whileThePromptIsUp_(std::move(whileThePromptIsUp)) {}
 
-    Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string& command) override {
+    Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string& command, const Started& = {}) override {
         whileThePromptIsUp_();
         const int status = runInChild([&] {
             if (::setresgid(0, 0, 0) != 0 || ::setresuid(0, 0, 0) != 0) return 90;

@@ -214,21 +214,24 @@ TEST_F(RemovalJournalTest, HardLinkedFindingsEachRecover) {
     auto journal = RemovalJournal::start(state(), makeUuidString(), preRemoval({first, second, third}), Date{});
     ASSERT_TRUE(journal);
     for (const FileURL& url : {first, second, third}) journal->recordIntent(url);
-    // The first two moved without their done lines, the third with one naming its Trash name.
-    toTrash(first, "linked.plist");
-    toTrash(second, "linked copy.plist");
+    // The first two moved under other names without their done lines, the third with one.
+    toTrash(first, "linked 2.plist");
+    toTrash(second, "linked copy 2.plist");
     journal->recordMove(moved(third, toTrash(third, "linked third 2.plist")));
     journal.reset();
 
     const auto found = recover();
 
     ASSERT_EQ(found.size(), 1u);
-    std::set<std::pair<std::string, std::string>> operations;
-    for (const auto& operation : found[0].record.operations)
-        operations.emplace(operation.originalURL.lastPathComponent(), operation.trashedURL->lastPathComponent());
-    EXPECT_EQ(operations, (std::set<std::pair<std::string, std::string>>{{"linked.plist", "linked.plist"},
-                                                                          {"linked copy.plist", "linked copy.plist"},
-                                                                          {"linked third.plist", "linked third 2.plist"}}));
+    std::set<std::string> origins;
+    std::set<std::string> trashed;
+    for (const auto& operation : found[0].record.operations) {
+        origins.insert(operation.originalURL.lastPathComponent());
+        trashed.insert(operation.trashedURL->lastPathComponent());
+    }
+    EXPECT_EQ(origins, (std::set<std::string>{"linked.plist", "linked copy.plist", "linked third.plist"}));
+    EXPECT_EQ(trashed, (std::set<std::string>{"linked 2.plist", "linked copy 2.plist", "linked third 2.plist"}))
+        << "each Trash entry is given to one item";
 }
 
 // A process that waits until killed, standing in for an administrator prompt still open. Started

@@ -5,11 +5,11 @@ namespace corvanta {
 Result<Done, PrivilegedRemovalError> AppleScriptAdministratorRunner::runAsAdministrator(const std::string& command,
                                                                                       const Started& started) {
     const std::vector<std::string> arguments{"/bin/sh", "-c", statusMappingShell, "corvanta", command};
-    const CommandResult result = started ? commands_.runWithStatusReporting(pkexecPath, arguments,
-                                                                            [&started](pid_t pid) {
-                                                                                if (auto stamp = ProcessStamp::of(pid))
-                                                                                    started(*stamp);
-                                                                            })
+    // Only the prompt's own process counts: a start time tells it from a later one with its id.
+    const auto reportStart = [&started](pid_t pid) {
+        if (const auto stamp = ProcessStamp::of(pid)) started(*stamp);
+    };
+    const CommandResult result = started ? commands_.runWithStatusReporting(pkexecPath, arguments, reportStart)
                                          : commands_.runWithStatus(pkexecPath, arguments);
     if (result.status == 0) return Done{};
     if (result.status == dismissedStatus) return fail(PrivilegedRemovalError::userCancelled());

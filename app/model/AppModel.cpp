@@ -11,6 +11,9 @@ namespace {
 
 AppModel* sharedModel = nullptr;
 
+// How often a journal waiting on a running administrator prompt is judged again.
+constexpr std::chrono::seconds journalRecheckInterval{30};
+
 std::shared_ptr<HistoryStore> historyStoreOrDefault(std::shared_ptr<HistoryStore> store) {
     return store ? std::move(store) : std::make_shared<HistoryStore>();
 }
@@ -88,28 +91,46 @@ void AppModel::endFlow() {
 }
 
 // Removals cut short by a killed process left their journals: each becomes an ordinary record of
-// what reached the Trash, read off the main thread.
+// what reached the Trash, read off the main thread. At start, after a volume came or went, and a
+// while after a journal was found waiting on the administrator prompt of a killed run.
 void AppModel::recoverRemovalJournals() {
     const std::string folder = paths::deletingLastPathComponent(historyStore_->fileURL().path);
     if (!JournalRecovery::anyLeft(folder)) return;
+    JournalRecovery::Sources sources;
+    sources.trashFolders = [trashRoots = environment_.trashRoots] {
+        std::vector<std::string> paths;
+        if (trashRoots) {
+            for (auto& root : trashRoots()) paths.push_back(std::move(root.path));
+        }
+        return paths;
+    };
+    sources.mountTable = environment_.mountTable;
     environment_.executor->runDetached(
-        TaskPriority::utility,
-        [folder, trashRoots = environment_.trashRoots] {
-            return JournalRecovery::recover(folder, [&trashRoots] {
-                std::vector<std::string> paths;
-                if (trashRoots) {
-                    for (auto& root : trashRoots()) paths.push_back(std::move(root.path));
-                }
-                return paths;
-            });
-        },
-        whileAlive([this](std::vector<JournalRecovery::Recovered> recovered) {
-            for (auto& each : recovered) {
-                // A record saved before the process died is not added again.
-                (void)historyStore_->append(std::move(each.record));
-                keepJournalUntilSaved(std::move(each.journal));
-            }
+        TaskPriority::utility, [folder, sources = std::move(sources)] { return JournalRecovery::recover(folder, sources); },
+        whileAlive([this](JournalRecovery::Outcome outcome) {
+            for (auto& each : outcome.recovered) recordRecovered(std::move(each));
+            if (!outcome.awaitsRunningBatch || journalRecheckScheduled_) return;
+            journalRecheckScheduled_ = true;
+            environment_.executor->postAfter(journalRecheckInterval, whileAlive([this] {
+                journalRecheckScheduled_ = false;
+                recoverRemovalJournals();
+            }));
         }));
+}
+
+// The record may be in the history already, from before the process died or from an earlier
+// recovery of the same journal: it grows by what was judged since.
+void AppModel::recordRecovered(JournalRecovery::Recovered recovered) {
+    const std::string id = recovered.record.id;
+    const bool saved = historyStore_->merge(std::move(recovered.record));
+    // A journal with pending items stays for a later recovery; so does one whose growth could not
+    // be saved.
+    if (!recovered.journal) return;
+    if (saved) {
+        recovered.journal->finish();
+    } else if (historyStore_->isUnsaved(id)) {
+        unsavedJournals_.push_back(std::move(recovered.journal));
+    }
 }
 
 void AppModel::keepJournalUntilSaved(std::shared_ptr<RemovalJournal> journal) {
@@ -129,6 +150,8 @@ void AppModel::finishJournalsOfSavedRecords() {
 }
 
 void AppModel::volumesChanged() {
+    // An item on a volume that was away may be judged now.
+    recoverRemovalJournals();
     if (isWorking() || leftovers().kind == LeftoversScanState::Kind::notScanned) return;
     scanLeftovers();
 }

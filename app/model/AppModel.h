@@ -40,6 +40,7 @@
 #include "kit/history/HistoryStore.h"
 #include "kit/leftover-check/LeftoverCheckStore.h"
 #include "kit/trash/LeftoverRow.h"
+#include "kit/removal/JournalRecovery.h"
 #include "kit/removal/RemovalJournal.h"
 #include "kit/removal/RemovalRunner.h"
 #include "shared/SelfMovedApp.h"
@@ -526,6 +527,7 @@ private:
     void finishHelperReadiness(bool requireCurrentVersion, std::function<void(bool)> then);
     void finishInstallingHelper(HelperReadiness found);
     void recoverRemovalJournals();
+    void recordRecovered(JournalRecovery::Recovered recovered);
     // A removal's journal goes once the history file holds its record; until then this model keeps
     // it locked.
     void keepJournalUntilSaved(std::shared_ptr<RemovalJournal> journal);
@@ -603,6 +605,7 @@ private:
     OrphanScanStep orphanScanOverride_;
     std::shared_ptr<HistoryStore> historyStore_;
     std::vector<std::shared_ptr<RemovalJournal>> unsavedJournals_;
+    bool journalRecheckScheduled_ = false;
     BackgroundServiceController backgroundServiceController_;
     HomebrewInspector homebrewInspector_;
     RemovalRunner removalRunner_;

@@ -30,7 +30,8 @@ bool containsApplication(const std::vector<FileFinding>& findings) {
 
 // Items the helper could not be reached for go once more through the administrator prompt; its
 // answers take the helper's places.
-void retryUnreachableThroughPrompt(std::vector<TrashOperation>& operations, AdminRequiredRemoving& prompt) {
+void retryUnreachableThroughPrompt(std::vector<TrashOperation>& operations, AdminRequiredRemoving& prompt,
+                                   const AdminRequiredRemoving::BatchStarted& started) {
     std::vector<FileURL> unreachable;
     for (const auto& operation : operations) {
         if (operation.failureReason == RemovalFailureReason::helperUnreachable)
@@ -38,7 +39,7 @@ void retryUnreachableThroughPrompt(std::vector<TrashOperation>& operations, Admi
     }
     if (unreachable.empty()) return;
     std::map<FileURL, TrashOperation> answers;
-    for (auto& answer : prompt.moveToTrash(unreachable))
+    for (auto& answer : prompt.moveToTrash(unreachable, started))
         answers.insert_or_assign(answer.originalURL, std::move(answer));
     for (auto& operation : operations) {
         if (auto answer = answers.find(operation.originalURL); answer != answers.end()) operation = answer->second;
@@ -70,12 +71,21 @@ struct ProtectedMoves {
 
     bool empty() const { return others.empty() && receipts.empty(); }
 
-    std::vector<TrashOperation> run() const {
+    // Every file the batch may move, the receipt helper's own ones too.
+    std::vector<FileURL> filesMoved() const {
+        std::vector<FileURL> files = urlsOf(others);
+        const auto receiptFiles = passwordFreeReady ? receipt->filesMoved(urlsOf(receipts)) : urlsOf(receipts);
+        files.insert(files.end(), receiptFiles.begin(), receiptFiles.end());
+        return files;
+    }
+
+    // `started` learns each process the batch is handed to.
+    std::vector<TrashOperation> run(const AdminRequiredRemoving::BatchStarted& started) const {
         std::vector<TrashOperation> operations;
         if (!others.empty()) {
             AdminRequiredRemoving& mover = passwordFreeReady ? *helper : *elevated;
-            operations = mover.moveToTrash(urlsOf(others));
-            retryUnreachableThroughPrompt(operations, *elevated);
+            operations = mover.moveToTrash(urlsOf(others), started);
+            retryUnreachableThroughPrompt(operations, *elevated, started);
         }
         if (!receipts.empty()) {
             auto receiptOperations = passwordFreeReady ? receipt->moveToTrash(urlsOf(receipts)) : receiptsRefused(receipts);
@@ -281,11 +291,15 @@ void AppModel::performRemoval(std::vector<FileFinding> findings, AnalysisSnapsho
         auto journal = removal.journal;
         environment_.executor->runDetached(
             TaskPriority::userInitiated,
-            [protectedMoves = std::move(protectedMoves), protectedURLs = std::move(protectedURLs),
-             journal = std::move(journal)] {
-                // The helper or the prompt picks the names in the Trash: recovery finds these by identity.
-                if (journal) journal->recordIntents(protectedURLs);
-                auto operations = protectedMoves.run();
+            [protectedMoves = std::move(protectedMoves), journal = std::move(journal)] {
+                // The helper or the prompt picks the names in the Trash: recovery finds these by
+                // identity. The prompt outlives this process: recovery waits while it runs.
+                AdminRequiredRemoving::BatchStarted started;
+                if (journal) {
+                    const std::size_t batch = journal->recordBatch(protectedMoves.filesMoved());
+                    started = [journal, batch](const ProcessStamp& runner) { journal->recordRunner(batch, runner); };
+                }
+                auto operations = protectedMoves.run(started);
                 if (journal) {
                     for (const auto& operation : operations) journal->recordMove(operation);
                 }

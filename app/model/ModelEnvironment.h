@@ -25,6 +25,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "shared/CVMoveResult.h"
 #include "platform/logging/Logger.h"
+#include "platform/volumes/MountTable.h"
 
 namespace corvanta {
 
@@ -58,6 +59,8 @@ struct ModelEnvironment {
     // The user's Trash folders, the home Trash first; what the Trash manager lists and changes.
     std::function<std::vector<TrashLocator::Root>()> trashRoots;
     std::shared_ptr<VolumeEvents> volumeEvents;  // absent: no volume events
+    // The file systems mounted now; none when they cannot be read.
+    std::function<std::optional<std::vector<MountEntry>>()> mountTable = [] { return readMountTable(); };
     TrashWatcherFactory makeTrashSentinel;
     std::function<Date()> now;
     // The weekly check's log lines (category "leftover-check").

@@ -15,8 +15,8 @@ public:
     AdministratorPromptMover(std::shared_ptr<const CommandRunning> commands, std::string renameProgram)
         : commands_(std::move(commands)), runner_(*commands_), mover_{runner_, std::move(renameProgram)} {}
 
-    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls) override {
-        return mover_.moveToTrash(urls);
+    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls, const BatchStarted& started = {}) override {
+        return mover_.moveToTrash(urls, started);
     }
 
 private:

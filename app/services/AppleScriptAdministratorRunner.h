@@ -25,7 +25,8 @@ public:
 
     explicit AppleScriptAdministratorRunner(const CommandRunning& commands) : commands_(commands) {}
 
-    Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string& command) override;
+    Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string& command,
+                                                            const Started& started = {}) override;
 
 private:
     const CommandRunning& commands_;

@@ -36,7 +36,7 @@ Result<Done, PrivilegedRemovalError> HelperTrashMover::liveReachabilityProbe() {
     return Done{};
 }
 
-std::vector<TrashOperation> HelperTrashMover::moveToTrash(const std::vector<FileURL>& urls) {
+std::vector<TrashOperation> HelperTrashMover::moveToTrash(const std::vector<FileURL>& urls, const BatchStarted&) {
     // An eligible URL keeps the unanswered sentence unless something below decides otherwise.
     std::vector<TrashOperation> operations;
     operations.reserve(urls.size());

@@ -32,7 +32,7 @@ public:
     static Result<Done, PrivilegedRemovalError> liveReachabilityProbe();
 
     // One operation per URL, in input order; blocks while the helper works.
-    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls) override;
+    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls, const BatchStarted& = {}) override;
 };
 
 }  // namespace corvanta

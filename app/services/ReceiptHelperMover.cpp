@@ -5,6 +5,7 @@
 
 #include "app/services/HelperMoveOperations.h"
 #include "shared/CVHelperFailureMessage.h"
+#include "shared/CVReceiptGuard.h"
 
 namespace corvanta {
 namespace {
@@ -34,7 +35,20 @@ std::vector<std::string> ReceiptHelperMover::identifiers(const std::vector<FileU
     return {unique.begin(), unique.end()};
 }
 
-std::vector<TrashOperation> ReceiptHelperMover::moveToTrash(const std::vector<FileURL>& urls) {
+std::vector<FileURL> ReceiptHelperMover::filesMoved(const std::vector<FileURL>& urls) const {
+    std::vector<FileURL> files = urls;
+    std::set<std::string> named;
+    for (const FileURL& url : urls) named.insert(canonicalPath(url.path));
+    for (const std::string& identifier : identifiers(urls)) {
+        if (CVReceiptGuard::staticIDRejectionReason(identifier)) continue;
+        for (auto& path : CVReceiptGuard::lexicalPaths(identifier)) {
+            if (named.insert(canonicalPath(path)).second) files.push_back(FileURL::file(std::move(path)));
+        }
+    }
+    return files;
+}
+
+std::vector<TrashOperation> ReceiptHelperMover::moveToTrash(const std::vector<FileURL>& urls, const BatchStarted&) {
     std::vector<TrashOperation> operations;
     if (urls.empty()) return operations;
     operations.reserve(urls.size());

@@ -26,7 +26,9 @@ public:
     // The identifiers sent for these URLs: file names without extension, unique, sorted.
     static std::vector<std::string> identifiers(const std::vector<FileURL>& urls);
 
-    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls) override;
+    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls, const BatchStarted& = {}) override;
+    // The URLs, then every other file of their receipts, which the helper moves with them.
+    std::vector<FileURL> filesMoved(const std::vector<FileURL>& urls) const override;
 };
 
 }  // namespace corvanta

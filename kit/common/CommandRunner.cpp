@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,8 @@ public:
         if (pid_ > 0) (void)wait();
     }
 
+    pid_t pid() const { return pid_; }
+
     // The exit status, or the number of the signal that ended the child.
     std::int32_t wait() {
         int status = 0;
@@ -74,7 +77,9 @@ struct Started {
 
 enum class ErrorStream { discarded, merged };
 
-Result<Started, int> start(const std::string& path, const std::vector<std::string>& arguments, ErrorStream errors) {
+// Standard input is `input` when given, else /dev/null.
+Result<Started, int> start(const std::string& path, const std::vector<std::string>& arguments, ErrorStream errors,
+                           int input = -1) {
     // A tool that is not there fails as its spawn would, without starting a process to find out
     // (the macOS tools are absent here, and an analysis asks for one every time).
     if (::access(path.c_str(), F_OK) != 0 && errno == ENOENT) return fail(ENOENT);
@@ -86,7 +91,8 @@ Result<Started, int> start(const std::string& path, const std::vector<std::strin
     SpawnActions actions;
     if (!actions.valid()) return fail(ENOMEM);
     // A tool that asks a question must find no one to answer, never wait for its caller's input.
-    int error = ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    int error = input >= 0 ? ::posix_spawn_file_actions_adddup2(actions.get(), input, STDIN_FILENO)
+                           : ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (error == 0) error = ::posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), STDOUT_FILENO);
     if (error == 0) {
         error = errors == ErrorStream::merged
@@ -140,14 +146,48 @@ std::optional<std::string> CommandRunner::standardOutput(const std::string& path
     return output;
 }
 
+namespace {
+
+CommandResult notStarted(const std::string& path, int error) {
+    return {-1, "The tool at " + path + " could not be started: " + std::strerror(error) + "."};
+}
+
+CommandResult finished(Started& started) {
+    std::string output = CommandRunner::readToEOF(started.output.get());
+    const std::int32_t status = started.child.wait();
+    return {status, isValidUtf8(output) ? trimmingWhitespaceAndNewlines(output) : std::string()};
+}
+
+// Waits for one line on standard input, then becomes the tool ($0 with its arguments); at end of
+// input it ends without running it. The tool reads end of file from the same input afterwards.
+constexpr const char* heldStartShell = "read -r go || exit 125; exec \"$0\" \"$@\"";
+
+}  // namespace
+
 CommandResult CommandRunner::runWithStatus(const std::string& path, const std::vector<std::string>& arguments) const {
     auto started = start(path, arguments, ErrorStream::merged);
-    if (!started) {
-        return {-1, "The tool at " + path + " could not be started: " + std::strerror(started.error()) + "."};
-    }
-    std::string output = readToEOF(started.value().output.get());
-    const std::int32_t status = started.value().child.wait();
-    return {status, isValidUtf8(output) ? trimmingWhitespaceAndNewlines(output) : std::string()};
+    if (!started) return notStarted(path, started.error());
+    return finished(started.value());
+}
+
+CommandResult CommandRunner::runWithStatusReporting(const std::string& path, const std::vector<std::string>& arguments,
+                                                    const std::function<void(pid_t)>& reportStart) const {
+    if (!reportStart) return runWithStatus(path, arguments);
+    if (::access(path.c_str(), F_OK) != 0 && errno == ENOENT) return notStarted(path, ENOENT);
+    // A socket, not a pipe: word sent to a shell that has died already must not raise SIGPIPE here.
+    std::array<int, 2> gate{-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gate.data()) != 0) return notStarted(path, errno);
+    UniqueFd gateRead(gate[0]);
+    UniqueFd gateWrite(gate[1]);
+    std::vector<std::string> shellArguments{"-c", heldStartShell, path};
+    shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
+    auto started = start("/bin/sh", shellArguments, ErrorStream::merged, gateRead.get());
+    if (!started) return notStarted(path, started.error());
+    gateRead.reset();
+    reportStart(started.value().child.pid());
+    (void)::send(gateWrite.get(), "\n", 1, MSG_NOSIGNAL);
+    gateWrite.reset();
+    return finished(started.value());
 }
 
 }  // namespace corvanta

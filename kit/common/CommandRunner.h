@@ -16,6 +16,10 @@ public:
     std::optional<std::string> standardOutput(const std::string& path,
                                               const std::vector<std::string>& arguments) const override;
     CommandResult runWithStatus(const std::string& path, const std::vector<std::string>& arguments) const override;
+    // The tool is started through /bin/sh, which waits on a pipe for word from this process and
+    // then replaces itself with the tool, so the id reported is the tool's own.
+    CommandResult runWithStatusReporting(const std::string& path, const std::vector<std::string>& arguments,
+                                         const std::function<void(pid_t)>& started) const override;
 
     // Every byte readable from `fd` until end of file, read 65,536 bytes at a time; a read
     // interrupted by a signal is repeated, any other error ends the reading with what was read.

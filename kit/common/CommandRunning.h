@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +33,14 @@ public:
     // The exit status and standard output plus standard error, trimmed; status -1 and a
     // description of the error when the tool cannot be started.
     virtual CommandResult runWithStatus(const std::string& path, const std::vector<std::string>& arguments) const = 0;
+    // As runWithStatus, and `started` gets the tool's process id before the tool runs: the tool is
+    // held until `started` returns, and never runs when this process dies first. A runner that
+    // starts no process of its own reports none.
+    virtual CommandResult runWithStatusReporting(const std::string& path, const std::vector<std::string>& arguments,
+                                                 const std::function<void(pid_t)>& started) const {
+        (void)started;
+        return runWithStatus(path, arguments);
+    }
 };
 
 }  // namespace corvanta

@@ -109,6 +109,56 @@ bool HistoryStore::append(UninstallRecord record) {
     return false;
 }
 
+namespace {
+
+// Adds to `record` what `addition` names that it does not.
+void grow(UninstallRecord& record, const UninstallRecord& addition) {
+    for (const auto& operation : addition.operations) {
+        const bool named = std::any_of(record.operations.begin(), record.operations.end(), [&](const TrashOperation& held) {
+            return held.originalURL == operation.originalURL;
+        });
+        if (!named) record.operations.push_back(operation);
+    }
+    auto& findings = record.preRemovalSnapshot.findings;
+    for (const auto& finding : addition.preRemovalSnapshot.findings) {
+        if (std::none_of(findings.begin(), findings.end(), [&](const FileFinding& held) { return held.url == finding.url; }))
+            findings.push_back(finding);
+    }
+}
+
+UninstallRecord* recordWithID(std::vector<UninstallRecord>& records, const std::string& id) {
+    const auto found =
+        std::find_if(records.begin(), records.end(), [&id](const UninstallRecord& record) { return record.id == id; });
+    return found == records.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+bool HistoryStore::merge(UninstallRecord record) {
+    auto saved = save([&record](std::vector<UninstallRecord>& records) {
+        if (UninstallRecord* held = recordWithID(records, record.id))
+            grow(*held, record);
+        else
+            records.insert(records.begin(), record);
+        return true;
+    });
+    if (saved) {
+        publish(std::move(*saved));
+        return true;
+    }
+    std::vector<UninstallRecord> records = records_;
+    UninstallRecord* held = recordWithID(records, record.id);
+    if (held && !isUnsaved(record.id)) return false;
+    if (held) {
+        grow(*held, record);
+    } else {
+        unsavedIDs_.insert(record.id);
+        records.insert(records.begin(), std::move(record));
+    }
+    publish(std::move(records));
+    return false;
+}
+
 void HistoryStore::deleteRecord(const std::string& givenID) {
     const std::string id = canonicalUuidString(givenID);
     if (!containsID(records_, id)) return;

@@ -44,6 +44,11 @@ public:
     // A record whose id is in the history already is not added again. True when the history file
     // holds the record afterwards.
     bool append(UninstallRecord record);
+    // Adds the record as append does when no record has its id; else adds to that record the
+    // operations of items (by original URL) it does not name yet, with their findings. True when
+    // the history file holds all of it afterwards. When the save fails, a record held in memory
+    // only grows there; one in the file stays as it was.
+    bool merge(UninstallRecord record);
     // Whether the record with this id is held in memory only, its save having failed.
     bool isUnsaved(const std::string& id) const { return unsavedIDs_.contains(id); }
     // Removes every record with this id. When the save fails the records stay as they were.

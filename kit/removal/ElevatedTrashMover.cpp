@@ -48,7 +48,8 @@ std::optional<std::uint64_t> ElevatedTrashMover::deviceHolding(const FileURL& ur
     return info.stx_mnt_id;
 }
 
-std::vector<TrashOperation> ElevatedTrashMover::moveToTrash(const std::vector<FileURL>& urls) const {
+std::vector<TrashOperation> ElevatedTrashMover::moveToTrash(const std::vector<FileURL>& urls,
+                                                            const PrivilegedShellRunning::Started& started) const {
     std::map<FileURL, TrashOperation> results;
     std::vector<PlannedMove> planned;
     std::set<FileURL> seen;
@@ -73,8 +74,8 @@ std::vector<TrashOperation> ElevatedTrashMover::moveToTrash(const std::vector<Fi
     if (!planned.empty()) {
         std::vector<ElevatedTrashCommand::Move> moves;
         for (const PlannedMove& move : planned) moves.push_back({move.source, move.destination.path});
-        const auto run =
-            runner.runAsAdministrator(ElevatedTrashCommand::command(moves, ::geteuid(), ::getegid(), renameProgram));
+        const auto run = runner.runAsAdministrator(
+            ElevatedTrashCommand::command(moves, ::geteuid(), ::getegid(), renameProgram), started);
         if (!run && run.error().kind == PrivilegedRemovalError::Kind::userCancelled) {
             for (const PlannedMove& move : planned) results.emplace(move.url, failed(move.url, cancelledSentence));
         } else {

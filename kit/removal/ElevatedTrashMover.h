@@ -43,8 +43,10 @@ struct ElevatedTrashMover {
 
     static std::optional<std::uint64_t> deviceHolding(const FileURL& url);
 
-    // One operation per URL, in input order; never fails as a whole.
-    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls) const;
+    // One operation per URL, in input order; never fails as a whole. `started` learns the prompt's
+    // process before it is waited for.
+    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls,
+                                            const PrivilegedShellRunning::Started& started = {}) const;
 };
 
 }  // namespace corvanta

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -33,15 +34,21 @@ class LineReader {
 public:
     LineReader(int fd, std::size_t cap, std::size_t& budget) : fd_(fd), cap_(cap), budget_(budget) {}
 
-    // The next complete line; none at the end, at a tail cut short, or beyond `maxBytes`.
+    // The next complete line; none at the end or at a tail cut short. A line longer than
+    // `maxBytes` is passed over and given as an empty one.
     std::optional<std::string> next(std::size_t maxBytes) {
+        bool overlong = false;
         while (true) {
             if (const auto end = buffer_.find('\n', position_); end != std::string::npos) {
-                std::string line = buffer_.substr(position_, end - position_);
+                std::string line = overlong ? std::string() : buffer_.substr(position_, end - position_);
                 position_ = end + 1;
                 return line;
             }
-            if (buffer_.size() - position_ > maxBytes || ended_) return std::nullopt;
+            if (buffer_.size() - position_ > maxBytes) {
+                overlong = true;
+                position_ = buffer_.size();
+            }
+            if (ended_) return std::nullopt;
             buffer_.erase(0, position_);
             position_ = 0;
             readChunk();
@@ -49,6 +56,16 @@ public:
     }
 
     bool outOfBudget() const { return outOfBudget_; }
+    // The journal's cap was reached with more of it left unread.
+    bool atCap() {
+        if (read_ < cap_ || zeroEnded_) return false;
+        char byte = 0;
+        ssize_t n;
+        do {
+            n = ::pread(fd_, &byte, 1, static_cast<off_t>(read_));
+        } while (n < 0 && errno == EINTR);
+        return n > 0 && byte != '\0';
+    }
     bool startsWithBrace() {
         if (buffer_.empty() && !ended_) readChunk();
         return !buffer_.empty() && buffer_.front() == '{';
@@ -79,7 +96,7 @@ private:
         if (got == 0) ended_ = true;
         if (const auto zero = buffer_.find('\0', old); zero != std::string::npos) {
             buffer_.resize(zero);
-            ended_ = true;
+            ended_ = zeroEnded_ = true;
         }
     }
 
@@ -90,6 +107,7 @@ private:
     std::size_t position_ = 0;
     std::size_t read_ = 0;
     bool ended_ = false;
+    bool zeroEnded_ = false;
     bool outOfBudget_ = false;
 };
 
@@ -97,14 +115,17 @@ struct Intent {
     FileURL origin;
     dev_t device = 0;
     ino_t inode = 0;
+    std::size_t batch = 0;  // 0: moved by the removal's own process
 };
 
 struct ParsedJournal {
     std::string recordID;
     Date startedAt;
     AnalysisSnapshot preRemovalSnapshot;
-    std::vector<Intent> intents;
-    std::map<std::string, std::string> trashedNames;  // origin path → name in the Trash
+    std::vector<Intent> intents;                            // one per origin, the last line's
+    std::map<std::string, std::string> trashedNames;        // origin path → name in the Trash
+    std::map<std::size_t, std::vector<ProcessStamp>> runners;  // batch → the processes that run it
+    bool overCap = false;  // more than the limits let be read: the rest waits
 };
 
 enum class ReadOutcome { parsed, empty, notOurs, outOfBudget };
@@ -115,13 +136,13 @@ std::optional<std::uint64_t> unsignedMember(const Json& object, const char* key)
     return found->get<std::uint64_t>();
 }
 
+// An absolute origin, standardized as the writer does: an older journal may spell it otherwise.
 std::optional<FileURL> urlMember(const Json& object, const char* key) {
     const auto found = object.find(key);
     if (found == object.end() || !found->is_string()) return std::nullopt;
     auto url = FileURL::fromString(found->get<std::string>());
-    if (!url || url->path.empty() || url->path.front() != '/' || url->path != paths::standardized(url->path))
-        return std::nullopt;
-    return url;
+    if (!url || url->path.empty() || url->path.front() != '/') return std::nullopt;
+    return url->standardized();
 }
 
 std::optional<ParsedJournal> parsedHeader(const std::string& line) {
@@ -141,24 +162,36 @@ std::optional<ParsedJournal> parsedHeader(const std::string& line) {
     return journal;
 }
 
-// One item line into the journal; false when the line is none of ours.
-bool addItemLine(const std::string& line, ParsedJournal& journal) {
+// One item line into the journal; a line that cannot be used is left out, and costs nothing else.
+void addItemLine(const std::string& line, ParsedJournal& journal, std::map<std::string, std::size_t>& intentAt) {
     const auto json = parseJson(line, itemLineBytes);
-    if (!json || !json.value().is_object()) return false;
+    if (!json || !json.value().is_object()) return;
     const Json& item = json.value();
     if (item.contains("intent")) {
         const auto origin = urlMember(item, "intent");
         const auto device = unsignedMember(item, "device");
         const auto inode = unsignedMember(item, "inode");
-        if (!origin || !device || !inode) return false;
-        journal.intents.push_back({*origin, static_cast<dev_t>(*device), static_cast<ino_t>(*inode)});
-        return true;
+        const auto batch = item.contains("batch") ? unsignedMember(item, "batch") : std::optional<std::uint64_t>(0);
+        if (!origin || !device || !inode || !batch) return;
+        Intent intent{*origin, static_cast<dev_t>(*device), static_cast<ino_t>(*inode), *batch};
+        const auto [at, added] = intentAt.try_emplace(origin->path, journal.intents.size());
+        if (added)
+            journal.intents.push_back(std::move(intent));
+        else
+            journal.intents[at->second] = std::move(intent);
+        return;
+    }
+    if (item.contains("runner")) {
+        const auto batch = unsignedMember(item, "runner");
+        const auto pid = unsignedMember(item, "pid");
+        const auto startTime = unsignedMember(item, "startTime");
+        if (!batch || !pid || !startTime || *pid == 0 || *pid > std::numeric_limits<pid_t>::max()) return;
+        journal.runners[*batch].push_back({static_cast<pid_t>(*pid), *startTime});
+        return;
     }
     const auto origin = urlMember(item, "done");
     const auto trashed = urlMember(item, "trashed");
-    if (!origin || !trashed) return false;
-    journal.trashedNames[origin->path] = trashed->lastPathComponent();
-    return true;
+    if (origin && trashed) journal.trashedNames[origin->path] = trashed->lastPathComponent();
 }
 
 ReadOutcome readJournal(int fd, const JournalRecovery::Limits& limits, std::size_t& budget, ParsedJournal& parsed) {
@@ -170,31 +203,56 @@ ReadOutcome readJournal(int fd, const JournalRecovery::Limits& limits, std::size
     if (!header) return ReadOutcome::notOurs;
     auto journal = parsedHeader(*header);
     if (!journal) return ReadOutcome::notOurs;
-    while (journal->intents.size() < limits.intentsPerJournal) {
+    std::map<std::string, std::size_t> intentAt;
+    while (true) {
         const auto line = reader.next(itemLineBytes);
         if (reader.outOfBudget()) return ReadOutcome::outOfBudget;
         if (!line) break;
-        if (!addItemLine(*line, *journal)) return ReadOutcome::notOurs;
+        addItemLine(*line, *journal, intentAt);
+        if (journal->intents.size() > limits.intentsPerJournal) {
+            journal->intents.pop_back();
+            journal->overCap = true;
+            break;
+        }
     }
+    if (reader.atCap()) journal->overCap = true;
     parsed = std::move(*journal);
     return ReadOutcome::parsed;
 }
 
-// The user's Trash folders, opened once, each with an index from inode to name built on first need.
+// The user's Trash folders, opened once, each with an index from inode to names built on first need.
+// A name found for one item is not given to another: hard links of one file are one identity.
 class TrashSearch {
 public:
-    TrashSearch(const JournalRecovery::TrashFolders& folders, std::size_t maxEntries)
+    TrashSearch(const std::function<std::vector<std::string>()>& folders, std::size_t maxEntries)
         : source_(folders), maxEntries_(maxEntries) {}
 
-    // Where the item with this identity stands directly inside a Trash folder on its device.
-    std::optional<std::string> find(const Intent& intent, const std::string* nameHint) {
+    // Where the item with this identity stands directly inside a Trash folder on its device,
+    // under a name no other item of `claimed` has; the name is claimed.
+    std::optional<std::string> find(const Intent& intent, const std::string* nameHint,
+                                    std::set<std::string>& claimed) {
         open();
         for (auto& folder : folders_) {
             if (folder.device != intent.device) continue;
-            if (nameHint && isNamedItem(folder, *nameHint, intent)) return folder.path + "/" + *nameHint;
+            const auto take = [&](const std::string& name) -> std::optional<std::string> {
+                std::string path = folder.path + "/" + name;
+                if (claimed.contains(path) || !isNamedItem(folder, name, intent)) return std::nullopt;
+                claimed.insert(path);
+                return path;
+            };
+            if (nameHint) {
+                if (auto found = take(*nameHint)) return found;
+            }
             index(folder);
-            if (const auto found = folder.byInode.find(intent.inode); found != folder.byInode.end()) {
-                if (isNamedItem(folder, found->second, intent)) return folder.path + "/" + found->second;
+            const auto [first, last] = folder.byInode.equal_range(intent.inode);
+            // The name the item had at its origin first, as the Trash keeps it when it can.
+            for (auto at = first; at != last; ++at) {
+                if (at->second == intent.origin.lastPathComponent()) {
+                    if (auto found = take(at->second)) return found;
+                }
+            }
+            for (auto at = first; at != last; ++at) {
+                if (auto found = take(at->second)) return found;
             }
         }
         return std::nullopt;
@@ -206,7 +264,7 @@ private:
         dev_t device = 0;
         UniqueFd fd;
         bool indexed = false;
-        std::unordered_map<ino_t, std::string> byInode;
+        std::unordered_multimap<ino_t, std::string> byInode;
     };
 
     static bool isNamedItem(const Folder& folder, const std::string& name, const Intent& intent) {
@@ -246,7 +304,7 @@ private:
         }
     }
 
-    const JournalRecovery::TrashFolders& source_;
+    const std::function<std::vector<std::string>()>& source_;
     std::size_t maxEntries_;
     bool opened_ = false;
     std::vector<Folder> folders_;
@@ -259,28 +317,77 @@ bool vacated(const Intent& intent) {
     return ::lstat(intent.origin.path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
-// The record of what the disk shows moved; none when nothing did.
-std::optional<UninstallRecord> recordOf(const ParsedJournal& journal, TrashSearch& trash) {
-    std::vector<TrashOperation> operations;
-    std::set<std::pair<dev_t, ino_t>> seen;
-    for (const auto& intent : journal.intents) {
-        if (!seen.insert({intent.device, intent.inode}).second || !vacated(intent)) continue;
-        const auto hint = journal.trashedNames.find(intent.origin.path);
-        const auto found = trash.find(intent, hint == journal.trashedNames.end() ? nullptr : &hint->second);
-        if (!found) continue;
-        operations.push_back(TrashOperation{.id = makeUuidString(),
-                                            .originalURL = intent.origin,
-                                            .trashedURL = FileURL{*found, intent.origin.isDirectory},
-                                            .succeeded = true,
-                                            .errorDescription = std::nullopt,
-                                            .failureReason = std::nullopt});
+// The volume that held the item is mounted nowhere now. A file system the table does not list may
+// still be reachable (a subvolume): the folder that held the item tells.
+bool volumeAway(const Intent& intent, const std::optional<std::vector<MountEntry>>& mounts) {
+    if (!mounts) return false;
+    if (std::any_of(mounts->begin(), mounts->end(), [&](const MountEntry& mount) { return mount.device == intent.device; }))
+        return false;
+    struct stat parent {};
+    return ::lstat(paths::deletingLastPathComponent(intent.origin.path).c_str(), &parent) != 0 ||
+           parent.st_dev != intent.device;
+}
+
+// The table is read once per recovery, and only when some item is not found where it went.
+class Volumes {
+public:
+    explicit Volumes(const JournalRecovery::Sources& sources) : sources_(sources) {}
+    bool away(const Intent& intent) {
+        if (!read_) {
+            read_ = true;
+            if (sources_.mountTable) table_ = sources_.mountTable();
+        }
+        return volumeAway(intent, table_);
     }
-    if (operations.empty()) return std::nullopt;
-    // The snapshot names only what the record names.
+
+private:
+    const JournalRecovery::Sources& sources_;
+    bool read_ = false;
+    std::optional<std::vector<MountEntry>> table_;
+};
+
+struct Judged {
+    std::vector<TrashOperation> moved;
+    bool pending = false;
+    bool awaitsRunningBatch = false;
+};
+
+Judged judge(const ParsedJournal& journal, TrashSearch& trash, Volumes& volumes) {
+    Judged judged;
+    judged.pending = journal.overCap;
+    std::set<std::size_t> runningBatches;
+    for (const auto& [batch, runners] : journal.runners) {
+        if (std::any_of(runners.begin(), runners.end(), [](const ProcessStamp& runner) { return runner.isRunning(); }))
+            runningBatches.insert(batch);
+    }
+    std::set<std::string> claimed;
+    for (const auto& intent : journal.intents) {
+        const auto hint = journal.trashedNames.find(intent.origin.path);
+        const auto found = vacated(intent) ? trash.find(intent, hint == journal.trashedNames.end() ? nullptr : &hint->second, claimed)
+                                           : std::nullopt;
+        if (found) {
+            judged.moved.push_back(TrashOperation{.id = makeUuidString(),
+                                                  .originalURL = intent.origin,
+                                                  .trashedURL = FileURL{*found, intent.origin.isDirectory},
+                                                  .succeeded = true,
+                                                  .errorDescription = std::nullopt,
+                                                  .failureReason = std::nullopt});
+        } else if (runningBatches.contains(intent.batch)) {
+            judged.pending = judged.awaitsRunningBatch = true;
+        } else if (volumes.away(intent)) {
+            judged.pending = true;
+        }
+    }
+    return judged;
+}
+
+// The record of what the disk shows moved; its snapshot names only what the record names.
+UninstallRecord recordOf(const ParsedJournal& journal, std::vector<TrashOperation> operations) {
     AnalysisSnapshot snapshot = journal.preRemovalSnapshot;
     std::erase_if(snapshot.findings, [&](const FileFinding& finding) {
-        return std::none_of(operations.begin(), operations.end(),
-                            [&](const TrashOperation& operation) { return operation.originalURL == finding.url; });
+        return std::none_of(operations.begin(), operations.end(), [&](const TrashOperation& operation) {
+            return operation.originalURL == finding.url.standardized();
+        });
     });
     return UninstallRecord{.id = journal.recordID,
                            .createdAt = journal.startedAt,
@@ -296,7 +403,8 @@ bool isJournalName(const std::string& name) {
     return name.starts_with(RemovalJournal::namePrefix) && name.ends_with(RemovalJournal::nameSuffix);
 }
 
-// Opens and locks a journal no running removal holds; none when it is held, gone or replaced.
+// Opens and locks a journal no running removal holds; none when it is held, gone or replaced. A
+// file that is not the user's own, or that others may write, is not one of ours.
 enum class Opening { locked, busy, notOurs };
 Opening openLocked(const std::string& path, UniqueFd& fd) {
     // Never blocks on a FIFO, never follows a link.
@@ -308,7 +416,8 @@ Opening openLocked(const std::string& path, UniqueFd& fd) {
     if (::fstat(fd.get(), &opened) != 0 || ::lstat(path.c_str(), &named) != 0 || opened.st_dev != named.st_dev ||
         opened.st_ino != named.st_ino)
         return Opening::busy;
-    return S_ISREG(opened.st_mode) ? Opening::locked : Opening::notOurs;
+    const bool own = opened.st_uid == ::geteuid() && (opened.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return S_ISREG(opened.st_mode) && own ? Opening::locked : Opening::notOurs;
 }
 
 }  // namespace
@@ -318,13 +427,13 @@ bool JournalRecovery::anyLeft(const std::string& folder) {
     return names && std::any_of(names.value().begin(), names.value().end(), isJournalName);
 }
 
-std::vector<JournalRecovery::Recovered> JournalRecovery::recover(const std::string& folder,
-                                                                 const TrashFolders& trashFolders,
-                                                                 const Limits& limits) {
-    std::vector<Recovered> found;
+JournalRecovery::Outcome JournalRecovery::recover(const std::string& folder, const Sources& sources,
+                                                  const Limits& limits) {
+    Outcome outcome;
     const auto names = listDirectory(folder, {.skipHiddenItems = true});
-    if (!names) return found;
-    TrashSearch trash(trashFolders, limits.trashEntries);
+    if (!names) return outcome;
+    TrashSearch trash(sources.trashFolders, limits.trashEntries);
+    Volumes volumes(sources);
     std::size_t budget = limits.bytes;
     std::size_t examined = 0;
     for (const std::string& name : names.value()) {
@@ -335,26 +444,29 @@ std::vector<JournalRecovery::Recovered> JournalRecovery::recover(const std::stri
         const Opening opening = openLocked(path, fd);
         if (opening == Opening::busy) continue;
         ParsedJournal parsed;
-        const ReadOutcome outcome = opening == Opening::notOurs ? ReadOutcome::notOurs
-                                                               : readJournal(fd.get(), limits, budget, parsed);
-        if (outcome == ReadOutcome::outOfBudget) break;
-        if (outcome == ReadOutcome::notOurs) {
+        const ReadOutcome read = opening == Opening::notOurs ? ReadOutcome::notOurs
+                                                             : readJournal(fd.get(), limits, budget, parsed);
+        if (read == ReadOutcome::outOfBudget) break;
+        if (read == ReadOutcome::notOurs) {
             (void)setUnreadableFileAside(path);
             continue;
         }
         auto journal = std::make_shared<RemovalJournal>(std::move(fd), path, parsed.recordID);
-        auto record = outcome == ReadOutcome::parsed ? recordOf(parsed, trash) : std::nullopt;
-        if (!record) {
-            // Killed before anything reached the Trash: there is nothing to put back.
-            journal->finish();
+        Judged judged = read == ReadOutcome::parsed ? judge(parsed, trash, volumes) : Judged{};
+        outcome.awaitsRunningBatch = outcome.awaitsRunningBatch || judged.awaitsRunningBatch;
+        // A pending journal stays, unlocked, for a later recovery.
+        if (judged.pending) journal.reset();
+        if (judged.moved.empty()) {
+            // Nothing reached the Trash: there is nothing to put back.
+            if (journal) journal->finish();
             continue;
         }
-        found.push_back({std::move(*record), std::move(journal)});
+        outcome.recovered.push_back({recordOf(parsed, std::move(judged.moved)), std::move(journal)});
     }
-    std::stable_sort(found.begin(), found.end(), [](const Recovered& a, const Recovered& b) {
+    std::stable_sort(outcome.recovered.begin(), outcome.recovered.end(), [](const Recovered& a, const Recovered& b) {
         return a.record.createdAt < b.record.createdAt;
     });
-    return found;
+    return outcome;
 }
 
 }  // namespace corvanta

@@ -3,22 +3,29 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kit/records/UninstallRecord.h"
 #include "kit/removal/RemovalJournal.h"
+#include "platform/volumes/MountTable.h"
 
 namespace corvanta {
 
 // Turns the journals that removals cut short left beside the history into records of what the disk
-// shows: an item counts as moved when nothing stands at its origin any more and an entry with its
-// identity (device and inode) stands directly in one of the user's Trash folders on its device.
-// Nothing else a journal says is believed, so a forged journal can name only items that really are
-// in the Trash, coming from places that are empty.
-// Journals that a running removal holds locked are skipped. Bounded: a number of files per call,
-// bytes per journal and in all; a journal that is not one of ours is set aside once
-// ("<name>.unreadable-<date>") and never read again. Runs off the main thread.
+// shows. Each item is judged on its own: moved, when nothing stands at its origin any more and an
+// entry with its identity (device and inode) stands directly in one of the user's Trash folders on
+// its device; not moved, when nothing can move it any more; or pending, while the volume that held
+// it is away or the process its batch was handed to still runs. Nothing else a journal says is
+// believed, so a forged journal can name only items that really are in the Trash, coming from
+// places that are empty.
+// Journals that a running removal holds locked are skipped; a journal with pending items stays, and
+// a later recovery judges them and gives the same record again, with what it judged meanwhile.
+// Bounded: a number of files per call, bytes per journal and in all; a journal over its cap stays
+// for a later start, its record holding what was read. A journal whose header is not one of ours,
+// or that is not the user's own file, is set aside once ("<name>.unreadable-<date>") and never read
+// again; an item line that cannot be used is skipped. Runs off the main thread.
 struct JournalRecovery {
     struct Limits {
         std::size_t journals = 1024;                         // files examined per call
@@ -28,25 +35,37 @@ struct JournalRecovery {
         std::size_t trashEntries = 1'000'000;  // entries of one Trash folder searched by identity
     };
 
-    // A journal that names moved items, still locked by this process: its record is to be saved
-    // in the history (unless one with the same id is there already), then the journal finished.
+    // What recovery asks of the system.
+    struct Sources {
+        // The user's Trash folders (the home Trash and each volume's .Trashes/<uid>); asked at most
+        // once, and only when some journal names an item that left its origin.
+        std::function<std::vector<std::string>()> trashFolders;
+        // The file systems mounted now; none when that cannot be told, and then every volume counts
+        // as present.
+        std::function<std::optional<std::vector<MountEntry>>()> mountTable = [] { return readMountTable(); };
+    };
+
+    // The record of what a journal shows moved so far: to be saved in the history (added, or
+    // grown by the items it does not name yet), then the journal finished when it is held here.
     struct Recovered {
         UninstallRecord record;
+        // Locked by this process; none when some item is pending and the journal stays.
         std::shared_ptr<RemovalJournal> journal;
     };
 
-    // The user's Trash folders (the home Trash and each volume's .Trashes/<uid>); asked at most once,
-    // and only when some journal names an item that left its origin.
-    using TrashFolders = std::function<std::vector<std::string>()>;
+    struct Outcome {
+        std::vector<Recovered> recovered;  // oldest first
+        // Some journal waits on a batch whose process still runs: worth judging again once it ends.
+        bool awaitsRunningBatch = false;
+    };
 
     // Whether `folder` holds any journal at all: one listing, cheap enough for the main thread.
     static bool anyLeft(const std::string& folder);
 
-    // Oldest first. Journals that name nothing that moved are removed here.
-    static std::vector<Recovered> recover(const std::string& folder, const TrashFolders& trashFolders,
-                                          const Limits& limits);
-    static std::vector<Recovered> recover(const std::string& folder, const TrashFolders& trashFolders) {
-        return recover(folder, trashFolders, Limits{});
+    // Journals whose items are all judged and that name nothing moved are removed here.
+    static Outcome recover(const std::string& folder, const Sources& sources, const Limits& limits);
+    static Outcome recover(const std::string& folder, const Sources& sources) {
+        return recover(folder, sources, Limits{});
     }
 };
 

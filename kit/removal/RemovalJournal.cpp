@@ -1,6 +1,7 @@
 #include "kit/removal/RemovalJournal.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,19 +17,29 @@ namespace {
 
 std::string encodedLine(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"; }
 
-// The folder's entry for a new journal must outlive a power loss as the intents do.
-void syncFolder(const std::string& folder) {
-    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd) (void)::fsync(fd.get());
+bool writeAll(int fd, const std::string& lines, bool sync) {
+    std::size_t written = 0;
+    while (written < lines.size()) {
+        const ssize_t n = ::write(fd, lines.data() + written, lines.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += static_cast<std::size_t>(n);
+    }
+    return !sync || ::fdatasync(fd) == 0;
 }
 
-std::optional<std::string> intentLine(const FileURL& url) {
+// The origin as recovery reads it back: lexically standard, however the caller spelled it.
+std::string originString(const FileURL& url) { return url.standardized().absoluteString(); }
+
+// `batch` 0: an item this process moves itself.
+std::optional<std::string> intentLine(const FileURL& url, std::size_t batch) {
     struct stat info {};
-    if (::lstat(url.path.c_str(), &info) != 0) return std::nullopt;
+    if (url.path.empty() || url.path.front() != '/' || ::lstat(url.path.c_str(), &info) != 0) return std::nullopt;
     Json line = Json::object();
-    line["intent"] = url.absoluteString();
+    line["intent"] = originString(url);
     line["device"] = static_cast<std::uint64_t>(info.st_dev);
     line["inode"] = static_cast<std::uint64_t>(info.st_ino);
+    if (batch != 0) line["batch"] = static_cast<std::uint64_t>(batch);
     return encodedLine(line);
 }
 
@@ -37,43 +48,63 @@ std::optional<std::string> intentLine(const FileURL& url) {
 std::shared_ptr<RemovalJournal> RemovalJournal::start(const std::string& folder, const std::string& recordID,
                                                       const AnalysisSnapshot& preRemoval, Date startedAt) {
     if (!createDirectories(folder, 0700)) return nullptr;
-    const std::string path = paths::appendingPathComponent(folder, namePrefix + makeUuidString() + nameSuffix);
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
+    const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory) return nullptr;
+    // Made under a hidden name, which recovery never lists, and shown only once locked and headed:
+    // a journal under its own name is never one that a recovery could take for a left-over.
+    const std::string name = namePrefix + makeUuidString() + nameSuffix;
+    const std::string hiddenName = "." + name;
+    UniqueFd fd(::openat(directory.get(), hiddenName.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd) return nullptr;
-    // Nobody else has seen the file yet, so the lock is free.
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        (void)::unlink(path.c_str());
-        return nullptr;
-    }
-    auto journal = std::make_shared<RemovalJournal>(std::move(fd), path, recordID);
     Json header = Json::object();
     header["recordID"] = recordID;
     header["startedAt"] = secondsSinceReferenceDate(startedAt);
     header["preRemovalSnapshot"] = preRemoval;
-    if (!journal->writeLines(encodedLine(header), true)) {
-        journal->finish();
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !writeAll(fd.get(), encodedLine(header), true) ||
+        ::renameat2(directory.get(), hiddenName.c_str(), directory.get(), name.c_str(), RENAME_NOREPLACE) != 0) {
+        (void)::unlinkat(directory.get(), hiddenName.c_str(), 0);
         return nullptr;
     }
-    syncFolder(folder);
-    return journal;
+    // The folder's entry must outlive a power loss as the intents do.
+    (void)::fsync(directory.get());
+    return std::make_shared<RemovalJournal>(std::move(fd), paths::appendingPathComponent(folder, name), recordID);
 }
 
-void RemovalJournal::recordIntent(const FileURL& url) { recordIntents({url}); }
+void RemovalJournal::recordIntent(const FileURL& url) { recordIntents({url}, 0); }
 
-void RemovalJournal::recordIntents(const std::vector<FileURL>& urls) {
+std::size_t RemovalJournal::recordBatch(const std::vector<FileURL>& urls) {
+    std::size_t batch = 0;
+    {
+        const std::lock_guard guard(mutex_);
+        batch = ++batches_;
+    }
+    recordIntents(urls, batch);
+    return batch;
+}
+
+void RemovalJournal::recordIntents(const std::vector<FileURL>& urls, std::size_t batch) {
     std::string lines;
     for (const auto& url : urls) {
-        if (auto line = intentLine(url)) lines += *line;
+        if (auto line = intentLine(url, batch)) lines += *line;
     }
     // A journal that cannot be written does not hold the removal back: the history still gets
     // its record when the removal ends.
     if (!lines.empty()) (void)writeLines(lines, true);
 }
 
+void RemovalJournal::recordRunner(std::size_t batch, const ProcessStamp& runner) {
+    Json line = Json::object();
+    line["runner"] = static_cast<std::uint64_t>(batch);
+    line["pid"] = static_cast<std::uint64_t>(runner.pid);
+    line["startTime"] = runner.startTime;
+    (void)writeLines(encodedLine(line), true);
+}
+
 void RemovalJournal::recordMove(const TrashOperation& operation) {
     if (!operation.succeeded || !operation.trashedURL) return;
     Json line = Json::object();
-    line["done"] = operation.originalURL.absoluteString();
+    line["done"] = originString(operation.originalURL);
     line["trashed"] = operation.trashedURL->absoluteString();
     (void)writeLines(encodedLine(line), false);
 }
@@ -87,15 +118,7 @@ void RemovalJournal::finish() {
 
 bool RemovalJournal::writeLines(const std::string& lines, bool sync) {
     const std::lock_guard guard(mutex_);
-    if (!fd_) return false;
-    std::size_t written = 0;
-    while (written < lines.size()) {
-        const ssize_t n = ::write(fd_.get(), lines.data() + written, lines.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return !sync || ::fdatasync(fd_.get()) == 0;
+    return fd_ && writeAll(fd_.get(), lines, sync);
 }
 
 }  // namespace corvanta

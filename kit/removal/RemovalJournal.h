@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -9,16 +10,19 @@
 #include "kit/records/TrashOperation.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileURL.h"
+#include "platform/foundation/ProcessStamp.h"
 #include "platform/foundation/UniqueFd.h"
 
 namespace corvanta {
 
 // A removal's moves, in a file beside the history, so that a removal cut short by a killed process
 // still leaves a record of what went to the Trash. The first line names the record the removal
-// becomes and holds the pre-removal snapshot; then each item's intent (its origin and identity,
-// synced to disk before the item moves) and, after a move, the name it got in the Trash. The
-// journal is locked (flock) for as long as this object lives, so that no other process takes a
-// running removal's journal for a left-over one. Recovery (JournalRecovery) reads what the disk shows.
+// becomes and holds the pre-removal snapshot; then each item's intent (its standardized origin and
+// identity, synced to disk before the item moves) and, after a move, the name it got in the Trash.
+// A batch handed to another process also names, before it is waited for, the process that runs
+// it. The journal is locked (flock) for as long as this object lives, so that no other process
+// takes a running removal's journal for a left-over one; it appears under its name only once
+// locked and headed. Recovery (JournalRecovery) reads what the disk shows.
 class RemovalJournal {
 public:
     // Starts a journal in `folder` (created when missing) for the record `recordID`; nothing when
@@ -30,7 +34,11 @@ public:
     // The journal methods may be called from any thread, one call at a time.
     void recordIntent(const FileURL& url);
     // Before a batch is handed to another process that moves it: every item's intent, one sync.
-    void recordIntents(const std::vector<FileURL>& urls);
+    // The batch's number, for recordRunner.
+    std::size_t recordBatch(const std::vector<FileURL>& urls);
+    // The process that runs batch `batch`, synced before the process is let go on: while it runs,
+    // the batch's items may still move.
+    void recordRunner(std::size_t batch, const ProcessStamp& runner);
     // After a move: the name the item got in the Trash. Failed operations moved nothing.
     void recordMove(const TrashOperation& operation);
     // The record is in the history: the journal goes, then its lock.
@@ -47,12 +55,14 @@ public:
         : fd_(std::move(lockedFd)), path_(std::move(path)), recordID_(std::move(recordID)) {}
 
 private:
+    void recordIntents(const std::vector<FileURL>& urls, std::size_t batch);
     bool writeLines(const std::string& lines, bool sync);
 
     std::mutex mutex_;
     UniqueFd fd_;
     std::string path_;
     std::string recordID_;
+    std::size_t batches_ = 0;
 };
 
 }  // namespace corvanta

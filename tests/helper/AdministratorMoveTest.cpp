@@ -31,7 +31,7 @@ class RacedPrompt final : public PrivilegedShellRunning {
 public:
     explicit RacedPrompt(std::function<void()> whileThePromptIsUp) : whileThePromptIsUp_(std::move(whileThePromptIsUp)) {}
 
-    Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string& command) override {
+    Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string& command, const Started& = {}) override {
         whileThePromptIsUp_();
         const int status = runInChild([&] {
             if (::setresgid(0, 0, 0) != 0 || ::setresuid(0, 0, 0) != 0) return 90;
@@ -256,7 +256,7 @@ class PausedPrompt final : public PrivilegedShellRunning {
 public:
     explicit PausedPrompt(std::function<void()> meanwhile) : meanwhile_(std::move(meanwhile)) {}
 
-    Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string& command) override {
+    Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string& command, const Started& = {}) override {
         const pid_t child = ::fork();
         if (child == 0) {
             if (::setresgid(0, 0, 0) != 0 || ::setresuid(0, 0, 0) != 0) ::_exit(90);

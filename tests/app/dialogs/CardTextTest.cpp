@@ -92,7 +92,7 @@ TEST(CardTextTest, ABundleOnAnotherVolumeReadsAlikeOnBothRoutes) {
     const auto candidate = [](const FileURL& url) { return ElevationCandidate{url.path, true, false, false}; };
 
     struct NoPrompt final : PrivilegedShellRunning {
-        Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string&) override {
+        Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string&, const Started& = {}) override {
             ADD_FAILURE() << "no prompt for an item no rename can move";
             return Done{};
         }

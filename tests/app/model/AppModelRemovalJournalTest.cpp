@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,11 +10,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "kit/removal/JournalRecovery.h"
 #include "kit/removal/RemovalJournal.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/ProcessStamp.h"
+#include "platform/foundation/UniqueFd.h"
 #include "platform/foundation/Uuid.h"
+#include "platform/volumes/MountTable.h"
 #include "tests/app/modelkit/ModelTestBench.h"
 
 namespace corvanta {
@@ -85,6 +90,56 @@ private:
     mutable int moves_ = 0;
 };
 
+// An administrator prompt left open by a killed run: a process of its own that, once answered (a
+// line on its input), moves the item into the Trash and ends.
+class OpenPrompt {
+public:
+    OpenPrompt() {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) == 0) {
+            answerRead_ = UniqueFd(ends[0]);
+            answerWrite_ = UniqueFd(ends[1]);
+        }
+    }
+
+    // Started by the killed run, moving `from` to `to` once answered.
+    std::optional<ProcessStamp> start(const std::string& from, const std::string& to) const {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(answerRead_.get(), STDIN_FILENO);
+            ::execl("/bin/sh", "sh", "-c", "read -r answer && mv -- \"$1\" \"$2\"", "sh", from.c_str(), to.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return ProcessStamp::of(pid);
+    }
+
+    // Answers the prompt and waits (with a deadline) until its process has ended.
+    bool answerAndWait(const std::string& journalPath) {
+        (void)!::write(answerWrite_.get(), "\n", 1);
+        const auto runner = runnerIn(journalPath);
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (runner && runner->isRunning() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        return runner && !runner->isRunning();
+    }
+
+private:
+    // The process the journal names for its batch.
+    static std::optional<ProcessStamp> runnerIn(const std::string& journalPath) {
+        std::ifstream in(journalPath);
+        for (std::string line; std::getline(in, line);) {
+            const Json json = Json::parse(line, nullptr, false);
+            if (json.is_object() && json.contains("runner"))
+                return ProcessStamp{json["pid"].get<pid_t>(), json["startTime"].get<std::uint64_t>()};
+        }
+        return std::nullopt;
+    }
+
+    UniqueFd answerRead_;
+    UniqueFd answerWrite_;
+};
+
 class AppModelRemovalJournalTest : public ::testing::Test {
 protected:
     FileFinding userFile(const std::string& name, bool protectedItem = false) const {
@@ -92,6 +147,45 @@ protected:
         if (protectedItem)
             finding.evidence.push_back({makeUuidString(), EvidenceKind::requiresAdministrator, "Owned by root.", 0});
         return finding;
+    }
+    // A protected item on the removable drive the bench's home holds at "Drive".
+    FileFinding driveFile(const std::string& name) const {
+        FileFinding finding = userFile(name, true);
+        fs::create_directories(drive() + "/Data");
+        fs::rename(finding.url.path, drive() + "/Data/" + name);
+        finding.url = FileURL::file(drive() + "/Data/" + name);
+        return finding;
+    }
+    std::string drive() const { return bench.home.path() + "/Drive"; }
+    std::string driveTrash() const { return drive() + "/.Trashes/" + std::to_string(::getuid()); }
+
+    // Unplugged: its folder is gone and no mounted file system is its own (the bench's home and the
+    // drive share one, so the table leaves that one out while the drive is away).
+    void unplugDrive() {
+        fs::rename(drive(), bench.home.path() + "/.unplugged");
+        *driveAway = true;
+    }
+    void plugDriveBack() {
+        fs::rename(bench.home.path() + "/.unplugged", drive());
+        *driveAway = false;
+    }
+
+    // The bench's environment with the drive's Trash among the Trash folders while it is there.
+    ModelEnvironment environment() const {
+        ModelEnvironment environment = bench.environment();
+        environment.trashRoots = [home = bench.home.path(), driveTrash = driveTrash()] {
+            auto roots = TrashLocator::discoverRoots(home, {}, ::getuid());
+            if (fs::exists(driveTrash)) roots.push_back({driveTrash, fs::path(driveTrash).parent_path().parent_path(), false});
+            return roots;
+        };
+        environment.mountTable = [away = driveAway, home = bench.home.path()]() -> std::optional<std::vector<MountEntry>> {
+            auto table = readMountTable();
+            struct stat info {};
+            if (table && *away && ::lstat(home.c_str(), &info) == 0)
+                std::erase_if(*table, [&](const MountEntry& entry) { return entry.device == info.st_dev; });
+            return table;
+        };
+        return environment;
     }
 
     // The pseudo snapshot of possible orphans: no reanalysis after the removal.
@@ -107,7 +201,7 @@ protected:
     // A fresh start: the model, then its recovery.
     void restart() {
         model.reset();
-        model = bench.makeModel();
+        model = std::make_unique<AppModel>(bench.dependencies(), environment());
         bench.executor->runUntilIdle();
     }
 
@@ -125,7 +219,11 @@ protected:
     }
 
     std::size_t itemsInTrash() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(bench.trashFolder()), {}));
+        std::size_t items = 0;
+        for (const auto& folder : {bench.trashFolder(), driveTrash()}) {
+            if (fs::exists(folder)) items += static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
+        }
+        return items;
     }
 
     std::vector<std::string> journals() const {
@@ -137,30 +235,74 @@ protected:
     }
 
     ModelTestBench bench;
+    std::shared_ptr<bool> driveAway = std::make_shared<bool>(false);
     std::unique_ptr<AppModel> model;
 };
 
 TEST_F(AppModelRemovalJournalTest, AfterAKillTheHistoryNamesExactlyWhatIsInTheTrashOnce) {
-    enum class Point { beforeAMove, betweenMoveAndLine, afterTheLines, duringAProtectedBatch };
+    enum class Point { beforeAMove, betweenMoveAndLine, afterTheLines, duringAProtectedBatch, whileThePromptIsOpen };
+    enum class Then { nothing, answerThePrompt, plugTheDriveBack };
+    using Origins = std::map<std::string, int>;
+    const Origins ordinary{{"a.plist", 1}, {"b.plist", 1}, {"c.plist", 1}};
     const struct {
         const char* label;
         Point point;
-        std::map<std::string, int> expected;
+        Origins expected;
+        std::vector<std::string> extra;  // further ordinary items: "./name" spelled so, "=name" a hard link of a.plist
+        bool onTheDrive = false;         // the protected item lies on a drive that is away at the next start
+        Then then = Then::nothing;       // what happens between the first start and the next event
     } cases[] = {
-        {"before a move", Point::beforeAMove, {{"a.plist", 1}}},
-        {"between a move and its line", Point::betweenMoveAndLine, {{"a.plist", 1}, {"b.plist", 1}}},
-        {"after the lines", Point::afterTheLines, {{"a.plist", 1}, {"b.plist", 1}, {"c.plist", 1}}},
+        {"before a move", Point::beforeAMove, {{"a.plist", 1}}, {}},
+        {"between a move and its line", Point::betweenMoveAndLine, {{"a.plist", 1}, {"b.plist", 1}}, {}},
+        {"after the lines", Point::afterTheLines, ordinary, {}},
+        {"after the lines, with an item spelled with \"./\"",
+         Point::afterTheLines,
+         {{"a.plist", 1}, {"b.plist", 1}, {"c.plist", 1}, {"dotted.plist", 1}},
+         {"./dotted.plist"}},
+        {"after the lines, with hard-linked findings",
+         Point::afterTheLines,
+         {{"a.plist", 1}, {"b.plist", 1}, {"c.plist", 1}, {"link one.plist", 1}, {"link two.plist", 1}},
+         {"=link one.plist", "=link two.plist"}},
         {"while the helper waits after moving",
          Point::duringAProtectedBatch,
-         {{"a.plist", 1}, {"b.plist", 1}, {"c.plist", 1}, {"root.plist", 1}}},
+         {{"a.plist", 1}, {"b.plist", 1}, {"c.plist", 1}, {"root.plist", 1}},
+         {}},
+        {"while the helper waits after moving to a drive that is away at the next start",
+         Point::duringAProtectedBatch,
+         {{"a.plist", 1}, {"b.plist", 1}, {"c.plist", 1}, {"root.plist", 1}},
+         {},
+         true,
+         Then::plugTheDriveBack},
+        {"while the prompt is open, restarted before it is answered",
+         Point::whileThePromptIsOpen,
+         {{"a.plist", 1}, {"b.plist", 1}, {"c.plist", 1}, {"root.plist", 1}},
+         {},
+         false,
+         Then::answerThePrompt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         fs::remove_all(bench.supportFolder());
         fs::remove_all(bench.trashFolder());
+        fs::remove_all(drive());
         fs::create_directories(bench.trashFolder());
         std::vector<FileFinding> findings = {userFile("a.plist"), userFile("b.plist"), userFile("c.plist")};
-        if (c.point == Point::duringAProtectedBatch) findings.push_back(userFile("root.plist", true));
+        for (const auto& extra : c.extra) {
+            FileFinding finding = userFile(extra.substr(1));
+            if (extra.starts_with("=")) {
+                fs::remove(finding.url.path);
+                fs::create_hard_link(findings[0].url.path, finding.url.path);
+                finding.diskIdentity = DiskIdentity::current(finding.url);
+            } else {
+                finding.url = FileURL::file(bench.home.path() + "/Library/Preferences/" + extra);
+            }
+            findings.push_back(finding);
+        }
+        const bool protectedItem = c.point == Point::duringAProtectedBatch || c.point == Point::whileThePromptIsOpen;
+        if (protectedItem) findings.push_back(c.onTheDrive ? driveFile("root.plist") : userFile("root.plist", true));
+        const std::string helperTrash = c.onTheDrive ? driveTrash() : bench.trashFolder();
+        fs::create_directories(helperTrash);
+        OpenPrompt prompt;
 
         KillableChild child([&](const std::function<void()>& reached) {
             auto dependencies = bench.dependencies();
@@ -168,13 +310,24 @@ TEST_F(AppModelRemovalJournalTest, AfterAKillTheHistoryNamesExactlyWhatIsInTheTr
                 dependencies.removalRunner.trashService.mover = std::make_shared<StopsAtSecondMove>(
                     dependencies.removalRunner.trashService.mover, c.point == Point::betweenMoveAndLine, reached);
             }
-            // The helper picks its own name in the Trash, then waits.
-            bench.elevatedMover->answer = [&](const std::vector<FileURL>& urls) {
-                for (const auto& url : urls) fs::rename(url.path, bench.trashFolder() + "/root (helper).plist");
-                reached();
-                return std::vector<TrashOperation>{};
-            };
-            AppModel removing(std::move(dependencies), bench.environment());
+            if (c.point == Point::whileThePromptIsOpen) {
+                // The prompt's process moves the item once answered; the run waits for it.
+                bench.elevatedMover->runsIn = [&] {
+                    return prompt.start(findings.back().url.path, bench.trashFolder() + "/root (prompt).plist");
+                };
+                bench.elevatedMover->answer = [&](const std::vector<FileURL>&) {
+                    reached();
+                    return std::vector<TrashOperation>{};
+                };
+            } else {
+                // The helper picks its own name in the Trash, then waits.
+                bench.elevatedMover->answer = [&](const std::vector<FileURL>& urls) {
+                    for (const auto& url : urls) fs::rename(url.path, helperTrash + "/root (helper).plist");
+                    reached();
+                    return std::vector<TrashOperation>{};
+                };
+            }
+            AppModel removing(std::move(dependencies), environment());
             bench.executor->runUntilIdle();
             removing.executeRemoval(findings, snapshotOf(findings), "Moving selected items to Trash…");
             bench.executor->runUntilIdle();
@@ -183,12 +336,29 @@ TEST_F(AppModelRemovalJournalTest, AfterAKillTheHistoryNamesExactlyWhatIsInTheTr
         ASSERT_TRUE(child.waitUntilReached());
         child.kill();
         ASSERT_EQ(journals().size(), 1u);
+        const std::string journal = journals()[0];
+        if (c.onTheDrive) unplugDrive();
         restart();
+        if (c.then != Then::nothing) {
+            // What can be judged is recorded; the rest waits, and so does the journal.
+            EXPECT_EQ(recordedOrigins(), ordinary);
+            EXPECT_EQ(journals().size(), 1u);
+            if (c.then == Then::answerThePrompt) {
+                ASSERT_TRUE(prompt.answerAndWait(journal));
+                // The model looks again a while later.
+                bench.executor->advance(30s);
+            } else {
+                plugDriveBack();
+                bench.volumeEvents->fire();
+                bench.executor->runUntilIdle();
+            }
+        }
         EXPECT_EQ(recordedOrigins(), c.expected);
         EXPECT_EQ(itemsInTrash(), c.expected.size());
         EXPECT_TRUE(journals().empty());
         restart();
         EXPECT_EQ(recordedOrigins(), c.expected) << "recorded once, not at every start";
+        EXPECT_EQ(model->historyStore().records().size(), 1u) << "under the removal's one record";
         model.reset();
     }
 }

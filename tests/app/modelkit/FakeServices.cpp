@@ -2,8 +2,11 @@
 
 namespace corvanta {
 
-std::vector<TrashOperation> FakeAdminMover::moveToTrash(const std::vector<FileURL>& urls) {
+std::vector<TrashOperation> FakeAdminMover::moveToTrash(const std::vector<FileURL>& urls, const BatchStarted& started) {
     batches.push_back(urls);
+    if (runsIn && started) {
+        if (const auto stamp = runsIn()) started(*stamp);
+    }
     if (answer) return answer(urls);
     std::vector<TrashOperation> operations;
     for (const auto& url : urls) {

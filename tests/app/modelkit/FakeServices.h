@@ -78,7 +78,10 @@ public:
     std::function<std::vector<TrashOperation>(const std::vector<FileURL>&)> answer;
     std::vector<std::vector<FileURL>> batches;
 
-    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls) override;
+    // The process the batch runs in, told before `answer` is asked.
+    std::function<std::optional<ProcessStamp>()> runsIn;
+
+    std::vector<TrashOperation> moveToTrash(const std::vector<FileURL>& urls, const BatchStarted& started = {}) override;
 };
 
 // A notifier whose answers the test sets; answers at once and records what was posted.

@@ -30,7 +30,7 @@ class NamespaceAdministrator final : public PrivilegedShellRunning {
 public:
     static constexpr int setUpFailed = 125;
 
-    Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string& command) override {
+    Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string& command, const Started& = {}) override {
         ++calls;
         const CommandResult result = run(command);
         if (result.status == 0) return Done{};

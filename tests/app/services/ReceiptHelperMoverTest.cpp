@@ -111,5 +111,18 @@ TEST(ReceiptHelperMoverTest, NoUrlsNoHelperContact) {
     EXPECT_TRUE(mover.moveToTrash({}).empty());
 }
 
+TEST(ReceiptHelperMoverTest, TheFilesABatchMayMoveAreTheUrlsThenTheRestOfTheirReceipts) {
+    std::vector<std::string> paths;
+    for (const FileURL& url : ReceiptHelperMover().filesMoved({FileURL::file("/private/var/db/receipts/com.a.pkg.bom"),
+                                                                FileURL::file("/var/db/receipts/com.b.pkg.plist"),
+                                                                FileURL::file("/var/db/receipts/com.b.pkg.bom"),
+                                                                FileURL::file("/var/db/receipts/..bom")}))
+        paths.push_back(url.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/private/var/db/receipts/com.a.pkg.bom",
+                                               "/var/db/receipts/com.b.pkg.plist", "/var/db/receipts/com.b.pkg.bom",
+                                               "/var/db/receipts/..bom", "/var/db/receipts/com.a.pkg.plist"}))
+        << "each file once, whichever spelling named it; nothing for an identifier the helper refuses";
+}
+
 }  // namespace
 }  // namespace corvanta

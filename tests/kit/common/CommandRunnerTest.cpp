@@ -2,15 +2,19 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
+#include "platform/foundation/ProcessStamp.h"
 #include "platform/foundation/UniqueFd.h"
+#include "testing/TemporaryFolder.h"
 
 namespace corvanta {
 namespace {
@@ -117,6 +121,45 @@ TEST(CommandRunnerTest, ChildrenAreWaitedFor) {
     // No child is left behind to collect.
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(CommandRunnerTest, ReportsTheToolsOwnProcessBeforeItRuns) {
+    pid_t reported = 0;
+    bool runningWhenReported = false;
+    const auto result = CommandRunner().runWithStatusReporting(kShell, {"-c", "echo $$"}, [&](pid_t pid) {
+        reported = pid;
+        runningWhenReported = ::kill(pid, 0) == 0;
+    });
+    EXPECT_EQ(result, (CommandResult{0, std::to_string(reported)}));
+    EXPECT_TRUE(runningWhenReported);
+}
+
+TEST(CommandRunnerTest, AToolReportedToACallerThatDiesThenNeverRuns) {
+    const TemporaryFolder folder;
+    const std::string marker = folder.path() + "/ran";
+    std::array<int, 2> ends{};
+    ASSERT_EQ(::pipe(ends.data()), 0);
+    const pid_t caller = ::fork();
+    if (caller == 0) {
+        ::close(ends[0]);
+        (void)CommandRunner().runWithStatusReporting("/usr/bin/touch", {marker}, [&](pid_t pid) {
+            (void)!::write(ends[1], &pid, sizeof pid);
+            ::_exit(0);  // killed before the tool was let go on
+        });
+        ::_exit(1);
+    }
+    ::close(ends[1]);
+    const UniqueFd reading(ends[0]);
+    pid_t tool = 0;
+    ASSERT_EQ(::read(reading.get(), &tool, sizeof tool), static_cast<ssize_t>(sizeof tool));
+    ASSERT_EQ(::waitpid(caller, nullptr, 0), caller);
+    // The held start ends on its own once its caller is gone.
+    const auto held = ProcessStamp::of(tool);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (held && held->isRunning() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(held && held->isRunning());
+    EXPECT_NE(::access(marker.c_str(), F_OK), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <regex>
 #include <set>
 
@@ -18,6 +19,8 @@
 
 namespace corvanta {
 namespace {
+
+namespace fs = std::filesystem;
 
 Date at(std::int64_t seconds) { return Date(std::chrono::seconds(seconds)); }
 
@@ -330,6 +333,74 @@ TEST_F(HistoryStoreTest, ARecordWhoseSaveFailedIsWrittenByTheNextSaveThatSucceed
 
     EXPECT_FALSE(store.isUnsaved(idA));
     EXPECT_EQ(idsOf(HistoryStore(historyURL()).records()), (std::vector<std::string>{idB, idA}));
+}
+
+// A record of idA naming what was judged moved so far: the bundle and the named items.
+UninstallRecord judgedSoFar(const std::vector<std::string>& items) {
+    UninstallRecord judged = record(idA, at(1000));
+    for (const auto& item : items) {
+        const FileURL url = FileURL::file("/Users/me/Library/Preferences/" + item);
+        judged.operations.push_back(TrashOperation{.id = makeUuidString(),
+                                                   .originalURL = url,
+                                                   .trashedURL = FileURL::file("/Users/me/.Trash/" + item),
+                                                   .succeeded = true,
+                                                   .errorDescription = std::nullopt,
+                                                   .failureReason = std::nullopt});
+        FileFinding finding;
+        finding.id = makeUuidString();
+        finding.url = url;
+        judged.preRemovalSnapshot.findings.push_back(finding);
+    }
+    return judged;
+}
+
+std::vector<std::string> originsOf(const UninstallRecord& record) {
+    std::vector<std::string> origins;
+    for (const auto& operation : record.operations) origins.push_back(operation.originalURL.lastPathComponent());
+    return origins;
+}
+
+TEST_F(HistoryStoreTest, MergeAddsARecordOnceThenGrowsItByTheItemsItDoesNotNameYet) {
+    HistoryStore store(historyURL());
+    HistoryStore other(historyURL());  // loaded before the record was there
+    EXPECT_TRUE(store.merge(judgedSoFar({"a.plist"})));
+    EXPECT_TRUE(other.merge(judgedSoFar({"a.plist", "b.plist"})));
+    EXPECT_TRUE(store.merge(judgedSoFar({"b.plist", "a.plist", "c.plist"})));
+    EXPECT_TRUE(store.merge(judgedSoFar({"c.plist"})));
+
+    const HistoryStore reloaded(historyURL());
+    ASSERT_EQ(reloaded.records().size(), 1u);
+    EXPECT_EQ(originsOf(reloaded.records()[0]), (std::vector<std::string>{"Tool.app", "a.plist", "b.plist", "c.plist"}));
+    EXPECT_EQ(reloaded.records()[0].preRemovalSnapshot.findings.size(), 3u);
+    EXPECT_EQ(store.records(), reloaded.records());
+}
+
+TEST_F(HistoryStoreTest, AMergeWhoseSaveFailedGrowsOnlyARecordHeldInMemory) {
+    writeHistory({record(idB, at(2000))});
+    // The history's lock cannot be taken while a folder stands in the lock file's place.
+    const std::string lockPath = folderPath() + "/.history.lock";
+    fs::create_directories(lockPath);
+    HistoryStore store(historyURL());
+
+    EXPECT_FALSE(store.merge(judgedSoFar({"a.plist"})));
+    EXPECT_TRUE(store.isUnsaved(idA));
+    EXPECT_FALSE(store.merge(judgedSoFar({"b.plist"})));
+    EXPECT_TRUE(store.isUnsaved(idA));
+    ASSERT_EQ(store.records().size(), 2u);
+    EXPECT_EQ(originsOf(store.records()[0]), (std::vector<std::string>{"Tool.app", "a.plist", "b.plist"}));
+
+    UninstallRecord grownB = record(idB, at(2000));
+    grownB.operations[0].originalURL = FileURL::file("/elsewhere");
+    EXPECT_FALSE(store.merge(grownB));
+    EXPECT_FALSE(store.isUnsaved(idB)) << "a record in the file stays as it was";
+    EXPECT_EQ(store.records()[1].operations.size(), 1u);
+
+    fs::remove(lockPath);
+    EXPECT_TRUE(store.append(record(idC, at(3000))));
+    EXPECT_FALSE(store.isUnsaved(idA));
+    const HistoryStore reloaded(historyURL());
+    EXPECT_EQ(idsOf(reloaded.records()), (std::vector<std::string>{idC, idB, idA}));
+    EXPECT_EQ(originsOf(reloaded.records()[2]), (std::vector<std::string>{"Tool.app", "a.plist", "b.plist"}));
 }
 
 }  // namespace

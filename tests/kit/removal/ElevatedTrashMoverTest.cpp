@@ -42,7 +42,7 @@ struct FakeDisk {
 // Records each command; `outcome` decides what the run did and how it ended.
 class FakeShellRunner final : public PrivilegedShellRunning {
 public:
-    Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string& command) override {
+    Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string& command, const Started& = {}) override {
         commands.push_back(command);
         return outcome();
     }

@@ -5,8 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <thread>
 
 #include "kit/removal/JournalRecovery.h"
 #include "kit/removal/RemovalJournal.h"
@@ -62,8 +68,13 @@ protected:
         fs::rename(url.path, destination);
         return destination;
     }
+    JournalRecovery::Sources sources() const {
+        JournalRecovery::Sources sources;
+        sources.trashFolders = [this] { return std::vector<std::string>{trash()}; };
+        return sources;
+    }
     std::vector<JournalRecovery::Recovered> recover(JournalRecovery::Limits limits = {}) const {
-        return JournalRecovery::recover(state(), [this] { return std::vector<std::string>{trash()}; }, limits);
+        return JournalRecovery::recover(state(), sources(), limits).recovered;
     }
     std::vector<std::string> stateEntries() const {
         std::vector<std::string> names;
@@ -91,10 +102,11 @@ protected:
         line["inode"] = inode;
         return line.dump() + "\n";
     }
-    static std::string intentOf(const std::string& path) {
+    // The intent of the item at `path`, written as `spelled` when given.
+    static std::string intentOf(const std::string& path, const std::string& spelled = {}) {
         struct stat info {};
         EXPECT_EQ(::lstat(path.c_str(), &info), 0);
-        return intent(path, info.st_dev, info.st_ino);
+        return intent(spelled.empty() ? path : spelled, info.st_dev, info.st_ino);
     }
 
     TemporaryFolder home;
@@ -122,7 +134,7 @@ TEST_F(RemovalJournalTest, TheRecordNamesExactlyWhatTheDiskShowsMovedToTheTrash)
     journal->recordMove(moved(withDoneLine, toTrash(withDoneLine, "done.plist")));
     // Gone from its origin, but not to the Trash; and an origin that holds another item again,
     // which a forged journal could claim for any item of the Trash.
-    journal->recordIntents({movedElsewhere, replacedAtOrigin});
+    journal->recordBatch({movedElsewhere, replacedAtOrigin});
     fs::rename(movedElsewhere.path, home.path() + "/elsewhere.plist");
     toTrash(replacedAtOrigin, "replaced.plist");
     fixture::writeFile(replacedAtOrigin.path, "a new file where the old one was");
@@ -157,6 +169,186 @@ TEST_F(RemovalJournalTest, TheRecordNamesExactlyWhatTheDiskShowsMovedToTheTrash)
     EXPECT_TRUE(recover().empty()) << "a journal held by this process is skipped";
     found[0].journal->finish();
     EXPECT_EQ(stateEntries(), std::vector<std::string>{});
+}
+
+TEST_F(RemovalJournalTest, ALineTheReaderCannotUseCostsThatLineOnly) {
+    // Written as given by the caller: "./" and ".." spellings are stored standardized.
+    const FileURL dotted = item("dotted.plist");
+    const FileURL dottedAsGiven = FileURL::file(home.path() + "/Library/./Preferences/../Preferences/dotted.plist");
+    const FileURL plain = item("plain.plist");
+    const FileURL oldSpelling = item("old spelling.plist");
+    auto journal = RemovalJournal::start(state(), makeUuidString(), preRemoval({dottedAsGiven, plain}), Date{});
+    ASSERT_TRUE(journal);
+    journal->recordIntent(dottedAsGiven);
+    const std::string path = journal->path();
+    journal.reset();
+    // Lines an older writer, a torn write or a stranger left among ours.
+    std::ofstream(path, std::ios::app) << "not json\n"
+                                       << R"({"intent":"file://relative","device":1,"inode":1})" "\n"
+                                       << R"({"what":1})" "\n"
+                                       << R"({"intent":"file:///x","device":"1","inode":1})" "\n"
+                                       << R"({"runner":1,"pid":0,"startTime":1})" "\n"
+                                       << std::string(100'000, '{') << "\n"
+                                       << intentOf(plain.path)
+                                       << intentOf(oldSpelling.path, home.path() + "/./Library/Preferences/old spelling.plist")
+                                       << R"({"done":"file://relative","trashed":"file:///etc"})" "\n";
+    for (const FileURL& url : {dotted, plain, oldSpelling}) toTrash(url, url.lastPathComponent());
+
+    const auto found = recover();
+
+    ASSERT_EQ(found.size(), 1u);
+    std::vector<std::string> origins;
+    for (const auto& operation : found[0].record.operations) origins.push_back(operation.originalURL.path);
+    EXPECT_EQ(origins, (std::vector<std::string>{dotted.path, plain.path, oldSpelling.path}));
+    EXPECT_EQ(found[0].record.preRemovalSnapshot.findings.size(), 2u) << "the finding spelled with \"./\" is kept";
+    ASSERT_TRUE(found[0].journal);
+    found[0].journal->finish();
+}
+
+TEST_F(RemovalJournalTest, HardLinkedFindingsEachRecover) {
+    const FileURL first = item("linked.plist");
+    const FileURL second = FileURL::file(home.path() + "/Library/Preferences/linked copy.plist");
+    fs::create_hard_link(first.path, second.path);
+    const FileURL third = FileURL::file(home.path() + "/Library/Preferences/linked third.plist");
+    fs::create_hard_link(first.path, third.path);
+    auto journal = RemovalJournal::start(state(), makeUuidString(), preRemoval({first, second, third}), Date{});
+    ASSERT_TRUE(journal);
+    for (const FileURL& url : {first, second, third}) journal->recordIntent(url);
+    // The first two moved under other names without their done lines, the third with one.
+    toTrash(first, "linked 2.plist");
+    toTrash(second, "linked copy 2.plist");
+    journal->recordMove(moved(third, toTrash(third, "linked third 2.plist")));
+    journal.reset();
+
+    const auto found = recover();
+
+    ASSERT_EQ(found.size(), 1u);
+    std::set<std::string> origins;
+    std::set<std::string> trashed;
+    for (const auto& operation : found[0].record.operations) {
+        origins.insert(operation.originalURL.lastPathComponent());
+        trashed.insert(operation.trashedURL->lastPathComponent());
+    }
+    EXPECT_EQ(origins, (std::set<std::string>{"linked.plist", "linked copy.plist", "linked third.plist"}));
+    EXPECT_EQ(trashed, (std::set<std::string>{"linked 2.plist", "linked copy 2.plist", "linked third 2.plist"}))
+        << "each Trash entry is given to one item";
+}
+
+// A process that waits until killed, standing in for an administrator prompt still open. Started
+// as a program, so that it holds none of this process's descriptors (nor the journal's lock).
+class WaitingProcess {
+public:
+    WaitingProcess() {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::execl("/bin/sleep", "sleep", "infinity", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~WaitingProcess() { end(); }
+    pid_t pid() const { return pid_; }
+    void end() {
+        if (pid_ <= 0) return;
+        (void)::kill(pid_, SIGKILL);
+        (void)::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+TEST_F(RemovalJournalTest, AnItemNobodyCanJudgeYetKeepsTheJournalAndALaterRecoveryGivesTheSameRecord) {
+    enum class Wait { volumeAway, batchRunning, reusedProcessID };
+    const struct {
+        const char* label;
+        Wait wait;
+    } cases[] = {
+        {"its volume is away", Wait::volumeAway},
+        {"its batch's process still runs", Wait::batchRunning},
+        {"a process runs under the batch process's id, started later", Wait::reusedProcessID},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(state());
+        const FileURL ordinary = item("ordinary.plist");
+        const FileURL waiting = FileURL::file(home.path() + "/Volume/Data/waiting.plist");
+        fixture::writeFile(waiting.path, "data");
+        const std::string recordID = makeUuidString();
+        WaitingProcess prompt;  // started before the journal is open
+        auto journal = RemovalJournal::start(state(), recordID, preRemoval({ordinary, waiting}), Date{});
+        ASSERT_TRUE(journal);
+        journal->recordIntent(ordinary);
+        toTrash(ordinary, "ordinary.plist");
+        const std::size_t batch = journal->recordBatch({waiting});
+        auto stamp = ProcessStamp::of(prompt.pid());
+        ASSERT_TRUE(stamp);
+        if (c.wait == Wait::reusedProcessID) ++stamp->startTime;
+        if (c.wait != Wait::volumeAway) journal->recordRunner(batch, *stamp);
+        const std::string path = journal->path();
+        journal.reset();
+        // Unplugged: the folder that held the item is gone and no mounted file system is its own.
+        bool away = c.wait == Wait::volumeAway;
+        if (away) fs::rename(home.path() + "/Volume", home.path() + "/.unplugged");
+        JournalRecovery::Sources sources = this->sources();
+        struct stat volume {};
+        ASSERT_EQ(::lstat(trash().c_str(), &volume), 0);
+        sources.mountTable = [&]() -> std::optional<std::vector<MountEntry>> {
+            auto table = readMountTable();
+            if (table && away) std::erase_if(*table, [&](const MountEntry& entry) { return entry.device == volume.st_dev; });
+            return table;
+        };
+
+        auto first = JournalRecovery::recover(state(), sources);
+        if (c.wait == Wait::reusedProcessID) {
+            // Judged at once: the process the journal names has ended.
+            ASSERT_EQ(first.recovered.size(), 1u);
+            EXPECT_EQ(first.recovered[0].record.operations.size(), 1u);
+            EXPECT_TRUE(first.recovered[0].journal);
+            continue;
+        }
+        ASSERT_EQ(first.recovered.size(), 1u);
+        EXPECT_EQ(first.recovered[0].record.id, recordID);
+        ASSERT_EQ(first.recovered[0].record.operations.size(), 1u);
+        EXPECT_EQ(first.recovered[0].record.operations[0].originalURL, ordinary);
+        EXPECT_FALSE(first.recovered[0].journal) << "the journal stays";
+        EXPECT_EQ(first.awaitsRunningBatch, c.wait == Wait::batchRunning);
+        EXPECT_TRUE(fs::exists(path));
+
+        // Back, or answered: the batch moved the item and its process ended.
+        if (away) {
+            fs::rename(home.path() + "/.unplugged", home.path() + "/Volume");
+            away = false;
+        }
+        toTrash(waiting, "waiting.plist");
+        prompt.end();
+        auto second = JournalRecovery::recover(state(), sources);
+        ASSERT_EQ(second.recovered.size(), 1u);
+        EXPECT_EQ(second.recovered[0].record.id, recordID);
+        EXPECT_EQ(second.recovered[0].record.operations.size(), 2u);
+        EXPECT_EQ(second.recovered[0].record.preRemovalSnapshot.findings.size(), 2u);
+        EXPECT_FALSE(second.awaitsRunningBatch);
+        ASSERT_TRUE(second.recovered[0].journal);
+        second.recovered[0].journal->finish();
+        EXPECT_FALSE(fs::exists(path));
+    }
+}
+
+TEST_F(RemovalJournalTest, AJournalAppearsOnlyOnceLockedAndHeaded) {
+    std::atomic<bool> done = false;
+    std::thread recovering([&] {
+        while (!done) (void)recover();
+    });
+    std::vector<std::shared_ptr<RemovalJournal>> started;
+    for (int index = 0; index < 50; ++index)
+        started.push_back(RemovalJournal::start(state(), makeUuidString(), preRemoval(), Date{}));
+    done = true;
+    recovering.join();
+    for (const auto& journal : started) {
+        ASSERT_TRUE(journal);
+        EXPECT_TRUE(fs::exists(journal->path()));
+    }
+    EXPECT_EQ(stateEntries().size(), started.size()) << "no file under another name is left";
 }
 
 TEST_F(RemovalJournalTest, AJournalThatNamesNothingInTheTrashAddsNothingAndGoes) {
@@ -202,12 +394,17 @@ TEST_F(RemovalJournalTest, WhatIsNotAJournalOfOursIsSetAsideOnceAndAnEmptyOneGoe
         {"not JSON", [](const std::string& path) { fixture::writeFile(path, "not json\n"); }},
         {"a header without a record id", [](const std::string& path) { fixture::writeFile(path, "{\"startedAt\":1}\n"); }},
         {"a header cut short", [&](const std::string& path) { fixture::writeFile(path, valid.substr(0, 40)); }},
-        {"a relative origin",
+        {"another user's, writable by all",
          [&](const std::string& path) {
-             fixture::writeFile(path, valid + R"({"intent":"file://relative","device":1,"inode":1})" "\n");
+             fixture::writeFile(path, valid);
+             ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+             ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
          }},
-        {"a bad line before a good one",
-         [&](const std::string& path) { fixture::writeFile(path, valid + "{\"what\":1}\n" + intentOf("/etc/passwd")); }},
+        {"the user's own, writable by the group",
+         [&](const std::string& path) {
+             fixture::writeFile(path, valid);
+             ASSERT_EQ(::chmod(path.c_str(), 0620), 0);
+         }},
         {"a link", [](const std::string& path) { fs::create_symlink("/etc/passwd", path); }},
         {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
     };
@@ -263,10 +460,22 @@ TEST_F(RemovalJournalTest, RecoveryReadsWithinItsBounds) {
     fewBytes.bytes = fs::file_size(state() + "/" + stateEntries()[0]) * 2 + 10;
     EXPECT_EQ(recover(fewBytes).size(), 2u) << "the rest wait for the next start";
 
+    // Read up to the cap, then kept for a later start: never cut short and finished.
+    const auto overCap = [&](JournalRecovery::Limits limits) {
+        const auto outcome = JournalRecovery::recover(state(), sources(), limits);
+        EXPECT_TRUE(std::all_of(outcome.recovered.begin(), outcome.recovered.end(),
+                                [](const JournalRecovery::Recovered& each) { return each.journal == nullptr; }));
+        EXPECT_EQ(stateEntries().size(), 10u);
+        return outcome.recovered.size();
+    };
     JournalRecovery::Limits fewIntents;
     fewIntents.intentsPerJournal = 0;
-    EXPECT_TRUE(recover(fewIntents).empty());
-    EXPECT_FALSE(JournalRecovery::anyLeft(state())) << "journals naming nothing moved go";
+    EXPECT_EQ(overCap(fewIntents), 0u);
+    JournalRecovery::Limits fewBytesPerJournal;
+    fewBytesPerJournal.bytesPerJournal = fs::file_size(state() + "/" + stateEntries()[0]) - 1;
+    EXPECT_EQ(overCap(fewBytesPerJournal), 0u) << "the cut line is no item";
+
+    EXPECT_EQ(recover().size(), 10u);
 }
 
 }  // namespace

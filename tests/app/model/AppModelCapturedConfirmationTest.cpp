@@ -222,7 +222,14 @@ TEST(AppModelCapturedConfirmationTest, TheTextAndTheActionStayWhatTheConfirmatio
                           std::string::npos)
                     << opened;
             }
-            // A held hand-off is shown once the confirmation and its removal are over.
+            // A held review is shown once the confirmation, its work and the result card are over;
+            // Possible Orphans keeps the card.
+            if (std::string(change.name) == "review hand-off") {
+                EXPECT_TRUE(scene.model->queuedHandoff().has_value());
+                EXPECT_TRUE(scene.model->activeNotice().has_value());
+                scene.model->dismissResultNotices();
+                scene.bench.executor->runUntilIdle();
+            }
             EXPECT_FALSE(scene.model->queuedHandoff().has_value());
             if (std::string(change.name) == "review hand-off") {
                 EXPECT_EQ(scene.model->selectedApplicationID(), scene.beta.url);

@@ -189,7 +189,7 @@ int distance(const QColor& a, const QColor& b) {
 }
 
 TEST_F(CorvantaAppTest, TheSidebarIsDrawnInTheApplicationsAppearance) {
-    defaults_->setBool(RootText::onboardedKey, true);
+    defaults_->setBool(AppModel::onboardedKey, true);
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
         const ScopedEnvironment forced("CORVANTA_APPEARANCE", appearance == Appearance::dark ? "dark" : "light");

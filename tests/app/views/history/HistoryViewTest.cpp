@@ -7,6 +7,7 @@
 #include "app/views/history/HistoryRecordRow.h"
 #include "tests/app/kit/TrashGallery.h"
 #include "tests/app/kit/UiDump.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 #include "platform/foundation/FileIO.h"
 
 #include <QAction>
@@ -39,7 +40,7 @@ protected:
 
     void store(const std::vector<UninstallRecord>& newestFirst) {
         for (auto record = newestFirst.rbegin(); record != newestFirst.rend(); ++record)
-            mw.model->historyStore().append(*record);
+            AppModelTestAccess::historyStore(*mw.model).append(*record);
         settle();
     }
 
@@ -117,7 +118,7 @@ TEST_F(HistoryViewTest, AnOpenRecordShowsServicesOperationsAndRescans) {
     EXPECT_EQ(loginItemsOpened, 1);
 
     // Open rows stay open when the store changes.
-    mw.model->historyStore().setFollowUp(records[0].id, AnalysisSnapshot{});
+    AppModelTestAccess::historyStore(*mw.model).setFollowUp(records[0].id, AnalysisSnapshot{});
     settle();
     EXPECT_TRUE(row(*view, records[0].id)->isExpanded());
     EXPECT_FALSE(row(*view, records[0].id)->findChild<QWidget*>("history.record.followUp")->property("warns").toBool());
@@ -202,7 +203,7 @@ TEST(HistoryViewUnreadable, AHistoryThatCannotBeReadIsNamedAndSaidToBeKeptAside)
     EXPECT_EQ(model->statusMessage(), "The uninstall history couldn't be read.");
 
     // A new record goes into a fresh history; the notice stays above the list.
-    model->historyStore().append(twoHistoryRecords(bench.executor->now())[0]);
+    AppModelTestAccess::historyStore(*model).append(twoHistoryRecords(bench.executor->now())[0]);
     QApplication::processEvents();
     EXPECT_TRUE(view.findChild<QWidget*>("history.unreadableBand")->isVisible());
     EXPECT_FALSE(notice->isVisible());

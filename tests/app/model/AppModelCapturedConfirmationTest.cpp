@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -73,6 +74,12 @@ struct Scene {
             for (const auto& operation : record.operations) urls.insert(operation.originalURL);
         }
         return urls;
+    }
+
+    std::size_t brewUninstalls() const {
+        return static_cast<std::size_t>(std::ranges::count_if(bench.commandRunner->calls(), [](const auto& call) {
+            return call.path.ends_with("/brew") && !call.arguments.empty() && call.arguments.front() == "uninstall";
+        }));
     }
 
     std::set<std::string> brewTokens() const {
@@ -239,6 +246,69 @@ TEST(AppModelCapturedConfirmationTest, TheTextAndTheActionStayWhatTheConfirmatio
             }
         }
     }
+}
+
+// Two presses that reach a dialog before the window has taken it away run what it confirms once,
+// and a press after its work is done runs nothing more.
+TEST(AppModelCapturedConfirmationTest, EachConfirmationActsOnce) {
+    for (const auto& confirmation : confirmations()) {
+        SCOPED_TRACE(confirmation.name);
+        Scene scene;
+        confirmation.open(scene);
+        const auto recordsBefore = scene.model->historyStore().records().size();
+        const auto brewBefore = scene.brewUninstalls();
+
+        confirmation.confirm(scene);
+        confirmation.confirm(scene);
+        scene.bench.executor->advance(750ms);
+        scene.bench.executor->runUntilIdle();
+        confirmation.confirm(scene);
+        scene.bench.executor->advance(750ms);
+        scene.bench.executor->runUntilIdle();
+
+        const bool homebrew = std::string(confirmation.name) == "Homebrew reconcile";
+        EXPECT_EQ(scene.model->historyStore().records().size(), recordsBefore + (homebrew ? 0 : 1));
+        EXPECT_EQ(scene.brewUninstalls(), brewBefore + (homebrew ? 1 : 0));
+    }
+
+    Scene scene;
+    scene.showAlphaWith({scene.preference});
+    scene.model->requestTrashConfirmation();
+    scene.model->confirmTrash();
+    scene.bench.executor->advance(750ms);
+    scene.model->requestClearHistory();
+    ASSERT_TRUE(scene.model->pendingClearHistoryConfirmation());
+    scene.model->confirmClearHistory();
+    EXPECT_TRUE(scene.model->historyStore().records().empty());
+    // A record that arrives between the two presses stays.
+    scene.showAlphaWith({scene.alphaBundle});
+    scene.model->requestTrashConfirmation();
+    scene.model->confirmTrash();
+    scene.bench.executor->advance(750ms);
+    scene.model->confirmClearHistory();
+    EXPECT_EQ(scene.model->historyStore().records().size(), 1u);
+}
+
+// While a removal runs no confirmation acts: the dialog stays, and acts once the removal is over.
+TEST(AppModelCapturedConfirmationTest, NoConfirmationActsWhileARemovalRuns) {
+    Scene scene;
+    scene.showAlphaWith({scene.preference});
+    scene.model->requestTrashConfirmation();
+    scene.model->confirmTrash();
+    scene.bench.executor->runUntilIdle();
+    ASSERT_EQ(scene.model->statusMessage(), "Waiting briefly for background activity, then rescanning…");
+
+    scene.model->requestResetToDefaults();
+    scene.model->confirmResetToDefaults();
+    EXPECT_TRUE(scene.model->pendingResetConfirmation());
+
+    scene.bench.executor->advance(750ms);
+    scene.bench.executor->runUntilIdle();
+    EXPECT_EQ(scene.model->historyStore().records().size(), 1u);
+    scene.model->confirmResetToDefaults();
+    scene.bench.executor->advance(750ms);
+    scene.bench.executor->runUntilIdle();
+    EXPECT_EQ(scene.model->historyStore().records().size(), 2u);
 }
 
 TEST(AppModelCapturedConfirmationTest, ABulkStepConfirmsTheApplicationItOpenedFor) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -76,10 +75,16 @@ struct Scene {
         return urls;
     }
 
+    // Homebrew runs asked for: the calls of the first brew tried (each run may try every brew there is).
     std::size_t brewUninstalls() const {
-        return static_cast<std::size_t>(std::ranges::count_if(bench.commandRunner->calls(), [](const auto& call) {
-            return call.path.ends_with("/brew") && !call.arguments.empty() && call.arguments.front() == "uninstall";
-        }));
+        std::optional<std::string> first;
+        std::size_t runs = 0;
+        for (const auto& call : bench.commandRunner->calls()) {
+            if (!call.path.ends_with("/brew") || call.arguments.empty() || call.arguments.front() != "uninstall") continue;
+            if (!first) first = call.path;
+            if (call.path == *first) ++runs;
+        }
+        return runs;
     }
 
     std::set<std::string> brewTokens() const {

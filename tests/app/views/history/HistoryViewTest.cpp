@@ -166,7 +166,16 @@ TEST_F(HistoryViewTest, ClearHistoryAsksFirst) {
     ASSERT_GE(labels.size(), 2);
     EXPECT_EQ(labels[1]->y() - (labels[0]->geometry().bottom() + 1), CenteredDialogChrome::rowSpacing);
     EXPECT_LT(labels[0]->parentWidget()->height(), 260);
-    EXPECT_EQ(uiDump(*dialog).toStdString(), "DUMP");
+    EXPECT_EQ(uiDump(*dialog).toStdString(),
+              "corvanta::ConfirmationDialog #dialog.clearHistory\n"
+              "  QWidget #dialogChrome.card\n"
+              "    corvanta::TintedLabel #dialog.clearHistory.title \"Clear all uninstall history?\"\n"
+              "    corvanta::TintedLabel #dialog.clearHistory.message \"This removes every recorded entry from this "
+              "local audit log. It does not restore or delete anything on disk - it only clears the history shown "
+              "here.\"\n"
+              "    QWidget #dialog.clearHistory.buttons\n"
+              "      corvanta::CVButton #dialog.clearHistory.cancel \"Cancel\"\n"
+              "      corvanta::CVButton #dialog.clearHistory.confirm \"Clear History\"\n");
     QTest::mouseClick(dialog->findChild<CVButton*>("dialog.clearHistory.cancel"), Qt::LeftButton);
     mw.settle();
     EXPECT_FALSE(root->overlays().isOpen(OverlayHost::Layer::clearHistoryConfirmation));

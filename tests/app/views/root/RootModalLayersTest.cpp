@@ -187,7 +187,9 @@ TEST(RootModalLayersTest, EveryModalLayerKeepsTheWindowBehindItStill) {
         EXPECT_EQ(mw.model->searchText(), "");
         QListView& list = view->sidebar().list();
         const QRect row = list.visualRect(view->sidebar().rows().index(view->sidebar().rows().rowCount() - 1));
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
+        // Through the window, as a user's click comes: whatever lies on top there takes it.
+        QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, {},
+                          list.viewport()->mapTo(view->window(), row.center()));
         mw.settle();
         EXPECT_EQ(mw.model->selectedApplicationID(), selected);
     }

@@ -27,6 +27,8 @@ protected:
         builder_.standardFolders();
         installed_ = builder_.app("Applications/Tool.app").identifier("com.example.tool").name("Tool").build();
         trashed_ = builder_.app(".Trash/Gone.app").identifier("com.example.gone").name("Gone").build();
+        // The welcome sheet was seen before: like every modal layer it would hold the hand-offs back.
+        defaults_->setBool(AppModel::onboardedKey, true);
         app_ = std::make_unique<CorvantaApp>(defaults_, logger_);
     }
 

@@ -2,6 +2,20 @@
 
 namespace corvanta {
 
+ModalLayer modalLayerOf(ConfirmationKind kind) {
+    switch (kind) {
+        case ConfirmationKind::trash: return ModalLayer::trashConfirmation;
+        case ConfirmationKind::reset: return ModalLayer::resetConfirmation;
+        case ConfirmationKind::putBack: return ModalLayer::putBackConfirmation;
+        case ConfirmationKind::deleteItems: return ModalLayer::deleteConfirmation;
+        case ConfirmationKind::neutralize: return ModalLayer::neutralizeConfirmation;
+        case ConfirmationKind::forceEmpty: return ModalLayer::forceEmptyConfirmation;
+        case ConfirmationKind::homebrew: return ModalLayer::homebrewReconcileConfirmation;
+        case ConfirmationKind::clearHistory: return ModalLayer::clearHistoryConfirmation;
+    }
+    return ModalLayer::trashConfirmation;
+}
+
 ConfirmationDialogContent confirmationContent(ConfirmationKind kind, const AppModel& model, const DialogFlows& flows) {
     namespace Text = ConfirmationDialogText;
     switch (kind) {
@@ -17,25 +31,12 @@ ConfirmationDialogContent confirmationContent(ConfirmationKind kind, const AppMo
         case ConfirmationKind::neutralize: return Text::neutralize(readText(flows.neutralizeConfirmationMessage));
         case ConfirmationKind::forceEmpty: return Text::forceEmpty(model.rowsToForceEmpty().size());
         case ConfirmationKind::homebrew: return Text::homebrew(readText(flows.homebrewReconcileConfirmationMessage));
+        case ConfirmationKind::clearHistory: return Text::clearHistory();
     }
     return {};
 }
 
 namespace {
-
-void cancel(ConfirmationKind kind, AppModel& model) {
-    switch (kind) {
-        case ConfirmationKind::trash: model.cancelTrashConfirmation(); return;
-        case ConfirmationKind::reset: model.cancelResetToDefaults(); return;
-        case ConfirmationKind::putBack: model.cancelPutBack(); return;
-        case ConfirmationKind::deleteItems: model.dismissDeleteConfirmation(); return;
-        case ConfirmationKind::neutralize: model.cancelNeutralizeBackgroundItem(); return;
-        // The locked rows stay for a later Force Empty.
-        case ConfirmationKind::forceEmpty: model.cancelForceEmpty(); return;
-        // The offer stays, so its card comes back.
-        case ConfirmationKind::homebrew: model.cancelHomebrewReconcile(); return;
-    }
-}
 
 void confirm(ConfirmationKind kind, const DialogFlows& flows) {
     switch (kind) {
@@ -46,14 +47,17 @@ void confirm(ConfirmationKind kind, const DialogFlows& flows) {
         case ConfirmationKind::neutralize: run(flows.confirmNeutralizeBackgroundItem); return;
         case ConfirmationKind::forceEmpty: run(flows.confirmForceEmpty); return;
         case ConfirmationKind::homebrew: run(flows.confirmHomebrewReconcile); return;
+        case ConfirmationKind::clearHistory: run(flows.confirmClearHistory); return;
     }
 }
 
 }  // namespace
 
 void performConfirmationAction(ConfirmationKind kind, DialogAction action, AppModel& model, const DialogFlows& flows) {
+    const ModalLayer layer = modalLayerOf(kind);
+    if (!model.isOpen(layer)) return;
     switch (action) {
-        case DialogAction::cancel: cancel(kind, model); return;
+        case DialogAction::cancel: model.closeModalLayer(layer); return;
         case DialogAction::confirm: confirm(kind, flows); return;
         case DialogAction::openHelperSetup: model.openHelperSetupInfo(); return;
         default: return;

@@ -6,11 +6,15 @@
 
 namespace corvanta {
 
+// The model's modal layer that the dialog of `kind` shows.
+ModalLayer modalLayerOf(ConfirmationKind kind);
+
 // What the dialog of `kind` shows now.
 ConfirmationDialogContent confirmationContent(ConfirmationKind kind, const AppModel& model, const DialogFlows& flows);
 
-// Runs a button of the dialog of `kind`: cancelling lowers the dialog's flag (and clears what it
-// showed); confirming calls the model's operation, which lowers the flag when it goes ahead.
+// Runs a button of the dialog of `kind`, only while the model holds that dialog open (a press that
+// reaches a dialog the model has already closed does nothing): cancelling closes the model's layer;
+// confirming calls the model's operation, which closes it when it goes ahead.
 void performConfirmationAction(ConfirmationKind kind, DialogAction action, AppModel& model, const DialogFlows& flows);
 
 }  // namespace corvanta

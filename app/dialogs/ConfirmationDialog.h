@@ -11,7 +11,7 @@ namespace corvanta {
 class AppModel;
 class ModelChangeBridge;
 
-// One of the seven confirmation dialogs. It shows what the model holds now and follows every change;
+// One of the confirmation dialogs. It shows what the model holds now and follows every change;
 // its buttons, the scrim (cancel), Escape (cancel) and Return (the confirming button, where it has
 // that shortcut) act through the model. Object names: "dialog.<key>" and "dialog.<key>.<action>".
 class ConfirmationDialog : public CenteredDialogChrome {

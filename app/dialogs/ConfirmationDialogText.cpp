@@ -134,4 +134,11 @@ ConfirmationDialogContent homebrew(const std::string& message) {
                                 DialogButtonStyle::primary));
 }
 
+ConfirmationDialogContent clearHistory() {
+    return simple("clearHistory", "Clear all uninstall history?",
+                  "This removes every recorded entry from this local audit log. It does not restore or delete "
+                  "anything on disk - it only clears the history shown here.",
+                  cancelButton("Cancel", ""), confirmButton("Clear History", "", DialogButtonStyle::destructive));
+}
+
 }  // namespace corvanta::ConfirmationDialogText

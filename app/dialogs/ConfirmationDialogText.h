@@ -10,8 +10,8 @@
 
 namespace corvanta {
 
-// The seven confirmations of the main window.
-enum class ConfirmationKind { trash, reset, putBack, deleteItems, neutralize, forceEmpty, homebrew };
+// The confirmations of the main window.
+enum class ConfirmationKind { trash, reset, putBack, deleteItems, neutralize, forceEmpty, homebrew, clearHistory };
 
 // Everything one confirmation dialog shows, top to bottom.
 struct ConfirmationDialogContent {
@@ -49,6 +49,7 @@ ConfirmationDialogContent deleteItems(std::size_t rowCount, const std::string& m
 ConfirmationDialogContent neutralize(const std::string& message);
 ConfirmationDialogContent forceEmpty(std::size_t lockedRowCount);
 ConfirmationDialogContent homebrew(const std::string& message);
+ConfirmationDialogContent clearHistory();
 
 std::string deleteTitle(std::size_t rowCount);
 std::string forceEmptyMessage(std::size_t lockedRowCount);

@@ -28,6 +28,7 @@ struct DialogFlows {
     std::function<void()> confirmNeutralizeBackgroundItem;
     std::function<void()> confirmForceEmpty;
     std::function<void()> confirmHomebrewReconcile;
+    std::function<void()> confirmClearHistory;
 
     std::function<void(const std::vector<FileFinding>& findings, const AnalysisSnapshot& preRemovalSnapshot,
                        const std::string& statusVerb)>

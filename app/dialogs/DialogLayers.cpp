@@ -17,6 +17,7 @@ QWidget* buildDialogLayer(OverlayHost::Layer layer, AppModel& model, ModelChange
         case Layer::neutralizeConfirmation: return confirmation(ConfirmationKind::neutralize);
         case Layer::forceEmptyConfirmation: return confirmation(ConfirmationKind::forceEmpty);
         case Layer::homebrewReconcileConfirmation: return confirmation(ConfirmationKind::homebrew);
+        case Layer::clearHistoryConfirmation: return confirmation(ConfirmationKind::clearHistory);
         case Layer::helperSetup: return new HelperSetupDialog(model, bridge, helperSetupTick, flows);
         case Layer::notice:
         case Layer::onboarding:

@@ -11,7 +11,7 @@ namespace corvanta {
 class AppModel;
 class ModelChangeBridge;
 
-// The dialog that a model-driven layer shows: the seven confirmations and the password-free setup
+// The dialog that a model-driven layer shows: the confirmations and the password-free setup
 // (which refreshes on `helperSetupTick`); nullptr for the other layers.
 QWidget* buildDialogLayer(OverlayHost::Layer layer, AppModel& model, ModelChangeBridge& bridge,
                           const DialogFlows& flows, QTimer* helperSetupTick);

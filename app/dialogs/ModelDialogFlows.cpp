@@ -27,6 +27,7 @@ DialogFlows modelDialogFlows(AppModel& model) {
     flows.confirmNeutralizeBackgroundItem = [&model] { model.confirmNeutralizeBackgroundItem(); };
     flows.confirmForceEmpty = [&model] { model.confirmForceEmpty(); };
     flows.confirmHomebrewReconcile = [&model] { model.confirmHomebrewReconcile(); };
+    flows.confirmClearHistory = [&model] { model.confirmClearHistory(); };
     flows.acceptSentinelOffer = [&model] { model.acceptSentinelOffer(); };
     flows.executeRemoval = [&model](const std::vector<FileFinding>& findings, const AnalysisSnapshot& snapshot,
                                     const std::string& statusVerb) { model.executeRemoval(findings, snapshot, statusVerb); };

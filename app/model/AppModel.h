@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -7,18 +8,21 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/model/AdminRequiredRemoving.h"
 #include "app/model/BulkQueue.h"
 #include "app/model/CVNotice.h"
 #include "app/model/ChangeAnnouncer.h"
+#include "app/model/Confirmation.h"
 #include "app/model/DeleteResult.h"
 #include "app/model/HelperReadiness.h"
 #include "app/model/HomebrewReconcileOffer.h"
 #include "app/model/LeftoverCheckNotifying.h"
 #include "app/model/LeftoverCheckRunner.h"
 #include "app/model/LoginItemLifecycle.h"
+#include "app/model/ModalLayer.h"
 #include "app/model/ModelEnvironment.h"
 #include "app/model/PasswordFreeSetup.h"
 #include "app/model/Published.h"
@@ -166,6 +170,9 @@ public:
     Published<std::optional<DeleteResult>> deleteResult{objectWillChange_, std::nullopt};
     Published<bool> pendingForceEmptyConfirmation{objectWillChange_, false};
 
+    // The uninstall history: its Clear History confirmation.
+    Published<bool> pendingClearHistoryConfirmation{objectWillChange_, false};
+
     // Turning off a background item: its dialog and result.
     Published<bool> pendingNeutralizeConfirmation{objectWillChange_, false};
     Published<std::optional<FileFinding>> pendingNeutralizeFinding{objectWillChange_, std::nullopt};
@@ -187,7 +194,8 @@ public:
     Published<std::optional<bool>> leftoverCheckNotificationsAllowed{objectWillChange_, std::nullopt};
     Published<bool> leftoverCheckOffInLoginItems{objectWillChange_, false};
 
-    // The transparency sheet and the settings popover.
+    // The onboarding sheet, the transparency sheet and the settings popover.
+    Published<bool> showingOnboarding{objectWillChange_, false};
     Published<bool> showingSafetyInfo{objectWillChange_, false};
     Published<bool> showingSettings{objectWillChange_, false};
 
@@ -256,9 +264,9 @@ public:
     void selectSection(Section section);
     // A status line from outside the flows (the update check's answer).
     void showStatus(const std::string& text);
-    // A hand-off (a review, or Possible Orphans from the weekly check) asked for while a
-    // confirmation is open or a removal runs; the latest one waits and is presented once neither
-    // holds.
+    // A hand-off (a review, or Possible Orphans from the weekly check) asked for while a modal
+    // layer is open or a removal runs; the latest one waits and is presented once neither holds. A
+    // review, which would replace the result card, waits until the card has been closed as well.
     struct QueuedHandoff {
         enum class Kind { review, possibleOrphans };
         Kind kind = Kind::review;
@@ -308,7 +316,20 @@ public:
     void sampleFullDiskAccess();
     void probeHelperIfNeeded();
 
-    // Notices: the result or offer card shown now; none while a dialog or the settings popover is open.
+    // The registry of modal layers, in stacking order: each layer with the flag that shows it and the
+    // method that closes it as its own Cancel or close button does. While any is open, hand-offs wait,
+    // no card shows and Settings does not open; the window shows each open one above its views.
+    struct ModalLayerEntry {
+        ModalLayer layer;
+        const Published<bool>* shown;
+        void (AppModel::*close)();
+    };
+    const std::array<ModalLayerEntry, modalLayerCount>& modalLayers() const { return modalLayers_; }
+    bool isOpen(ModalLayer layer) const;
+    bool anyModalLayerOpen() const;
+    void closeModalLayer(ModalLayer layer);
+
+    // Notices: the result or offer card shown now; none while a modal layer is open.
     std::optional<CVNotice> activeNotice() const;
     // A card's close button. Closing the removal result also drops what its Retry would move.
     void dismissNotice(CVNotice notice);
@@ -316,11 +337,16 @@ public:
     const std::vector<FileFinding>& findingsToRetry() const { return retryableFindings; }
     const std::optional<AnalysisSnapshot>& retrySnapshot() const { return lastRemovalSnapshot; }
 
-    // The settings popover and the transparency sheet.
+    // The settings popover (never over another modal layer), the transparency sheet and the
+    // onboarding sheet, which shows until it has been closed once.
     void openSettings();
     void closeSettings();
     void showSafetyInfo();
     void closeSafetyInfo();
+    void presentOnboardingIfNeeded();
+    // However the sheet goes, it counts as seen.
+    void closeOnboarding();
+    static constexpr const char* onboardedKey = "CorvantaHasOnboarded";
 
     // The probe that follows setup or repair asks a helper that cannot be reached yet (its socket not
     // listening so soon) again, up to this many times in all, this far apart, before it counts as not
@@ -384,6 +410,13 @@ public:
     void scanLeftovers();
     void showLeftoversStatus();
     void showHistoryStatus();
+    // The uninstall history: a record's "Delete Entry" and the Clear History confirmation, which
+    // clears every record.
+    void deleteHistoryRecord(const std::string& id);
+    void clearHistory();
+    void requestClearHistory();
+    void cancelClearHistory();
+    void confirmClearHistory();
     // Keeps the rows that know where they came from and opens the dialog when any is left.
     void requestPutBack(const std::vector<LeftoverRow>& rows);
     std::string putBackConfirmationMessage() const;
@@ -466,14 +499,25 @@ public:
     // Republishes leftoverCheckNotificationsAllowed unless a permission request overtakes it.
     void refreshLeftoverCheckNotificationStatus();
 
-    // Services and constants, set once by the initialiser.
+    // The uninstall history, to read; only the model's methods change it.
+    const HistoryStore& historyStore() const { return *historyStore_; }
+    // The time of the model's clock.
+    Date now() const { return environment_.now(); }
+    // Constants set once by the initialiser.
+    std::uint64_t settleNanoseconds() const { return settleNanoseconds_; }
+    std::uint64_t followUpNanoseconds() const { return followUpNanoseconds_; }
+
+    static constexpr const char* showDeveloperFilesKey = "CorvantaShowDeveloperFiles";
+    static constexpr const char* sentinelEnabledKey = "CorvantaTrashSentinelEnabled";
+
+private:
+    // The services, set once by the initialiser; only the model's flows use them.
     const SentinelSharedStore& sentinelSharedStore() const { return sentinelSharedStore_; }
     BackgroundAgentLifecycle& leftoverCheckJob() const { return *leftoverCheckJob_; }
     const LeftoverCheckStore& leftoverCheckStore() const { return leftoverCheckStore_; }
     LeftoverCheckNotifying& leftoverCheckNotifier() const { return *leftoverCheckNotifier_; }
     const LeftoverCheckScanStep& leftoverCheckScanOverride() const { return leftoverCheckScanOverride_; }
     const OrphanScanStep& orphanScanOverride() const { return orphanScanOverride_; }
-    HistoryStore& historyStore() const { return *historyStore_; }
     const BackgroundServiceController& backgroundServiceController() const { return backgroundServiceController_; }
     const HomebrewInspector& homebrewInspector() const { return homebrewInspector_; }
     const RemovalRunner& removalRunner() const { return removalRunner_; }
@@ -482,15 +526,9 @@ public:
     AdminRequiredRemoving& receiptMover() const { return *receiptMover_; }
     HelperLifecycle& helperManager() const { return *helperManager_; }
     BackgroundAgentLifecycle& sentinelAgentManager() const { return *sentinelAgentManager_; }
-    std::uint64_t settleNanoseconds() const { return settleNanoseconds_; }
-    std::uint64_t followUpNanoseconds() const { return followUpNanoseconds_; }
     const FollowUpRescanStep& followUpRescanOverride() const { return followUpRescanOverride_; }
     const ModelEnvironment& environment() const { return environment_; }
 
-    static constexpr const char* showDeveloperFilesKey = "CorvantaShowDeveloperFiles";
-    static constexpr const char* sentinelEnabledKey = "CorvantaTrashSentinelEnabled";
-
-private:
     // Where a removal started from the dialog takes its target: what was shown when it opened.
     struct RemovalTarget {
         std::vector<FileFinding> findings;
@@ -508,13 +546,15 @@ private:
         AnalysisSnapshot snapshot;
         std::string message;
     };
+    // A review ended a bulk pass: the sentence that says so.
+    std::string endedBulkPassStatus(const std::string& reviewedName) const;
+    bool holdsForResult() const;
 
     // isWorking is true while any flow runs: each flow begins once and ends once.
     void beginFlow();
     void endFlow();
     bool holdsHandoffs() const;
     void presentQueuedHandoffWhenFree();
-    const TrashConfirmation* openTrashConfirmation() const;
     std::string composeTrashConfirmationMessage(const std::vector<FileFinding>& findings) const;
     // What the Move-to-Trash dialog counts: its captured findings while open, else the selection.
     std::vector<FileFinding> trashConfirmationFindings() const;
@@ -594,9 +634,25 @@ private:
     int runningRemovals_ = 0;
     std::optional<QueuedHandoff> queuedHandoff_;
     bool queuedHandoffCheckPosted_ = false;
-    std::optional<TrashConfirmation> trashConfirmation_;
-    std::optional<ResetConfirmation> resetConfirmation_;
-    std::optional<HomebrewReconcileOffer> homebrewConfirmationOffer_;
+    // The confirmations that capture what they act on; none acts while a removal runs.
+    Confirmation<TrashConfirmation> trashConfirmation_{pendingTrashConfirmation, runningRemovals_};
+    Confirmation<ResetConfirmation> resetConfirmation_{pendingResetConfirmation, runningRemovals_};
+    Confirmation<HomebrewReconcileOffer> homebrewConfirmation_{pendingHomebrewReconcileConfirm, runningRemovals_};
+    Confirmation<std::monostate> clearHistoryConfirmation_{pendingClearHistoryConfirmation, runningRemovals_};
+    const std::array<ModalLayerEntry, modalLayerCount> modalLayers_{{
+        {ModalLayer::trashConfirmation, &pendingTrashConfirmation, &AppModel::cancelTrashConfirmation},
+        {ModalLayer::resetConfirmation, &pendingResetConfirmation, &AppModel::cancelResetToDefaults},
+        {ModalLayer::putBackConfirmation, &pendingPutBackConfirmation, &AppModel::cancelPutBack},
+        {ModalLayer::deleteConfirmation, &pendingDeleteConfirmation, &AppModel::dismissDeleteConfirmation},
+        {ModalLayer::neutralizeConfirmation, &pendingNeutralizeConfirmation, &AppModel::cancelNeutralizeBackgroundItem},
+        {ModalLayer::forceEmptyConfirmation, &pendingForceEmptyConfirmation, &AppModel::cancelForceEmpty},
+        {ModalLayer::homebrewReconcileConfirmation, &pendingHomebrewReconcileConfirm, &AppModel::cancelHomebrewReconcile},
+        {ModalLayer::clearHistoryConfirmation, &pendingClearHistoryConfirmation, &AppModel::cancelClearHistory},
+        {ModalLayer::helperSetup, &pendingHelperSetupInfo, &AppModel::closeHelperSetupInfo},
+        {ModalLayer::onboarding, &showingOnboarding, &AppModel::closeOnboarding},
+        {ModalLayer::transparency, &showingSafetyInfo, &AppModel::closeSafetyInfo},
+        {ModalLayer::settings, &showingSettings, &AppModel::closeSettings},
+    }};
     SentinelSharedStore sentinelSharedStore_;
     std::shared_ptr<BackgroundAgentLifecycle> leftoverCheckJob_;
     LeftoverCheckStore leftoverCheckStore_;

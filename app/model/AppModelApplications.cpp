@@ -113,28 +113,39 @@ void AppModel::presentForReview(const FileURL& appURL, PreselectJudgement presel
             sortByName(list);
         });
     }
+    // Selecting ends a running bulk pass; the status line says so once the review is shown.
+    const std::string endedPass = bulkQueue() ? endedBulkPassStatus(record.name) : std::string();
     selectedSection.set(Section::applications);
     selectedApplicationID.set(std::nullopt);
     selectApplication(record.url);
     if (record.isSystemApplication) {
-        statusMessage.set(record.name + " is a protected system application and cannot be removed.");
+        statusMessage.set(endedPass + (endedPass.empty() ? "" : " ") + record.name +
+                          " is a protected system application and cannot be removed.");
         return;
     }
-    if (preselectRecommended && preselectRecommended()) {
-        analyzeSelected(whileAlive([this] {
+    const bool preselect = preselectRecommended && preselectRecommended();
+    analyzeSelected(whileAlive([this, preselect, endedPass] {
+        if (preselect) {
             selectRecommended();
             if (!selectedFindingIDs().empty()) statusMessage.set(preselectedStatus(*snapshot()));
-        }));
-    } else {
-        analyzeSelected();
-    }
+        }
+        if (!endedPass.empty()) statusMessage.set(endedPass);
+    }));
 }
 
-// Nothing may change what an open confirmation or a running removal acts on, nor the view behind it.
-bool AppModel::holdsHandoffs() const {
-    return runningRemovals_ > 0 || pendingTrashConfirmation() || pendingResetConfirmation() ||
-           pendingHomebrewReconcileConfirm() || pendingPutBackConfirmation() || pendingDeleteConfirmation() ||
-           pendingNeutralizeConfirmation() || pendingForceEmptyConfirmation();
+std::string AppModel::endedBulkPassStatus(const std::string& reviewedName) const {
+    const auto& queue = *bulkQueue();
+    const auto left = static_cast<std::int64_t>(queue.appIDs.size()) - std::max(queue.index, 0);
+    return "Bulk uninstall ended to review " + reviewedName + "; " + countLabel(std::max<std::int64_t>(left, 0), "app") +
+           " left in the pass " + (left == 1 ? "was" : "were") + " not removed.";
+}
+
+// Nothing may change what an open modal layer or a running removal acts on, nor the view behind it.
+bool AppModel::holdsHandoffs() const { return runningRemovals_ > 0 || anyModalLayerOpen(); }
+
+// A result card of what was confirmed is still to be seen (and closed).
+bool AppModel::holdsForResult() const {
+    return removalOutcome() || putBackResult() || deleteResult() || neutralizeResult() || homebrewReconcileResult();
 }
 
 void AppModel::presentQueuedHandoffWhenFree() {
@@ -143,6 +154,8 @@ void AppModel::presentQueuedHandoffWhenFree() {
     environment_.executor->post(whileAlive([this] {
         queuedHandoffCheckPosted_ = false;
         if (!queuedHandoff_ || holdsHandoffs()) return;
+        // A review replaces the result card; Possible Orphans keeps it.
+        if (queuedHandoff_->kind == QueuedHandoff::Kind::review && holdsForResult()) return;
         QueuedHandoff handoff = *std::exchange(queuedHandoff_, std::nullopt);
         if (handoff.kind == QueuedHandoff::Kind::possibleOrphans) {
             openPossibleOrphansFromLeftoverCheck();
@@ -184,7 +197,7 @@ void AppModel::selectApplication(const std::optional<FileURL>& url) {
     homebrewCaskToken.set(std::nullopt);
     homebrewReconcileOffer.set(std::nullopt);
     homebrewReconcileResult.set(std::nullopt);
-    pendingResetConfirmation.set(false);
+    resetConfirmation_.cancel();
     resetPriorSelection.clear();
     statusMessage.set(applicationCountLine(applications().size()));
 }

@@ -20,8 +20,8 @@ std::optional<std::string> AppModel::homebrewReconcileToken(const FileURL& appUR
 }
 
 std::string AppModel::homebrewReconcileConfirmationMessage() const {
-    const bool captured = homebrewConfirmationOffer_ && pendingHomebrewReconcileConfirm();
-    const auto& offer = captured ? homebrewConfirmationOffer_ : homebrewReconcileOffer();
+    const auto* captured = homebrewConfirmation_.captured();
+    const auto* offer = captured ? captured : (homebrewReconcileOffer() ? &*homebrewReconcileOffer() : nullptr);
     if (!offer) return {};
     return offer->appName +
            " is already uninstalled and recoverable in the Trash. Homebrew will now run its own “brew "
@@ -33,22 +33,18 @@ std::string AppModel::homebrewReconcileConfirmationMessage() const {
 
 void AppModel::requestHomebrewReconcile() {
     if (!homebrewReconcileOffer()) return;
-    homebrewConfirmationOffer_ = homebrewReconcileOffer();
-    pendingHomebrewReconcileConfirm.set(true);
+    homebrewConfirmation_.open(*homebrewReconcileOffer());
 }
 
 void AppModel::cancelHomebrewReconcile() {
-    homebrewConfirmationOffer_.reset();
-    pendingHomebrewReconcileConfirm.set(false);
+    homebrewConfirmation_.cancel();
 }
 
 void AppModel::confirmHomebrewReconcile() {
-    // The offer the dialog was opened for; a dialog opened without a request acts on the offer shown.
-    auto offer = std::exchange(homebrewConfirmationOffer_, std::nullopt);
-    if (!offer || !pendingHomebrewReconcileConfirm()) offer = homebrewReconcileOffer();
+    // The offer the dialog was opened for, once.
+    const auto offer = homebrewConfirmation_.take();
     if (!offer) return;
     const std::string token = offer->caskToken;
-    pendingHomebrewReconcileConfirm.set(false);
     homebrewReconcileOffer.set(std::nullopt);
     beginFlow();
     statusMessage.set("Updating Homebrew records for " + token + "…");

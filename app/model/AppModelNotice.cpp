@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "app/model/AppModel.h"
 
 namespace corvanta {
@@ -8,12 +10,8 @@ std::optional<CVNotice> noticeFromRawValue(int rawValue) {
 }
 
 std::optional<CVNotice> AppModel::activeNotice() const {
-    // A card never shows over a dialog or the settings popover; it comes back once they are gone.
-    const bool covered = pendingTrashConfirmation() || pendingResetConfirmation() ||
-                         pendingHomebrewReconcileConfirm() || pendingHelperSetupInfo() ||
-                         pendingPutBackConfirmation() || pendingDeleteConfirmation() ||
-                         pendingNeutralizeConfirmation() || pendingForceEmptyConfirmation() || showingSettings();
-    if (covered) return std::nullopt;
+    // A card never shows over a modal layer; it comes back once they are gone.
+    if (anyModalLayerOpen()) return std::nullopt;
     if (removalOutcome()) return CVNotice::removalResult;
     if (putBackResult()) return CVNotice::putBackResult;
     if (deleteResult()) return CVNotice::deleteResult;
@@ -38,18 +36,51 @@ void AppModel::dismissNotice(CVNotice notice) {
         case CVNotice::sentinel: sentinelOffer.set(std::nullopt); return;
         case CVNotice::homebrewOffer:
             homebrewReconcileOffer.set(std::nullopt);
-            pendingHomebrewReconcileConfirm.set(false);
+            homebrewConfirmation_.cancel();
             return;
         case CVNotice::homebrewResult: homebrewReconcileResult.set(std::nullopt); return;
     }
 }
 
-void AppModel::openSettings() { showingSettings.setIfChanged(true); }
+bool AppModel::isOpen(ModalLayer layer) const {
+    return std::ranges::any_of(modalLayers_,
+                               [&](const ModalLayerEntry& entry) { return entry.layer == layer && (*entry.shown)(); });
+}
+
+bool AppModel::anyModalLayerOpen() const {
+    return std::ranges::any_of(modalLayers_, [](const ModalLayerEntry& entry) { return (*entry.shown)(); });
+}
+
+void AppModel::closeModalLayer(ModalLayer layer) {
+    for (const ModalLayerEntry& entry : modalLayers_) {
+        if (entry.layer == layer) (this->*entry.close)();
+    }
+}
+
+void AppModel::openSettings() {
+    // Settings acts on what a confirmation or sheet would be left showing, so it waits for them.
+    const bool othersOpen = std::ranges::any_of(modalLayers_, [](const ModalLayerEntry& entry) {
+        return entry.layer != ModalLayer::settings && (*entry.shown)();
+    });
+    if (othersOpen) return;
+    showingSettings.setIfChanged(true);
+}
 
 void AppModel::closeSettings() { showingSettings.setIfChanged(false); }
 
 void AppModel::showSafetyInfo() { showingSafetyInfo.set(true); }
 
 void AppModel::closeSafetyInfo() { showingSafetyInfo.setIfChanged(false); }
+
+void AppModel::presentOnboardingIfNeeded() {
+    if (showingOnboarding() || environment_.defaults->boolForKey(onboardedKey)) return;
+    showingOnboarding.set(true);
+}
+
+void AppModel::closeOnboarding() {
+    if (!showingOnboarding()) return;
+    (void)environment_.defaults->setBool(onboardedKey, true);
+    showingOnboarding.set(false);
+}
 
 }  // namespace corvanta

@@ -53,7 +53,7 @@ void AppModel::clearAnalysisForScan() {
     homebrewCaskToken.set(std::nullopt);
     homebrewReconcileOffer.set(std::nullopt);
     homebrewReconcileResult.set(std::nullopt);
-    pendingResetConfirmation.set(false);
+    resetConfirmation_.cancel();
 }
 
 std::vector<AppIdentity> AppModel::removedIdentities() const {

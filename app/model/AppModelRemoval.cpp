@@ -117,13 +117,8 @@ bool bundleMoved(const UninstallRecord& record, const FileURL& appURL) {
 
 }  // namespace
 
-// A capture counts only while its dialog is open: a flow that closed the dialog leaves it behind.
-const AppModel::TrashConfirmation* AppModel::openTrashConfirmation() const {
-    return pendingTrashConfirmation() && trashConfirmation_ ? &*trashConfirmation_ : nullptr;
-}
-
 std::string AppModel::trashConfirmationMessage() const {
-    if (const auto* open = openTrashConfirmation()) return open->message;
+    if (const auto* open = trashConfirmation_.captured()) return open->message;
     return composeTrashConfirmationMessage(selectedFindings());
 }
 
@@ -146,7 +141,7 @@ std::string AppModel::composeTrashConfirmationMessage(const std::vector<FileFind
 }
 
 std::vector<FileFinding> AppModel::trashConfirmationFindings() const {
-    const auto* open = openTrashConfirmation();
+    const auto* open = trashConfirmation_.captured();
     return open ? open->target.findings : selectedFindings();
 }
 
@@ -156,38 +151,29 @@ void AppModel::requestTrashConfirmation() {
     helperSetupError.set(std::nullopt);
     samplePendingHelperReadiness();
     std::string message = composeTrashConfirmationMessage(findings);
-    trashConfirmation_ = TrashConfirmation{
-        RemovalTarget{std::move(findings), *snapshot(), homebrewCaskToken(), bulkAppUnderReview()}, std::move(message)};
-    pendingTrashConfirmation.set(true);
+    trashConfirmation_.open(TrashConfirmation{
+        RemovalTarget{std::move(findings), *snapshot(), homebrewCaskToken(), bulkAppUnderReview()}, std::move(message)});
 }
 
 void AppModel::cancelTrashConfirmation() {
     // The selection stays as it is.
-    trashConfirmation_.reset();
-    pendingTrashConfirmation.set(false);
+    trashConfirmation_.cancel();
     helperSetupError.set(std::nullopt);
 }
 
 void AppModel::confirmTrash() {
-    std::optional<RemovalTarget> target;
-    if (openTrashConfirmation()) {
-        target = std::move(trashConfirmation_->target);
-    } else if (snapshot()) {
-        // A dialog opened without a request acts on what is shown now.
-        target = RemovalTarget{selectedFindings(), *snapshot(), homebrewCaskToken(), bulkAppUnderReview()};
-    }
-    trashConfirmation_.reset();
-    if (!target || target->findings.empty()) return;
-    pendingTrashConfirmation.set(false);
+    auto confirmed = trashConfirmation_.take();
+    if (!confirmed) return;
+    auto& target = confirmed->target;
     samplePendingHelperReadiness();
-    if (target->bulkApp && bulkQueue()) {
+    if (target.bulkApp && bulkQueue()) {
         // The pass's step the dialog opened for keeps what it confirmed, whichever step is shown now.
-        std::set<std::string> confirmed;
-        for (const auto& finding : target->findings) confirmed.insert(finding.id);
-        bulkQueue.modify([&](std::optional<BulkQueue>& queue) { queue->perAppSelection[*target->bulkApp] = confirmed; });
-        onRemovalComplete = whileAlive([this, removedApp = *target->bulkApp] { bulkConfirmedAndAdvance(removedApp); });
+        std::set<std::string> confirmedIDs;
+        for (const auto& finding : target.findings) confirmedIDs.insert(finding.id);
+        bulkQueue.modify([&](std::optional<BulkQueue>& queue) { queue->perAppSelection[*target.bulkApp] = confirmedIDs; });
+        onRemovalComplete = whileAlive([this, removedApp = *target.bulkApp] { bulkConfirmedAndAdvance(removedApp); });
     }
-    runRemoval(std::move(target->findings), std::move(target->snapshot), std::move(target->caskToken),
+    runRemoval(std::move(target.findings), std::move(target.snapshot), std::move(target.caskToken),
                "Moving selected items to Trash…");
 }
 
@@ -328,7 +314,7 @@ void AppModel::finishRemoval(UninstallRecord record, const std::vector<FileFindi
                              const AnalysisSnapshot& preRemovalSnapshot, const std::optional<std::string>& caskToken,
                              const std::shared_ptr<RemovalJournal>& journal) {
     --runningRemovals_;
-    const bool recordSaved = historyStore().append(record);
+    const bool recordSaved = historyStore_->append(record);
     // Kept, and locked, until a later save writes the record; if none does, the next start records
     // these moves from it.
     if (journal) keepJournalUntilSaved(journal);

@@ -36,8 +36,8 @@ bool AppModel::canResetToDefaults() const {
 bool AppModel::showsResetToDefaultsControl() const { return canResetToDefaults() && !bulkQueue(); }
 
 std::string AppModel::resetConfirmationMessage() const {
-    return resetConfirmation_ && pendingResetConfirmation() ? resetConfirmation_->message
-                                                            : composeResetConfirmationMessage();
+    const auto* open = resetConfirmation_.captured();
+    return open ? open->message : composeResetConfirmationMessage();
 }
 
 std::string AppModel::composeResetConfirmationMessage() const {
@@ -54,35 +54,24 @@ void AppModel::requestResetToDefaults() {
     auto targets = resetToDefaultsTargets();
     std::set<std::string> targetIDs;
     for (const FileFinding& finding : targets) targetIDs.insert(finding.id);
-    resetConfirmation_ = ResetConfirmation{std::move(targets), *snapshot(), composeResetConfirmationMessage()};
     selectedFindingIDs.set(std::move(targetIDs));
-    pendingResetConfirmation.set(true);
+    resetConfirmation_.open(ResetConfirmation{std::move(targets), *snapshot(), composeResetConfirmationMessage()});
 }
 
 void AppModel::cancelResetToDefaults() {
-    resetConfirmation_.reset();
-    pendingResetConfirmation.set(false);
+    resetConfirmation_.cancel();
     selectedFindingIDs.set(std::exchange(resetPriorSelection, {}));
 }
 
 void AppModel::confirmResetToDefaults() {
-    // What the dialog showed when it opened; without one, the items of this moment.
-    std::vector<FileFinding> targets;
-    std::optional<AnalysisSnapshot> preRemoval;
-    if (resetConfirmation_ && pendingResetConfirmation()) {
-        targets = resetConfirmation_->targets;
-        preRemoval = resetConfirmation_->snapshot;
-    } else {
-        targets = resetToDefaultsTargets();
-        preRemoval = snapshot();
-    }
-    if (!preRemoval || targets.empty()) return;
-    resetConfirmation_.reset();
-    pendingResetConfirmation.set(false);
+    // What the dialog showed when it opened, once.
+    auto confirmed = resetConfirmation_.take();
+    if (!confirmed) return;
     resetPriorSelection.clear();
     samplePendingHelperReadiness();
-    executeRemoval(std::move(targets), *preRemoval,
-                   "Resetting " + preRemoval->identity.name + " to defaults: moving its settings & support files to Trash…");
+    const std::string statusVerb =
+        "Resetting " + confirmed->snapshot.identity.name + " to defaults: moving its settings & support files to Trash…";
+    executeRemoval(std::move(confirmed->targets), std::move(confirmed->snapshot), statusVerb);
 }
 
 }  // namespace corvanta

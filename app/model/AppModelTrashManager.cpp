@@ -96,6 +96,27 @@ void AppModel::showHistoryStatus() {
     statusMessage.set(countLabel(static_cast<std::int64_t>(count), "uninstall") + " recorded.");
 }
 
+void AppModel::deleteHistoryRecord(const std::string& id) {
+    historyStore_->deleteRecord(id);
+    showHistoryStatus();
+}
+
+void AppModel::clearHistory() {
+    historyStore_->clear();
+    showHistoryStatus();
+}
+
+void AppModel::requestClearHistory() {
+    if (historyStore_->records().empty()) return;
+    clearHistoryConfirmation_.open({});
+}
+
+void AppModel::cancelClearHistory() { clearHistoryConfirmation_.cancel(); }
+
+void AppModel::confirmClearHistory() {
+    if (clearHistoryConfirmation_.take()) clearHistory();
+}
+
 void AppModel::requestPutBack(const std::vector<LeftoverRow>& rows) {
     std::vector<LeftoverRow> known;
     for (const LeftoverRow& row : rows) {

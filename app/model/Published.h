@@ -9,6 +9,8 @@ namespace corvanta {
 
 class AppModel;
 struct AppModelTestAccess;
+template <typename Captured>
+class Confirmation;
 
 // A field of the model that observers watch: every change is announced before the value changes.
 // Anyone reads it by calling it, `model.isWorking()`; only the model changes it, with `set`,
@@ -25,6 +27,8 @@ public:
 private:
     friend class AppModel;
     friend struct AppModelTestAccess;
+    template <typename Captured>
+    friend class Confirmation;
 
     // Announces even when the value stays the same, as every write of the field does.
     void set(T value) {

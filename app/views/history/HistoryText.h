@@ -36,12 +36,6 @@ inline constexpr const char* loginItemsHelp =
 inline constexpr const char* followUpHelp =
     "A delayed re-check after the app was uninstalled. If a background helper recreated files, they show here and "
     "can be cleaned by re-analyzing the app.";
-inline constexpr const char* confirmTitle = "Clear all uninstall history?";
-inline constexpr const char* confirmMessage =
-    "This removes every recorded entry from this local audit log. It does not restore or delete anything on disk - "
-    "it only clears the history shown here.";
-inline constexpr const char* confirmClear = "Clear History";
-inline constexpr const char* confirmCancel = "Cancel";
 // The model's follow-up rescan runs this many seconds after a removal.
 inline constexpr int followUpSeconds = 20;
 

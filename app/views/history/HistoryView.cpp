@@ -14,7 +14,6 @@
 #include "app/views/design/surfaces/PaneStates.h"
 #include "app/views/design/surfaces/ToolPaneHeader.h"
 
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -36,7 +35,7 @@ HistoryView::HistoryView(AppModel& model, ModelChangeBridge& bridge, Flows flows
     clear_ = new CVButton({qs(HistoryText::clearTitle), HistoryText::clearSymbol, false}, CVSecondaryButtonStyle());
     clear_->setObjectName(QStringLiteral("history.clear"));
     clear_->setToolTip(qs(HistoryText::clearHelp));
-    connect(clear_, &QAbstractButton::clicked, this, &HistoryView::askToClear);
+    connect(clear_, &QAbstractButton::clicked, this, [this] { model_.requestClearHistory(); });
     column->addWidget(toolPaneHeader({.objectPrefix = QStringLiteral("history"),
                                      .title = qs(HistoryText::title),
                                      .subtitle = qs(HistoryText::subtitle),
@@ -118,10 +117,7 @@ void HistoryView::rebuildRows() {
                 expanded_.erase(id);
             }
         };
-        actions.deleteEntry = [this, id = record.id] {
-            model_.historyStore().deleteRecord(id);
-            model_.showHistoryStatus();
-        };
+        actions.deleteEntry = [this, id = record.id] { model_.deleteHistoryRecord(id); };
         actions.openLoginItems = [this] {
             if (flows_.openLoginItemsSettings) flows_.openLoginItemsSettings();
         };
@@ -134,53 +130,6 @@ void HistoryView::setExpanded(const std::string& recordID, bool expanded) {
         if (row->objectName() == QStringLiteral("history.record.") + QString::fromStdString(recordID))
             row->setExpanded(expanded);
     }
-}
-
-void HistoryView::askToClear() {
-    if (isConfirmingClear()) return;
-    // The one dialog chrome, so this confirmation is spaced like every other.
-    confirmation_ = new CenteredDialogChrome({}, this);
-    confirmation_->setObjectName(QStringLiteral("history.clearConfirmation"));
-    fillConfirmation(confirmation_->content());
-    confirmation_->setGeometry(rect());
-    confirmation_->show();
-    confirmation_->raise();
-    confirmation_->setFocus();
-}
-
-void HistoryView::fillConfirmation(QVBoxLayout& rows) {
-    rows.addWidget(dialogTitle(HistoryText::confirmTitle));
-    rows.addWidget(dialogMessage(HistoryText::confirmMessage));
-    auto* buttons = new QWidget;
-    auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    row->addStretch(1);
-    auto* cancel = new CVButton({qs(HistoryText::confirmCancel), "", false}, CVSecondaryButtonStyle());
-    cancel->setObjectName(QStringLiteral("history.clearConfirmation.cancel"));
-    setDialogShortcut(*cancel, Qt::Key_Escape);
-    connect(cancel, &QAbstractButton::clicked, this, &HistoryView::dismissConfirmation);
-    row->addWidget(cancel);
-    auto* confirm = new CVButton({qs(HistoryText::confirmClear), "", false}, CVDestructiveButtonStyle());
-    confirm->setObjectName(QStringLiteral("history.clearConfirmation.confirm"));
-    connect(confirm, &QAbstractButton::clicked, this, [this] {
-        dismissConfirmation();
-        model_.historyStore().clear();
-        model_.showHistoryStatus();
-    });
-    row->addWidget(confirm);
-    row->addStretch(1);
-    rows.addWidget(buttons);
-}
-
-void HistoryView::dismissConfirmation() {
-    if (!confirmation_) return;
-    confirmation_->hide();
-    confirmation_->deleteLater();
-}
-
-void HistoryView::resizeEvent(QResizeEvent*) {
-    if (confirmation_) confirmation_->setGeometry(rect());
 }
 
 void HistoryView::paintEvent(QPaintEvent*) {

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "app/dialogs/CenteredDialogChrome.h"
 #include "app/model/AppModel.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -20,8 +18,8 @@ class CVButton;
 class ModelChangeBridge;
 
 // The uninstall history: one expandable row per record of the model's history store, newest first,
-// "Delete Entry" per record and "Clear History…" after an in-window confirmation. A log viewer:
-// deleting or clearing changes only the history file, through the store. It re-reads the store on
+// "Delete Entry" per record and "Clear History…", which opens the model's confirmation. A log viewer:
+// deleting or clearing changes only the history file, through the model. It re-reads the store on
 // every `changed()` of the bridge; which rows are open is kept by record id.
 class HistoryView : public QWidget {
     Q_OBJECT
@@ -33,20 +31,14 @@ public:
 
     HistoryView(AppModel& model, ModelChangeBridge& bridge, Flows flows = {}, QWidget* parent = nullptr);
 
-    // What the header button and the confirmation do, also for tests.
-    void askToClear();
-    bool isConfirmingClear() const { return confirmation_ && confirmation_->isVisible(); }
     void setExpanded(const std::string& recordID, bool expanded);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
     void rebuildRows();
-    void fillConfirmation(QVBoxLayout& rows);
-    void dismissConfirmation();
 
     AppModel& model_;
     Flows flows_;
@@ -59,7 +51,6 @@ private:
     QWidget* unreadableBand_ = nullptr;
     QWidget* list_;
     QVBoxLayout* rows_;
-    QPointer<CenteredDialogChrome> confirmation_;
 };
 
 }  // namespace corvanta

@@ -12,8 +12,10 @@ struct ModelLayer {
     bool open;
 };
 
-// The layers the model's flags drive, in stacking order, each with whether its flag asks for it:
-// the eight dialogs, the transparency sheet and the settings popover.
+// The window's layer that shows the model's modal layer.
+OverlayHost::Layer overlayLayerOf(ModalLayer layer);
+
+// The layers of the model's registry of modal layers, in stacking order, each with whether it is open.
 std::vector<ModelLayer> modelLayers(const AppModel& model);
 
 // Closes a model-driven layer as its own Cancel or close button does.

@@ -23,7 +23,6 @@ inline constexpr const char* emptyDescription =
     "Choose an app from the sidebar, or drag any app onto this window to uninstall it.";
 inline constexpr const char* emptyHelp =
     "Drag any application onto this window to analyze what it installed - nothing is deleted without your review.";
-inline constexpr const char* onboardedKey = "CorvantaHasOnboarded";
 
 enum class RescanAction { loadApplications, scanOrphans, scanDevArtifacts, scanLeftovers };
 

@@ -241,6 +241,14 @@ void RootView::refreshLayers() {
             overlays_.setLayer(layer, new SheetLayer(this, sheet), [close](int key) {
                 if (key == Qt::Key_Escape) close();
             });
+        } else if (layer == Layer::onboarding) {
+            auto* onboarding = new OnboardingView(flows_.settings.finderRightClick, close);
+            auto* sheet = new SheetLayer(this, onboarding);
+            new WelcomeWindowRoom(this, onboarding);
+            overlays_.setLayer(layer, sheet, [close, onboarding](int key) {
+                if (key == Qt::Key_Escape) close();
+                else onboarding->getStartedButton().click();
+            });
         } else if (layer == Layer::settings) {
             overlays_.setLayer(layer, buildSettingsLayer(close), [close](int key) {
                 if (key == Qt::Key_Escape) close();
@@ -285,20 +293,8 @@ void RootView::refreshHelperSetupTick() {
 void RootView::presentOnboardingOnce() {
     if (onboardingChecked_) return;
     onboardingChecked_ = true;
-    const auto& defaults = model_.environment().defaults;
-    if (!defaults || defaults->boolForKey(RootText::onboardedKey)) return;
-    // Any way the sheet goes away counts as having seen it.
-    const auto close = [this, defaults] {
-        defaults->setBool(RootText::onboardedKey, true);
-        overlays_.setLayer(Layer::onboarding, nullptr);
-    };
-    auto* onboarding = new OnboardingView(flows_.settings.finderRightClick, close);
-    auto* sheet = new SheetLayer(this, onboarding);
-    new WelcomeWindowRoom(this, onboarding);
-    overlays_.setLayer(Layer::onboarding, sheet, [close, onboarding](int key) {
-        if (key == Qt::Key_Escape) close();
-        else onboarding->getStartedButton().click();
-    });
+    model_.presentOnboardingIfNeeded();
+    refreshLayers();
 }
 
 QWidget* RootView::buildSettingsLayer(std::function<void()> close) {

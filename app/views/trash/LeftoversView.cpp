@@ -294,7 +294,7 @@ void LeftoversView::scanIfNotScanned() {
 }
 
 void LeftoversView::rearrange() {
-    const Date now = model_.environment().now ? model_.environment().now() : std::chrono::system_clock::now();
+    const Date now = model_.now();
     listModel_->setRows(rowsOf(shownState_),
                         LeftoverArranger::arrangedPositions(shownState_->result.rows, searchText_, sortKey_, sortDirection_),
                         now);

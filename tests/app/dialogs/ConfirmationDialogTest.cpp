@@ -142,9 +142,11 @@ TEST_F(ConfirmationDialogTest, ReturnConfirmsExceptOnPermanentDeletionsAndEscape
 TEST_F(ConfirmationDialogTest, CancellingPutBackForgetsItsRowsAndForceEmptyKeepsThem) {
     AppModelTestAccess::pendingPutBackRows(*mw.model) = {LeftoverRow{.name = "a", .path = "/t/a"}};
     AppModelTestAccess::pendingForceEmptyRows(*mw.model) = {LeftoverRow{.name = "b", .path = "/t/b"}};
+    AppModelTestAccess::set(mw.model->pendingPutBackConfirmation, true);
     auto putBack = show(ConfirmationKind::putBack);
     button(*putBack, "dialog.putBack.cancel")->click();
     EXPECT_TRUE(AppModelTestAccess::pendingPutBackRows(*mw.model).empty());
+    AppModelTestAccess::set(mw.model->pendingForceEmptyConfirmation, true);
     auto forceEmpty = show(ConfirmationKind::forceEmpty);
     button(*forceEmpty, "dialog.forceEmpty.cancel")->click();
     EXPECT_EQ(AppModelTestAccess::pendingForceEmptyRows(*mw.model).size(), 1u);
@@ -155,6 +157,7 @@ TEST_F(ConfirmationDialogTest, CancellingPutBackForgetsItsRowsAndForceEmptyKeeps
 
 TEST_F(ConfirmationDialogTest, DeleteDialogTitlesItsRowsAndWaitsForThePreview) {
     AppModelTestAccess::pendingDeleteRows(*mw.model).assign(120, LeftoverRow{.name = "x", .path = "/t/x"});
+    AppModelTestAccess::set(mw.model->pendingDeleteConfirmation, true);
     auto dialog = show(ConfirmationKind::deleteItems);
     EXPECT_FALSE(button(*dialog, "dialog.delete.confirm")->isEnabled());
     AppModelTestAccess::set(mw.model->deletePreview, AppTrashMutator::DeletePreview{120, 1 << 20, true, "Delete Permanently"});

@@ -87,6 +87,7 @@ std::unique_ptr<QWidget> buildDialogsGallery() {
     dialog(ConfirmationKind::forceEmpty, [](AppModel& model) { AppModelTestAccess::pendingForceEmptyRows(model).assign(2, LeftoverRow{}); });
     dialog(ConfirmationKind::homebrew, [](AppModel&) {});
     dialog(ConfirmationKind::neutralize, [](AppModel&) {});
+    dialog(ConfirmationKind::clearHistory, [](AppModel&) {});
     const auto setup = [&page](LoginItemStatus status, bool fullDiskAccess) {
         MainWindowBench& bench = page->newBench();
         bench.bench.helperManager->currentStatus = status;

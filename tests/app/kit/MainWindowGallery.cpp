@@ -77,7 +77,7 @@ std::vector<InstalledApplication> twelveApplications() {
 
 MainWindowBench::MainWindowBench(std::vector<InstalledApplication> applications) {
     bench.discovery->applications = std::move(applications);
-    bench.defaults->setBool(RootText::onboardedKey, true);
+    bench.defaults->setBool(AppModel::onboardedKey, true);
     model = bench.makeModel();
     bench.executor->runUntilIdle();
     bridge = std::make_unique<ModelChangeBridge>(*model);

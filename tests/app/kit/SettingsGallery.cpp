@@ -13,7 +13,7 @@ class SettingsGalleryPage : public QWidget {
 public:
     SettingsGalleryPage(bool firstStart, bool finderOn) {
         setFixedSize(1180, 760);
-        if (firstStart) mw_.bench.defaults->setBool(RootText::onboardedKey, false);
+        if (firstStart) mw_.bench.defaults->setBool(AppModel::onboardedKey, false);
         RootView::Flows flows;
         flows.settings.finderRightClick.checkEnabled = [finderOn](auto answer) { answer(finderOn); };
         flows.settings.checkForUpdates = [] {};

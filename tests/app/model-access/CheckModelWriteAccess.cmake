@@ -1,5 +1,6 @@
 # Only the model changes the model. Compiles the view-shaped source once and passes only when every
-# function of it that writes the model's state fails for want of access and nothing else fails.
+# function of it that writes the model's state, or reaches a service that changes something, fails
+# for want of access (or on a read-only service) and nothing else fails.
 # Takes COMPILER, SOURCE, the model's INCLUDES and the compiler's IMPLICIT_INCLUDES ("|"-separated);
 # the implicit ones are left out, as the build does: naming /usr/include again breaks the C++ headers.
 string(REPLACE "|" ";" includes "${INCLUDES}")
@@ -20,12 +21,13 @@ if(result EQUAL 0)
 endif()
 string(REGEX MATCHALL "[^\n]*: error: [^\n]*" errors "${output}")
 foreach(error IN LISTS errors)
-  if(NOT error MATCHES "is private")
+  if(NOT error MATCHES "is private|within this context|discards qualifiers")
     message(FATAL_ERROR "The view-shaped source fails for another reason than access:\n${output}")
   endif()
 endforeach()
 foreach(writer writePublishedWithSet writePublishedWithSetIfChanged writePublishedWithModify
-               writeSharedPublished writePlainField)
+               writeSharedPublished writePlainField writeThroughTheHistoryStore writeThroughTheEnvironment
+               writeThroughAMover writeThroughTheHelperLifecycle writeThroughALoginItem writeThroughARemovalRunner)
   if(NOT output MATCHES "In function [^\n]*corvanta::${writer}\\(")
     message(FATAL_ERROR "${writer} compiles: a view could write the model's state this way\n${output}")
   endif()

@@ -1,6 +1,7 @@
 // Shaped like a view or dialog: reads the model and calls its methods, then tries to write the
-// model's state in each way there is. `CheckModelWriteAccess.cmake` compiles it: reading must
-// compile, and each function named `write…` must fail, for want of access.
+// model's state in each way there is, and to reach a service that changes something.
+// `CheckModelWriteAccess.cmake` compiles it: reading must compile, and each function named
+// `write…` must fail, for want of access or because what it reaches is read-only.
 #include <set>
 #include <string>
 
@@ -11,6 +12,7 @@ namespace corvanta {
 void readAndAsk(AppModel& model) {
     if (model.isWorking() || model.leftovers().kind != LeftoversScanState::Kind::notScanned) return;
     if (!model.rowsToDelete().empty()) model.selectSection(AppModel::Section::leftovers);
+    if (model.historyStore().records().empty() && model.isOpen(ModalLayer::settings)) model.clearHistory();
 }
 
 void writePublishedWithSet(AppModel& model) { model.pendingTrashConfirmation.set(false); }
@@ -24,5 +26,17 @@ void writePublishedWithModify(AppModel& model) {
 void writeSharedPublished(AppModel& model) { model.leftovers.set(LeftoversScanState::notScanned()); }
 
 void writePlainField(AppModel& model) { model.pendingDeleteRows.clear(); }
+
+void writeThroughTheHistoryStore(AppModel& model) { model.historyStore().clear(); }
+
+void writeThroughTheEnvironment(AppModel& model) { (void)model.environment().defaults->setBool("key", true); }
+
+void writeThroughAMover(AppModel& model) { (void)model.elevatedMover().moveToTrash({}); }
+
+void writeThroughTheHelperLifecycle(AppModel& model) { (void)model.helperManager().registerService(); }
+
+void writeThroughALoginItem(AppModel& model) { (void)model.sentinelAgentManager().unregisterService(); }
+
+void writeThroughARemovalRunner(AppModel& model) { (void)model.removalRunner(); }
 
 }  // namespace corvanta

@@ -105,6 +105,7 @@ TEST_F(AppModelBulkTest, AConfirmedRemovalMarksTheApplicationAndMovesOnWithoutOf
     AppModelTestAccess::set(model->homebrewCaskToken, "alpha");
     AppModelTestAccess::set(model->selectedFindingIDs, {"alpha-safe", "alpha-bundle"});
 
+    model->requestTrashConfirmation();
     model->confirmTrash();
     EXPECT_EQ(queue().perAppSelection.at(alpha.url), (std::set<std::string>{"alpha-safe", "alpha-bundle"}));
     bench.executor->advance(750ms);
@@ -123,6 +124,7 @@ TEST_F(AppModelBulkTest, ARemovalConfirmsItsOwnApplicationWhenThePassMovedOnMean
     model->startBulkReview({alpha.url, beta.url, gamma.url});
     bench.executor->runUntilIdle();
     AppModelTestAccess::set(model->selectedFindingIDs, {"alpha-safe"});
+    model->requestTrashConfirmation();
     model->confirmTrash();
     bench.executor->runUntilIdle();
     model->stashCurrentBulkSelection();

@@ -75,6 +75,18 @@ struct Scene {
         return urls;
     }
 
+    // Homebrew runs asked for: the calls of the first brew tried (each run may try every brew there is).
+    std::size_t brewUninstalls() const {
+        std::optional<std::string> first;
+        std::size_t runs = 0;
+        for (const auto& call : bench.commandRunner->calls()) {
+            if (!call.path.ends_with("/brew") || call.arguments.empty() || call.arguments.front() != "uninstall") continue;
+            if (!first) first = call.path;
+            if (call.path == *first) ++runs;
+        }
+        return runs;
+    }
+
     std::set<std::string> brewTokens() const {
         std::set<std::string> tokens;
         for (const auto& call : bench.commandRunner->calls()) {
@@ -222,7 +234,14 @@ TEST(AppModelCapturedConfirmationTest, TheTextAndTheActionStayWhatTheConfirmatio
                           std::string::npos)
                     << opened;
             }
-            // A held hand-off is shown once the confirmation and its removal are over.
+            // A held review is shown once the confirmation, its work and the result card are over;
+            // Possible Orphans keeps the card.
+            if (std::string(change.name) == "review hand-off") {
+                EXPECT_TRUE(scene.model->queuedHandoff().has_value());
+                EXPECT_TRUE(scene.model->activeNotice().has_value());
+                scene.model->dismissResultNotices();
+                scene.bench.executor->runUntilIdle();
+            }
             EXPECT_FALSE(scene.model->queuedHandoff().has_value());
             if (std::string(change.name) == "review hand-off") {
                 EXPECT_EQ(scene.model->selectedApplicationID(), scene.beta.url);
@@ -232,6 +251,69 @@ TEST(AppModelCapturedConfirmationTest, TheTextAndTheActionStayWhatTheConfirmatio
             }
         }
     }
+}
+
+// Two presses that reach a dialog before the window has taken it away run what it confirms once,
+// and a press after its work is done runs nothing more.
+TEST(AppModelCapturedConfirmationTest, EachConfirmationActsOnce) {
+    for (const auto& confirmation : confirmations()) {
+        SCOPED_TRACE(confirmation.name);
+        Scene scene;
+        confirmation.open(scene);
+        const auto recordsBefore = scene.model->historyStore().records().size();
+        const auto brewBefore = scene.brewUninstalls();
+
+        confirmation.confirm(scene);
+        confirmation.confirm(scene);
+        scene.bench.executor->advance(750ms);
+        scene.bench.executor->runUntilIdle();
+        confirmation.confirm(scene);
+        scene.bench.executor->advance(750ms);
+        scene.bench.executor->runUntilIdle();
+
+        const bool homebrew = std::string(confirmation.name) == "Homebrew reconcile";
+        EXPECT_EQ(scene.model->historyStore().records().size(), recordsBefore + (homebrew ? 0 : 1));
+        EXPECT_EQ(scene.brewUninstalls(), brewBefore + (homebrew ? 1 : 0));
+    }
+
+    Scene scene;
+    scene.showAlphaWith({scene.preference});
+    scene.model->requestTrashConfirmation();
+    scene.model->confirmTrash();
+    scene.bench.executor->advance(750ms);
+    scene.model->requestClearHistory();
+    ASSERT_TRUE(scene.model->pendingClearHistoryConfirmation());
+    scene.model->confirmClearHistory();
+    EXPECT_TRUE(scene.model->historyStore().records().empty());
+    // A record that arrives between the two presses stays.
+    scene.showAlphaWith({scene.alphaBundle});
+    scene.model->requestTrashConfirmation();
+    scene.model->confirmTrash();
+    scene.bench.executor->advance(750ms);
+    scene.model->confirmClearHistory();
+    EXPECT_EQ(scene.model->historyStore().records().size(), 1u);
+}
+
+// While a removal runs no confirmation acts: the dialog stays, and acts once the removal is over.
+TEST(AppModelCapturedConfirmationTest, NoConfirmationActsWhileARemovalRuns) {
+    Scene scene;
+    scene.showAlphaWith({scene.preference});
+    scene.model->requestTrashConfirmation();
+    scene.model->confirmTrash();
+    scene.bench.executor->runUntilIdle();
+    ASSERT_EQ(scene.model->statusMessage(), "Waiting briefly for background activity, then rescanning…");
+
+    scene.model->requestResetToDefaults();
+    scene.model->confirmResetToDefaults();
+    EXPECT_TRUE(scene.model->pendingResetConfirmation());
+
+    scene.bench.executor->advance(750ms);
+    scene.bench.executor->runUntilIdle();
+    EXPECT_EQ(scene.model->historyStore().records().size(), 1u);
+    scene.model->confirmResetToDefaults();
+    scene.bench.executor->advance(750ms);
+    scene.bench.executor->runUntilIdle();
+    EXPECT_EQ(scene.model->historyStore().records().size(), 2u);
 }
 
 TEST(AppModelCapturedConfirmationTest, ABulkStepConfirmsTheApplicationItOpenedFor) {

@@ -102,9 +102,9 @@ TEST(AppModelConstructionTest, ChangesOfTheHistoryAreAnnouncedAsChangesOfTheMode
 
     UninstallRecord record;
     record.id = "RECORD-1";
-    model->historyStore().append(record);
+    AppModelTestAccess::historyStore(*model).append(record);
     EXPECT_EQ(announcements, 1);
-    model->historyStore().clear();
+    AppModelTestAccess::historyStore(*model).clear();
     EXPECT_EQ(announcements, 2);
 }
 

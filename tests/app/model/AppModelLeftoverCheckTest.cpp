@@ -73,12 +73,12 @@ TEST_F(AppModelLeftoverCheckTest, SwitchingOnWithNotificationsDeniedRegistersBut
     EXPECT_FALSE(AppModelTestAccess::leftoverCheckRunning(*model));
     EXPECT_EQ(*AppModelTestAccess::leftoverCheckTask(*model), LeftoverCheckRunner::Result{LeftoverCheckRunner::Result::Kind::notificationsOff});
     EXPECT_EQ(logLines(), std::vector<std::string>{"leftover-check: in-app check: notificationsOff"});
-    EXPECT_FALSE(model->leftoverCheckStore().load().lastCheckedAt);
+    EXPECT_FALSE(AppModelTestAccess::leftoverCheckStore(*model).load().lastCheckedAt);
 }
 
 TEST_F(AppModelLeftoverCheckTest, SwitchingOnResetsTheStateSoTheCheckReportsAtOnceAsAFirstReport) {
     auto model = makeModel();
-    ASSERT_TRUE(model->leftoverCheckStore().save(
+    ASSERT_TRUE(AppModelTestAccess::leftoverCheckStore(*model).save(
         {1, addingSeconds(ManualExecutor::startDate(), -3600), std::vector<std::string>{"/h/Library/Caches/com.gone"}}));
     bench.leftoverCheckJob->currentStatus = LoginItemStatus::requiresApproval;
 
@@ -93,7 +93,7 @@ TEST_F(AppModelLeftoverCheckTest, SwitchingOnResetsTheStateSoTheCheckReportsAtOn
     EXPECT_EQ(bench.notifier->posted.front().body,
               "Found 1 possible orphan from 1 app that isn't installed.  Click to review it.  Nothing has been removed.");
     EXPECT_EQ(logLines(), std::vector<std::string>{"leftover-check: in-app check: notified(1)"});
-    EXPECT_EQ(model->leftoverCheckStore().load().lastCheckedAt, ManualExecutor::startDate());
+    EXPECT_EQ(AppModelTestAccess::leftoverCheckStore(*model).load().lastCheckedAt, ManualExecutor::startDate());
 }
 
 TEST(AppModelLeftoverCheckRetryTest, ARefusedRegistrationIsAskedAgainAtActivation) {

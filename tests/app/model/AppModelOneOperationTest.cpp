@@ -82,8 +82,8 @@ protected:
         });
     }
 
-    // Beta's review was held back; the removal moves Alpha's items only, shows Alpha's rescan and
-    // offers Alpha's cask, and Beta's review runs once it is done.
+    // Beta's review was held back; the removal moves Alpha's items only, shows Alpha's rescan, its
+    // result card and offers Alpha's cask, and Beta's review runs once the card has been closed.
     void expectBetaWaitsForAlphasRemoval() {
         bench.executor->runUntilIdle();
         EXPECT_EQ(model->selectedApplicationID(), alpha.url);
@@ -96,6 +96,12 @@ protected:
                   (std::set<FileURL>{FileURL::file(bench.home.path() + "/Library/Preferences/alpha.plist"), alpha.url}));
         EXPECT_EQ(offeredTokens, std::set<std::string>{"alpha"});
         EXPECT_EQ(foreignSnapshotsShown, 0);
+        EXPECT_EQ(model->activeNotice(), CVNotice::removalResult);
+        bench.executor->advance(1h);
+        EXPECT_EQ(model->activeNotice(), CVNotice::removalResult);
+        EXPECT_EQ(model->selectedApplicationID(), alpha.url);
+        model->dismissNotice(CVNotice::removalResult);
+        bench.executor->runUntilIdle();
         EXPECT_FALSE(model->queuedHandoff().has_value());
         EXPECT_EQ(model->selectedApplicationID(), beta.url);
         ASSERT_TRUE(model->snapshot().has_value());

@@ -102,8 +102,8 @@ TEST(AppModelOrphansTest, AScanAskedForDuringDiscoveryRunsOnceWhenItEnds) {
     newer.id = "NEW";
     newer.identity.name = "Newer";
     auto model = orphans.makeModel();
-    model->historyStore().append(older);
-    model->historyStore().append(newer);
+    AppModelTestAccess::historyStore(*model).append(older);
+    AppModelTestAccess::historyStore(*model).append(newer);
     AppModelTestAccess::neutralizedBackgroundItemLabels(*model) = {"com.example.agent"};
 
     model->scanOrphans();

@@ -92,7 +92,7 @@ protected:
 
     // Confirms the dialog and lets the removal run through its settle pause.
     void removeSelected() {
-        AppModelTestAccess::set(model->pendingTrashConfirmation, true);
+        model->requestTrashConfirmation();
         model->confirmTrash();
         bench.executor->advance(750ms);
     }
@@ -114,11 +114,11 @@ TEST_F(AppModelRemovalTest, WithoutPasswordFreeTheBundleGoesThroughThePromptAndR
     const AnalysisSnapshot pre = *model->snapshot();
     std::optional<SentinelSharedState> sharedStateAtMove;
     bench.elevatedMover->answer = [&, fallback = FakeAdminMover{}](const std::vector<FileURL>& urls) mutable {
-        sharedStateAtMove = model->sentinelSharedStore().load();
+        sharedStateAtMove = AppModelTestAccess::sentinelSharedStore(*model).load();
         return fallback.moveToTrash(urls);
     };
 
-    AppModelTestAccess::set(model->pendingTrashConfirmation, true);
+    model->requestTrashConfirmation();
     model->confirmTrash();
     EXPECT_FALSE(model->pendingTrashConfirmation());
     EXPECT_TRUE(model->isWorking());
@@ -413,7 +413,7 @@ TEST_F(AppModelRemovalTest, ManyRemovalsKeepTheNewestSelfMovesAndFollowUpHandles
     }
 
     EXPECT_EQ(AppModelTestAccess::selfMovedApps(*model).size(), AppModel::selfMoveRingCap);
-    EXPECT_EQ(model->sentinelSharedStore().load().selfMoves.size(), AppModel::selfMoveRingCap);
+    EXPECT_EQ(AppModelTestAccess::sentinelSharedStore(*model).load().selfMoves.size(), AppModel::selfMoveRingCap);
     EXPECT_EQ(AppModelTestAccess::scheduledFollowUpTasks(*model).size(), AppModel::followUpHandleCap);
     EXPECT_NE(AppModelTestAccess::scheduledFollowUpTasks(*model).front(), oldest);
     bench.executor->advance(1h);

@@ -57,7 +57,7 @@ TEST_F(AppModelSentinelTest, AnIdentifierIsOfferedOnceAndTheSixtyFifthDropsTheOl
     ASSERT_EQ(AppModelTestAccess::recentlyOfferedBundleIDs(*model).size(), 64u);
     EXPECT_EQ(AppModelTestAccess::recentlyOfferedBundleIDs(*model).front(), "com.example.1");
     EXPECT_EQ(AppModelTestAccess::recentlyOfferedBundleIDs(*model).back(), "com.example.64");
-    EXPECT_EQ(model->sentinelSharedStore().load().recentlyOfferedBundleIDs, AppModelTestAccess::recentlyOfferedBundleIDs(*model));
+    EXPECT_EQ(AppModelTestAccess::sentinelSharedStore(*model).load().recentlyOfferedBundleIDs, AppModelTestAccess::recentlyOfferedBundleIDs(*model));
 
     model->handleTrashedApp(trashedApp(bench, "App0.app", "com.example.0"), at(3));
     EXPECT_EQ(model->sentinelOffer()->bundleIdentifier, "com.example.0") << "dropped, so offered again";
@@ -72,7 +72,7 @@ TEST_F(AppModelSentinelTest, AnApplicationWithoutIdentifierIsOfferedEachTimeAndN
     ASSERT_TRUE(first && model->sentinelOffer());
     EXPECT_NE(model->sentinelOffer()->id, first->id);
     EXPECT_TRUE(AppModelTestAccess::recentlyOfferedBundleIDs(*model).empty());
-    EXPECT_TRUE(model->sentinelSharedStore().load().recentlyOfferedBundleIDs.empty());
+    EXPECT_TRUE(AppModelTestAccess::sentinelSharedStore(*model).load().recentlyOfferedBundleIDs.empty());
 }
 
 TEST_F(AppModelSentinelTest, TheWatcherReportsOnTheMainThreadAndReviewTicksTheRecommendedFindings) {

@@ -30,6 +30,11 @@ struct AppModelTestAccess {
         field.modify(std::forward<Change>(change));
     }
 
+    // The model's services, for arranging and reading what they hold.
+    static HistoryStore& historyStore(AppModel& model) { return *model.historyStore_; }
+    static const SentinelSharedStore& sentinelSharedStore(AppModel& model) { return model.sentinelSharedStore_; }
+    static const LeftoverCheckStore& leftoverCheckStore(AppModel& model) { return model.leftoverCheckStore_; }
+
     // The model's plain state.
     static auto& selfMovedApps(AppModel& model) { return model.selfMovedApps; }
     static auto& recentlyOfferedBundleIDs(AppModel& model) { return model.recentlyOfferedBundleIDs; }

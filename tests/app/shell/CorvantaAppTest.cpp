@@ -29,6 +29,8 @@ protected:
         builder_.standardFolders();
         installed_ = builder_.app("Applications/Tool.app").identifier("com.example.tool").name("Tool").build();
         trashed_ = builder_.app(".Trash/Gone.app").identifier("com.example.gone").name("Gone").build();
+        // The welcome sheet was seen before: like every modal layer it would hold the hand-offs back.
+        defaults_->setBool(AppModel::onboardedKey, true);
         app_ = std::make_unique<CorvantaApp>(defaults_, logger_);
     }
 
@@ -210,7 +212,7 @@ int distance(const QColor& a, const QColor& b) {
 }
 
 TEST_F(CorvantaAppTest, TheSidebarIsDrawnInTheApplicationsAppearance) {
-    defaults_->setBool(RootText::onboardedKey, true);
+    defaults_->setBool(AppModel::onboardedKey, true);
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
         const ScopedEnvironment forced("CORVANTA_APPEARANCE", appearance == Appearance::dark ? "dark" : "light");

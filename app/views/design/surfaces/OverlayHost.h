@@ -25,6 +25,7 @@ public:
         neutralizeConfirmation,
         forceEmptyConfirmation,
         homebrewReconcileConfirmation,
+        clearHistoryConfirmation,
         helperSetup,
         onboarding,
         transparency,

@@ -7,6 +7,7 @@
 #include "app/views/history/HistoryRecordRow.h"
 #include "tests/app/kit/TrashGallery.h"
 #include "tests/app/kit/UiDump.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 #include "platform/foundation/FileIO.h"
 
 #include <QAction>
@@ -39,7 +40,7 @@ protected:
 
     void store(const std::vector<UninstallRecord>& newestFirst) {
         for (auto record = newestFirst.rbegin(); record != newestFirst.rend(); ++record)
-            mw.model->historyStore().append(*record);
+            AppModelTestAccess::historyStore(*mw.model).append(*record);
         settle();
     }
 
@@ -117,7 +118,7 @@ TEST_F(HistoryViewTest, AnOpenRecordShowsServicesOperationsAndRescans) {
     EXPECT_EQ(loginItemsOpened, 1);
 
     // Open rows stay open when the store changes.
-    mw.model->historyStore().setFollowUp(records[0].id, AnalysisSnapshot{});
+    AppModelTestAccess::historyStore(*mw.model).setFollowUp(records[0].id, AnalysisSnapshot{});
     settle();
     EXPECT_TRUE(row(*view, records[0].id)->isExpanded());
     EXPECT_FALSE(row(*view, records[0].id)->findChild<QWidget*>("history.record.followUp")->property("warns").toBool());
@@ -145,37 +146,50 @@ TEST_F(HistoryViewTest, DeleteEntryRemovesExactlyThatRecord) {
     EXPECT_FALSE(view->findChild<QWidget*>("history.clear")->isVisible());
 }
 
+// Clear History… opens the model's confirmation, a layer of the window like every other one.
 TEST_F(HistoryViewTest, ClearHistoryAsksFirst) {
     store(records);
-    auto view = show();
-    auto* clear = view->findChild<CVButton*>("history.clear");
+    mw.model->selectSection(AppModel::Section::history);
+    auto root = mw.showRootView();
+    mw.settle();
+    auto* clear = root->findChild<CVButton*>("history.clear");
+    ASSERT_NE(clear, nullptr);
     ASSERT_TRUE(clear->isVisible());
     QTest::mouseClick(clear, Qt::LeftButton);
-    ASSERT_TRUE(view->isConfirmingClear());
+    mw.settle();
+    ASSERT_TRUE(mw.model->pendingClearHistoryConfirmation());
+    auto* dialog = root->overlays().layer(OverlayHost::Layer::clearHistoryConfirmation);
+    ASSERT_NE(dialog, nullptr);
     // The one dialog chrome: the title the chrome's row spacing above its message, the card no taller than
     // its content.
-    const auto labels = view->findChild<QWidget*>("dialogChrome.card")->findChildren<TintedLabel*>();
-    ASSERT_EQ(labels.size(), 2);
+    const auto labels = dialog->findChild<QWidget*>("dialogChrome.card")->findChildren<TintedLabel*>();
+    ASSERT_GE(labels.size(), 2);
     EXPECT_EQ(labels[1]->y() - (labels[0]->geometry().bottom() + 1), CenteredDialogChrome::rowSpacing);
     EXPECT_LT(labels[0]->parentWidget()->height(), 260);
-    EXPECT_EQ(uiDump(*view->findChild<QWidget*>("history.clearConfirmation")).toStdString(), "corvanta::CenteredDialogChrome #history.clearConfirmation\n"
-        "  QWidget #dialogChrome.card\n"
-        "    corvanta::TintedLabel \"Clear all uninstall history?\"\n"
-        "    corvanta::TintedLabel \"This removes every recorded entry from this local audit log. It does not restore or delete anything on disk - it only clears the history shown here.\"\n"
-        "    QWidget\n"
-        "      corvanta::CVButton #history.clearConfirmation.cancel \"Cancel\"\n"
-        "      corvanta::CVButton #history.clearConfirmation.confirm \"Clear History\"\n");
-    QTest::mouseClick(view->findChild<CVButton*>("history.clearConfirmation.cancel"), Qt::LeftButton);
-    settle();
-    EXPECT_FALSE(view->isConfirmingClear());
+    EXPECT_EQ(uiDump(*dialog).toStdString(),
+              "corvanta::ConfirmationDialog #dialog.clearHistory\n"
+              "  QWidget #dialogChrome.card\n"
+              "    corvanta::TintedLabel #dialog.clearHistory.title \"Clear all uninstall history?\"\n"
+              "    corvanta::TintedLabel #dialog.clearHistory.message \"This removes every recorded entry from this "
+              "local audit log. It does not restore or delete anything on disk - it only clears the history shown "
+              "here.\"\n"
+              "    QWidget #dialog.clearHistory.buttons\n"
+              "      corvanta::CVButton #dialog.clearHistory.cancel \"Cancel\"\n"
+              "      corvanta::CVButton #dialog.clearHistory.confirm \"Clear History\"\n");
+    QTest::mouseClick(dialog->findChild<CVButton*>("dialog.clearHistory.cancel"), Qt::LeftButton);
+    mw.settle();
+    EXPECT_FALSE(root->overlays().isOpen(OverlayHost::Layer::clearHistoryConfirmation));
     EXPECT_EQ(storedIDs().size(), 2u);
 
     QTest::mouseClick(clear, Qt::LeftButton);
-    QTest::mouseClick(view->findChild<CVButton*>("history.clearConfirmation.confirm"), Qt::LeftButton);
-    settle();
+    mw.settle();
+    dialog = root->overlays().layer(OverlayHost::Layer::clearHistoryConfirmation);
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<CVButton*>("dialog.clearHistory.confirm"), Qt::LeftButton);
+    mw.settle();
     EXPECT_TRUE(storedIDs().empty());
     EXPECT_EQ(mw.model->statusMessage(), "No uninstalls recorded yet.");
-    EXPECT_TRUE(view->findChild<QWidget*>("history.empty")->isVisible());
+    EXPECT_TRUE(root->findChild<QWidget*>("history.empty")->isVisible());
 }
 
 TEST(HistoryViewUnreadable, AHistoryThatCannotBeReadIsNamedAndSaidToBeKeptAside) {
@@ -202,7 +216,7 @@ TEST(HistoryViewUnreadable, AHistoryThatCannotBeReadIsNamedAndSaidToBeKeptAside)
     EXPECT_EQ(model->statusMessage(), "The uninstall history couldn't be read.");
 
     // A new record goes into a fresh history; the notice stays above the list.
-    model->historyStore().append(twoHistoryRecords(bench.executor->now())[0]);
+    AppModelTestAccess::historyStore(*model).append(twoHistoryRecords(bench.executor->now())[0]);
     QApplication::processEvents();
     EXPECT_TRUE(view.findChild<QWidget*>("history.unreadableBand")->isVisible());
     EXPECT_FALSE(notice->isVisible());

@@ -65,7 +65,7 @@ TEST_F(RootSettingsTest, SettingsHangsUnderItsButtonAndClosesOnAClickOutsideOrEs
 }
 
 TEST_F(RootSettingsTest, OnboardingShowsOnFirstStartOnlyAndReturnDismissesIt) {
-    mw.bench.defaults->setBool(RootText::onboardedKey, false);
+    mw.bench.defaults->setBool(AppModel::onboardedKey, false);
     {
         auto view = show();
         ASSERT_TRUE(view->overlays().isOpen(Layer::onboarding));
@@ -73,24 +73,24 @@ TEST_F(RootSettingsTest, OnboardingShowsOnFirstStartOnlyAndReturnDismissesIt) {
         QTest::keyClick(view->findChild<QLineEdit*>("sidebar.search"), Qt::Key_Return);
         settle();
         EXPECT_FALSE(view->overlays().isOpen(Layer::onboarding));
-        EXPECT_TRUE(mw.bench.defaults->boolForKey(RootText::onboardedKey));
+        EXPECT_TRUE(mw.bench.defaults->boolForKey(AppModel::onboardedKey));
     }
     auto again = show();
     EXPECT_FALSE(again->overlays().isOpen(Layer::onboarding));
 }
 
 TEST_F(RootSettingsTest, EscapeAlsoCountsAsHavingSeenTheOnboarding) {
-    mw.bench.defaults->setBool(RootText::onboardedKey, false);
+    mw.bench.defaults->setBool(AppModel::onboardedKey, false);
     auto view = show();
     ASSERT_TRUE(view->overlays().isOpen(Layer::onboarding));
     QTest::keyClick(view->findChild<QLineEdit*>("sidebar.search"), Qt::Key_Escape);
     settle();
     EXPECT_FALSE(view->overlays().isOpen(Layer::onboarding));
-    EXPECT_TRUE(mw.bench.defaults->boolForKey(RootText::onboardedKey));
+    EXPECT_TRUE(mw.bench.defaults->boolForKey(AppModel::onboardedKey));
 }
 
 TEST_F(RootSettingsTest, TheWindowGrowsOnceToHoldTheWelcomeSheet) {
-    mw.bench.defaults->setBool(RootText::onboardedKey, false);
+    mw.bench.defaults->setBool(AppModel::onboardedKey, false);
     auto view = std::make_unique<RootView>(*mw.model, *mw.bridge);
     view->resize(1180, 300);
     view->show();

@@ -65,8 +65,9 @@ TEST(RootTextTest, ModelLayersStackInOrderAndFollowTheirFlags) {
     EXPECT_EQ(order, (std::vector<Layer>{Layer::trashConfirmation, Layer::resetConfirmation,
                                          Layer::putBackConfirmation, Layer::deleteConfirmation,
                                          Layer::neutralizeConfirmation, Layer::forceEmptyConfirmation,
-                                         Layer::homebrewReconcileConfirmation, Layer::helperSetup,
-                                         Layer::transparency, Layer::settings}));
+                                         Layer::homebrewReconcileConfirmation, Layer::clearHistoryConfirmation,
+                                         Layer::helperSetup, Layer::onboarding, Layer::transparency,
+                                         Layer::settings}));
     EXPECT_EQ(open, (std::vector<Layer>{Layer::trashConfirmation, Layer::helperSetup, Layer::settings}));
     closeModelLayer(*model, Layer::helperSetup);
     EXPECT_FALSE(model->pendingHelperSetupInfo());

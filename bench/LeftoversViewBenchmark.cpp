@@ -355,8 +355,6 @@ int main(int argc, char** argv) {
     std::printf("rows: %zu\n", rowCount);
     reporter.printRatio("BM_OpenTrashView", "BM_ArrangedPositions", openToArrangementGoal);
     printClicks(display.description());
-    for (const auto& shape : clickedTrashShapes)
-        reporter.printRatio(std::string("BM_TrashFromClick/") + shape.label, std::string("BareWalk/") + shape.label);
     benchmark::Shutdown();
     return 0;
 }

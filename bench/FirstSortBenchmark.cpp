@@ -1,17 +1,19 @@
 // The first localized sort of a process, which sets up the collation the program orders names by,
-// as every launch and every headless check pays it: each of 11 fresh processes sorts 1,000
-// application names once and reports the processor and wall-clock time of that sort. Prints the
-// medians against the goal (at most 5 ms), and the same for a second sort in the same process, which
+// as every launch and every headless check pays it: in each of several locales, 11 fresh processes
+// sort 1,000 application names once and report the processor and wall-clock time of that sort.
+// Prints the medians against the goal (at most 5 ms) where the locale's collation lets ASCII names
+// be ordered by the quick table, and where it does not, why not (those sorts ask the collator for
+// each name, and the goal is not judged); and the same for a second sort in the same process, which
 // finds the collation set up.
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench/Clocks.h"
 #include "bench/SelfProcess.h"
 #include "platform/text/LocalizedComparison.h"
 
@@ -22,6 +24,10 @@ constexpr int runs = 11;
 constexpr std::size_t nameCount = 1'000;
 constexpr double goalMilliseconds = 5;
 constexpr const char* sortFlag = "--sort";
+// The root collation, and locales that tailor it: lightly (English, German, French), with letters
+// of their own beyond Z (Swedish, Finnish, Norwegian), or joining ASCII letters into one (Danish "aa").
+constexpr const char* locales[] = {"C.UTF-8",     "en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8",
+                                   "sv_SE.UTF-8", "fi_FI.UTF-8", "nb_NO.UTF-8", "da_DK.UTF-8"};
 
 std::vector<std::string> applicationNames() {
     static const char* const words[] = {"Studio", "Pro", "Notes", "Mail", "Photo", "Code", "Sync", "Player"};
@@ -36,12 +42,6 @@ std::vector<std::string> applicationNames() {
     return names;
 }
 
-double millisecondsOf(clockid_t clock) {
-    timespec now{};
-    ::clock_gettime(clock, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 struct Sort {
     double processor;
     double wall;
@@ -54,46 +54,54 @@ Sort timedSort(std::vector<std::string> names) {
     return {millisecondsOf(CLOCK_THREAD_CPUTIME_ID) - processor, millisecondsOf(CLOCK_MONOTONIC) - wall};
 }
 
-// The sorting process: the first sort, then a second one; prints the four times.
-int sortTwice() {
+// The sorting process, in `locale`: the first sort, then a second one; prints the four times and
+// why the quick table is refused ("-" when it is not).
+int sortTwice(const char* locale) {
+    ::setenv("LC_ALL", locale, 1);
     const std::vector<std::string> names = applicationNames();
     const Sort first = timedSort(names);
     const Sort second = timedSort(names);
-    std::printf("%.4f %.4f %.4f %.4f\n", first.processor, first.wall, second.processor, second.wall);
+    std::printf("%.4f %.4f %.4f %.4f %s\n", first.processor, first.wall, second.processor, second.wall,
+                text::asciiOrderRefusal().value_or("-").c_str());
     return 0;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-int measure() {
+// The sorts of one locale; false when a sorting process failed.
+bool measure(const char* locale) {
     std::vector<double> times[4];
+    std::string refusal;
     for (int run = 0; run < runs; ++run) {
-        const auto output = outputOfSelf({"FirstSortBenchmark", sortFlag});
+        const auto output = outputOfSelf({"FirstSortBenchmark", sortFlag, locale});
         std::istringstream fields(output.value_or(""));
         double values[4];
         if (!(fields >> values[0] >> values[1] >> values[2] >> values[3])) {
-            std::printf("a sorting process failed\n");
-            return 1;
+            std::printf("a sorting process in %s failed\n", locale);
+            return false;
         }
+        std::getline(fields >> std::ws, refusal);
         for (int index = 0; index < 4; ++index) times[index].push_back(values[index]);
     }
     const double processor = median(times[0]);
     const double wall = median(times[1]);
-    std::printf("first sort of %zu names: CPU %.2f ms, wall %.2f ms (median of %d; goal: at most %.0f ms, %s)\n",
-                nameCount, processor, wall, runs, goalMilliseconds,
-                processor <= goalMilliseconds && wall <= goalMilliseconds ? "met" : "MISSED");
-    std::printf("second sort of %zu names: CPU %.2f ms, wall %.2f ms (median of %d)\n", nameCount, median(times[2]),
-                median(times[3]), runs);
-    return 0;
+    std::printf("first sort of %zu names, %s: CPU %.2f ms, wall %.2f ms (median of %d; ", nameCount, locale, processor,
+                wall, runs);
+    if (refusal == "-")
+        std::printf("goal: at most %.0f ms, %s)\n", goalMilliseconds,
+                    processor <= goalMilliseconds && wall <= goalMilliseconds ? "met" : "MISSED");
+    else
+        std::printf("no goal: the ASCII table is refused, as %s)\n", refusal.c_str());
+    std::printf("    second sort: CPU %.2f ms, wall %.2f ms (median of %d)\n", median(times[2]), median(times[3]), runs);
+    return true;
 }
 
 }  // namespace
 }  // namespace corvanta
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string_view(argv[1]) == corvanta::sortFlag) return corvanta::sortTwice();
-    return corvanta::measure();
+    if (argc == 3 && std::string_view(argv[1]) == corvanta::sortFlag) return corvanta::sortTwice(argv[2]);
+    // Line by line, so that each locale shows as it ends.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    for (const char* locale : corvanta::locales)
+        if (!corvanta::measure(locale)) return 1;
+    return 0;
 }

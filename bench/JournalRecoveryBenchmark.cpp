@@ -24,6 +24,7 @@
 #include "app/shell/QtExecutor.h"
 #include "app/views/root/RootText.h"
 #include "app/views/root/RootView.h"
+#include "bench/EventWait.h"
 #include "bench/RatioReporter.h"
 #include "bench/WholeApplication.h"
 #include "kit/removal/RemovalJournal.h"
@@ -80,12 +81,15 @@ Start startUp(const ModelTestBench& bench, std::size_t records) {
     view.resize(1180, 760);
     view.show();
     Start start;
-    while (painted.paints == 0 || model->historyStore().records().size() < records) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (painted.paints > 0 && start.drawnSeconds == 0) start.drawnSeconds = double(timer.nsecsElapsed()) / 1e9;
-        if (timer.elapsed() > 60'000) std::abort();
-    }
-    start.seconds = double(timer.nsecsElapsed()) / 1e9;
+    const bool started = waitUntil(
+        [&] {
+            if (painted.paints > 0 && start.drawnSeconds == 0) start.drawnSeconds = double(timer.nsecsElapsed()) / 1e9;
+            if (painted.paints == 0 || model->historyStore().records().size() < records) return false;
+            start.seconds = double(timer.nsecsElapsed()) / 1e9;
+            return true;
+        },
+        std::chrono::minutes(1));
+    if (!started) std::abort();
     return start;
 }
 

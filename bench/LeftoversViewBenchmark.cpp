@@ -1,9 +1,10 @@
 // Opens the Trash manager on 100,000 items offscreen, sorts it by each key and filters it. Prints the
-// time the user waits, from the click on the Trash in the whole application's sidebar to the drawn
-// list, the Trash scan included, against its goal; the time to open the view on rows already scanned
-// against the arrangement the view makes of them (the part of its work that cannot be avoided); and
-// the peak memory of a process that shows the view against one that only holds the scanned rows (the
-// goal: the view adds at most 60 MB).
+// time to open the view on rows already scanned against the arrangement the view makes of them (the
+// part of its work that cannot be avoided). Then times what the user waits for, on X when a display
+// is there (Xvfb started for the run when none is): the first click on the Trash in the sidebar of
+// the whole application, each click in a fresh process, from the click to the drawn list, the Trash
+// scan included, against its goal, with the processor time beside it and a bare walk of the same
+// Trash back to back with it; and the memory the click adds to the whole application at its peak.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,33 +13,39 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string_view>
 
 #include "app/views/trash/LeftoversListModel.h"
 #include "app/views/trash/LeftoversListView.h"
 #include "app/views/trash/LeftoversView.h"
+#include "bench/Clocks.h"
+#include "bench/EventWait.h"
 #include "bench/GeneratedTrash.h"
 #include "bench/ModelScene.h"
-#include "bench/PeakMemory.h"
 #include "bench/RatioReporter.h"
+#include "bench/SelfProcess.h"
 #include "bench/ShowTiming.h"
+#include "bench/TrashWalk.h"
 #include "bench/WholeApplication.h"
+#include "bench/XDisplay.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
 
 namespace corvanta {
 namespace {
 
 constexpr std::size_t rowCount = 100'000;
-// A heavy user's Trash of 100,000 items: documents and archives, and a tenth small project folders.
-constexpr TrashShape clickedTrashShape{"100kItems", 90'000, 10'000, 1, 2};
 constexpr double clickToListGoalMilliseconds = 800;
 // Opening adds to the arrangement the texts and paint of the rows on screen, the selection state and
 // the controls; none of that grows with the Trash, so it stays within the arrangement's own time.
 constexpr double openToArrangementGoal = 2;
+// What the Trash manager may add to the whole application at its peak, its 100,000 rows included.
 constexpr double memoryGoalMegabytes = 60;
-constexpr const char* peakChildFlag = "--peak-child";
+constexpr const char* clickChildFlag = "--click-child";
 
 std::vector<LeftoverRow> generatedRows(const std::string& trashFolder, Date now) {
     static const char* const words[] = {"Report", "photo", "Cache", "build", "Invoice", "backup", "Notes", "Setup"};
@@ -123,18 +130,24 @@ void BM_FilterTrashView(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterTrashView)->Unit(benchmark::kMillisecond);
 
-// Makes the home of the whole application, whose Trash holds the items, on first use, written out
-// before any timing; it is the process's $HOME from then on.
-void useClickedTrashHome() {
-    struct Home {
-        GeneratedTrash trash{clickedTrashShape};
-        Home() {
-            ::sync();
-            ::setenv("HOME", trash.home().c_str(), 1);
-            WholeApplication::markOnboarded();
-        }
-    };
-    static const Home home;
+// The Trash of a clicking process's home: a heavy user's Trash of 100,000 items (documents and
+// archives, and a tenth small project folders), and 100,000 plain files, where each row weighs most.
+constexpr TrashShape clickedTrashShapes[] = {
+    {"100kItems", 90'000, 10'000, 1, 2},
+    {"100kFiles", 100'000, 0, 0, 0},
+};
+
+// A home per shape, made on first use and written out before any timing, its user onboarded.
+const GeneratedTrash& clickedTrash(std::size_t shape) {
+    static std::map<std::size_t, std::unique_ptr<GeneratedTrash>> homes;
+    auto& home = homes[shape];
+    if (!home) {
+        home = std::make_unique<GeneratedTrash>(clickedTrashShapes[shape]);
+        ::sync();
+        ScopedEnvironment user("HOME", home->home());
+        WholeApplication::markOnboarded();
+    }
+    return *home;
 }
 
 int sidebarRowOf(const SidebarView& sidebar, SidebarItem::Kind kind) {
@@ -143,111 +156,205 @@ int sidebarRowOf(const SidebarView& sidebar, SidebarItem::Kind kind) {
     return -1;
 }
 
-// Handles events until the Trash manager lists the scanned items and has been drawn so; the rows
-// it shows, none when that does not come within a minute.
-std::optional<std::size_t> waitForDrawnTrash(WholeApplication& application) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    PaintCounter painted;
+// The process's resident memory now, and the peak since the last resetPeakMemory, in kilobytes.
+long memoryKilobytes(std::string_view field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field)) return std::stol(line.substr(field.size()));
+    return -1;
+}
+
+// Lets the peak (VmHWM) start again from what the process holds now; false where the kernel does not.
+bool resetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
+// Notes the first paint of the Trash list that shows the scanned items, seen as it comes, so that
+// no paint is missed between two looks.
+class ScannedListPaint : public QObject {
+public:
+    explicit ScannedListPaint(const AppModel& model) : model_(model) {}
+    void watch(const LeftoversListView& list) {
+        list_ = &list;
+        list.viewport()->installEventFilter(this);
+    }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && list_ && list_->listModel().rowCount() > 0 &&
+            model_.leftovers().kind == LeftoversScanState::Kind::scanned)
+            seen = true;
+        return false;
+    }
+
+private:
+    const AppModel& model_;
+    const LeftoversListView* list_ = nullptr;
+};
+
+// The user's first click on the Trash in a fresh process: starts the whole application over $HOME,
+// waits until its window is on screen and idle, clicks the Trash in the sidebar and waits, sleeping
+// between events, until the list shows the items, scanned on the click, and has been drawn so.
+// Prints the wall-clock and processor time (all threads) from the click to the drawn list, the rows
+// shown and the memory the click added at its peak; false when any of that fails.
+bool clickChild() {
+    WholeApplication application;
+    if (!application.waitUntilIdle()) return false;
+    SidebarView& sidebar = application.sidebar();
+    const int trashRow = sidebarRowOf(sidebar, SidebarItem::Kind::leftovers);
+    if (trashRow < 0) return false;
+    const QPoint click = sidebar.list().visualRect(sidebar.rows().index(trashRow)).center();
+    const bool peakReset = resetPeakMemory();
+    const long before = memoryKilobytes("VmRSS:");
+
+    const double processorStart = millisecondsOf(CLOCK_PROCESS_CPUTIME_ID);
+    const double start = millisecondsOf(CLOCK_MONOTONIC);
+    QTest::mouseClick(sidebar.list().viewport(), Qt::LeftButton, {}, click);
+    ScannedListPaint painted(application.model());
     LeftoversView* view = nullptr;
-    int paintsWhenFilled = -1;
-    while (paintsWhenFilled < 0 || painted.paints <= paintsWhenFilled) {
-        if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        if (!view && (view = application.root().findChild<LeftoversView*>()))
-            view->list().viewport()->installEventFilter(&painted);
-        if (view && paintsWhenFilled < 0 && view->list().listModel().rowCount() > 0 &&
-            application.model().leftovers().kind == LeftoversScanState::Kind::scanned)
-            paintsWhenFilled = painted.paints;
-    }
-    view->list().viewport()->removeEventFilter(&painted);
-    return std::size_t(view->list().listModel().rowCount());
+    double drawn = 0;
+    const bool shown = waitUntil(
+        [&] {
+            if (!view && (view = application.root().findChild<LeftoversView*>())) painted.watch(view->list());
+            if (!painted.seen) return false;
+            drawn = millisecondsOf(CLOCK_MONOTONIC);
+            return true;
+        },
+        std::chrono::minutes(1));
+    const double processor = millisecondsOf(CLOCK_PROCESS_CPUTIME_ID) - processorStart;
+    if (!shown) return false;
+    const long peak = memoryKilobytes("VmHWM:");
+    const double addedMegabytes = peakReset && before > 0 && peak > 0 ? double(peak - before) / 1024 : -1;
+    std::printf("%.3f %.3f %d %.1f %.1f\n", drawn - start, processor, view->list().listModel().rowCount(),
+                addedMegabytes, double(peak) / 1024);
+    return true;
 }
 
-// The user's wait on a started, idle application: from the click on the Trash in the sidebar until
-// the list shows the items of the Trash, scanned on the click, and has been drawn so.
-void BM_TrashFromClick(benchmark::State& state) {
-    useClickedTrashHome();
-    std::size_t shown = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto application = std::make_unique<WholeApplication>();
-        application->waitUntilIdle();
-        SidebarView& sidebar = application->sidebar();
-        const int trashRow = sidebarRowOf(sidebar, SidebarItem::Kind::leftovers);
-        if (trashRow < 0) {
-            state.SkipWithError("the sidebar shows no Trash");
-            break;
+struct Click {
+    double wallMilliseconds = 0;
+    double processorMilliseconds = 0;
+    int rows = 0;
+    double addedMegabytes = -1;  // negative when unknown
+    double peakMegabytes = 0;
+};
+
+// The clicks of each shape, one per round, and the bare walks of the same Trash beside them.
+std::map<std::string, std::vector<Click>> clicks;
+std::map<std::string, std::vector<double>> walks;
+
+std::optional<Click> clickInFreshProcess(const GeneratedTrash& trash, const char* platform) {
+    const auto output = outputOfSelf({"LeftoversViewBenchmark", clickChildFlag, trash.home(), platform});
+    if (!output) return std::nullopt;
+    std::istringstream fields(*output);
+    Click click;
+    if (!(fields >> click.wallMilliseconds >> click.processorMilliseconds >> click.rows >> click.addedMegabytes >>
+          click.peakMegabytes))
+        return std::nullopt;
+    return click;
+}
+
+const char*& clickPlatform() {
+    static const char* platform = "offscreen";
+    return platform;
+}
+
+void registerClicks() {
+    for (std::size_t shape = 0; shape < std::size(clickedTrashShapes); ++shape) {
+        const std::string label = clickedTrashShapes[shape].label;
+        // Processor time of the clicked process, beside the wall-clock time the user waits.
+        benchmark::RegisterBenchmark(("BM_TrashFromClick/" + label).c_str(), [shape, label](benchmark::State& state) {
+            const GeneratedTrash& trash = clickedTrash(shape);
+            for (auto _ : state) {
+                const auto click = clickInFreshProcess(trash, clickPlatform());
+                if (!click) {
+                    state.SkipWithError("the clicked application did not show the scanned items");
+                    break;
+                }
+                state.SetIterationTime(click->wallMilliseconds / 1e3);
+                state.counters["CPU_ms"] = click->processorMilliseconds;
+                state.counters["rows"] = click->rows;
+                state.counters["added_MB"] = click->addedMegabytes;
+                clicks[label].push_back(*click);
+            }
+        })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+        // The bare walk of the same Trash, back to back with each click.
+        benchmark::RegisterBenchmark(("BareWalk/" + label).c_str(), [shape, label](benchmark::State& state) {
+            const GeneratedTrash& trash = clickedTrash(shape);
+            for (auto _ : state) {
+                const double start = millisecondsOf(CLOCK_MONOTONIC);
+                benchmark::DoNotOptimize(descriptorWalk(trash.trash()));
+                walks[label].push_back(millisecondsOf(CLOCK_MONOTONIC) - start);
+            }
+        })->Unit(benchmark::kMillisecond)->Iterations(1);
+    }
+}
+
+std::vector<RatioReporter::Pair> comparedPairs() {
+    std::vector<RatioReporter::Pair> pairs{{"BM_OpenTrashView", "BM_ArrangedPositions"}};
+    for (const auto& shape : clickedTrashShapes)
+        pairs.push_back({std::string("BM_TrashFromClick/") + shape.label, std::string("BareWalk/") + shape.label});
+    return pairs;
+}
+
+void printClicks(const std::string& platform) {
+    for (const auto& [label, measured] : clicks) {
+        std::vector<double> wall, processor, added, peak;
+        for (const Click& click : measured) {
+            wall.push_back(click.wallMilliseconds);
+            processor.push_back(click.processorMilliseconds);
+            if (click.addedMegabytes >= 0) added.push_back(click.addedMegabytes);
+            peak.push_back(click.peakMegabytes);
         }
-        const QPoint click = sidebar.list().visualRect(sidebar.rows().index(trashRow)).center();
-        state.ResumeTiming();
-        QTest::mouseClick(sidebar.list().viewport(), Qt::LeftButton, {}, click);
-        const auto rows = waitForDrawnTrash(*application);
-        state.PauseTiming();
-        if (!rows) {
-            state.SkipWithError("the Trash manager did not show the scanned items");
-            break;
+        const double wallMedian = median(wall);
+        std::printf("first click on the Trash of %s, %d rows, on %s: wall %.0f ms (goal: at most %.0f ms, %s), CPU %.0f ms; "
+                    "bare walk %.0f ms (medians of %zu fresh processes)\n",
+                    label.c_str(), measured.back().rows, platform.c_str(), wallMedian, clickToListGoalMilliseconds,
+                    wallMedian <= clickToListGoalMilliseconds ? "met" : "MISSED", median(processor), median(walks[label]),
+                    measured.size());
+        std::printf("    each wall:");
+        for (const double value : wall) std::printf(" %.0f", value);
+        std::printf("\n");
+        if (added.empty()) {
+            std::printf("memory added by the click on %s: unknown (the peak could not be reset)\n", label.c_str());
+            continue;
         }
-        shown = *rows;
-        application.reset();
-        QApplication::processEvents();
-        state.ResumeTiming();
+        const double addedMedian = median(added);
+        std::printf("memory added by the click on %s: %.1f MB at its peak, the whole process %.1f MB (medians; goal: at "
+                    "most %.0f MB added, %s)\n",
+                    label.c_str(), addedMedian, median(peak), memoryGoalMegabytes,
+                    addedMedian <= memoryGoalMegabytes ? "met" : "MISSED");
     }
-    state.counters["rows"] = double(shown);
-}
-// Processor time of all threads, as the scan runs on another; one click per repetition, as each
-// needs a fresh application.
-BENCHMARK(BM_TrashFromClick)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(1);
-
-// The child's work: hold the rows, and with `withView` show them, select them all, scroll to the end
-// and sort by every key. False unless every row was held and, with the view, shown and selected.
-bool peakChild(bool withView) {
-    Scene& shared = scene();
-    if (shared.rows().size() != rowCount) return false;
-    if (!withView) return true;
-    auto view = shared.show();
-    view->toggleSelectAll();
-    view->list().scrollToBottom();
-    QApplication::processEvents();
-    for (const auto key : leftover_sort::allKeys) {
-        view->chooseSortKey(key);
-        QApplication::processEvents();
-    }
-    const auto& shown = view->list().listModel();
-    return std::size_t(shown.rowCount()) == rowCount && view->selection().selectedIDs.size() == rowCount;
-}
-
-double peakMegabytes(bool withView) {
-    return childPeakMegabytes({"LeftoversViewBenchmark", peakChildFlag, withView ? "view" : "rows"});
 }
 
 }  // namespace
 }  // namespace corvanta
 
 int main(int argc, char** argv) {
+    using namespace corvanta;
+    if (argc == 4 && std::string_view(argv[1]) == clickChildFlag) {
+        ::setenv("HOME", argv[2], 1);
+        ::setenv("QT_QPA_PLATFORM", argv[3], 1);
+        QApplication application(argc, argv);
+        return clickChild() ? 0 : 1;
+    }
+    // The clicks draw on X as a user's do; the views measured in this process stay offscreen unless told.
+    const BenchDisplay display;
+    clickPlatform() = display.platform();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    if (argc == 3 && std::string_view(argv[1]) == corvanta::peakChildFlag) {
-        if (!corvanta::peakChild(std::string_view(argv[2]) == "view")) return 1;
-        std::printf("%ld\n", corvanta::ownPeakKilobytes());
-        return 0;
-    }
-    if (!corvanta::initializeMeasuring(argc, argv)) return 1;
-    corvanta::RatioReporter reporter;
-    reporter.run({{"BM_OpenTrashView", "BM_ArrangedPositions"}});
-    std::printf("rows: %zu\n", corvanta::rowCount);
-    reporter.printTime("BM_TrashFromClick", corvanta::clickToListGoalMilliseconds);
-    reporter.printRatio("BM_OpenTrashView", "BM_ArrangedPositions", corvanta::openToArrangementGoal);
-    const double rowsOnly = corvanta::peakMegabytes(false);
-    const double withView = corvanta::peakMegabytes(true);
-    if (rowsOnly < 0 || withView < 0) {
-        std::printf("peak memory: a measuring process failed (goal: at most %.0f MB, MISSED)\n",
-                    corvanta::memoryGoalMegabytes);
-        benchmark::Shutdown();
-        return 1;
-    }
-    const double added = withView - rowsOnly;
-    std::printf("peak memory: rows only %.1f MB, with the view %.1f MB; the view adds %.1f MB (goal: at most %.0f MB, %s)\n",
-                rowsOnly, withView, added, corvanta::memoryGoalMegabytes,
-                added <= corvanta::memoryGoalMegabytes ? "met" : "MISSED");
+    if (!initializeMeasuring(argc, argv)) return 1;
+    // Line by line, so that the figures show before the generated trees are removed at exit.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    registerClicks();
+    RatioReporter reporter;
+    reporter.run(comparedPairs());
+    std::printf("rows: %zu\n", rowCount);
+    reporter.printRatio("BM_OpenTrashView", "BM_ArrangedPositions", openToArrangementGoal);
+    printClicks(display.description());
     benchmark::Shutdown();
     return 0;
 }

@@ -1,18 +1,20 @@
-// Launches the whole application offscreen, each launch a fresh process, over homes of 13, 500 and
-// 1,000 applications, each with an .icns icon, and times it from the launch until the window is
-// drawn and idle: the model started, the real discovery done, the sidebar filled, the icons of the
-// rows on screen loaded and drawn. The homes take turns, back to back, in each of 11 rounds. Prints
-// the medians of wall-clock and processor time against the goal (1,000 applications drawn and idle
-// within 0.8 s), and what each added application costs: the difference between the homes of 1,000
-// and 13 applications within a round, per added application, against its goal.
+// Launches the whole application, each launch a fresh process, over homes of 13, 500 and 1,000
+// applications, each with an .icns icon, and times it from the launch until the window is drawn and
+// idle: the model started, the real discovery done, the sidebar filled, the icons of the rows on
+// screen loaded and drawn. Beside them the same program launches a bare Qt window and times it until
+// drawn: what any Qt program pays to start, connect to the display and show a window. The launches
+// take turns, back to back, in each of 11 rounds, on X when a display is there (an Xvfb started for
+// the run when none is; QT_QPA_PLATFORM overrides), and the program says which platform it used.
+// Prints the medians of wall-clock and processor time against the goal (1,000 applications drawn
+// and idle within 0.8 s), each home's difference from the bare window within a round against its
+// goal, and what each added application costs: the difference between the homes of 1,000 and 13
+// applications within a round, per added application, against its goal.
 #include <QApplication>
 #include <QListView>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,8 +22,11 @@
 #include <vector>
 
 #include "app/views/icons/AppIconLoader.h"
+#include "bench/Clocks.h"
+#include "bench/EventWait.h"
 #include "bench/SelfProcess.h"
 #include "bench/WholeApplication.h"
+#include "bench/XDisplay.h"
 #include "testing/BundleBuilder.h"
 #include "testing/IcnsWriter.h"
 #include "testing/TemporaryFolder.h"
@@ -35,7 +40,10 @@ constexpr double goalSeconds = 0.8;
 // Each application adds a bundle to discover (a folder listed, an Info.plist read), a sidebar row
 // and, for the rows on screen, an icon: 1,000 of them may add at most 0.3 s to the start-up.
 constexpr double perApplicationGoalMilliseconds = 0.3;
+// The application's own start-up beyond what a bare Qt window costs: at most 0.1 s for every home.
+constexpr double overBareWindowGoalMilliseconds = 100;
 constexpr const char* launchFlag = "--launch";
+constexpr const char* bareWindowFlag = "--bare-window";
 
 // Fills `home`'s Applications folder with `count` application bundles, each with an icon.
 void addApplications(const std::string& home, std::size_t count) {
@@ -53,15 +61,16 @@ void addApplications(const std::string& home, std::size_t count) {
     }
 }
 
-double nanosecondsOf(clockid_t clock) {
-    timespec now{};
-    ::clock_gettime(clock, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+// Prints the monotonic clock and the process's processor time (milliseconds) and the icons it read,
+// then ends without tearing down.
+[[noreturn]] void reportDrawn(int iconsRead) {
+    std::printf("%.3f %.3f %d\n", millisecondsOf(CLOCK_MONOTONIC), millisecondsOf(CLOCK_PROCESS_CPUTIME_ID), iconsRead);
+    std::fflush(stdout);
+    std::_Exit(0);
 }
 
-// The launched process: builds and shows the whole application over $HOME and waits until the
-// window is drawn, has every visible row's icon drawn and has no work left; then prints the
-// monotonic clock, its processor time and the icons it read, and ends without tearing down.
+// The launched process: builds and shows the whole application over $HOME and waits, sleeping
+// between events, until the window is drawn, has every visible row's icon drawn and has no work left.
 [[noreturn]] void launch(std::size_t applications, int argc, char** argv) {
     QApplication qtApplication(argc, argv);
     WholeApplication whole;
@@ -73,16 +82,27 @@ double nanosecondsOf(clockid_t clock) {
         ++loaded;
         paintsAtLastLoad = painted.paints;
     });
-    while (true) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        const bool filled = whole.sidebar().rows().applications().size() >= applications && !whole.model().isWorking();
-        const bool iconsIn = loaded > 0 && loaded == whole.root().icons().requested();
-        if (filled && iconsIn && painted.paints > paintsAtLastLoad) break;
-    }
-    std::printf("%.0f %.0f %d\n", nanosecondsOf(CLOCK_MONOTONIC), nanosecondsOf(CLOCK_PROCESS_CPUTIME_ID),
-                whole.root().icons().requested());
-    std::fflush(stdout);
-    std::_Exit(0);
+    const bool idle = waitUntil(
+        [&] {
+            const bool filled = whole.sidebar().rows().applications().size() >= applications && !whole.model().isWorking();
+            const bool iconsIn = loaded > 0 && loaded == whole.root().icons().requested();
+            return filled && iconsIn && painted.paints > paintsAtLastLoad;
+        },
+        std::chrono::minutes(1));
+    if (!idle) std::_Exit(1);
+    reportDrawn(whole.root().icons().requested());
+}
+
+// The launched process of the baseline: a bare window of the main window's size, shown until drawn.
+[[noreturn]] void launchBareWindow(int argc, char** argv) {
+    QApplication qtApplication(argc, argv);
+    QWidget window;
+    PaintCounter painted;
+    window.installEventFilter(&painted);
+    window.resize(1180, 760);
+    window.show();
+    if (!waitUntil([&] { return painted.paints > 0; }, std::chrono::minutes(1))) std::_Exit(1);
+    reportDrawn(0);
 }
 
 struct Launch {
@@ -91,68 +111,81 @@ struct Launch {
     int iconsRead;
 };
 
-std::optional<Launch> timeLaunch(const std::string& home, std::size_t applications) {
+// Launches this program with `arguments` over `home` and times it until it reports itself drawn.
+std::optional<Launch> timeLaunch(const std::string& home, const std::vector<std::string>& arguments) {
     ::setenv("HOME", home.c_str(), 1);
-    const double start = nanosecondsOf(CLOCK_MONOTONIC);
-    const auto output = outputOfSelf({"StartupBenchmark", launchFlag, std::to_string(applications)});
+    const double start = millisecondsOf(CLOCK_MONOTONIC);
+    const auto output = outputOfSelf(arguments);
     if (!output) return std::nullopt;
     std::istringstream fields(*output);
     double drawn = 0;
     double processor = 0;
     int icons = 0;
     if (!(fields >> drawn >> processor >> icons)) return std::nullopt;
-    return Launch{(drawn - start) / 1e9, processor / 1e9, icons};
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return Launch{(drawn - start) / 1e3, processor / 1e3, icons};
 }
 
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
-int measure() {
+int measure(const std::string& platform) {
+    std::printf("platform: %s\n", platform.c_str());
     // A home per size, with its applications and its user's preferences from an earlier launch
-    // (onboarding done).
+    // (onboarding done); the bare window's launches run over the first.
     std::vector<TemporaryFolder> homes(std::size(homeSizes));
     for (std::size_t index = 0; index < homes.size(); ++index) {
         addApplications(homes[index].path(), homeSizes[index]);
         ::setenv("HOME", homes[index].path().c_str(), 1);
         WholeApplication::markOnboarded();
     }
-    std::vector<std::vector<double>> wall(homes.size());
-    std::vector<std::vector<double>> processor(homes.size());
+    // The launches of a round: the homes, then the bare window.
+    const std::size_t bare = homes.size();
+    const std::size_t launchCount = homes.size() + 1;
+    std::vector<std::vector<double>> wall(launchCount);
+    std::vector<std::vector<double>> processor(launchCount);
+    std::vector<std::vector<double>> overBare(homes.size());
     std::vector<double> addedWall;
     std::vector<double> addedProcessor;
-    std::vector<int> icons(homes.size());
+    std::vector<int> icons(launchCount);
     const std::size_t few = 0;
     const std::size_t many = homes.size() - 1;
     const double added = double(homeSizes[many] - homeSizes[few]);
     for (int round = 0; round < rounds; ++round) {
         std::printf("round %2d:", round + 1);
-        std::vector<Launch> launches(homes.size());
-        // Alternate the order so that neither end of the difference always runs first.
-        for (std::size_t step = 0; step < homes.size(); ++step) {
-            const std::size_t index = round % 2 == 0 ? step : homes.size() - 1 - step;
-            const auto launched = timeLaunch(homes[index].path(), homeSizes[index]);
+        std::vector<Launch> launches(launchCount);
+        // Alternate the order so that neither end of a difference always runs first.
+        for (std::size_t step = 0; step < launchCount; ++step) {
+            const std::size_t index = round % 2 == 0 ? step : launchCount - 1 - step;
+            const auto launched =
+                index == bare ? timeLaunch(homes[few].path(), {"StartupBenchmark", bareWindowFlag})
+                              : timeLaunch(homes[index].path(),
+                                           {"StartupBenchmark", launchFlag, std::to_string(homeSizes[index])});
             if (!launched) {
-                std::printf("\na launch over %zu applications failed\n", homeSizes[index]);
+                if (index == bare)
+                    std::printf("\nthe launch of the bare window failed\n");
+                else
+                    std::printf("\na launch over %zu applications failed\n", homeSizes[index]);
                 return 1;
             }
             launches[index] = *launched;
         }
-        for (std::size_t index = 0; index < homes.size(); ++index) {
+        for (std::size_t index = 0; index < launchCount; ++index) {
             wall[index].push_back(launches[index].seconds);
             processor[index].push_back(launches[index].processorSeconds);
             icons[index] = launches[index].iconsRead;
-            std::printf("  %zu applications %.3f s (CPU %.3f s)", homeSizes[index], launches[index].seconds,
-                        launches[index].processorSeconds);
+            if (index == bare)
+                std::printf("  bare window %.3f s (CPU %.3f s)", launches[index].seconds, launches[index].processorSeconds);
+            else
+                std::printf("  %zu applications %.3f s (CPU %.3f s)", homeSizes[index], launches[index].seconds,
+                            launches[index].processorSeconds);
         }
+        for (std::size_t index = 0; index < homes.size(); ++index)
+            overBare[index].push_back((launches[index].seconds - launches[bare].seconds) * 1e3);
         addedWall.push_back((launches[many].seconds - launches[few].seconds) * 1e3 / added);
         addedProcessor.push_back((launches[many].processorSeconds - launches[few].processorSeconds) * 1e3 / added);
         std::printf("\n");
     }
+    std::printf("bare Qt window drawn: wall %.3f s, CPU %.3f s (median of %d)\n", median(wall[bare]),
+                median(processor[bare]), rounds);
     for (std::size_t index = 0; index < homes.size(); ++index) {
         const double wallMedian = median(wall[index]);
         const double processorMedian = median(processor[index]);
@@ -162,6 +195,9 @@ int measure() {
             std::printf("; goal: at most %.2f s, %s", goalSeconds,
                         verdict(wallMedian <= goalSeconds && processorMedian <= goalSeconds));
         std::printf("); icons read: %d\n", icons[index]);
+        const double overBareMedian = median(overBare[index]);
+        std::printf("    over the bare window: wall %.0f ms (median of %d; goal: at most %.0f ms, %s)\n", overBareMedian,
+                    rounds, overBareWindowGoalMilliseconds, verdict(overBareMedian <= overBareWindowGoalMilliseconds));
     }
     const double perWall = median(addedWall);
     const double perProcessor = median(addedProcessor);
@@ -175,10 +211,14 @@ int measure() {
 }  // namespace corvanta
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 3 && std::string_view(argv[1]) == corvanta::launchFlag)
-        corvanta::launch(std::stoul(argv[2]), argc, argv);
+    using namespace corvanta;
+    if (argc == 3 && std::string_view(argv[1]) == launchFlag) launch(std::stoul(argv[2]), argc, argv);
+    if (argc == 2 && std::string_view(argv[1]) == bareWindowFlag) launchBareWindow(argc, argv);
     // Line by line, so that each round shows as it ends.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    return corvanta::measure();
+    if (const char* forced = std::getenv("QT_QPA_PLATFORM"); forced && *forced)
+        return measure(std::string(forced) + " (QT_QPA_PLATFORM)");
+    const BenchDisplay display;
+    ::setenv("QT_QPA_PLATFORM", display.platform(), 1);
+    return measure(display.description());
 }

@@ -4,8 +4,11 @@
 // two holding 50,000 and 100,000 plain files directly, where the cost of each row weighs most; each
 // with a .DS_Store of their put-back records. In the same run it walks each tree with plain lstat
 // calls (by path, and relative to directory descriptors); prints the ratios of the scan to each walk
-// in processor and wall-clock time, the peak memory of one scan in a child process, and a digest of
-// the rows so that runs of two builds can be compared.
+// in processor and wall-clock time. The repeated scans reuse memory the first one faulted in, so it
+// also times the first scan of a fresh process against the bare walk (relative to descriptors) of
+// the same Trash in another fresh process, back to back in each round, as the first click on the
+// Trash meets it. Prints the peak memory of one scan in a child process, and a digest of the rows so
+// that runs of two builds can be compared.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,12 +21,16 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "bench/Clocks.h"
 #include "bench/GeneratedTrash.h"
 #include "bench/PeakMemory.h"
 #include "bench/RatioReporter.h"
+#include "bench/SelfProcess.h"
+#include "bench/TrashWalk.h"
 #include "kit/trash/LeftoverArranger.h"
 #include "kit/trash/LeftoversScanner.h"
 #include "testing/EngineOutputText.h"
@@ -71,42 +78,38 @@ const GeneratedTrash& generatedTrash(std::size_t shape) {
     return *slot;
 }
 
-// The plain walk: every entry below the folder lstat'ed by its full path, links not followed.
-std::uint64_t plainWalk(const std::string& folder) {
-    std::uint64_t entries = 0;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        const std::string path = folder + "/" + name;
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0) continue;
-        ++entries;
-        if (S_ISDIR(info.st_mode)) entries += plainWalk(path);
-    }
-    ::closedir(dir);
-    return entries;
+// The first scan of a fresh process, as the application's first click on the Trash meets it (the
+// repeated scans above reuse memory the first one faulted in), and the bare walk of the same Trash in
+// a fresh process: the wall-clock and processor time of each, one pair per round.
+struct FirstContact {
+    std::vector<double> scanWall, scanProcessor, walkWall, walkProcessor;
+};
+std::map<std::string, FirstContact> firstContacts;
+
+constexpr const char* firstScanFlag = "--first-scan";
+constexpr const char* firstWalkFlag = "--first-walk";
+
+// The child's side: prints the wall-clock and processor time of one scan (or walk) of the home's Trash.
+int timeFirstContact(bool scan, const std::string& home) {
+    const double processor = millisecondsOf(CLOCK_PROCESS_CPUTIME_ID);
+    const double wall = millisecondsOf(CLOCK_MONOTONIC);
+    const std::size_t found = scan ? showTrashOf(home) : descriptorWalk(home + "/.Trash");
+    std::printf("%.3f %.3f %zu\n", millisecondsOf(CLOCK_MONOTONIC) - wall,
+                millisecondsOf(CLOCK_PROCESS_CPUTIME_ID) - processor, found);
+    return found > 0 ? 0 : 1;
 }
 
-// The same walk relative to directory descriptors (fstatat), as the scan itself measures folders.
-std::uint64_t descriptorWalk(int parent, const char* name) {
-    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (dir == nullptr) {
-        if (fd >= 0) ::close(fd);
-        return 0;
-    }
-    std::uint64_t entries = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::string_view(entry->d_name) == "." || std::string_view(entry->d_name) == "..") continue;
-        struct stat info {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        ++entries;
-        if (S_ISDIR(info.st_mode)) entries += descriptorWalk(::dirfd(dir), entry->d_name);
-    }
-    ::closedir(dir);
-    return entries;
+// Times one scan (or walk) in a fresh process into `wall` and `processor`; false when it failed.
+bool firstContactInFreshProcess(bool scan, const std::string& home, std::vector<double>& wall,
+                                std::vector<double>& processor) {
+    const auto output = outputOfSelf({"TrashScanBenchmark", scan ? firstScanFlag : firstWalkFlag, home});
+    std::istringstream fields(output.value_or(""));
+    double wallMilliseconds = 0;
+    double processorMilliseconds = 0;
+    if (!(fields >> wallMilliseconds >> processorMilliseconds)) return false;
+    wall.push_back(wallMilliseconds);
+    processor.push_back(processorMilliseconds);
+    return true;
 }
 
 void registerBenchmarks() {
@@ -118,8 +121,18 @@ void registerBenchmarks() {
         })->Unit(benchmark::kMillisecond)->MinTime(1.0);
         benchmark::RegisterBenchmark(("PlainDescriptorWalk" + label).c_str(), [shape](benchmark::State& state) {
             const auto& trash = generatedTrash(shape);
-            for (auto _ : state) benchmark::DoNotOptimize(descriptorWalk(AT_FDCWD, trash.trash().c_str()));
+            for (auto _ : state) benchmark::DoNotOptimize(descriptorWalk(trash.trash()));
         })->Unit(benchmark::kMillisecond)->MinTime(1.0);
+        // Each a fresh process; the times are the child's own, kept for the summary.
+        for (const bool scan : {true, false})
+            benchmark::RegisterBenchmark(((scan ? "FirstScan" : "FirstWalk") + label).c_str(), [shape, scan](benchmark::State& state) {
+                const auto& trash = generatedTrash(shape);
+                FirstContact& times = firstContacts[trashShapes[shape].label];
+                for (auto _ : state)
+                    if (!firstContactInFreshProcess(scan, trash.home(), scan ? times.scanWall : times.walkWall,
+                                                    scan ? times.scanProcessor : times.walkProcessor))
+                        state.SkipWithError("the fresh process failed");
+            })->Unit(benchmark::kMillisecond)->Iterations(1);
         benchmark::RegisterBenchmark(("LeftoversScan" + label).c_str(), [shape](benchmark::State& state) {
             const auto& trash = generatedTrash(shape);
             std::size_t rows = 0;
@@ -147,12 +160,38 @@ std::vector<RatioReporter::Pair> comparedPairs() {
         const std::string label = std::string("/") + trashShapes[shape].label;
         for (const char* baseline : {"PlainLstatWalk", "PlainDescriptorWalk"})
             pairs.push_back({"LeftoversScan" + label, baseline + label});
+        pairs.push_back({"FirstScan" + label, "FirstWalk" + label});
     }
     return pairs;
 }
 
+// "first scan of a fresh process / bare walk: …": the medians of the per-round ratios in both times.
+void printFirstContacts() {
+    for (const auto& [label, times] : firstContacts) {
+        const std::size_t rounds = std::min(times.scanWall.size(), times.walkWall.size());
+        if (rounds == 0) continue;
+        std::vector<double> wallRatios, processorRatios;
+        for (std::size_t round = 0; round < rounds; ++round) {
+            wallRatios.push_back(times.scanWall[round] / times.walkWall[round]);
+            processorRatios.push_back(times.scanProcessor[round] / times.walkProcessor[round]);
+        }
+        const double wall = median(wallRatios);
+        const double processor = median(processorRatios);
+        std::printf("FirstScan/%s / FirstWalk/%s (fresh processes): wall %.2f, CPU %.2f (median of %zu; goal: at most "
+                    "%.2f, %s); scan %.0f ms wall, %.0f ms CPU; bare walk %.0f ms wall, %.0f ms CPU\n",
+                    label.c_str(), label.c_str(), wall, processor, rounds, timeGoal,
+                    wall <= timeGoal && processor <= timeGoal ? "met" : "MISSED", median(times.scanWall),
+                    median(times.scanProcessor), median(times.walkWall), median(times.walkProcessor));
+        std::printf("    each wall:");
+        for (const double ratio : wallRatios) std::printf(" %.2f", ratio);
+        std::printf("\n");
+    }
+}
+
 void printSummary(const RatioReporter& reporter) {
-    for (const auto& pair : comparedPairs()) reporter.printRatio(pair.measured, pair.baseline, timeGoal);
+    for (const auto& pair : comparedPairs())
+        if (!pair.measured.starts_with("FirstScan")) reporter.printRatio(pair.measured, pair.baseline, timeGoal);
+    printFirstContacts();
     for (std::size_t shape = 0; shape < trashShapes.size(); ++shape) {
         const std::string name = std::string("LeftoversScan/") + trashShapes[shape].label;
         if (!reporter.ran(name)) continue;
@@ -171,6 +210,8 @@ void printSummary(const RatioReporter& reporter) {
 int main(int argc, char** argv) {
     // Line by line, so that the figures show before the generated trees are removed at exit.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc == 3 && (std::string_view(argv[1]) == corvanta::firstScanFlag || std::string_view(argv[1]) == corvanta::firstWalkFlag))
+        return corvanta::timeFirstContact(std::string_view(argv[1]) == corvanta::firstScanFlag, argv[2]);
     if (argc == 3 && std::string_view(argv[1]) == corvanta::peakChildFlag) {
         corvanta::showTrashOf(argv[2]);
         std::printf("%ld\n", corvanta::ownPeakKilobytes());

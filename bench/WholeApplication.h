@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QWindow>
 
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "app/views/root/RootText.h"
 #include "app/views/root/RootView.h"
 #include "app/views/sidebar/SidebarView.h"
+#include "bench/EventWait.h"
 #include "platform/foundation/UserDefaults.h"
 #include "shared/Identifiers.h"
 #include "testing/CapturingLogger.h"
@@ -47,11 +49,16 @@ public:
     RootView& root() { return *qobject_cast<RootView*>(application_->window().contentView()); }
     SidebarView& sidebar() { return root().sidebar(); }
 
-    // Handles events until the model has no work left and the sidebar lists what it discovered.
-    void waitUntilIdle() {
-        while (model().isWorking() || sidebar().rows().applications().size() != model().applications().size())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        QApplication::processEvents();
+    // Handles events, sleeping between them, until the window is on screen, the model has no work left
+    // and the sidebar lists what it discovered; false when that does not come within a minute.
+    bool waitUntilIdle() {
+        return waitUntil(
+            [&] {
+                const QWindow* window = application_->window().windowHandle();
+                return window && window->isExposed() && !model().isWorking() &&
+                       sidebar().rows().applications().size() == model().applications().size();
+            },
+            std::chrono::minutes(1));
     }
 
 private:

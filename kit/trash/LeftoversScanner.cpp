@@ -80,34 +80,50 @@ private:
     std::array<Slot, 256> slots_{};
 };
 
-// Appends a row for each item, in item order; the items' names and paths move into the rows.
-void appendRows(std::vector<TrashItem> items, const RecordedParent& putBackParent, const HistoryOriginMap& historyOrigins,
-                const RootOwnership& isRootOwned, const std::string& trashRoot, Date now,
-                const std::string& homeFolder, const Calendar& calendar, std::vector<LeftoverRow>& rows) {
-    rows.reserve(rows.size() + items.size());
-    DaysInTrash days(now, calendar);
-    for (auto& item : items) {
+// Makes the rows of one Trash folder, one per item as it comes, each built in its place at the end
+// of `rows`; the item's name and path move into its row.
+class RowMaker {
+public:
+    RowMaker(const RecordedParent& putBackParent, const HistoryOriginMap& historyOrigins, const RootOwnership& isRootOwned,
+             const std::string& trashRoot, Date now, const std::string& homeFolder, const Calendar& calendar,
+             std::vector<LeftoverRow>& rows)
+        : putBackParent_(putBackParent),
+          historyOrigins_(historyOrigins),
+          isRootOwned_(isRootOwned),
+          trashRoot_(trashRoot),
+          homeFolder_(homeFolder),
+          days_(now, calendar),
+          rows_(rows) {}
+
+    void add(TrashItem&& item) {
         const TrashCategory category = Categorizer::categorize(item.name, item.isDirectory, item.isSymlink);
-        auto parent = recordedParent(item, putBackParent, historyOrigins);
+        auto parent = recordedParent(item, putBackParent_, historyOrigins_);
         const auto folder = parent ? std::optional<std::string_view>(parent->str()) : std::nullopt;
-        const auto daysInTrash = item.dateTrashed ? std::optional(days.of(*item.dateTrashed)) : std::nullopt;
-        TriageResult triage = ConfidenceScorer::triage(category, folder, daysInTrash, homeFolder);
-        const bool rootOwned = isRootOwned(item);
-        rows.push_back({
-            .name = std::move(item.name),
-            .path = std::move(item.path),
-            .kindSymbol = std::move(triage.kindSymbol),
-            .kindLabel = std::move(triage.kindLabel),
-            .sizeBytes = item.sizeBytes,
-            .isDirectory = item.isDirectory,
-            .dateTrashed = item.dateTrashed,
-            .originalLocation = originalLocation(std::move(parent), trashRoot),
-            .isRootOwned = rootOwned,
-            .triageLane = triage.lane,
-            .triageReasons = std::move(triage.reasons),
-        });
+        const auto daysInTrash = item.dateTrashed ? std::optional(days_.of(*item.dateTrashed)) : std::nullopt;
+        const TriageResult triage = ConfidenceScorer::triage(category, folder, daysInTrash, homeFolder_);
+        LeftoverRow& row = rows_.emplace_back();
+        row.isRootOwned = isRootOwned_(item);
+        row.name = std::move(item.name);
+        row.path = std::move(item.path);
+        row.kindSymbol = triage.kindSymbol;
+        row.kindLabel = triage.kindLabel;
+        row.sizeBytes = item.sizeBytes;
+        row.isDirectory = item.isDirectory;
+        row.dateTrashed = item.dateTrashed;
+        row.originalLocation = originalLocation(std::move(parent), trashRoot_);
+        row.triageLane = triage.lane;
+        row.triageReasons = triage.reasons;
     }
-}
+
+private:
+    const RecordedParent& putBackParent_;
+    const HistoryOriginMap& historyOrigins_;
+    const RootOwnership& isRootOwned_;
+    const std::string& trashRoot_;
+    const std::string& homeFolder_;
+    DaysInTrash days_;
+    std::vector<LeftoverRow>& rows_;
+};
 
 // Row order from its parts: known sizes first, larger first; then `byName` (negative, zero or
 // positive); then `pathBefore`, the paths compared bytewise.
@@ -176,19 +192,19 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
     if (!homeListed && !TrashLocator::homeTrashAbsent(homeFolder)) return LeftoversScanState::accessDenied();
     LeftoversResult combined;
     for (const auto& root : roots) {
-        TrashScanResult listed = TrashScanner::scan(root.path);
-        if (listed.permissionDenied) {
+        const TrashListing listing(root.path);
+        if (listing.permissionDenied()) {
             if (root.isHome) return LeftoversScanState::accessDenied();
             continue;
         }
         // Only the parents are needed here, which keeps a Trash of many items within bounds.
-        PutBackCollector collector(PutBackCollector::Keeping::parentsOnly, listed.items.size());
+        PutBackCollector collector(PutBackCollector::Keeping::parentsOnly, listing.size());
         auto parents = collectPutBack(root.path, collector) ? collector.takeParents(root.volumeRoot)
                                                             : PutBackParentMap{};
         // The items come in listing order, the parents' order too, so one pass over the parents finds
         // them all (a name out of order would search afresh); each is asked for once and moves into its row.
         auto next = parents.begin();
-        const auto parentOf = [&](const std::string& name) -> std::optional<SharedText> {
+        const RecordedParent parentOf = [&](const std::string& name) -> std::optional<SharedText> {
             if (next != parents.begin() && name < std::prev(next)->first)
                 next = std::lower_bound(parents.begin(), parents.end(), name,
                                         [](const auto& parent, const std::string& key) { return parent.first < key; });
@@ -196,9 +212,14 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
             if (next == parents.end() || next->first != name) return std::nullopt;
             return std::move((next++)->second);
         };
-        const auto isRootOwned = [user](const TrashItem& item) { return item.owner && isSystemOwned(*item.owner, user); };
-        appendRows(std::move(listed.items), parentOf, root.isHome ? historyOrigins : HistoryOriginMap{}, isRootOwned,
-                   root.path, now, homeFolder, calendar, combined.rows);
+        const RootOwnership isRootOwned = [user](const TrashItem& item) {
+            return item.owner && isSystemOwned(*item.owner, user);
+        };
+        const HistoryOriginMap none;
+        combined.rows.reserve(combined.rows.size() + listing.size());
+        RowMaker rows(parentOf, root.isHome ? historyOrigins : none, isRootOwned, root.path, now, homeFolder, calendar,
+                      combined.rows);
+        listing.examine({}, [&](TrashItem&& item) { rows.add(std::move(item)); });
     }
     sortRows(combined.rows);
     return LeftoversScanState::scanned(std::move(combined));
@@ -216,16 +237,18 @@ LeftoversResult LeftoversScanner::assemble(const std::vector<TrashItem>& items, 
                                            Date now, const std::string& homeFolder, const Calendar& calendar,
                                            uid_t user) {
     LeftoversResult result;
-    const auto isRootOwned = [&](const TrashItem& item) {
+    const RootOwnership isRootOwned = [&](const TrashItem& item) {
         const auto owner = owners.find(item.path);
         return owner != owners.end() && isSystemOwned(owner->second, user);
     };
-    const auto parentOf = [&](const std::string& name) -> std::optional<SharedText> {
+    const RecordedParent parentOf = [&](const std::string& name) -> std::optional<SharedText> {
         const auto found = putBack.find(name);
         if (found == putBack.end()) return std::nullopt;
         return found->second.originalParent;
     };
-    appendRows(items, parentOf, historyOrigins, isRootOwned, trashRoot, now, homeFolder, calendar, result.rows);
+    result.rows.reserve(items.size());
+    RowMaker rows(parentOf, historyOrigins, isRootOwned, trashRoot, now, homeFolder, calendar, result.rows);
+    for (const TrashItem& item : items) rows.add(TrashItem(item));
     sortRows(result.rows);
     return result;
 }

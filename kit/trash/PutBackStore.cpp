@@ -29,6 +29,8 @@ void PutBackCollector::add(DSRecord&& record) {
 }
 
 SharedText PutBackCollector::rawParentText(std::string text) {
+    // Items trashed together follow one another and share their folder: the last text is tried first.
+    if (!rawParents_.empty() && rawParents_.back().second.str() == text) return rawParents_.back().second;
     if (const auto held = rawTexts_.find(text); held != rawTexts_.end()) return held->second;
     const SharedText shared(text);
     rawTexts_.emplace(std::move(text), shared);
@@ -69,13 +71,21 @@ PutBackMap PutBackCollector::take(const std::string& volumeRoot) {
 
 PutBackParentMap PutBackCollector::takeParents(const std::string& volumeRoot) {
     settleRawParents();
-    // Each distinct folder is resolved once, and its text shared by all of its items.
-    std::unordered_map<std::string, SharedText> resolved;
+    // Each distinct folder is resolved once, and its text shared by all of its items. A raw text is
+    // held once (rawParentText), so it is known by its address, and neighbours mostly share it.
+    std::unordered_map<const std::string*, SharedText> resolved;
+    const std::string* lastRaw = nullptr;
+    std::optional<SharedText> lastResolved;
     for (auto& [name, parent] : rawParents_) {
-        auto folder = resolved.find(parent);
-        if (folder == resolved.end())
-            folder = resolved.emplace(parent, PutBackStore::normalizeParent(parent, volumeRoot)).first;
-        parent = folder->second;
+        const std::string* raw = &parent.str();
+        if (raw != lastRaw) {
+            auto folder = resolved.find(raw);
+            if (folder == resolved.end())
+                folder = resolved.emplace(raw, PutBackStore::normalizeParent(parent, volumeRoot)).first;
+            lastRaw = raw;
+            lastResolved = folder->second;
+        }
+        parent = *lastResolved;
     }
     rawTexts_.clear();
     originalNames_.clear();

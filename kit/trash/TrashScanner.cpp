@@ -79,7 +79,7 @@ private:
 };
 
 // Made at its exact size: one allocation, and no spare room kept in each of many items.
-std::string childPath(const std::string& folder, const std::string& name) {
+std::string childPath(const std::string& folder, std::string_view name) {
     std::string path;
     path.reserve(folder.size() + 1 + name.size());
     path.append(folder).append(1, '/').append(name);
@@ -87,13 +87,14 @@ std::string childPath(const std::string& folder, const std::string& name) {
 }
 
 // The item `name` of the open Trash folder at `trashFolder`, examined relative to its descriptor.
-TrashItem makeItem(int trashFd, const std::string& trashFolder, std::string name,
+// `name` is followed by a zero byte.
+TrashItem makeItem(int trashFd, const std::string& trashFolder, std::string_view name,
                    const CloudContentProbe& notDownloaded, FolderMeasurer& measurer) {
     TrashItem item;
     item.path = childPath(trashFolder, name);
-    item.name = std::move(name);
+    item.name = name;
     struct stat info {};
-    if (::fstatat(trashFd, item.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return item;
+    if (::fstatat(trashFd, name.data(), &info, AT_SYMLINK_NOFOLLOW) != 0) return item;
     item.dateTrashed = changeTime(info);
     item.owner = info.st_uid;
     item.isSymlink = S_ISLNK(info.st_mode);
@@ -107,7 +108,7 @@ TrashItem makeItem(int trashFd, const std::string& trashFolder, std::string name
         item.sizeBytes = allocatedBytes(info);
         return item;
     }
-    UniqueFd folder(::openat(trashFd, item.name.c_str(), directoryOpenFlags));
+    UniqueFd folder(::openat(trashFd, name.data(), directoryOpenFlags));
     if (!folder) {
         if (allocatedBytes(info) >= 1) item.sizeBytes = allocatedBytes(info);
         return item;
@@ -119,23 +120,40 @@ TrashItem makeItem(int trashFd, const std::string& trashFolder, std::string name
 
 }  // namespace
 
-TrashScanResult TrashScanner::scan(const std::string& trashFolder, const CloudContentProbe& notDownloaded) {
+TrashListing::TrashListing(const std::string& trashFolder) : folder_(trashFolder) {
     UniqueFd fd(::open(trashFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd) return {{}, isPermissionError(Errno{errno})};
-    const DirStream folder = DirStream::fromFd(std::move(fd));
-    if (!folder) return {{}, isPermissionError(Errno{errno})};
-    auto names = listDirectory(folder);
-    if (!names) return {{}, isPermissionError(names.error())};
-    TrashScanResult result;
-    result.items.reserve(names.value().size());
-    FolderMeasurer measurer;
-    for (auto& name : names.value())
-        if (name != skippedName)
-            result.items.push_back(
-                makeItem(::dirfd(folder.get()), trashFolder, std::move(name), notDownloaded, measurer));
-    return result;
+    if (!fd) {
+        permissionDenied_ = TrashScanner::isPermissionError(Errno{errno});
+        return;
+    }
+    stream_ = DirStream::fromFd(std::move(fd));
+    if (!stream_) {
+        permissionDenied_ = TrashScanner::isPermissionError(Errno{errno});
+        return;
+    }
+    auto names = listNames(stream_);
+    if (!names) {
+        permissionDenied_ = TrashScanner::isPermissionError(names.error());
+        return;
+    }
+    names_ = std::move(names).value();
 }
 
+void TrashListing::examine(const CloudContentProbe& notDownloaded, const std::function<void(TrashItem&&)>& onItem) const {
+    if (!stream_) return;
+    FolderMeasurer measurer;
+    for (std::size_t index = 0; index < names_.size(); ++index)
+        if (const std::string_view name = names_.name(index); name != TrashScanner::skippedName)
+            onItem(makeItem(::dirfd(stream_.get()), folder_, name, notDownloaded, measurer));
+}
+
+TrashScanResult TrashScanner::scan(const std::string& trashFolder, const CloudContentProbe& notDownloaded) {
+    const TrashListing listing(trashFolder);
+    TrashScanResult result{{}, listing.permissionDenied()};
+    result.items.reserve(listing.size());
+    listing.examine(notDownloaded, [&](TrashItem&& item) { result.items.push_back(std::move(item)); });
+    return result;
+}
 std::optional<std::int64_t> TrashScanner::directoryAllocatedSize(const std::string& directory, std::int64_t base,
                                                                  const CloudContentProbe& notDownloaded,
                                                                  std::size_t limit) {

@@ -6,9 +6,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/Date.h"
+#include "platform/foundation/DirectoryListing.h"
 #include "platform/foundation/FileIO.h"
 
 namespace corvanta {
@@ -37,6 +39,27 @@ struct TrashScanResult {
 // Answers whether the item at a path is a cloud item whose content is not downloaded. Nothing is on
 // Linux, so the scan's default is an empty function; tests pass their own.
 using CloudContentProbe = std::function<bool(const std::string& path)>;
+
+// The top level of one Trash folder, listed and held open, its items not yet examined: a scan that
+// makes a row of each item knows their number before it builds the first. Reads only.
+class TrashListing {
+public:
+    // Lists the folder; an unlistable one has no items, with permissionDenied() set for a permission error.
+    explicit TrashListing(const std::string& trashFolder);
+
+    bool permissionDenied() const { return permissionDenied_; }
+    // The listed entries, ".DS_Store" among them where present: room to make for the items.
+    std::size_t size() const { return names_.size(); }
+    // Examines and measures every entry except ".DS_Store", in listing order, handing each item to
+    // `onItem` as it is made (its name and path are the receiver's to move).
+    void examine(const CloudContentProbe& notDownloaded, const std::function<void(TrashItem&&)>& onItem) const;
+
+private:
+    std::string folder_;
+    DirStream stream_;
+    ListedNames names_;
+    bool permissionDenied_ = false;
+};
 
 // Lists and measures the top level of one Trash folder; reads only.
 struct TrashScanner {

@@ -2,8 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/foundation/UniqueFd.h"
@@ -32,6 +35,26 @@ Result<Done, Errno> readEntries(const DirStream& stream, DirectoryListingOptions
     }
 }
 
+ListedEntry::Kind kindOf(const dirent& entry) {
+    return entry.d_type == DT_DIR       ? ListedEntry::Kind::folder
+           : entry.d_type == DT_UNKNOWN ? ListedEntry::Kind::unknown
+                                        : ListedEntry::Kind::other;
+}
+
+// Room for the names of the open folder `fd`, from its size where the file system reports one: a
+// folder's records hold each name with more than a zero byte, at least twelve bytes each (ext4's
+// smallest), so its size bounds both. Room reserved and never written costs no memory.
+template <typename Entries>
+void reserveForFolder(int fd, std::size_t maxEntries, std::string& bytes, Entries& entries) {
+    constexpr std::uint64_t largestReservation = std::uint64_t{64} << 20;
+    constexpr std::uint64_t smallestRecord = 12;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_size <= 0) return;
+    const std::uint64_t size = std::min(static_cast<std::uint64_t>(info.st_size), largestReservation);
+    bytes.reserve(static_cast<std::size_t>(size));
+    entries.reserve(std::min<std::size_t>(static_cast<std::size_t>(size / smallestRecord), maxEntries));
+}
+
 }  // namespace
 
 Result<std::vector<std::string>, Errno> listDirectory(const std::string& path, DirectoryListingOptions options) {
@@ -43,24 +66,41 @@ Result<std::vector<std::string>, Errno> listDirectory(const std::string& path, D
 }
 
 Result<std::vector<std::string>, Errno> listDirectory(const DirStream& stream, DirectoryListingOptions options) {
+    const auto listed = listNames(stream, options);
+    if (!listed) return fail(listed.error());
     std::vector<std::string> names;
-    const auto read = readEntries(stream, options, [&](const dirent& entry) { names.emplace_back(entry.d_name); });
-    if (!read) return fail(read.error());
-    text::stableSortByBytes(names, [](const std::string& name) -> const std::string& { return name; });
+    names.reserve(listed.value().size());
+    for (std::size_t index = 0; index < listed.value().size(); ++index) names.emplace_back(listed.value().name(index));
     return names;
 }
 
 Result<std::vector<ListedEntry>, Errno> listDirectoryEntries(const DirStream& stream, DirectoryListingOptions options) {
+    const auto listed = listNames(stream, options);
+    if (!listed) return fail(listed.error());
     std::vector<ListedEntry> entries;
+    entries.reserve(listed.value().size());
+    for (std::size_t index = 0; index < listed.value().size(); ++index)
+        entries.push_back({std::string(listed.value().name(index)), listed.value().kind(index)});
+    return entries;
+}
+
+Result<ListedNames, Errno> listNames(const DirStream& stream, DirectoryListingOptions options) {
+    ListedNames listed;
+    reserveForFolder(::dirfd(stream.get()), options.maxEntries, listed.bytes_, listed.entries_);
     const auto read = readEntries(stream, options, [&](const dirent& entry) {
-        const auto kind = entry.d_type == DT_DIR       ? ListedEntry::Kind::folder
-                          : entry.d_type == DT_UNKNOWN ? ListedEntry::Kind::unknown
-                                                       : ListedEntry::Kind::other;
-        entries.push_back({entry.d_name, kind});
+        const std::string_view name = entry.d_name;
+        listed.entries_.push_back({listed.bytes_.size(), static_cast<std::uint32_t>(name.size()), kindOf(entry)});
+        listed.bytes_.append(name).push_back('\0');
     });
     if (!read) return fail(read.error());
-    text::stableSortByBytes(entries, [](const ListedEntry& entry) -> const std::string& { return entry.name; });
-    return entries;
+    std::vector<std::string_view> names;
+    names.reserve(listed.size());
+    for (std::size_t index = 0; index < listed.size(); ++index) names.push_back(listed.name(index));
+    std::vector<ListedNames::Entry> sorted;
+    sorted.reserve(listed.size());
+    for (const std::size_t position : text::byteOrder(names)) sorted.push_back(listed.entries_[position]);
+    listed.entries_ = std::move(sorted);
+    return listed;
 }
 
 std::vector<std::string> visibleEntries(const std::string& path) {

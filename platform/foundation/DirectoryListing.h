@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/FileIO.h"
@@ -32,6 +34,31 @@ struct ListedEntry {
 };
 // The entries of a folder already open, in the order listDirectory gives their names.
 Result<std::vector<ListedEntry>, Errno> listDirectoryEntries(const DirStream& stream, DirectoryListingOptions options = {});
+
+// The entries of a folder held in one buffer, in the order listDirectory gives their names: a
+// folder of many entries costs a few allocations rather than one per name.
+class ListedNames {
+public:
+    std::size_t size() const { return entries_.size(); }
+    // The name at `index`; a zero byte follows it, so that its data() serves as a C string.
+    std::string_view name(std::size_t index) const {
+        return std::string_view(bytes_).substr(entries_[index].start, entries_[index].length);
+    }
+    ListedEntry::Kind kind(std::size_t index) const { return entries_[index].kind; }
+
+private:
+    friend Result<ListedNames, Errno> listNames(const DirStream& stream, DirectoryListingOptions options);
+
+    struct Entry {
+        std::size_t start;  // in bytes_
+        std::uint32_t length;
+        ListedEntry::Kind kind;
+    };
+    std::string bytes_;
+    std::vector<Entry> entries_;
+};
+// The entries of a folder already open, read from where the stream stands to its end.
+Result<ListedNames, Errno> listNames(const DirStream& stream, DirectoryListingOptions options = {});
 // The names of the folder's entries that are not hidden, in the same order; none when it cannot be listed.
 std::vector<std::string> visibleEntries(const std::string& path);
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/text/ByteOrder.h"
@@ -62,24 +63,26 @@ bool collatesAsOneElement(const icu::RuleBasedCollator& collator, char16_t c) {
     return U_SUCCESS(status) && count <= 1;
 }
 
-// Whether the collator joins no ASCII characters into one (a contraction such as Danish "aa")
-// and expands none into several. The root collation does neither (a test holds it to that), so
-// only what the locale tailors is read: enumerating every contraction of the collation instead
-// costs tens of milliseconds, paid by the first sort of every process.
-bool joinsNoAsciiBeyondRoot(const icu::Collator& collator) {
+// Why the collator's order of ASCII texts cannot be a table: an ASCII text that the collator joins
+// into one (a contraction such as Danish "aa") or a character it expands into several; none when
+// there is neither. The root collation has neither (a test holds it to that), so only what the
+// locale tailors is read: enumerating every contraction of the collation instead costs tens of
+// milliseconds, paid by the first sort of every process.
+std::optional<std::string> asciiJoinedBeyondRoot(const icu::Collator& collator) {
     const auto* rules = dynamic_cast<const icu::RuleBasedCollator*>(&collator);
-    if (!rules) return false;
+    if (!rules) return "its collation is not rule-based";
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::UnicodeSet> tailored(rules->getTailoredSet(status));
-    if (U_FAILURE(status) || !tailored) return false;
+    if (U_FAILURE(status) || !tailored) return "its tailored characters cannot be read";
     for (icu::UnicodeSetIterator item(*tailored); item.next();) {
         if (item.isString()) {
-            if (isAsciiText(item.getString())) return false;
+            if (std::string text; isAsciiText(item.getString()))
+                return "its collation joins \"" + item.getString().toUTF8String(text) + "\" into one letter";
         } else if (item.getCodepoint() < 0x80 && !collatesAsOneElement(*rules, static_cast<char16_t>(item.getCodepoint()))) {
-            return false;
+            return std::string("its collation expands \"") + static_cast<char>(item.getCodepoint()) + "\" into several letters";
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 // The collator's order of ASCII texts by a table, where the collator lets one decide it: each ASCII
@@ -89,7 +92,11 @@ bool joinsNoAsciiBeyondRoot(const icu::Collator& collator) {
 // it orders every pair of ASCII texts exactly as the collator does, several times faster.
 class AsciiOrder {
 public:
-    explicit AsciiOrder(const icu::Collator* collator) { valid_ = collator && build(*collator); }
+    explicit AsciiOrder(const icu::Collator* collator) {
+        refusal_ = collator ? build(*collator) : std::optional<std::string>("there is no collator");
+        valid_ = !refusal_;
+    }
+    const std::optional<std::string>& refusal() const { return refusal_; }
 
     bool applies(std::string_view a, std::string_view b) const { return valid_ && isASCII(a) && isASCII(b); }
     bool applies(std::string_view text) const { return valid_ && isASCII(text); }
@@ -124,26 +131,29 @@ public:
     }
 
 private:
-    bool build(const icu::Collator& collator) {
+    // Fills the table; why it cannot be one, or none.
+    std::optional<std::string> build(const icu::Collator& collator) {
         UErrorCode status = U_ZERO_ERROR;
         if (collator.getAttribute(UCOL_NUMERIC_COLLATION, status) != UCOL_OFF ||
             collator.getAttribute(UCOL_ALTERNATE_HANDLING, status) != UCOL_NON_IGNORABLE ||
             collator.getAttribute(UCOL_CASE_LEVEL, status) != UCOL_OFF || U_FAILURE(status))
-            return false;
-        if (!joinsNoAsciiBeyondRoot(collator)) return false;
+            return "its collation orders numbers by value, passes over punctuation or weighs case";
+        if (auto joined = asciiJoinedBeyondRoot(collator)) return joined;
         std::unique_ptr<icu::Collator> primary(collator.clone());
-        if (!primary) return false;
+        if (!primary) return "its collator cannot be copied";
         primary->setStrength(icu::Collator::PRIMARY);
         const auto order = [&](const icu::Collator& by, const icu::UnicodeString& x, const icu::UnicodeString& y) {
             return by.compare(x, y, status);
         };
         const auto single = [](char16_t c) { return icu::UnicodeString(c); };
+        const auto quoted = [](char16_t c) { return std::string("\"") + static_cast<char>(c) + "\""; };
         const icu::UnicodeString empty;
         std::vector<char16_t> characters;
         for (char16_t c = 1; c < 0x80; ++c) {
             const bool ignorable = order(collator, single(c), empty) == UCOL_EQUAL;
             // A character that weighs only beyond the first level would not order by one weight.
-            if (ignorable != (order(*primary, single(c), empty) == UCOL_EQUAL)) return false;
+            if (ignorable != (order(*primary, single(c), empty) == UCOL_EQUAL))
+                return "its collation weighs " + quoted(c) + " only beyond the first level";
             if (!ignorable) characters.push_back(c);
         }
         std::stable_sort(characters.begin(), characters.end(),
@@ -155,17 +165,19 @@ private:
                 index > 0 && order(collator, single(characters[index - 1]), single(c)) == UCOL_EQUAL;
             // Characters told apart only beyond the first level would decide before later characters do.
             if (index > 0 && !sameAsPrevious && order(*primary, single(characters[index - 1]), single(c)) == UCOL_EQUAL)
-                return false;
+                return "its collation tells " + quoted(characters[index - 1]) + " and " + quoted(c) +
+                       " apart only beyond the first level";
             if (!sameAsPrevious) ++weight;
             weights_[c] = weight;
         }
-        if (U_FAILURE(status)) return false;
+        if (U_FAILURE(status)) return "its collator failed to compare letters";
         weights_[0] = 0;
-        return true;
+        return std::nullopt;
     }
 
     std::array<std::uint8_t, 128> weights_{};
     bool valid_ = false;
+    std::optional<std::string> refusal_;
 };
 
 std::weak_ordering compareWith(icu::Collator* collator, const AsciiOrder& ascii, std::string_view a,
@@ -236,6 +248,11 @@ void appendSortKey(std::string& bytes, std::string_view text) {
 
 std::weak_ordering localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
     return compareWith(userCollator(), userAsciiOrder(), a, b);
+}
+
+std::optional<std::string> asciiOrderRefusal() {
+    if (!userCollator()) return "there is no collator";
+    return userAsciiOrder().refusal();
 }
 
 std::string localizedCaseInsensitiveSortKey(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <compare>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,10 @@ std::weak_ordering localizedCaseInsensitiveCompare(std::string_view a, std::stri
 
 // The same comparison against an explicit locale name ("de", "sv_SE", "" for root), for tests.
 std::weak_ordering localizedCaseInsensitiveCompare(std::string_view a, std::string_view b, const char* localeName);
+
+// Why ASCII names are not ordered by the quick table read from the user's collation (it would not
+// order them as the collation does), in words; none when they are.
+std::optional<std::string> asciiOrderRefusal();
 
 // A key whose byte order (std::string's <) is the order of the comparison above, so that a list
 // sorted by many comparisons turns each name into a key once.

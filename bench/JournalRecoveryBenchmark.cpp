@@ -103,7 +103,7 @@ Starts withJunk;
 void run(benchmark::State& state, bool junk, Starts& starts) {
     for (auto _ : state) {
         ModelTestBench bench;
-        bench.defaults->setBool(RootText::onboardedKey, true);
+        bench.defaults->setBool(AppModel::onboardedKey, true);
         if (junk) {
             makeJunkJournals(bench.supportFolder());
             makeKilledRemoval(bench);

@@ -36,7 +36,7 @@ class WholeApplication {
 public:
     // Stores in the preferences of the home in $HOME that its user has been through onboarding.
     static void markOnboarded() {
-        PlistFileUserDefaults(PlistFileUserDefaults::preferencesPath(cvAppBundleIdentifier)).setBool(RootText::onboardedKey, true);
+        PlistFileUserDefaults(PlistFileUserDefaults::preferencesPath(cvAppBundleIdentifier)).setBool(AppModel::onboardedKey, true);
     }
 
     WholeApplication()

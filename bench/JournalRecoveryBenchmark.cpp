@@ -80,7 +80,7 @@ Start startUp(const ModelTestBench& bench, std::size_t records) {
     view.resize(1180, 760);
     view.show();
     Start start;
-    while (painted.paints == 0 || model->historyStore().records().size() < records) {
+    while (painted.paints == 0 || model->historyRecords().size() < records) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
         if (painted.paints > 0 && start.drawnSeconds == 0) start.drawnSeconds = double(timer.nsecsElapsed()) / 1e9;
         if (timer.elapsed() > 60'000) std::abort();

@@ -11,10 +11,6 @@ namespace {
 
 AppModel* sharedModel = nullptr;
 
-std::shared_ptr<HistoryStore> historyStoreOrDefault(std::shared_ptr<HistoryStore> store) {
-    return store ? std::move(store) : std::make_shared<HistoryStore>();
-}
-
 }  // namespace
 
 AppModel::AppModel(Dependencies dependencies, ModelEnvironment environment)
@@ -25,7 +21,10 @@ AppModel::AppModel(Dependencies dependencies, ModelEnvironment environment)
       leftoverCheckNotifier_(std::move(dependencies.leftoverCheckNotifier)),
       leftoverCheckScanOverride_(std::move(dependencies.leftoverCheckScan)),
       orphanScanOverride_(std::move(dependencies.orphanScan)),
-      historyStore_(historyStoreOrDefault(std::move(dependencies.historyStore))),
+      history_(std::make_unique<HistoryWorker>(
+          environment_.executor, dependencies.historyURL.value_or(HistoryStore::defaultHistoryURL()),
+          dependencies.historyLockWait,
+          [this](HistoryWorker::State state, int failuresInARow) { applyHistoryState(std::move(state), failuresInARow); })),
       backgroundServiceController_(*environment_.commandRunner),
       homebrewInspector_(*environment_.commandRunner, environment_.brewPaths),
       removalRunner_(std::move(dependencies.removalRunner)),
@@ -43,10 +42,6 @@ AppModel::AppModel(Dependencies dependencies, ModelEnvironment environment)
     selfMovedApps = sentinelState.selfMoves;
     recentlyOfferedBundleIDs = sentinelState.recentlyOfferedBundleIDs;
 
-    historyStore_->setObserver(whileAlive([this](const std::vector<UninstallRecord>&) {
-        finishJournalsOfSavedRecords();
-        objectWillChange_.announce();
-    }));
     recoverRemovalJournals();
     // A review held back by an open confirmation or a running removal waits for the change that
     // ends the hold.
@@ -90,7 +85,7 @@ void AppModel::endFlow() {
 // Removals cut short by a killed process left their journals: each becomes an ordinary record of
 // what reached the Trash, read off the main thread.
 void AppModel::recoverRemovalJournals() {
-    const std::string folder = paths::deletingLastPathComponent(historyStore_->fileURL().path);
+    const std::string folder = paths::deletingLastPathComponent(historyFileURL().path);
     if (!JournalRecovery::anyLeft(folder)) return;
     environment_.executor->runDetached(
         TaskPriority::utility,
@@ -106,14 +101,15 @@ void AppModel::recoverRemovalJournals() {
         whileAlive([this](std::vector<JournalRecovery::Recovered> recovered) {
             for (auto& each : recovered) {
                 // A record saved before the process died is not added again.
-                (void)historyStore_->append(std::move(each.record));
-                keepJournalUntilSaved(std::move(each.journal));
+                appendToHistory(std::move(each.record), whileAlive([this, journal = std::move(each.journal)](bool) {
+                                    keepJournalUntilSaved(journal);
+                                }));
             }
         }));
 }
 
 void AppModel::keepJournalUntilSaved(std::shared_ptr<RemovalJournal> journal) {
-    if (historyStore_->isUnsaved(journal->recordID())) {
+    if (historyRecordUnsaved(journal->recordID())) {
         unsavedJournals_.push_back(std::move(journal));
         return;
     }
@@ -122,7 +118,7 @@ void AppModel::keepJournalUntilSaved(std::shared_ptr<RemovalJournal> journal) {
 
 void AppModel::finishJournalsOfSavedRecords() {
     std::erase_if(unsavedJournals_, [this](const std::shared_ptr<RemovalJournal>& journal) {
-        if (historyStore_->isUnsaved(journal->recordID())) return false;
+        if (historyRecordUnsaved(journal->recordID())) return false;
         journal->finish();
         return true;
     });

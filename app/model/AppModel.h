@@ -15,6 +15,7 @@
 #include "app/model/ChangeAnnouncer.h"
 #include "app/model/DeleteResult.h"
 #include "app/model/HelperReadiness.h"
+#include "app/model/HistoryWorker.h"
 #include "app/model/HomebrewReconcileOffer.h"
 #include "app/model/LeftoverCheckNotifying.h"
 #include "app/model/LeftoverCheckRunner.h"
@@ -76,8 +77,8 @@ public:
                                                           const std::set<std::string>& suppressedLabels)>;
 
     // What the initialiser takes, in its order. The managers and movers must be given (the
-    // application passes its shared instances); an absent history store becomes the store at its
-    // default location; the three steps are kept as given (empty: the built-in step runs).
+    // application passes its shared instances); an absent history file is the one at its default
+    // location; the three steps are kept as given (empty: the built-in step runs).
     struct Dependencies {
         RemovalRunner removalRunner;
         std::shared_ptr<AdminRequiredRemoving> elevatedMover{};
@@ -88,7 +89,8 @@ public:
         SentinelSharedStore sentinelSharedStore{};
         std::uint64_t settleNanoseconds = 750'000'000;
         std::uint64_t followUpNanoseconds = 20'000'000'000;
-        std::shared_ptr<HistoryStore> historyStore{};
+        std::optional<FileURL> historyURL{};
+        std::chrono::milliseconds historyLockWait = HistoryStore::defaultLockWait;
         FollowUpRescanStep followUpRescan{};
         std::shared_ptr<BackgroundAgentLifecycle> leftoverCheckJob{};
         LeftoverCheckStore leftoverCheckStore{};
@@ -381,6 +383,22 @@ public:
     void scanLeftovers();
     void showLeftoversStatus();
     void showHistoryStatus();
+
+    // The uninstall history, as last read or written off the main thread, newest first.
+    const std::vector<UninstallRecord>& historyRecords() const { return *historyState_.records; }
+    // The same list, shared: a view that keeps it sees a change as a different list.
+    std::shared_ptr<const std::vector<UninstallRecord>> sharedHistoryRecords() const { return historyState_.records; }
+    // The history file existed but did not decode: it is kept aside, never overwritten.
+    bool historyFileUnreadable() const { return historyState_.foundUnreadableFile; }
+    const FileURL& historyFileURL() const { return history_->fileURL(); }
+    // Removes the record from the history; the status line follows once the file is written.
+    void deleteHistoryRecord(const std::string& id);
+    // Removes every record the history shows now; records added meanwhile stay.
+    void clearHistory();
+    // The status line while the history file stays busy or out of reach, and once it is written again.
+    static constexpr const char* historyRetryingStatus =
+        "The uninstall history file is busy or out of reach. Corvanta keeps trying; nothing recorded is lost.";
+    static constexpr const char* historyWrittenAgainStatus = "The uninstall history file is up to date again.";
     // Keeps the rows that know where they came from and opens the dialog when any is left.
     void requestPutBack(const std::vector<LeftoverRow>& rows);
     std::string putBackConfirmationMessage() const;
@@ -470,7 +488,6 @@ public:
     LeftoverCheckNotifying& leftoverCheckNotifier() const { return *leftoverCheckNotifier_; }
     const LeftoverCheckScanStep& leftoverCheckScanOverride() const { return leftoverCheckScanOverride_; }
     const OrphanScanStep& orphanScanOverride() const { return orphanScanOverride_; }
-    HistoryStore& historyStore() const { return *historyStore_; }
     const BackgroundServiceController& backgroundServiceController() const { return backgroundServiceController_; }
     const HomebrewInspector& homebrewInspector() const { return homebrewInspector_; }
     const RemovalRunner& removalRunner() const { return removalRunner_; }
@@ -523,6 +540,12 @@ private:
     void afterHelperRegistration(HelperReadiness found, bool requireCurrentVersion, std::function<void(bool)> then);
     void finishHelperReadiness(bool requireCurrentVersion, std::function<void(bool)> then);
     void finishInstallingHelper(HelperReadiness found);
+    // The history's changes run on its worker; `saved` answers whether the file holds the record.
+    void appendToHistory(UninstallRecord record, std::function<void(bool saved)> then);
+    void storeFollowUp(const std::string& recordID, AnalysisSnapshot followUp);
+    void removeFromHistory(std::set<std::string> ids);
+    bool historyRecordUnsaved(const std::string& id) const { return historyState_.unsavedIDs.contains(id); }
+    void applyHistoryState(HistoryWorker::State state, int failuresInARow);
     void recoverRemovalJournals();
     // A removal's journal goes once the history file holds its record; until then this model keeps
     // it locked.
@@ -543,9 +566,8 @@ private:
     void askHelperVersion(int attempt);
     void performRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
                         std::function<void(UninstallRecord, std::shared_ptr<RemovalJournal>)> then);
-    void finishRemoval(UninstallRecord record, const std::vector<FileFinding>& findings,
-                       const AnalysisSnapshot& preRemovalSnapshot, const std::optional<std::string>& caskToken,
-                       const std::shared_ptr<RemovalJournal>& journal);
+    void finishRemoval(const UninstallRecord& record, bool recordSaved, const std::vector<FileFinding>& findings,
+                       const AnalysisSnapshot& preRemovalSnapshot, const std::optional<std::string>& caskToken);
     void scheduleFollowUp(const std::string& recordID, const AnalysisSnapshot& preRemovalSnapshot);
     void bulkConfirmedAndAdvance(const FileURL& removedApp);
     std::optional<FileURL> bulkAppUnderReview() const;
@@ -599,7 +621,9 @@ private:
     std::shared_ptr<LeftoverCheckNotifying> leftoverCheckNotifier_;
     LeftoverCheckScanStep leftoverCheckScanOverride_;
     OrphanScanStep orphanScanOverride_;
-    std::shared_ptr<HistoryStore> historyStore_;
+    HistoryWorker::State historyState_;
+    bool historyRetryingShown_ = false;
+    std::unique_ptr<HistoryWorker> history_;
     std::vector<std::shared_ptr<RemovalJournal>> unsavedJournals_;
     BackgroundServiceController backgroundServiceController_;
     HomebrewInspector homebrewInspector_;

@@ -44,8 +44,8 @@ HistoryView::HistoryView(AppModel& model, ModelChangeBridge& bridge, Flows flows
                                      .trailing = clear_}));
     column->addWidget(new HairlineDivider);
 
-    const std::string unreadable = unreadableDescription(model_.historyStore().fileURL().path);
-    if (model_.historyStore().foundUnreadableFile()) {
+    const std::string unreadable = unreadableDescription(model_.historyFileURL().path);
+    if (model_.historyFileUnreadable()) {
         // Once new records exist the notice stays above them.
         auto* text = wrappingLabel(unreadable, textFont(TextStyle::caption), SystemColors::primaryLabel());
         auto* band = new CVBand(CVBand::Kind::warning, text);
@@ -58,7 +58,7 @@ HistoryView::HistoryView(AppModel& model, ModelChangeBridge& bridge, Flows flows
     }
 
     content_ = new QStackedWidget;
-    if (model_.historyStore().foundUnreadableFile()) {
+    if (model_.historyFileUnreadable()) {
         empty_ = new PaneEmptyState(HistoryText::unreadableTitle, HistoryText::unreadableSymbol, unreadable);
         empty_->setObjectName(QStringLiteral("history.unreadable"));
     } else {
@@ -89,13 +89,12 @@ HistoryView::HistoryView(AppModel& model, ModelChangeBridge& bridge, Flows flows
 }
 
 void HistoryView::refresh() {
-    const auto& records = model_.historyStore().records();
-    if (built_ && records == shownRecords_) return;
-    built_ = true;
-    shownRecords_ = records;
-    clear_->setVisible(!records.empty());
-    content_->setCurrentWidget(records.empty() ? empty_ : list_);
-    if (unreadableBand_ != nullptr) unreadableBand_->setVisible(!records.empty());
+    auto records = model_.sharedHistoryRecords();
+    if (records == shownRecords_) return;
+    shownRecords_ = std::move(records);
+    clear_->setVisible(!shownRecords_->empty());
+    content_->setCurrentWidget(shownRecords_->empty() ? empty_ : list_);
+    if (unreadableBand_ != nullptr) unreadableBand_->setVisible(!shownRecords_->empty());
     rebuildRows();
 }
 
@@ -109,7 +108,7 @@ void HistoryView::rebuildRows() {
         delete item;
     }
     int at = 0;
-    for (const auto& record : shownRecords_) {
+    for (const auto& record : *shownRecords_) {
         HistoryRecordRow::Actions actions;
         actions.expandedChanged = [this, id = record.id](bool expanded) {
             if (expanded) {
@@ -118,10 +117,7 @@ void HistoryView::rebuildRows() {
                 expanded_.erase(id);
             }
         };
-        actions.deleteEntry = [this, id = record.id] {
-            model_.historyStore().deleteRecord(id);
-            model_.showHistoryStatus();
-        };
+        actions.deleteEntry = [this, id = record.id] { model_.deleteHistoryRecord(id); };
         actions.openLoginItems = [this] {
             if (flows_.openLoginItemsSettings) flows_.openLoginItemsSettings();
         };
@@ -165,8 +161,7 @@ void HistoryView::fillConfirmation(QVBoxLayout& rows) {
     confirm->setObjectName(QStringLiteral("history.clearConfirmation.confirm"));
     connect(confirm, &QAbstractButton::clicked, this, [this] {
         dismissConfirmation();
-        model_.historyStore().clear();
-        model_.showHistoryStatus();
+        model_.clearHistory();
     });
     row->addWidget(confirm);
     row->addStretch(1);

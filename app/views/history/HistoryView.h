@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,10 +20,11 @@ namespace corvanta {
 class CVButton;
 class ModelChangeBridge;
 
-// The uninstall history: one expandable row per record of the model's history store, newest first,
+// The uninstall history: one expandable row per record of the model's history, newest first,
 // "Delete Entry" per record and "Clear History…" after an in-window confirmation. A log viewer:
-// deleting or clearing changes only the history file, through the store. It re-reads the store on
-// every `changed()` of the bridge; which rows are open is kept by record id.
+// deleting or clearing changes only the history file, through the model. It re-reads the model's
+// history on every `changed()` of the bridge and rebuilds its rows when the list is another one;
+// which rows are open is kept by record id.
 class HistoryView : public QWidget {
     Q_OBJECT
 public:
@@ -50,9 +52,8 @@ private:
 
     AppModel& model_;
     Flows flows_;
-    std::vector<UninstallRecord> shownRecords_;
+    std::shared_ptr<const std::vector<UninstallRecord>> shownRecords_;
     std::set<std::string> expanded_;
-    bool built_ = false;
     CVButton* clear_;
     QStackedWidget* content_;
     QWidget* empty_;

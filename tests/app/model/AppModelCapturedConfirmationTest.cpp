@@ -69,7 +69,7 @@ struct Scene {
 
     std::set<FileURL> submittedURLs() const {
         std::set<FileURL> urls;
-        for (const auto& record : model->historyStore().records()) {
+        for (const auto& record : model->historyRecords()) {
             for (const auto& operation : record.operations) urls.insert(operation.originalURL);
         }
         return urls;

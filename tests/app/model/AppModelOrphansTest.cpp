@@ -101,9 +101,8 @@ TEST(AppModelOrphansTest, AScanAskedForDuringDiscoveryRunsOnceWhenItEnds) {
     older.identity.name = "Older";
     newer.id = "NEW";
     newer.identity.name = "Newer";
+    orphans.bench.storeHistory({newer, older});
     auto model = orphans.makeModel();
-    model->historyStore().append(older);
-    model->historyStore().append(newer);
     AppModelTestAccess::neutralizedBackgroundItemLabels(*model) = {"com.example.agent"};
 
     model->scanOrphans();
@@ -114,7 +113,7 @@ TEST(AppModelOrphansTest, AScanAskedForDuringDiscoveryRunsOnceWhenItEnds) {
     orphans.bench.executor->runUntilIdle();
     EXPECT_EQ(orphans.scans, 1);
     ASSERT_EQ(orphans.removedSeen.size(), 2u);
-    EXPECT_EQ(orphans.removedSeen.front(), model->historyStore().records().front().identity);
+    EXPECT_EQ(orphans.removedSeen.front(), model->historyRecords().front().identity);
     EXPECT_EQ(orphans.labelsSeen, std::set<std::string>{"com.example.agent"});
     EXPECT_FALSE(model->isWorking());
 }

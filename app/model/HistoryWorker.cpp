@@ -29,9 +29,10 @@ void HistoryWorker::runNext() {
     running_ = true;
     Pending pending = std::move(queue_.front());
     queue_.pop_front();
+    Job job = pending.job;
     executor_->runDetached(
         TaskPriority::userInitiated,
-        [store = store_, url = historyURL_, lockWait = lockWait_, job = pending.job] {
+        [store = store_, url = historyURL_, lockWait = lockWait_, job = std::move(job)] {
             if (!*store) *store = std::make_unique<HistoryStore>(url, lockWait);
             HistoryStore& history = **store;
             Finished finished;

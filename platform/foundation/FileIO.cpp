@@ -159,7 +159,7 @@ Result<FileLock, Errno> FileLock::acquireWithin(const std::string& lockPath, std
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) return fail(Errno{EWOULDBLOCK});
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
-        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        pause = std::min(pause * 2, std::chrono::milliseconds(10));
     }
     return FileLock(std::move(fd));
 }

@@ -22,6 +22,9 @@ UninstallRecord recordOf(const std::string& name) {
     UninstallRecord record;
     record.id = makeUuidString();
     record.identity.name = name;
+    record.preRemovalSnapshot.id = makeUuidString();
+    record.preRemovalSnapshot.appURL = FileURL::directory("/Applications/" + name + ".app");
+    record.preRemovalSnapshot.identity = record.identity;
     return record;
 }
 
@@ -112,10 +115,10 @@ TEST_F(AppModelHistoryTest, ADeletionOrClearingWaitsForTheLockAndClearsOnlyWhatW
     EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"Beta", "Alpha"}));
 
     otherProcess.reset();
-    bench.executor->advance(1s);
+    bench.executor->advance(4s);
     EXPECT_EQ(namesOf(model->historyRecords()), std::vector<std::string>{"Gamma"});
     EXPECT_EQ(namesOnDisk(), std::vector<std::string>{"Gamma"});
-    EXPECT_EQ(model->statusMessage(), "1 uninstall recorded.");
+    EXPECT_EQ(model->statusMessage(), AppModel::historyWrittenAgainStatus);
 }
 
 // Out of descriptors at start, the good history stays where it is and shows once it reads.

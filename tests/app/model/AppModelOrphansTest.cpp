@@ -97,10 +97,14 @@ TEST(AppModelOrphansTest, TheStatusCountsFindingsAndAppsAndCarriesTheBackgroundI
 TEST(AppModelOrphansTest, AScanAskedForDuringDiscoveryRunsOnceWhenItEnds) {
     OrphanBench orphans;
     UninstallRecord older, newer;
-    older.id = "OLD";
+    older.id = "01D00000-0000-4000-8000-000000000001";
     older.identity.name = "Older";
-    newer.id = "NEW";
+    older.preRemovalSnapshot.id = older.id;
+    older.preRemovalSnapshot.appURL = FileURL::directory("/Applications/Older.app");
+    newer.id = "0E700000-0000-4000-8000-000000000002";
     newer.identity.name = "Newer";
+    newer.preRemovalSnapshot.id = newer.id;
+    newer.preRemovalSnapshot.appURL = FileURL::directory("/Applications/Newer.app");
     orphans.bench.storeHistory({newer, older});
     auto model = orphans.makeModel();
     AppModelTestAccess::neutralizedBackgroundItemLabels(*model) = {"com.example.agent"};

@@ -410,8 +410,48 @@ TEST_F(HistoryStoreTest, AFileThatCannotBeReadIsLeftInPlaceAndNeverWrittenOver) 
     EXPECT_EQ(entriesOf(folderPath()), (std::vector<std::string>{".history.lock", "history.json"}));
 }
 
+std::size_t depthOf(const Json& value) {
+    std::size_t deepest = 0;
+    if (value.is_array() || value.is_object()) {
+        for (const auto& child : value) deepest = std::max(deepest, depthOf(child));
+        return deepest + 1;
+    }
+    return 0;
+}
+
+// Our deepest file: a history whose record carries every optional part, findings with evidence and
+// identities in all three snapshots. It nests 7 levels; the reader's cap leaves room many times over.
+TEST_F(HistoryStoreTest, TheDeepestRecordWeWriteLoadsWellWithinTheNestingCap) {
+    UninstallRecord full = record(idA, at(1000));
+    full.identity.backgroundServiceIdentifiers = std::vector<std::string>{"com.example.tool.agent"};
+    full.identity.applicationGroups = std::vector<std::string>{"group.com.example"};
+    full.identity.packageReceipts = {"com.example.tool.pkg"};
+    FileFinding finding;
+    finding.id = idB;
+    finding.url = FileURL::file("/Users/me/Library/Preferences/com.example.tool.plist");
+    finding.evidence = {MatchEvidence{idC, EvidenceKind::location, "The name matches.", 40}};
+    finding.byteCount = 1;
+    finding.modifiedAt = at(900);
+    finding.displayName = "Tool preferences";
+    finding.diskIdentity = DiskIdentity{1, 2, 0100000};
+    full.preRemovalSnapshot.findings = {finding};
+    full.postRemovalSnapshot = full.preRemovalSnapshot;
+    full.followUpSnapshot = full.preRemovalSnapshot;
+    full.operations.front().errorDescription = "Not moved.";
+    full.operations.front().failureReason = RemovalFailureReason::needsAdministrator;
+    full.backgroundServiceOperations = {{idC, "com.example.tool.agent", true, true, "Not paused."}};
+    writeHistory({full});
+
+    const std::size_t depth = depthOf(Json::parse(readFile(historyPath(), 1 << 20).value()));
+    EXPECT_EQ(depth, 7u);
+    EXPECT_LE(depth * 8, maximumJsonDepth);
+    const HistoryStore store(historyURL());
+    ASSERT_EQ(store.records().size(), 1u);
+    EXPECT_EQ(store.records()[0], full);
+}
+
 TEST_F(HistoryStoreTest, AFileOfNestedArraysReadsAsMalformedAndIsSetAside) {
-    const std::size_t depth = std::size_t{8} << 20;
+    const std::size_t depth = std::size_t{1} << 20;
     fixture::writeFile(historyPath(), std::string(depth, '[') + std::string(depth, ']'));
     HistoryStore store(historyURL());
     EXPECT_TRUE(store.foundUnreadableFile());

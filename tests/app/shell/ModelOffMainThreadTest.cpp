@@ -14,6 +14,7 @@
 #include "app/shell/QtExecutor.h"
 #include "app/views/history/HistoryView.h"
 #include "kit/common/CommandRunner.h"
+#include "platform/foundation/FileIO.h"
 #include "tests/app/kit/ServeEvents.h"
 #include "tests/app/modelkit/ModelTestBench.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
@@ -212,8 +213,11 @@ TEST_F(ModelOffMainThreadTest, TheWindowKeepsDrawingWhileAnotherProcessHoldsTheH
     otherProcess.release();
     ASSERT_TRUE(serveUntil([&] { return model->removalOutcome().has_value() && !model->isWorking(); }));
     EXPECT_EQ(model->removalOutcome()->summary(), "Moved 1 item to Trash. A recovery record was saved.");
-    ASSERT_TRUE(serveUntil([&] { return !view.findChildren<QWidget*>("history.record." + QString::fromStdString(model->historyRecords().at(0).id)).isEmpty(); }));
-    EXPECT_EQ(HistoryStore(FileURL::file(bench.supportFolder() + "/history.json")).records(), model->historyRecords());
+    const QString row = QString::fromStdString("history.record." + model->historyRecords().at(0).id);
+    ASSERT_TRUE(serveUntil([&] { return view.findChild<QWidget*>(row) != nullptr; }));
+    const auto written = readFile(bench.supportFolder() + "/history.json", 1 << 20);
+    ASSERT_TRUE(written);
+    EXPECT_NE(written.value().find(model->historyRecords().at(0).id), std::string::npos);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ Start startUp(const ModelTestBench& bench, std::size_t records) {
     const bool started = waitUntil(
         [&] {
             if (painted.paints > 0 && start.drawnSeconds == 0) start.drawnSeconds = double(timer.nsecsElapsed()) / 1e9;
-            if (painted.paints == 0 || model->historyStore().records().size() < records) return false;
+            if (painted.paints == 0 || model->historyRecords().size() < records) return false;
             start.seconds = double(timer.nsecsElapsed()) / 1e9;
             return true;
         },

@@ -14,10 +14,6 @@ AppModel* sharedModel = nullptr;
 // How often a journal waiting on a running administrator prompt is judged again.
 constexpr std::chrono::seconds journalRecheckInterval{30};
 
-std::shared_ptr<HistoryStore> historyStoreOrDefault(std::shared_ptr<HistoryStore> store) {
-    return store ? std::move(store) : std::make_shared<HistoryStore>();
-}
-
 }  // namespace
 
 AppModel::AppModel(Dependencies dependencies, ModelEnvironment environment)
@@ -28,7 +24,10 @@ AppModel::AppModel(Dependencies dependencies, ModelEnvironment environment)
       leftoverCheckNotifier_(std::move(dependencies.leftoverCheckNotifier)),
       leftoverCheckScanOverride_(std::move(dependencies.leftoverCheckScan)),
       orphanScanOverride_(std::move(dependencies.orphanScan)),
-      historyStore_(historyStoreOrDefault(std::move(dependencies.historyStore))),
+      history_(std::make_unique<HistoryWorker>(
+          environment_.executor, dependencies.historyURL.value_or(HistoryStore::defaultHistoryURL()),
+          dependencies.historyLockWait,
+          [this](HistoryWorker::State state, int failuresInARow) { applyHistoryState(std::move(state), failuresInARow); })),
       backgroundServiceController_(*environment_.commandRunner),
       homebrewInspector_(*environment_.commandRunner, environment_.brewPaths),
       removalRunner_(std::move(dependencies.removalRunner)),
@@ -46,10 +45,6 @@ AppModel::AppModel(Dependencies dependencies, ModelEnvironment environment)
     selfMovedApps = sentinelState.selfMoves;
     recentlyOfferedBundleIDs = sentinelState.recentlyOfferedBundleIDs;
 
-    historyStore_->setObserver(whileAlive([this](const std::vector<UninstallRecord>&) {
-        finishJournalsOfSavedRecords();
-        objectWillChange_.announce();
-    }));
     recoverRemovalJournals();
     // A review held back by an open confirmation or a running removal waits for the change that
     // ends the hold.
@@ -94,7 +89,7 @@ void AppModel::endFlow() {
 // what reached the Trash, read off the main thread. At start, after a volume came or went, and a
 // while after a journal was found waiting on the administrator prompt of a killed run.
 void AppModel::recoverRemovalJournals() {
-    const std::string folder = paths::deletingLastPathComponent(historyStore_->fileURL().path);
+    const std::string folder = paths::deletingLastPathComponent(historyFileURL().path);
     if (!JournalRecovery::anyLeft(folder)) return;
     JournalRecovery::Sources sources;
     sources.trashFolders = [trashRoots = environment_.trashRoots] {
@@ -121,20 +116,17 @@ void AppModel::recoverRemovalJournals() {
 // The record may be in the history already, from before the process died or from an earlier
 // recovery of the same journal: it grows by what was judged since.
 void AppModel::recordRecovered(JournalRecovery::Recovered recovered) {
-    const std::string id = recovered.record.id;
-    const bool saved = historyStore_->merge(std::move(recovered.record));
-    // A journal with pending items stays for a later recovery; so does one whose growth could not
-    // be saved.
-    if (!recovered.journal) return;
-    if (saved) {
-        recovered.journal->finish();
-    } else if (historyStore_->isUnsaved(id)) {
-        unsavedJournals_.push_back(std::move(recovered.journal));
-    }
+    mergeIntoHistory(std::move(recovered.record),
+                     whileAlive([this, journal = std::move(recovered.journal)](bool saved) {
+                         // A journal with pending items stays for a later recovery; so does one
+                         // whose growth of a record already in the file could not be saved.
+                         if (journal && (saved || historyRecordUnsaved(journal->recordID())))
+                             keepJournalUntilSaved(journal);
+                     }));
 }
 
 void AppModel::keepJournalUntilSaved(std::shared_ptr<RemovalJournal> journal) {
-    if (historyStore_->isUnsaved(journal->recordID())) {
+    if (historyRecordUnsaved(journal->recordID())) {
         unsavedJournals_.push_back(std::move(journal));
         return;
     }
@@ -143,7 +135,7 @@ void AppModel::keepJournalUntilSaved(std::shared_ptr<RemovalJournal> journal) {
 
 void AppModel::finishJournalsOfSavedRecords() {
     std::erase_if(unsavedJournals_, [this](const std::shared_ptr<RemovalJournal>& journal) {
-        if (historyStore_->isUnsaved(journal->recordID())) return false;
+        if (historyRecordUnsaved(journal->recordID())) return false;
         journal->finish();
         return true;
     });

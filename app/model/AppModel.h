@@ -18,6 +18,7 @@
 #include "app/model/Confirmation.h"
 #include "app/model/DeleteResult.h"
 #include "app/model/HelperReadiness.h"
+#include "app/model/HistoryWorker.h"
 #include "app/model/HomebrewReconcileOffer.h"
 #include "app/model/LeftoverCheckNotifying.h"
 #include "app/model/LeftoverCheckRunner.h"
@@ -81,8 +82,8 @@ public:
                                                           const std::set<std::string>& suppressedLabels)>;
 
     // What the initialiser takes, in its order. The managers and movers must be given (the
-    // application passes its shared instances); an absent history store becomes the store at its
-    // default location; the three steps are kept as given (empty: the built-in step runs).
+    // application passes its shared instances); an absent history file is the one at its default
+    // location; the three steps are kept as given (empty: the built-in step runs).
     struct Dependencies {
         RemovalRunner removalRunner;
         std::shared_ptr<AdminRequiredRemoving> elevatedMover{};
@@ -93,7 +94,8 @@ public:
         SentinelSharedStore sentinelSharedStore{};
         std::uint64_t settleNanoseconds = 750'000'000;
         std::uint64_t followUpNanoseconds = 20'000'000'000;
-        std::shared_ptr<HistoryStore> historyStore{};
+        std::optional<FileURL> historyURL{};
+        std::chrono::milliseconds historyLockWait = HistoryStore::defaultLockWait;
         FollowUpRescanStep followUpRescan{};
         std::shared_ptr<BackgroundAgentLifecycle> leftoverCheckJob{};
         LeftoverCheckStore leftoverCheckStore{};
@@ -410,10 +412,23 @@ public:
     void scanLeftovers();
     void showLeftoversStatus();
     void showHistoryStatus();
-    // The uninstall history: a record's "Delete Entry" and the Clear History confirmation, which
-    // clears every record.
+
+    // The uninstall history, as last read or written off the main thread, newest first.
+    const std::vector<UninstallRecord>& historyRecords() const { return *historyState_.records; }
+    // The same list, shared: a view that keeps it sees a change as a different list.
+    std::shared_ptr<const std::vector<UninstallRecord>> sharedHistoryRecords() const { return historyState_.records; }
+    // The history file existed but did not decode: it is kept aside, never overwritten.
+    bool historyFileUnreadable() const { return historyState_.foundUnreadableFile; }
+    const FileURL& historyFileURL() const { return history_->fileURL(); }
+    // Removes the record from the history; the status line follows once the file is written.
     void deleteHistoryRecord(const std::string& id);
+    // Removes every record the history shows now; records added meanwhile stay.
     void clearHistory();
+    // The status line while the history file stays busy or out of reach, and once it is written again.
+    static constexpr const char* historyRetryingStatus =
+        "The uninstall history file is busy or out of reach. Corvanta keeps trying; nothing recorded is lost.";
+    static constexpr const char* historyWrittenAgainStatus = "The uninstall history file is up to date again.";
+    // The Clear History confirmation: Confirm clears the records shown at that moment.
     void requestClearHistory();
     void cancelClearHistory();
     void confirmClearHistory();
@@ -499,8 +514,6 @@ public:
     // Republishes leftoverCheckNotificationsAllowed unless a permission request overtakes it.
     void refreshLeftoverCheckNotificationStatus();
 
-    // The uninstall history, to read; only the model's methods change it.
-    const HistoryStore& historyStore() const { return *historyStore_; }
     // The time of the model's clock.
     Date now() const { return environment_.now(); }
     // Constants set once by the initialiser.
@@ -566,6 +579,14 @@ private:
     void afterHelperRegistration(HelperReadiness found, bool requireCurrentVersion, std::function<void(bool)> then);
     void finishHelperReadiness(bool requireCurrentVersion, std::function<void(bool)> then);
     void finishInstallingHelper(HelperReadiness found);
+    // The history's changes run on its worker; `saved` answers whether the file holds the record.
+    void appendToHistory(UninstallRecord record, std::function<void(bool saved)> then);
+    // Appends the record, or grows the one with its id by what it does not name yet.
+    void mergeIntoHistory(UninstallRecord record, std::function<void(bool saved)> then);
+    void storeFollowUp(const std::string& recordID, AnalysisSnapshot followUp);
+    void removeFromHistory(std::set<std::string> ids);
+    bool historyRecordUnsaved(const std::string& id) const { return historyState_.unsavedIDs.contains(id); }
+    void applyHistoryState(HistoryWorker::State state, int failuresInARow);
     void recoverRemovalJournals();
     void recordRecovered(JournalRecovery::Recovered recovered);
     // A removal's journal goes once the history file holds its record; until then this model keeps
@@ -587,9 +608,8 @@ private:
     void askHelperVersion(int attempt);
     void performRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
                         std::function<void(UninstallRecord, std::shared_ptr<RemovalJournal>)> then);
-    void finishRemoval(UninstallRecord record, const std::vector<FileFinding>& findings,
-                       const AnalysisSnapshot& preRemovalSnapshot, const std::optional<std::string>& caskToken,
-                       const std::shared_ptr<RemovalJournal>& journal);
+    void finishRemoval(const UninstallRecord& record, bool recordSaved, const std::vector<FileFinding>& findings,
+                       const AnalysisSnapshot& preRemovalSnapshot, const std::optional<std::string>& caskToken);
     void scheduleFollowUp(const std::string& recordID, const AnalysisSnapshot& preRemovalSnapshot);
     void bulkConfirmedAndAdvance(const FileURL& removedApp);
     std::optional<FileURL> bulkAppUnderReview() const;
@@ -659,7 +679,9 @@ private:
     std::shared_ptr<LeftoverCheckNotifying> leftoverCheckNotifier_;
     LeftoverCheckScanStep leftoverCheckScanOverride_;
     OrphanScanStep orphanScanOverride_;
-    std::shared_ptr<HistoryStore> historyStore_;
+    HistoryWorker::State historyState_;
+    bool historyRetryingShown_ = false;
+    std::unique_ptr<HistoryWorker> history_;
     std::vector<std::shared_ptr<RemovalJournal>> unsavedJournals_;
     bool journalRecheckScheduled_ = false;
     BackgroundServiceController backgroundServiceController_;

@@ -33,7 +33,7 @@ void AppModel::runPostRemovalFollowUp(const std::string& recordID, const AppIden
         return;
     }
     reanalyze(identity, appURL, whileAlive([this, recordID, finished = std::move(finished)](AnalysisSnapshot followUp) {
-                  (void)historyStore_->setFollowUp(recordID, followUp);
+                  storeFollowUp(recordID, std::move(followUp));
                   if (finished) finished();
               }));
 }

@@ -58,7 +58,7 @@ void AppModel::clearAnalysisForScan() {
 
 std::vector<AppIdentity> AppModel::removedIdentities() const {
     std::vector<AppIdentity> identities;
-    for (const auto& record : historyStore_->records()) identities.push_back(record.identity);
+    for (const auto& record : historyRecords()) identities.push_back(record.identity);
     return identities;
 }
 

@@ -195,7 +195,14 @@ void AppModel::runRemoval(std::vector<FileFinding> findings, AnalysisSnapshot pr
         performRemoval(findings, pre,
                        whileAlive([this, findings, pre, caskToken](UninstallRecord record,
                                                                    std::shared_ptr<RemovalJournal> journal) {
-                           finishRemoval(std::move(record), findings, pre, caskToken, journal);
+                           // The record reaches the history before the outcome is published.
+                           appendToHistory(record, whileAlive([this, record, findings, pre, caskToken,
+                                                               journal](bool saved) {
+                                               // Kept, and locked, until a later save writes the record;
+                                               // if none does, the next start records these moves from it.
+                                               if (journal) keepJournalUntilSaved(journal);
+                                               finishRemoval(record, saved, findings, pre, caskToken);
+                                           }));
                        }));
     }));
 }
@@ -228,7 +235,7 @@ void AppModel::performRemoval(std::vector<FileFinding> findings, AnalysisSnapsho
     // runner's services use the command runner; the work keeps it alive.
     auto runRemoval = [runner = removalRunner_, commands = environment_.commandRunner, ordinary = std::move(ordinary),
                        identity = preRemovalSnapshot.identity, applicationWillBeRemoved, recordID,
-                       folder = paths::deletingLastPathComponent(historyStore().fileURL().path),
+                       folder = paths::deletingLastPathComponent(historyFileURL().path),
                        pre = preRemovalSnapshot, startedAt = environment_.now()] {
         auto journal = RemovalJournal::start(folder, recordID, pre, startedAt);
         TrashService::MoveObserver observer;
@@ -310,14 +317,9 @@ bool AppModel::showsAnalysisOf(const FileURL& appURL) const {
     return snapshot() && snapshot()->appURL == appURL;
 }
 
-void AppModel::finishRemoval(UninstallRecord record, const std::vector<FileFinding>& findings,
-                             const AnalysisSnapshot& preRemovalSnapshot, const std::optional<std::string>& caskToken,
-                             const std::shared_ptr<RemovalJournal>& journal) {
+void AppModel::finishRemoval(const UninstallRecord& record, bool recordSaved, const std::vector<FileFinding>& findings,
+                             const AnalysisSnapshot& preRemovalSnapshot, const std::optional<std::string>& caskToken) {
     --runningRemovals_;
-    const bool recordSaved = historyStore_->append(record);
-    // Kept, and locked, until a later save writes the record; if none does, the next start records
-    // these moves from it.
-    if (journal) keepJournalUntilSaved(journal);
     // Another application may have been chosen meanwhile: the rescan belongs to this one only.
     if (showsAnalysisOf(preRemovalSnapshot.appURL)) {
         snapshot.set(record.postRemovalSnapshot);

@@ -43,7 +43,7 @@ std::set<std::string> restoredPaths(const std::vector<NamedRestoreOutcome>& outc
 HistoryOriginMap AppModel::historyPutBackOrigins() const {
     HistoryOriginMap origins;
     // Newest record first, and an entry is never replaced: the newest removal wins a reused name.
-    for (const UninstallRecord& record : historyStore().records()) {
+    for (const UninstallRecord& record : historyRecords()) {
         for (const TrashOperation& operation : record.operations) {
             if (!operation.succeeded || !operation.trashedURL) continue;
             origins.try_emplace(operation.trashedURL->lastPathComponent(),
@@ -87,27 +87,17 @@ void AppModel::showLeftoversStatus() {
 }
 
 void AppModel::showHistoryStatus() {
-    const auto count = historyStore().records().size();
+    const auto count = historyRecords().size();
     if (count == 0) {
-        statusMessage.set(historyStore().foundUnreadableFile() ? "The uninstall history couldn't be read."
-                                                               : "No uninstalls recorded yet.");
+        const bool unread = historyState_.foundUnreadableFile || historyState_.couldNotReadFile;
+        statusMessage.set(unread ? "The uninstall history couldn't be read." : "No uninstalls recorded yet.");
         return;
     }
     statusMessage.set(countLabel(static_cast<std::int64_t>(count), "uninstall") + " recorded.");
 }
 
-void AppModel::deleteHistoryRecord(const std::string& id) {
-    historyStore_->deleteRecord(id);
-    showHistoryStatus();
-}
-
-void AppModel::clearHistory() {
-    historyStore_->clear();
-    showHistoryStatus();
-}
-
 void AppModel::requestClearHistory() {
-    if (historyStore_->records().empty()) return;
+    if (historyRecords().empty()) return;
     clearHistoryConfirmation_.open({});
 }
 
@@ -157,14 +147,14 @@ void AppModel::putBackWithHelper(std::vector<LeftoverRow> rows, const std::vecto
     const auto& helperTrash = environment_.trash.helperTrash;
     AppTrashMutator::Reclaim reclaim;
     if (helperReady) reclaim = reclaimThroughHelper(environment_.trash.reclaimTrashItems);
-    auto work = [rows = std::move(rows), origins = historyPutBackOrigins(), records = historyStore().records(),
+    auto work = [rows = std::move(rows), origins = historyPutBackOrigins(), records = sharedHistoryRecords(),
                  reclaim = std::move(reclaim), roots, helperTrash, runner = environment_.commandRunner,
                  home = environment_.homeFolder] {
         auto outcomes = AppTrashMutator::putBack(rows, origins, reclaim, roots, helperTrash);
         // Launch agents whose definitions came back are turned on again; failures go unreported.
         BackgroundServiceRestorer(*runner, ::getuid(), FileURL::directory(home),
                                   &BackgroundServiceRestorer::readPlistFromDisk)
-            .restoreJobs(records, restoredPaths(outcomes));
+            .restoreJobs(*records, restoredPaths(outcomes));
         return outcomes;
     };
     environment_.executor->runDetached(TaskPriority::userInitiated, std::move(work),

@@ -21,6 +21,7 @@
 
 #include "platform/foundation/FileURL.h"
 #include "platform/foundation/HomeFolder.h"
+#include "platform/foundation/Json.h"
 #include "platform/xpc/UnixSocket.h"
 
 namespace corvanta {
@@ -265,7 +266,9 @@ std::string SingleInstance::encode(const std::vector<std::string>& requests) {
 }
 
 std::optional<std::vector<std::string>> SingleInstance::decode(std::string_view message) {
-    const auto json = nlohmann::json::parse(message, nullptr, false);
+    const auto parsed = parseJson(message, maxFrameBytes);
+    if (!parsed) return std::nullopt;
+    const Json& json = parsed.value();
     if (!json.is_array() || json.size() > maxRequests) return std::nullopt;
     std::vector<std::string> requests;
     for (const auto& item : json) {

@@ -29,8 +29,8 @@ bool containsID(const std::vector<UninstallRecord>& records, const std::string& 
 
 }  // namespace
 
-HistoryStore::HistoryStore(std::optional<FileURL> historyURL)
-    : historyURL_(historyURL ? std::move(*historyURL) : defaultHistoryURL()) {
+HistoryStore::HistoryStore(std::optional<FileURL> historyURL, std::chrono::milliseconds lockWait)
+    : historyURL_(historyURL ? std::move(*historyURL) : defaultHistoryURL()), lockWait_(lockWait) {
     load();
 }
 
@@ -40,48 +40,74 @@ FileURL HistoryStore::defaultHistoryURL() {
 
 void HistoryStore::load() {
     auto records = recordsOnDisk();
-    foundUnreadableFile_ = !records;
-    if (records) records_ = std::move(*records);
+    foundUnreadableFile_ = !records && records.error() == ReadFailure::malformed;
+    couldNotReadFile_ = !records && records.error() == ReadFailure::cannotRead;
+    if (records) records_ = std::move(records).value();
 }
 
-std::optional<std::vector<UninstallRecord>> HistoryStore::recordsOnDisk() {
+bool HistoryStore::reload() {
+    auto records = recordsOnDisk();
+    if (!records) {
+        if (records.error() == ReadFailure::cannotRead) return false;
+        foundUnreadableFile_ = true;
+        couldNotReadFile_ = false;
+        return true;
+    }
+    couldNotReadFile_ = false;
+    publish(withUnsavedInFront(std::move(records).value()));
+    return true;
+}
+
+Result<std::vector<UninstallRecord>, HistoryStore::ReadFailure> HistoryStore::recordsOnDisk() const {
     auto bytes = readFile(historyURL_.path, maximumHistoryBytes);
     if (!bytes) {
-        const int code = bytes.error().code;
-        unreadableFileOnDisk_ = code != ENOENT && code != ENOTDIR;
-        if (unreadableFileOnDisk_) return std::nullopt;
-        return std::vector<UninstallRecord>{};
+        switch (bytes.error().code) {
+            case ENOENT:
+            case ENOTDIR: return std::vector<UninstallRecord>{};
+            // Too large, or not a regular file: it never reads as a history, however often it is read.
+            case EFBIG:
+            case EISDIR:
+            case EINVAL: return fail(ReadFailure::malformed);
+            // Out of descriptors or memory, an I/O error, no permission: the file may be good.
+            default: return fail(ReadFailure::cannotRead);
+        }
     }
     // Element by element: a document of the whole file would take many times its size.
     auto decoded = decodeJsonArray<UninstallRecord>(bytes.value(), maximumHistoryBytes);
-    unreadableFileOnDisk_ = !decoded;
-    if (!decoded) return std::nullopt;
+    if (!decoded) return fail(ReadFailure::malformed);
     std::vector<UninstallRecord> records = std::move(decoded).value();
     std::stable_sort(records.begin(), records.end(),
                      [](const UninstallRecord& a, const UninstallRecord& b) { return a.createdAt > b.createdAt; });
     return records;
 }
 
+std::vector<UninstallRecord> HistoryStore::withUnsavedInFront(std::vector<UninstallRecord> onDisk) const {
+    std::vector<UninstallRecord> unsaved;
+    for (const auto& record : records_) {
+        if (unsavedIDs_.contains(record.id) && !containsID(onDisk, record.id)) unsaved.push_back(record);
+    }
+    onDisk.insert(onDisk.begin(), std::make_move_iterator(unsaved.begin()), std::make_move_iterator(unsaved.end()));
+    return onDisk;
+}
+
 std::optional<std::vector<UninstallRecord>> HistoryStore::save(
     const std::function<bool(std::vector<UninstallRecord>&)>& change) {
     const std::string folder = paths::deletingLastPathComponent(historyURL_.path);
     if (!createDirectories(folder)) return std::nullopt;
-    const auto lock = FileLock::acquire(paths::appendingPathComponent(folder, lockFileName));
+    const auto lock = FileLock::acquireWithin(paths::appendingPathComponent(folder, lockFileName), lockWait_);
     if (!lock) return std::nullopt;
-    // A file that cannot be read leaves what this store holds as the best knowledge of the history.
     auto onDisk = recordsOnDisk();
-    std::vector<UninstallRecord> records = onDisk ? std::move(*onDisk) : records_;
-    std::vector<UninstallRecord> unsaved;
-    for (const auto& record : records_) {
-        if (unsavedIDs_.contains(record.id) && !containsID(records, record.id)) unsaved.push_back(record);
-    }
-    records.insert(records.begin(), unsaved.begin(), unsaved.end());
+    // A file that could not be read may hold good records: nothing is written over it.
+    if (!onDisk && onDisk.error() == ReadFailure::cannotRead) return std::nullopt;
+    const bool malformedOnDisk = !onDisk;
+    // A file that does not decode leaves what this store holds as the best knowledge of the history.
+    std::vector<UninstallRecord> records = withUnsavedInFront(onDisk ? std::move(onDisk).value() : records_);
     if (!change(records)) return std::nullopt;
-    if (unreadableFileOnDisk_) {
+    if (malformedOnDisk) {
         if (!setUnreadableFileAside(historyURL_.path)) return std::nullopt;
-        unreadableFileOnDisk_ = false;
     }
     if (!writeFileAtomically(historyURL_.path, encoded(records))) return std::nullopt;
+    couldNotReadFile_ = false;
     unsavedIDs_.clear();
     return records;
 }
@@ -159,25 +185,31 @@ bool HistoryStore::merge(UninstallRecord record) {
     return false;
 }
 
-void HistoryStore::deleteRecord(const std::string& givenID) {
-    const std::string id = canonicalUuidString(givenID);
-    if (!containsID(records_, id)) return;
-    auto saved = save([&id](std::vector<UninstallRecord>& records) {
-        std::erase_if(records, [&id](const UninstallRecord& record) { return record.id == id; });
+bool HistoryStore::saveUnsaved() {
+    if (unsavedIDs_.empty()) return true;
+    auto saved = save([](std::vector<UninstallRecord>&) { return true; });
+    if (!saved) return false;
+    publish(std::move(*saved));
+    return true;
+}
+
+void HistoryStore::deleteRecord(const std::string& id) { deleteRecords({canonicalUuidString(id)}); }
+
+void HistoryStore::deleteRecords(const std::set<std::string>& ids) {
+    const bool anyHeld = std::any_of(records_.begin(), records_.end(),
+                                     [&ids](const UninstallRecord& record) { return ids.contains(record.id); });
+    if (!anyHeld) return;
+    auto saved = save([&ids](std::vector<UninstallRecord>& records) {
+        std::erase_if(records, [&ids](const UninstallRecord& record) { return ids.contains(record.id); });
         return true;
     });
     if (saved) publish(std::move(*saved));
 }
 
 void HistoryStore::clear() {
-    if (records_.empty()) return;
     std::set<std::string> shown;
     for (const auto& record : records_) shown.insert(record.id);
-    auto saved = save([&shown](std::vector<UninstallRecord>& records) {
-        std::erase_if(records, [&shown](const UninstallRecord& record) { return shown.contains(record.id); });
-        return true;
-    });
-    if (saved) publish(std::move(*saved));
+    deleteRecords(shown);
 }
 
 bool HistoryStore::setFollowUp(const std::string& givenID, const AnalysisSnapshot& snapshot) {

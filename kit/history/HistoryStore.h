@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <set>
@@ -9,36 +10,47 @@
 #include "kit/records/AnalysisSnapshot.h"
 #include "kit/records/UninstallRecord.h"
 #include "platform/foundation/FileURL.h"
+#include "platform/foundation/Result.h"
 
 namespace corvanta {
 
 // The uninstall history: UninstallRecords in one JSON file, newest first. Whole-file rewrites,
 // quiet failure. Use from one thread at a time; the observer is called on that thread after every
-// change of `records()`.
+// change of `records()`. Every call reads or writes the whole file: the application calls it off
+// its main thread.
 //
-// Every save takes a lock (flock on ".history.lock" beside the file), reads the file again and
-// applies its change to what it finds there, so that two processes never drop each other's
-// records; a record id stands at most once. Records whose save failed are kept in memory and
-// written by the next save that succeeds.
+// Every save takes a lock (flock on ".history.lock" beside the file), waiting at most `lockWait`
+// for it, reads the file again and applies its change to what it finds there, so that two
+// processes never drop each other's records; a record id stands at most once. Records whose save
+// failed are kept in memory and written by the next save that succeeds.
 //
-// A file that exists but cannot be read or decoded reads as an empty history; before the first
-// save over it, it is renamed aside once ("history.json.unreadable-<UTC date and time>") so that
-// its records are never overwritten.
+// A file that reads whole but does not decode reads as an empty history; before the first save
+// over it, it is renamed aside once ("history.json.unreadable-<UTC date and time>") so that its
+// records are never overwritten. A file that cannot be read (too many open files, an I/O error)
+// is left as it is: nothing is saved over it until it reads again.
 class HistoryStore {
 public:
     using Observer = std::function<void(const std::vector<UninstallRecord>&)>;
+    static constexpr std::chrono::milliseconds defaultLockWait{1000};
 
     // Loads the file at once; writes nothing. No URL means defaultHistoryURL().
-    explicit HistoryStore(std::optional<FileURL> historyURL = std::nullopt);
+    explicit HistoryStore(std::optional<FileURL> historyURL = std::nullopt,
+                          std::chrono::milliseconds lockWait = defaultLockWait);
 
     // ~/Library/Application Support/Corvanta/history.json of the current user.
     static FileURL defaultHistoryURL();
 
     const std::vector<UninstallRecord>& records() const { return records_; }
     const FileURL& fileURL() const { return historyURL_; }
-    // The file existed at load but could not be read or decoded: it is kept aside, never overwritten.
+    // The file existed at load but did not decode: it is kept aside, never overwritten.
     bool foundUnreadableFile() const { return foundUnreadableFile_; }
+    // The file could not be read at the last load and has not been read since.
+    bool couldNotReadFile() const { return couldNotReadFile_; }
     void setObserver(Observer observer) { observer_ = std::move(observer); }
+
+    // Reads the file again after it could not be read; the records held in memory only stay in
+    // front. True when it was read.
+    bool reload();
 
     // Puts the record first, whatever its date, and keeps it in memory even when the save fails.
     // A record whose id is in the history already is not added again. True when the history file
@@ -51,8 +63,13 @@ public:
     bool merge(UninstallRecord record);
     // Whether the record with this id is held in memory only, its save having failed.
     bool isUnsaved(const std::string& id) const { return unsavedIDs_.contains(id); }
+    const std::set<std::string>& unsavedIDs() const { return unsavedIDs_; }
+    // Writes the records held in memory only; true when none is left unsaved.
+    bool saveUnsaved();
     // Removes every record with this id. When the save fails the records stay as they were.
     void deleteRecord(const std::string& id);
+    // Removes every record whose id is among `ids`. When the save fails the records stay as they were.
+    void deleteRecords(const std::set<std::string>& ids);
     // Removes every record shown (those another process added meanwhile stay). When the save fails
     // the records stay as they were.
     void clear();
@@ -61,20 +78,25 @@ public:
     bool setFollowUp(const std::string& id, const AnalysisSnapshot& snapshot);
 
 private:
+    enum class ReadFailure { malformed, cannotRead };
+
     void load();
     // Under the lock: the records on disk with this store's unsaved ones in front, changed by
     // `change` (false: nothing to write), then written. The written list, or none when not saved.
     std::optional<std::vector<UninstallRecord>> save(
         const std::function<bool(std::vector<UninstallRecord>&)>& change);
-    std::optional<std::vector<UninstallRecord>> recordsOnDisk();
+    Result<std::vector<UninstallRecord>, ReadFailure> recordsOnDisk() const;
+    // The records on disk with this store's unsaved ones in front.
+    std::vector<UninstallRecord> withUnsavedInFront(std::vector<UninstallRecord> onDisk) const;
     void publish(std::vector<UninstallRecord> records);
 
     FileURL historyURL_;
+    std::chrono::milliseconds lockWait_;
     std::vector<UninstallRecord> records_;
     std::set<std::string> unsavedIDs_;
     Observer observer_;
-    bool unreadableFileOnDisk_ = false;
     bool foundUnreadableFile_ = false;
+    bool couldNotReadFile_ = false;
 };
 
 }  // namespace corvanta

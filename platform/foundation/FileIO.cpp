@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileURL.h"
@@ -144,6 +145,23 @@ Result<FileLock, Errno> FileLock::acquire(const std::string& lockPath) { return 
 
 Result<FileLock, Errno> FileLock::tryAcquire(const std::string& lockPath) {
     return lock(lockPath, LOCK_EX | LOCK_NB);
+}
+
+Result<FileLock, Errno> FileLock::acquireWithin(const std::string& lockPath, std::chrono::milliseconds wait) {
+    UniqueFd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd) return lastError();
+    // flock has no timed wait: try again at growing intervals until the deadline.
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    auto pause = std::chrono::milliseconds(1);
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return lastError();
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return fail(Errno{EWOULDBLOCK});
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(10));
+    }
+    return FileLock(std::move(fd));
 }
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {

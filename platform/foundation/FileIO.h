@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <compare>
 #include <cstddef>
 #include <optional>
@@ -56,6 +57,8 @@ public:
     static Result<FileLock, Errno> acquire(const std::string& lockPath);
     // The same without waiting: EWOULDBLOCK while someone else holds the lock.
     static Result<FileLock, Errno> tryAcquire(const std::string& lockPath);
+    // Waits at most `wait` for the lock: EWOULDBLOCK when someone else held it all that time.
+    static Result<FileLock, Errno> acquireWithin(const std::string& lockPath, std::chrono::milliseconds wait);
 
     FileLock(FileLock&& other) noexcept = default;
     FileLock& operator=(FileLock&& other) noexcept;

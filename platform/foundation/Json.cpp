@@ -191,9 +191,42 @@ private:
 
 }  // namespace
 
+bool jsonNestsTooDeep(std::string_view text) {
+    std::size_t depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"': inString = true; break;
+            case '[':
+            case '{':
+                if (++depth > maximumJsonDepth) return true;
+                break;
+            case ']':
+            case '}':
+                // An unbalanced close is the parser's to refuse.
+                if (depth > 0) --depth;
+                break;
+            default: break;
+        }
+    }
+    return false;
+}
+
 Result<Done, std::string> parseJsonArrayElements(std::string_view text, std::size_t maxBytes,
                                                  const std::function<bool(Json&&)>& consume) {
     if (text.size() > maxBytes) return fail(std::string("JSON text is too large"));
+    if (jsonNestsTooDeep(text)) return fail(std::string("JSON text nests too deeply"));
     ArrayElementBuilder builder(consume);
     if (Json::sax_parse(text.begin(), text.end(), &builder)) return Done{};
     return fail(builder.failure().empty() ? std::string("JSON array element was refused") : builder.failure());
@@ -201,6 +234,7 @@ Result<Done, std::string> parseJsonArrayElements(std::string_view text, std::siz
 
 Result<Json, std::string> parseJson(std::string_view text, std::size_t maxBytes) {
     if (text.size() > maxBytes) return fail(std::string("JSON text is too large"));
+    if (jsonNestsTooDeep(text)) return fail(std::string("JSON text nests too deeply"));
     Json parsed = Json::parse(text.begin(), text.end(), nullptr, false);
     if (parsed.is_discarded()) return fail(std::string("JSON text is malformed"));
     return parsed;

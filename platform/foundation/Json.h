@@ -45,7 +45,15 @@ std::int64_t asInteger(const Json& value);
 
 }  // namespace jsonfield
 
-// Parses JSON text of at most maxBytes; never throws.
+// Arrays and objects nested deeper than this are refused before anything is built: our deepest file,
+// an uninstall record with its snapshots, nests 7 levels.
+constexpr std::size_t maximumJsonDepth = 64;
+
+// Whether the text nests arrays and objects deeper than maximumJsonDepth (brackets inside strings
+// do not count). One pass, no allocation; the text need not be well formed.
+bool jsonNestsTooDeep(std::string_view text);
+
+// Parses JSON text of at most maxBytes and at most maximumJsonDepth levels; never throws.
 Result<Json, std::string> parseJson(std::string_view text, std::size_t maxBytes = 64u << 20);
 
 // Parses and decodes with T's from_json; any fault is an error value.
@@ -69,7 +77,7 @@ Result<T, std::string> decodeJsonValue(const Json& value) {
     }
 }
 
-// Parses a JSON array of at most maxBytes and hands each element to `consume` as soon as it is
+// Parses a JSON array of at most maxBytes (and maximumJsonDepth levels) and hands each element to `consume` as soon as it is
 // complete, so that only one element's document exists at a time; `consume` returns false to
 // stop. Anything but an array, or malformed text, is an error. Never throws.
 Result<Done, std::string> parseJsonArrayElements(std::string_view text, std::size_t maxBytes,

@@ -43,8 +43,8 @@ HistoryView::HistoryView(AppModel& model, ModelChangeBridge& bridge, Flows flows
                                      .trailing = clear_}));
     column->addWidget(new HairlineDivider);
 
-    const std::string unreadable = unreadableDescription(model_.historyStore().fileURL().path);
-    if (model_.historyStore().foundUnreadableFile()) {
+    const std::string unreadable = unreadableDescription(model_.historyFileURL().path);
+    if (model_.historyFileUnreadable()) {
         // Once new records exist the notice stays above them.
         auto* text = wrappingLabel(unreadable, textFont(TextStyle::caption), SystemColors::primaryLabel());
         auto* band = new CVBand(CVBand::Kind::warning, text);
@@ -57,7 +57,7 @@ HistoryView::HistoryView(AppModel& model, ModelChangeBridge& bridge, Flows flows
     }
 
     content_ = new QStackedWidget;
-    if (model_.historyStore().foundUnreadableFile()) {
+    if (model_.historyFileUnreadable()) {
         empty_ = new PaneEmptyState(HistoryText::unreadableTitle, HistoryText::unreadableSymbol, unreadable);
         empty_->setObjectName(QStringLiteral("history.unreadable"));
     } else {
@@ -88,13 +88,12 @@ HistoryView::HistoryView(AppModel& model, ModelChangeBridge& bridge, Flows flows
 }
 
 void HistoryView::refresh() {
-    const auto& records = model_.historyStore().records();
-    if (built_ && records == shownRecords_) return;
-    built_ = true;
-    shownRecords_ = records;
-    clear_->setVisible(!records.empty());
-    content_->setCurrentWidget(records.empty() ? empty_ : list_);
-    if (unreadableBand_ != nullptr) unreadableBand_->setVisible(!records.empty());
+    auto records = model_.sharedHistoryRecords();
+    if (records == shownRecords_) return;
+    shownRecords_ = std::move(records);
+    clear_->setVisible(!shownRecords_->empty());
+    content_->setCurrentWidget(shownRecords_->empty() ? empty_ : list_);
+    if (unreadableBand_ != nullptr) unreadableBand_->setVisible(!shownRecords_->empty());
     rebuildRows();
 }
 
@@ -108,7 +107,7 @@ void HistoryView::rebuildRows() {
         delete item;
     }
     int at = 0;
-    for (const auto& record : shownRecords_) {
+    for (const auto& record : *shownRecords_) {
         HistoryRecordRow::Actions actions;
         actions.expandedChanged = [this, id = record.id](bool expanded) {
             if (expanded) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,10 +18,11 @@ namespace corvanta {
 class CVButton;
 class ModelChangeBridge;
 
-// The uninstall history: one expandable row per record of the model's history store, newest first,
-// "Delete Entry" per record and "Clear History…", which opens the model's confirmation. A log viewer:
-// deleting or clearing changes only the history file, through the model. It re-reads the store on
-// every `changed()` of the bridge; which rows are open is kept by record id.
+// The uninstall history: one expandable row per record of the model's history, newest first,
+// "Delete Entry" per record and "Clear History…", which opens the model's confirmation. A log
+// viewer: deleting or clearing changes only the history file, through the model. It re-reads the
+// model's history on every `changed()` of the bridge and rebuilds its rows when the list is another
+// one; which rows are open is kept by record id.
 class HistoryView : public QWidget {
     Q_OBJECT
 public:
@@ -42,9 +44,8 @@ private:
 
     AppModel& model_;
     Flows flows_;
-    std::vector<UninstallRecord> shownRecords_;
+    std::shared_ptr<const std::vector<UninstallRecord>> shownRecords_;
     std::set<std::string> expanded_;
-    bool built_ = false;
     CVButton* clear_;
     QStackedWidget* content_;
     QWidget* empty_;

@@ -151,8 +151,8 @@ std::unique_ptr<QWidget> buildHistoryGallery() {
     return std::make_unique<GalleryPage<HistoryView>>([](MainWindowBench& bench, HistoryView& view) {
         const auto records = twoHistoryRecords(bench.bench.executor->now());
         for (auto record = records.rbegin(); record != records.rend(); ++record)
-            AppModelTestAccess::historyStore(*bench.model).append(*record);
-        QCoreApplication::processEvents();
+            AppModelTestAccess::appendToHistory(*bench.model, *record);
+        bench.settle();
         view.setExpanded(records.front().id, true);
     });
 }
@@ -167,8 +167,8 @@ std::unique_ptr<QWidget> buildLongNameHistoryGallery() {
                 operation("/Users/me/Library/Application Support/" + name + "/Cached Data/" + name + ".db",
                           "/Users/me/.Trash/" + name + ".db", true);
             for (auto record = records.rbegin(); record != records.rend(); ++record)
-                AppModelTestAccess::historyStore(*bench.model).append(*record);
-            QCoreApplication::processEvents();
+                AppModelTestAccess::appendToHistory(*bench.model, *record);
+            bench.settle();
             view.setExpanded(records.front().id, true);
         },
         QSize(620, 620));

@@ -26,7 +26,7 @@ foreach(error IN LISTS errors)
   endif()
 endforeach()
 foreach(writer writePublishedWithSet writePublishedWithSetIfChanged writePublishedWithModify
-               writeSharedPublished writePlainField writeThroughTheHistoryStore writeThroughTheEnvironment
+               writeSharedPublished writePlainField writeTheHistoryRecords writeThroughTheEnvironment
                writeThroughAMover writeThroughTheHelperLifecycle writeThroughALoginItem writeThroughARemovalRunner)
   if(NOT output MATCHES "In function [^\n]*corvanta::${writer}\\(")
     message(FATAL_ERROR "${writer} compiles: a view could write the model's state this way\n${output}")

@@ -12,7 +12,7 @@ namespace corvanta {
 void readAndAsk(AppModel& model) {
     if (model.isWorking() || model.leftovers().kind != LeftoversScanState::Kind::notScanned) return;
     if (!model.rowsToDelete().empty()) model.selectSection(AppModel::Section::leftovers);
-    if (model.historyStore().records().empty() && model.isOpen(ModalLayer::settings)) model.clearHistory();
+    if (model.historyRecords().empty() && model.isOpen(ModalLayer::settings)) model.clearHistory();
 }
 
 void writePublishedWithSet(AppModel& model) { model.pendingTrashConfirmation.set(false); }
@@ -27,7 +27,7 @@ void writeSharedPublished(AppModel& model) { model.leftovers.set(LeftoversScanSt
 
 void writePlainField(AppModel& model) { model.pendingDeleteRows.clear(); }
 
-void writeThroughTheHistoryStore(AppModel& model) { model.historyStore().clear(); }
+void writeTheHistoryRecords(AppModel& model) { model.historyRecords().clear(); }
 
 void writeThroughTheEnvironment(AppModel& model) { (void)model.environment().defaults->setBool("key", true); }
 

@@ -69,7 +69,7 @@ struct Scene {
 
     std::set<FileURL> submittedURLs() const {
         std::set<FileURL> urls;
-        for (const auto& record : model->historyStore().records()) {
+        for (const auto& record : model->historyRecords()) {
             for (const auto& operation : record.operations) urls.insert(operation.originalURL);
         }
         return urls;
@@ -260,7 +260,7 @@ TEST(AppModelCapturedConfirmationTest, EachConfirmationActsOnce) {
         SCOPED_TRACE(confirmation.name);
         Scene scene;
         confirmation.open(scene);
-        const auto recordsBefore = scene.model->historyStore().records().size();
+        const auto recordsBefore = scene.model->historyRecords().size();
         const auto brewBefore = scene.brewUninstalls();
 
         confirmation.confirm(scene);
@@ -272,7 +272,7 @@ TEST(AppModelCapturedConfirmationTest, EachConfirmationActsOnce) {
         scene.bench.executor->runUntilIdle();
 
         const bool homebrew = std::string(confirmation.name) == "Homebrew reconcile";
-        EXPECT_EQ(scene.model->historyStore().records().size(), recordsBefore + (homebrew ? 0 : 1));
+        EXPECT_EQ(scene.model->historyRecords().size(), recordsBefore + (homebrew ? 0 : 1));
         EXPECT_EQ(scene.brewUninstalls(), brewBefore + (homebrew ? 1 : 0));
     }
 
@@ -284,14 +284,16 @@ TEST(AppModelCapturedConfirmationTest, EachConfirmationActsOnce) {
     scene.model->requestClearHistory();
     ASSERT_TRUE(scene.model->pendingClearHistoryConfirmation());
     scene.model->confirmClearHistory();
-    EXPECT_TRUE(scene.model->historyStore().records().empty());
+    scene.bench.executor->runUntilIdle();
+    EXPECT_TRUE(scene.model->historyRecords().empty());
     // A record that arrives between the two presses stays.
     scene.showAlphaWith({scene.alphaBundle});
     scene.model->requestTrashConfirmation();
     scene.model->confirmTrash();
     scene.bench.executor->advance(750ms);
     scene.model->confirmClearHistory();
-    EXPECT_EQ(scene.model->historyStore().records().size(), 1u);
+    scene.bench.executor->runUntilIdle();
+    EXPECT_EQ(scene.model->historyRecords().size(), 1u);
 }
 
 // While a removal runs no confirmation acts: the dialog stays, and acts once the removal is over.
@@ -309,11 +311,11 @@ TEST(AppModelCapturedConfirmationTest, NoConfirmationActsWhileARemovalRuns) {
 
     scene.bench.executor->advance(750ms);
     scene.bench.executor->runUntilIdle();
-    EXPECT_EQ(scene.model->historyStore().records().size(), 1u);
+    EXPECT_EQ(scene.model->historyRecords().size(), 1u);
     scene.model->confirmResetToDefaults();
     scene.bench.executor->advance(750ms);
     scene.bench.executor->runUntilIdle();
-    EXPECT_EQ(scene.model->historyStore().records().size(), 2u);
+    EXPECT_EQ(scene.model->historyRecords().size(), 2u);
 }
 
 TEST(AppModelCapturedConfirmationTest, ABulkStepConfirmsTheApplicationItOpenedFor) {

@@ -28,7 +28,9 @@ TEST(AppModelConstructionTest, WithoutUserDefaultsAllSwitchesAreOffAndDiscoveryI
     EXPECT_EQ(AppModelTestAccess::trashSentinel(*model), nullptr);
     EXPECT_TRUE(model->isWorking());
     EXPECT_EQ(model->statusMessage(), "Discovering installed applications…");
-    EXPECT_EQ(bench.executor->detachedPriorities(), std::vector<TaskPriority>{TaskPriority::userInitiated});
+    // The history's load and the discovery.
+    EXPECT_EQ(bench.executor->detachedPriorities(),
+              (std::vector<TaskPriority>{TaskPriority::userInitiated, TaskPriority::userInitiated}));
     EXPECT_EQ(model->leftovers(), LeftoversScanState::notScanned());
     EXPECT_EQ(model->selectedSection(), AppModel::Section::applications);
     EXPECT_EQ(model->helperReadiness(), HelperReadiness::unavailable);
@@ -97,15 +99,19 @@ TEST(AppModelConstructionTest, TheModelIsSharedBeforeDiscoveryStartsAndUntilItIs
 TEST(AppModelConstructionTest, ChangesOfTheHistoryAreAnnouncedAsChangesOfTheModel) {
     ModelTestBench bench;
     auto model = bench.makeModel();
+    bench.executor->runUntilIdle();
     int announcements = 0;
     auto subscription = model->observeWillChange([&] { ++announcements; });
 
     UninstallRecord record;
     record.id = "RECORD-1";
-    AppModelTestAccess::historyStore(*model).append(record);
+    AppModelTestAccess::appendToHistory(*model, record);
+    bench.executor->runUntilIdle();
     EXPECT_EQ(announcements, 1);
-    AppModelTestAccess::historyStore(*model).clear();
-    EXPECT_EQ(announcements, 2);
+    model->clearHistory();
+    bench.executor->runUntilIdle();
+    EXPECT_EQ(announcements, 3) << "the history, then the status line";
+    EXPECT_TRUE(model->historyRecords().empty());
 }
 
 TEST(AppModelConstructionTest, WorkThatComesBackAfterTheModelIsGoneDoesNothing) {

@@ -111,7 +111,7 @@ protected:
 
     std::set<FileURL> movedURLs() const {
         std::set<FileURL> moved;
-        for (const auto& record : model->historyStore().records()) {
+        for (const auto& record : model->historyRecords()) {
             for (const auto& operation : record.operations) moved.insert(operation.originalURL);
         }
         return moved;
@@ -294,8 +294,8 @@ TEST_F(AppModelOneOperationTest, AKilledRemovalLeavesAJournalThatTheNextStartRec
     model = bench.makeModel();
     bench.executor->runUntilIdle();
 
-    ASSERT_EQ(model->historyStore().records().size(), 1u);
-    const UninstallRecord& record = model->historyStore().records()[0];
+    ASSERT_EQ(model->historyRecords().size(), 1u);
+    const UninstallRecord& record = model->historyRecords()[0];
     EXPECT_EQ(record.identity.name, "Alpha");
     ASSERT_EQ(record.operations.size(), 1u);
     EXPECT_EQ(record.operations[0].originalURL, first.url);
@@ -306,7 +306,7 @@ TEST_F(AppModelOneOperationTest, AKilledRemovalLeavesAJournalThatTheNextStartRec
     // It is recorded once, not at every start.
     model = bench.makeModel();
     bench.executor->runUntilIdle();
-    EXPECT_EQ(model->historyStore().records().size(), 1u);
+    EXPECT_EQ(model->historyRecords().size(), 1u);
 }
 
 TEST_F(AppModelOneOperationTest, AJournalOfARemovalKilledBeforeAnyMoveLeavesNoRecord) {
@@ -317,7 +317,7 @@ TEST_F(AppModelOneOperationTest, AJournalOfARemovalKilledBeforeAnyMoveLeavesNoRe
     model = bench.makeModel();
     bench.executor->runUntilIdle();
 
-    EXPECT_TRUE(model->historyStore().records().empty());
+    EXPECT_TRUE(model->historyRecords().empty());
     EXPECT_FALSE(JournalRecovery::anyLeft(bench.supportFolder()));
     EXPECT_FALSE(std::filesystem::exists(bench.supportFolder() + "/history.json"));
 }
@@ -330,7 +330,7 @@ TEST_F(AppModelOneOperationTest, AFinishedRemovalLeavesNoJournal) {
     EXPECT_TRUE(JournalRecovery::anyLeft(bench.supportFolder()));
 
     bench.executor->advance(750ms);
-    EXPECT_EQ(model->historyStore().records().size(), 1u);
+    EXPECT_EQ(model->historyRecords().size(), 1u);
     EXPECT_FALSE(JournalRecovery::anyLeft(bench.supportFolder()));
 }
 

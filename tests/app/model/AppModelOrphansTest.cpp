@@ -97,13 +97,16 @@ TEST(AppModelOrphansTest, TheStatusCountsFindingsAndAppsAndCarriesTheBackgroundI
 TEST(AppModelOrphansTest, AScanAskedForDuringDiscoveryRunsOnceWhenItEnds) {
     OrphanBench orphans;
     UninstallRecord older, newer;
-    older.id = "OLD";
+    older.id = "01D00000-0000-4000-8000-000000000001";
     older.identity.name = "Older";
-    newer.id = "NEW";
+    older.preRemovalSnapshot.id = older.id;
+    older.preRemovalSnapshot.appURL = FileURL::directory("/Applications/Older.app");
+    newer.id = "0E700000-0000-4000-8000-000000000002";
     newer.identity.name = "Newer";
+    newer.preRemovalSnapshot.id = newer.id;
+    newer.preRemovalSnapshot.appURL = FileURL::directory("/Applications/Newer.app");
+    orphans.bench.storeHistory({newer, older});
     auto model = orphans.makeModel();
-    AppModelTestAccess::historyStore(*model).append(older);
-    AppModelTestAccess::historyStore(*model).append(newer);
     AppModelTestAccess::neutralizedBackgroundItemLabels(*model) = {"com.example.agent"};
 
     model->scanOrphans();
@@ -114,7 +117,7 @@ TEST(AppModelOrphansTest, AScanAskedForDuringDiscoveryRunsOnceWhenItEnds) {
     orphans.bench.executor->runUntilIdle();
     EXPECT_EQ(orphans.scans, 1);
     ASSERT_EQ(orphans.removedSeen.size(), 2u);
-    EXPECT_EQ(orphans.removedSeen.front(), model->historyStore().records().front().identity);
+    EXPECT_EQ(orphans.removedSeen.front(), model->historyRecords().front().identity);
     EXPECT_EQ(orphans.labelsSeen, std::set<std::string>{"com.example.agent"});
     EXPECT_FALSE(model->isWorking());
 }

@@ -19,6 +19,7 @@
 #include "platform/foundation/UniqueFd.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/volumes/MountTable.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 #include "tests/app/modelkit/ModelTestBench.h"
 
 namespace corvanta {
@@ -208,7 +209,7 @@ protected:
     // Each origin the history names, with how often.
     std::map<std::string, int> recordedOrigins() const {
         std::map<std::string, int> origins;
-        for (const auto& record : model->historyStore().records()) {
+        for (const auto& record : model->historyRecords()) {
             for (const auto& operation : record.operations) {
                 if (!operation.succeeded) continue;
                 ++origins[operation.originalURL.lastPathComponent()];
@@ -358,7 +359,7 @@ TEST_F(AppModelRemovalJournalTest, AfterAKillTheHistoryNamesExactlyWhatIsInTheTr
         EXPECT_TRUE(journals().empty());
         restart();
         EXPECT_EQ(recordedOrigins(), c.expected) << "recorded once, not at every start";
-        EXPECT_EQ(model->historyStore().records().size(), 1u) << "under the removal's one record";
+        EXPECT_EQ(model->historyRecords().size(), 1u) << "under the removal's one record";
         model.reset();
     }
 }
@@ -373,9 +374,9 @@ TEST_F(AppModelRemovalJournalTest, ARemovalWhoseSaveFailedIsRecordedOnceAfterALa
     model->executeRemoval({first}, snapshotOf({first}), "Moving selected items to Trash…");
     bench.executor->runUntilIdle();
     bench.executor->advance(750ms);
-    ASSERT_EQ(model->historyStore().records().size(), 1u);
-    const std::string firstID = model->historyStore().records()[0].id;
-    ASSERT_TRUE(model->historyStore().isUnsaved(firstID));
+    ASSERT_EQ(model->historyRecords().size(), 1u);
+    const std::string firstID = model->historyRecords()[0].id;
+    ASSERT_TRUE(AppModelTestAccess::historyRecordUnsaved(*model, firstID));
     ASSERT_EQ(journals().size(), 1u) << "kept until the record is saved";
     // A copy as a process killed between saving the record and removing the journal leaves it.
     const std::string stale = journals()[0];
@@ -386,13 +387,13 @@ TEST_F(AppModelRemovalJournalTest, ARemovalWhoseSaveFailedIsRecordedOnceAfterALa
     model->executeRemoval({second}, snapshotOf({second}), "Moving selected items to Trash…");
     bench.executor->runUntilIdle();
     bench.executor->advance(750ms);
-    EXPECT_FALSE(model->historyStore().isUnsaved(firstID));
+    EXPECT_FALSE(AppModelTestAccess::historyRecordUnsaved(*model, firstID));
     EXPECT_TRUE(journals().empty()) << "the later save wrote the first record too";
 
     fs::copy_file(bench.home.path() + "/stale", stale);
     restart();
     EXPECT_EQ(recordedOrigins(), (std::map<std::string, int>{{"first.plist", 1}, {"second.plist", 1}}));
-    EXPECT_EQ(model->historyStore().records().size(), 2u);
+    EXPECT_EQ(model->historyRecords().size(), 2u);
     EXPECT_TRUE(journals().empty());
 }
 
@@ -407,7 +408,7 @@ TEST_F(AppModelRemovalJournalTest, ALiveJournalOfAnotherProcessOnTheSameHomeIsNe
     ASSERT_TRUE(other.waitUntilReached());
 
     restart();
-    EXPECT_TRUE(model->historyStore().records().empty());
+    EXPECT_TRUE(model->historyRecords().empty());
     EXPECT_EQ(journals().size(), 1u);
     model.reset();
 
@@ -436,7 +437,7 @@ TEST_F(AppModelRemovalJournalTest, RecoveryRunsOffTheMainThreadAndAJournalNaming
     EXPECT_EQ(journals().size(), 1u) << "nothing is read before the background work runs";
     bench.executor->runUntilIdle();
 
-    EXPECT_TRUE(model->historyStore().records().empty());
+    EXPECT_TRUE(model->historyRecords().empty());
     EXPECT_TRUE(journals().empty());
     EXPECT_FALSE(fs::exists(bench.supportFolder() + "/history.json"));
     EXPECT_TRUE(fs::exists("/etc/passwd"));

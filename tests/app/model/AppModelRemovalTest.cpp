@@ -127,7 +127,7 @@ TEST_F(AppModelRemovalTest, WithoutPasswordFreeTheBundleGoesThroughThePromptAndR
 
     bench.executor->runUntilIdle();
     EXPECT_EQ(model->statusMessage(), "Waiting briefly for background activity, then rescanning…");
-    EXPECT_TRUE(model->historyStore().records().empty());
+    EXPECT_TRUE(model->historyRecords().empty());
     AnalysisSnapshot post = snapshotWith({});
     post.id = "POST";
     bench.analyzer->snapshots[alpha.url.path] = post;
@@ -142,8 +142,8 @@ TEST_F(AppModelRemovalTest, WithoutPasswordFreeTheBundleGoesThroughThePromptAndR
     ASSERT_EQ(AppModelTestAccess::selfMovedApps(*model).size(), 1u);
     EXPECT_EQ(AppModelTestAccess::selfMovedApps(*model)[0].bundlePath, appPath());
 
-    ASSERT_EQ(model->historyStore().records().size(), 1u);
-    const UninstallRecord& record = model->historyStore().records().front();
+    ASSERT_EQ(model->historyRecords().size(), 1u);
+    const UninstallRecord& record = model->historyRecords().front();
     ASSERT_EQ(record.operations.size(), 3u);
     EXPECT_EQ(record.operations[0].originalURL, file.url);
     EXPECT_TRUE(record.operations[0].succeeded);
@@ -216,7 +216,7 @@ TEST_F(AppModelRemovalTest, ItemsTheHelperCannotReachGoOnceThroughThePromptInPla
     EXPECT_EQ(bench.helperMover->batches, (std::vector<std::vector<FileURL>>{{one.url, two.url, three.url}}));
     EXPECT_EQ(bench.elevatedMover->batches, (std::vector<std::vector<FileURL>>{{one.url, three.url}}));
     EXPECT_EQ(bench.receiptMover->batches, std::vector<std::vector<FileURL>>{{receipt.url}});
-    const auto& operations = model->historyStore().records().front().operations;
+    const auto& operations = model->historyRecords().front().operations;
     ASSERT_EQ(operations.size(), 4u);
     EXPECT_EQ(operations[0].originalURL, one.url);
     EXPECT_EQ(operations[0].errorDescription, "Administrator removal was cancelled.");
@@ -260,7 +260,7 @@ TEST_F(AppModelRemovalTest, ItemsChangedOrGoneSinceTheAnalysisStayAndComeLast) {
 
     removeSelected();
 
-    const auto& operations = model->historyStore().records().front().operations;
+    const auto& operations = model->historyRecords().front().operations;
     ASSERT_EQ(operations.size(), 3u);
     EXPECT_EQ(operations[0].originalURL, rootFile.url);
     EXPECT_EQ(operations[1].errorDescription, ChangedSinceAnalysis::noLongerThereSentence);
@@ -313,7 +313,7 @@ TEST_F(AppModelRemovalTest, ConfirmingWithoutSnapshotOrSelectionChangesNothing) 
     model->confirmTrash();
     bench.executor->advance(1s);
     EXPECT_TRUE(model->pendingTrashConfirmation());
-    EXPECT_TRUE(model->historyStore().records().empty());
+    EXPECT_TRUE(model->historyRecords().empty());
 }
 
 TEST_F(AppModelRemovalTest, ARecordThatCouldNotBeSavedIsNotCalledARecoveryRecord) {
@@ -324,7 +324,7 @@ TEST_F(AppModelRemovalTest, ARecordThatCouldNotBeSavedIsNotCalledARecoveryRecord
 
     removeSelected();
 
-    EXPECT_EQ(model->historyStore().records().size(), 1u);
+    EXPECT_EQ(model->historyRecords().size(), 1u);
     EXPECT_EQ(model->removalOutcome()->summary(), "Moved 1 item to Trash. The recovery record could not be saved.");
 }
 
@@ -362,7 +362,7 @@ TEST_F(AppModelRemovalTest, TheOutcomeComesBeforeTheTrashRescanTheCompletionAndT
     int completions = 0;
     AppModelTestAccess::onRemovalComplete(*model) = [&] {
         ++completions;
-        EXPECT_EQ(model->historyStore().records().size(), 1u);
+        EXPECT_EQ(model->historyRecords().size(), 1u);
         EXPECT_TRUE(model->removalOutcome().has_value());
     };
     const int trashScansBefore = *bench.trashScans;
@@ -447,11 +447,11 @@ TEST_P(AppModelFollowUpTest, AfterTwentySecondsAFreshAnalysisIsStoredUnlessTheBu
     bench.analyzer->snapshots[alpha.url.path] = later;
 
     bench.executor->advance(20s - 1ms);
-    EXPECT_FALSE(model->historyStore().records().front().followUpSnapshot.has_value());
+    EXPECT_FALSE(model->historyRecords().front().followUpSnapshot.has_value());
     if (putBack) std::filesystem::create_directories(appPath());
     bench.executor->advance(1ms);
 
-    const auto stored = model->historyStore().records().front().followUpSnapshot;
+    const auto stored = model->historyRecords().front().followUpSnapshot;
     EXPECT_EQ(stored, putBack ? std::nullopt : std::optional(later));
     EXPECT_TRUE(AppModelTestAccess::scheduledFollowUpTasks(*model).front()->has_value());
 }

@@ -61,6 +61,11 @@ protected:
         return row;
     }
 
+    void appendToHistory(UninstallRecord record) {
+        AppModelTestAccess::appendToHistory(*model, std::move(record));
+        bench.executor->runUntilIdle();
+    }
+
     void putBack(const std::vector<LeftoverRow>& rows) {
         model->requestPutBack(rows);
         model->confirmPutBack();
@@ -94,10 +99,10 @@ TEST_F(AppModelTrashManagerTest, StatusLinesSayWhatTheTrashAndTheHistoryHold) {
 
     model->showHistoryStatus();
     EXPECT_EQ(model->statusMessage(), "No uninstalls recorded yet.");
-    AppModelTestAccess::historyStore(*model).append(record({}));
+    appendToHistory(record({}));
     model->showHistoryStatus();
     EXPECT_EQ(model->statusMessage(), "1 uninstall recorded.");
-    for (int i = 0; i < 3; ++i) AppModelTestAccess::historyStore(*model).append(record({}));
+    for (int i = 0; i < 3; ++i) appendToHistory(record({}));
     model->showHistoryStatus();
     EXPECT_EQ(model->statusMessage(), "4 uninstalls recorded.");
 }
@@ -117,11 +122,11 @@ TEST_F(AppModelTrashManagerTest, AScanListsEveryItemWithTheNewestHistoryOriginAn
         }
     }
     const auto now = std::chrono::system_clock::now();
-    AppModelTestAccess::historyStore(*model).append(record({operation(home + "/Old/item 0", trash + "/item 0")}, now - 5s));
-    AppModelTestAccess::historyStore(*model).append(record({operation(home + "/New/item 0", trash + "/item 0"),
-                                         operation(home + "/Failed/item 1", trash + "/item 1", false),
-                                         operation(home + "/Nowhere/item 2", std::nullopt)},
-                                        now));
+    appendToHistory(record({operation(home + "/Old/item 0", trash + "/item 0")}, now - 5s));
+    appendToHistory(record({operation(home + "/New/item 0", trash + "/item 0"),
+                            operation(home + "/Failed/item 1", trash + "/item 1", false),
+                            operation(home + "/Nowhere/item 2", std::nullopt)},
+                           now));
     model->selectSection(AppModel::Section::leftovers);
 
     model->scanLeftovers();
@@ -191,7 +196,7 @@ TEST_F(AppModelTrashManagerTest, APutBackRestoresFromTheHistoryReportsAndRescans
     for (const auto& [name, reloads] : {Case{"Tool.app", true}, Case{"com.example.tool.plist", false}}) {
         const std::string original = home + "/Stuff/" + name;
         fs::create_directories(home + "/Stuff");
-        AppModelTestAccess::historyStore(*model).append(record({operation(original, trash + "/" + name)}));
+        appendToHistory(record({operation(original, trash + "/" + name)}));
         const int discoveries = bench.discovery->calls;
 
         model->requestPutBack({trashRow(name, home + "/Stuff")});
@@ -214,7 +219,7 @@ TEST_F(AppModelTrashManagerTest, APutBackTurnsOnALaunchAgentWhoseDefinitionCameB
     fs::create_directories(home + "/Library/LaunchAgents");
     UninstallRecord removal = record({operation(definition, trash + "/" + label + ".plist")});
     removal.backgroundServiceOperations = {{.serviceIdentifier = label, .wasRegistered = true, .paused = true}};
-    AppModelTestAccess::historyStore(*model).append(removal);
+    appendToHistory(removal);
     LeftoverRow row = trashRow(label + ".plist", home + "/Library/LaunchAgents");
     writeFile(row.path,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>Label</key><string>" + label +
@@ -243,7 +248,7 @@ TEST_F(AppModelTrashManagerTest, RootOwnedItemsGoThroughTheHelperWhenItIsReady) 
         {"helper refuses", true, std::vector{CVMoveResult::failure("Secret.txt", "No.")}, 1, 0},
         {"helper awaits approval", false, std::vector{reclaimed("Secret.txt")}, 0, 0},
     };
-    AppModelTestAccess::historyStore(*model).append(record({operation(home + "/Documents/Secret.txt", trash + "/Secret.txt")}));
+    appendToHistory(record({operation(home + "/Documents/Secret.txt", trash + "/Secret.txt")}));
     for (const auto& c : cases) {
         bench.trashHelper->reclaimCalls.clear();
         bench.trashHelper->reclaimAnswer = c.answer;

@@ -31,9 +31,19 @@ struct AppModelTestAccess {
     }
 
     // The model's services, for arranging and reading what they hold.
-    static HistoryStore& historyStore(AppModel& model) { return *model.historyStore_; }
     static const SentinelSharedStore& sentinelSharedStore(AppModel& model) { return model.sentinelSharedStore_; }
     static const LeftoverCheckStore& leftoverCheckStore(AppModel& model) { return model.leftoverCheckStore_; }
+    // Hands the record to the history as a removal does; the model shows it once the executor has
+    // run the history's worker.
+    static void appendToHistory(AppModel& model, UninstallRecord record) {
+        model.appendToHistory(std::move(record), [](bool) {});
+    }
+    static void storeFollowUp(AppModel& model, const std::string& recordID, AnalysisSnapshot followUp) {
+        model.storeFollowUp(recordID, std::move(followUp));
+    }
+    static bool historyRecordUnsaved(const AppModel& model, const std::string& id) {
+        return model.historyRecordUnsaved(id);
+    }
 
     // The model's plain state.
     static auto& selfMovedApps(AppModel& model) { return model.selfMovedApps; }

@@ -35,6 +35,11 @@ std::string ModelTestBench::supportFolder() const { return home.path() + "/Libra
 
 std::string ModelTestBench::trashFolder() const { return home.path() + "/.Trash"; }
 
+void ModelTestBench::storeHistory(const std::vector<UninstallRecord>& newestFirst) const {
+    HistoryStore store(FileURL::file(supportFolder() + "/history.json"));
+    for (auto record = newestFirst.rbegin(); record != newestFirst.rend(); ++record) (void)store.append(*record);
+}
+
 ModelEnvironment ModelTestBench::environment() const {
     ModelEnvironment environment;
     environment.executor = executor;
@@ -99,7 +104,7 @@ AppModel::Dependencies ModelTestBench::dependencies() const {
         .helperManager = helperManager,
         .sentinelAgentManager = sentinelAgentManager,
         .sentinelSharedStore = SentinelSharedStore(FileURL::file(folder + "/sentinel-shared.json")),
-        .historyStore = std::make_shared<HistoryStore>(FileURL::file(folder + "/history.json")),
+        .historyURL = FileURL::file(folder + "/history.json"),
         .leftoverCheckJob = leftoverCheckJob,
         .leftoverCheckStore = LeftoverCheckStore(FileURL::file(folder + "/leftover-check.json")),
         .leftoverCheckNotifier = notifier,

@@ -71,6 +71,9 @@ public:
     std::string supportFolder() const;
     std::string trashFolder() const;  // the home Trash, which the helper acts in
 
+    // Writes the history file the model will load, newest first.
+    void storeHistory(const std::vector<UninstallRecord>& newestFirst) const;
+
     ModelEnvironment environment() const;
     AppModel::Dependencies dependencies() const;
     std::unique_ptr<AppModel> makeModel() const;

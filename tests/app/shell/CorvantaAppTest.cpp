@@ -181,14 +181,14 @@ TEST_F(CorvantaAppTest, TheWeeklyChecksHandOffWaitsForConfirmationsAndRemovals) 
     EXPECT_EQ(model.trashConfirmationMessage(), trashText);
     int shownBeforeTheRecord = 0;
     const Subscription watch = model.observeWillChange([&] {
-        if (model.selectedSection() == AppModel::Section::orphans && model.historyStore().records().empty())
+        if (model.selectedSection() == AppModel::Section::orphans && model.historyRecords().empty())
             ++shownBeforeTheRecord;
     });
     model.confirmTrash();
     ASSERT_TRUE(serveUntil([&] { return model.isWorking(); }));
     handOffWhileHeld();
     ASSERT_TRUE(serveUntil([&] { return model.selectedSection() == AppModel::Section::orphans; }));
-    EXPECT_EQ(model.historyStore().records().size(), 1u);
+    EXPECT_EQ(model.historyRecords().size(), 1u);
     EXPECT_EQ(shownBeforeTheRecord, 0);
     EXPECT_FALSE(model.queuedHandoff().has_value());
 }

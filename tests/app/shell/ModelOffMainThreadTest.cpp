@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QEvent>
 #include <QTimer>
 
 #include <condition_variable>
@@ -9,14 +10,30 @@
 #include <fstream>
 #include <mutex>
 
+#include "app/bridge/ModelChangeBridge.h"
 #include "app/shell/QtExecutor.h"
+#include "app/views/history/HistoryView.h"
 #include "kit/common/CommandRunner.h"
+#include "platform/foundation/FileIO.h"
 #include "tests/app/kit/ServeEvents.h"
 #include "tests/app/modelkit/ModelTestBench.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
+#include "testing/LockHolder.h"
 
 namespace corvanta {
 namespace {
+
+// Counts the paints of the widget it watches.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
 
 // Holds whoever waits at it until the test opens it; tells the test once someone waits.
 class Gate {
@@ -122,8 +139,8 @@ TEST_F(ModelOffMainThreadTest, TheWindowKeepsAnsweringWhileAPasswordPromptWaits)
 
     gate->open();
     ASSERT_TRUE(serveUntil([&] { return model->removalOutcome().has_value() && !model->isWorking(); }));
-    ASSERT_EQ(model->historyStore().records().size(), 1u);
-    EXPECT_TRUE(model->historyStore().records()[0].operations[0].succeeded);
+    ASSERT_EQ(model->historyRecords().size(), 1u);
+    EXPECT_TRUE(model->historyRecords()[0].operations[0].succeeded);
 }
 
 // The model goes first at quit, as in the application, then the executor waits for its pool: the
@@ -143,7 +160,7 @@ TEST_F(ModelOffMainThreadTest, QuittingDuringARemovalAndAHomebrewUninstallEndsCl
                                         .helperManager = base.helperManager,
                                         .sentinelAgentManager = base.sentinelAgentManager,
                                         .sentinelSharedStore = base.sentinelSharedStore,
-                                        .historyStore = base.historyStore,
+                                        .historyURL = base.historyURL,
                                         .leftoverCheckJob = base.leftoverCheckJob,
                                         .leftoverCheckStore = base.leftoverCheckStore,
                                         .leftoverCheckNotifier = base.leftoverCheckNotifier};
@@ -163,6 +180,44 @@ TEST_F(ModelOffMainThreadTest, QuittingDuringARemovalAndAHomebrewUninstallEndsCl
     executor.reset();
 
     EXPECT_FALSE(std::filesystem::exists(file.url.path));
+}
+
+// Another Corvanta holding the history's lock for as long as it likes: the removal's record waits
+// for the file off the main thread while the window keeps drawing, and nothing is lost.
+TEST_F(ModelOffMainThreadTest, TheWindowKeepsDrawingWhileAnotherProcessHoldsTheHistoryLock) {
+    std::filesystem::create_directories(bench.supportFolder());
+    LockHolder otherProcess(bench.supportFolder() + "/.history.lock");
+    ASSERT_TRUE(otherProcess.held());
+    auto dependencies = bench.dependencies();
+    dependencies.settleNanoseconds = 0;
+    dependencies.historyLockWait = std::chrono::minutes(10);
+    auto model = makeModel(std::move(dependencies), bench.environment());
+    ModelChangeBridge bridge(*model);
+    HistoryView view(*model, bridge);
+    PaintCounter painted;
+    view.installEventFilter(&painted);
+    view.resize(760, 620);
+    view.show();
+    QTimer frames;
+    QObject::connect(&frames, &QTimer::timeout, &view, [&view] { view.update(); });
+    frames.start(10);
+
+    const FileFinding file = userFile("tool.plist");
+    model->executeRemoval({file}, snapshotOf({file}), "Moving selected items to Trash…");
+    ASSERT_TRUE(serveUntil([&] { return !std::filesystem::exists(file.url.path); }));
+    const int paintsBefore = painted.paints;
+    ASSERT_TRUE(serveUntil([&] { return painted.paints >= paintsBefore + 30; }));
+    EXPECT_FALSE(model->removalOutcome()) << "the outcome waits for the record to reach the history";
+    EXPECT_TRUE(model->isWorking());
+
+    otherProcess.release();
+    ASSERT_TRUE(serveUntil([&] { return model->removalOutcome().has_value() && !model->isWorking(); }));
+    EXPECT_EQ(model->removalOutcome()->summary(), "Moved 1 item to Trash. A recovery record was saved.");
+    const QString row = QString::fromStdString("history.record." + model->historyRecords().at(0).id);
+    ASSERT_TRUE(serveUntil([&] { return view.findChild<QWidget*>(row) != nullptr; }));
+    const auto written = readFile(bench.supportFolder() + "/history.json", 1 << 20);
+    ASSERT_TRUE(written);
+    EXPECT_NE(written.value().find(model->historyRecords().at(0).id), std::string::npos);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -15,6 +17,7 @@
 #include "platform/foundation/Uuid.h"
 #include "testing/ChildProcess.h"
 #include "testing/FixtureFiles.h"
+#include "testing/LockHolder.h"
 #include "testing/TemporaryFolder.h"
 
 namespace corvanta {
@@ -68,6 +71,13 @@ FileState stateOf(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return {};
     return {info.st_ino, readFile(path, 1 << 20).valueOr("")};
+}
+
+std::vector<std::string> entriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class HistoryStoreTest : public ::testing::Test {
@@ -401,6 +411,127 @@ TEST_F(HistoryStoreTest, AMergeWhoseSaveFailedGrowsOnlyARecordHeldInMemory) {
     const HistoryStore reloaded(historyURL());
     EXPECT_EQ(idsOf(reloaded.records()), (std::vector<std::string>{idC, idB, idA}));
     EXPECT_EQ(originsOf(reloaded.records()[2]), (std::vector<std::string>{"Tool.app", "a.plist", "b.plist"}));
+}
+
+TEST_F(HistoryStoreTest, ASaveWaitsForABusyLockOnlySoLongAndTheRecordWaitsInMemory) {
+    writeHistory({record(idA, at(1000))});
+    HistoryStore store(historyURL(), std::chrono::milliseconds(20));
+    LockHolder other(folderPath() + "/.history.lock");
+    ASSERT_TRUE(other.held());
+
+    EXPECT_FALSE(store.append(record(idB, at(2000))));
+    EXPECT_TRUE(store.isUnsaved(idB));
+    store.deleteRecord(idA);
+    EXPECT_FALSE(store.saveUnsaved());
+    EXPECT_EQ(idsOf(store.records()), (std::vector<std::string>{idB, idA}));
+    EXPECT_EQ(idsOf(HistoryStore(historyURL()).records()), std::vector<std::string>{idA});
+
+    other.release();
+    EXPECT_TRUE(store.saveUnsaved());
+    EXPECT_FALSE(store.isUnsaved(idB));
+    EXPECT_EQ(idsOf(HistoryStore(historyURL()).records()), (std::vector<std::string>{idB, idA}));
+}
+
+// Out of descriptors (or not allowed to read it), the file may still be a good history: it stays
+// where it is, is never written over, and its records join the ones added meanwhile once it reads.
+TEST_F(HistoryStoreTest, AFileThatCannotBeReadIsLeftInPlaceAndNeverWrittenOver) {
+    writeHistory({record(idA, at(1000))});
+    const std::string path = historyPath();
+
+    const int outOfDescriptors = runInChild([&] {
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return childCannotSetUp;
+        const rlimit few{64, limit.rlim_max};
+        if (::setrlimit(RLIMIT_NOFILE, &few) != 0) return childCannotSetUp;
+        while (::dup(0) >= 0) {
+        }
+        if (errno != EMFILE) return childCannotSetUp;
+        int faults = 0;
+        HistoryStore store{FileURL::file(path)};
+        if (!store.couldNotReadFile() || store.foundUnreadableFile() || !store.records().empty()) faults |= 1;
+        if (store.append(record(idB, at(2000)))) faults |= 2;
+        if (store.reload()) faults |= 4;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return childCannotSetUp;
+        if (!store.reload() || idsOf(store.records()) != std::vector<std::string>{idB, idA}) faults |= 8;
+        if (!store.saveUnsaved()) faults |= 16;
+        return faults;
+    });
+    EXPECT_EQ(outOfDescriptors, 0);
+    EXPECT_EQ(idsOf(HistoryStore(historyURL()).records()), (std::vector<std::string>{idB, idA}));
+    EXPECT_EQ(entriesOf(folderPath()), (std::vector<std::string>{".history.lock", "history.json"})) << "nothing set aside";
+
+    writeHistory({record(idA, at(1000))});
+    for (const std::string& each : {folder.path(), folder.path() + "/Library", folder.path() + "/Library/Application Support",
+                                    folderPath()})
+        ASSERT_EQ(::chmod(each.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    const FileState readableByRootOnly = stateOf(historyPath());
+    const int notAllowed = runInChild([&] {
+        if (!dropPrivilegesTo(65534, 65534)) return childCannotSetUp;
+        HistoryStore store{FileURL::file(path)};
+        int faults = 0;
+        if (!store.couldNotReadFile() || store.foundUnreadableFile()) faults |= 1;
+        if (store.append(record(idB, at(2000)))) faults |= 2;
+        return faults;
+    });
+    if (notAllowed == childCannotSetUp) GTEST_SKIP() << "cannot drop privileges to uid 65534 here";
+    EXPECT_EQ(notAllowed, 0);
+    EXPECT_EQ(stateOf(historyPath()), readableByRootOnly);
+    EXPECT_EQ(entriesOf(folderPath()), (std::vector<std::string>{".history.lock", "history.json"}));
+}
+
+std::size_t depthOf(const Json& value) {
+    std::size_t deepest = 0;
+    if (value.is_array() || value.is_object()) {
+        for (const auto& child : value) deepest = std::max(deepest, depthOf(child));
+        return deepest + 1;
+    }
+    return 0;
+}
+
+// Our deepest file: a history whose record carries every optional part, findings with evidence and
+// identities in all three snapshots. It nests 7 levels; the reader's cap leaves room many times over.
+TEST_F(HistoryStoreTest, TheDeepestRecordWeWriteLoadsWellWithinTheNestingCap) {
+    UninstallRecord full = record(idA, at(1000));
+    full.identity.backgroundServiceIdentifiers = std::vector<std::string>{"com.example.tool.agent"};
+    full.identity.applicationGroups = std::vector<std::string>{"group.com.example"};
+    full.identity.packageReceipts = {"com.example.tool.pkg"};
+    FileFinding finding;
+    finding.id = idB;
+    finding.url = FileURL::file("/Users/me/Library/Preferences/com.example.tool.plist");
+    finding.evidence = {MatchEvidence{idC, EvidenceKind::location, "The name matches.", 40}};
+    finding.byteCount = 1;
+    finding.modifiedAt = at(900);
+    finding.displayName = "Tool preferences";
+    finding.diskIdentity = DiskIdentity{1, 2, 0100000};
+    full.preRemovalSnapshot.findings = {finding};
+    full.postRemovalSnapshot = full.preRemovalSnapshot;
+    full.followUpSnapshot = full.preRemovalSnapshot;
+    full.operations.front().errorDescription = "Not moved.";
+    full.operations.front().failureReason = RemovalFailureReason::needsAdministrator;
+    full.backgroundServiceOperations = {{idC, "com.example.tool.agent", true, true, "Not paused."}};
+    writeHistory({full});
+
+    const std::size_t depth = depthOf(Json::parse(readFile(historyPath(), 1 << 20).value()));
+    EXPECT_EQ(depth, 7u);
+    EXPECT_LE(depth * 8, maximumJsonDepth);
+    const HistoryStore store(historyURL());
+    ASSERT_EQ(store.records().size(), 1u);
+    EXPECT_EQ(store.records()[0], full);
+}
+
+TEST_F(HistoryStoreTest, AFileOfNestedArraysReadsAsMalformedAndIsSetAside) {
+    const std::size_t depth = std::size_t{1} << 20;
+    fixture::writeFile(historyPath(), std::string(depth, '[') + std::string(depth, ']'));
+    HistoryStore store(historyURL());
+    EXPECT_TRUE(store.foundUnreadableFile());
+    EXPECT_TRUE(store.records().empty());
+
+    EXPECT_TRUE(store.append(record(idA, at(1000))));
+    EXPECT_EQ(idsOf(HistoryStore(historyURL()).records()), std::vector<std::string>{idA});
+    const auto entries = entriesOf(folderPath());
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_TRUE(entries[2].starts_with("history.json.unreadable-")) << entries[2];
 }
 
 }  // namespace

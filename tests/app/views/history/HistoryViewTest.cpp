@@ -34,13 +34,13 @@ protected:
     }
 
     void settle() {
-        QApplication::processEvents();
+        mw.settle();
         QApplication::processEvents();
     }
 
     void store(const std::vector<UninstallRecord>& newestFirst) {
         for (auto record = newestFirst.rbegin(); record != newestFirst.rend(); ++record)
-            AppModelTestAccess::historyStore(*mw.model).append(*record);
+            AppModelTestAccess::appendToHistory(*mw.model, *record);
         settle();
     }
 
@@ -50,7 +50,7 @@ protected:
 
     std::vector<std::string> storedIDs() const {
         std::vector<std::string> ids;
-        for (const auto& record : mw.model->historyStore().records()) ids.push_back(record.id);
+        for (const auto& record : mw.model->historyRecords()) ids.push_back(record.id);
         return ids;
     }
 
@@ -118,7 +118,7 @@ TEST_F(HistoryViewTest, AnOpenRecordShowsServicesOperationsAndRescans) {
     EXPECT_EQ(loginItemsOpened, 1);
 
     // Open rows stay open when the store changes.
-    AppModelTestAccess::historyStore(*mw.model).setFollowUp(records[0].id, AnalysisSnapshot{});
+    AppModelTestAccess::storeFollowUp(*mw.model, records[0].id, AnalysisSnapshot{});
     settle();
     EXPECT_TRUE(row(*view, records[0].id)->isExpanded());
     EXPECT_FALSE(row(*view, records[0].id)->findChild<QWidget*>("history.record.followUp")->property("warns").toBool());
@@ -216,7 +216,8 @@ TEST(HistoryViewUnreadable, AHistoryThatCannotBeReadIsNamedAndSaidToBeKeptAside)
     EXPECT_EQ(model->statusMessage(), "The uninstall history couldn't be read.");
 
     // A new record goes into a fresh history; the notice stays above the list.
-    AppModelTestAccess::historyStore(*model).append(twoHistoryRecords(bench.executor->now())[0]);
+    AppModelTestAccess::appendToHistory(*model, twoHistoryRecords(bench.executor->now())[0]);
+    bench.executor->runUntilIdle();
     QApplication::processEvents();
     EXPECT_TRUE(view.findChild<QWidget*>("history.unreadableBand")->isVisible());
     EXPECT_FALSE(notice->isVisible());

@@ -98,11 +98,13 @@ TEST(RootModalLayersTest, TwoPressesInOneBatchActOnce) {
             std::function<void()> between;
             if (each.name == "Clear History") {
                 for (const auto& record : twoHistoryRecords(mw.bench.executor->now()))
-                    AppModelTestAccess::historyStore(*mw.model).append(record);
+                    AppModelTestAccess::appendToHistory(*mw.model, record);
+                mw.settle();
                 mw.model->selectSection(AppModel::Section::history);
                 mw.model->requestClearHistory();
+                // Written after the clear the first press asked for.
                 between = [&mw] {
-                    AppModelTestAccess::historyStore(*mw.model).append(twoHistoryRecords(mw.bench.executor->now())[0]);
+                    AppModelTestAccess::appendToHistory(*mw.model, twoHistoryRecords(mw.bench.executor->now())[0]);
                 };
             } else if (each.name == "bulk step") {
                 analyseCanvas(mw);
@@ -131,7 +133,7 @@ TEST(RootModalLayersTest, TwoPressesInOneBatchActOnce) {
                 mw.bench.executor->advance(750ms);
                 mw.settle();
             }
-            EXPECT_EQ(mw.model->historyStore().records().size(), 1u);
+            EXPECT_EQ(mw.model->historyRecords().size(), 1u);
             EXPECT_FALSE(view->overlays().isOpen(each.layer));
         }
     }

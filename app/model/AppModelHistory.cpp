@@ -1,0 +1,62 @@
+#include <algorithm>
+
+#include "app/model/AppModel.h"
+#include "platform/foundation/Uuid.h"
+
+namespace corvanta {
+
+void AppModel::applyHistoryState(HistoryWorker::State state, int failuresInARow) {
+    objectWillChange_.announce();
+    historyState_ = std::move(state);
+    finishJournalsOfSavedRecords();
+    if (failuresInARow >= HistoryWorker::failuresBeforeNotice && !historyRetryingShown_) {
+        historyRetryingShown_ = true;
+        statusMessage.set(historyRetryingStatus);
+    } else if (failuresInARow == 0 && historyRetryingShown_) {
+        historyRetryingShown_ = false;
+        statusMessage.set(historyWrittenAgainStatus);
+    }
+}
+
+void AppModel::appendToHistory(UninstallRecord record, std::function<void(bool saved)> then) {
+    const std::string id = record.id;
+    // Once kept in memory the record is written by the next save that succeeds: a retry only saves.
+    history_->submit([record = std::move(record)](HistoryStore& store) { return store.append(record); },
+                     [](HistoryStore& store) { return store.saveUnsaved(); },
+                     [this, id, then = std::move(then)](bool) { then(!historyRecordUnsaved(id)); });
+}
+
+void AppModel::mergeIntoHistory(UninstallRecord record, std::function<void(bool saved)> then) {
+    // Merging again adds nothing twice: a retry merges the same record.
+    history_->submit([record = std::move(record)](HistoryStore& store) { return store.merge(record); }, {},
+                     std::move(then));
+}
+
+void AppModel::storeFollowUp(const std::string& recordID, AnalysisSnapshot followUp) {
+    // A record deleted meanwhile takes no follow-up and needs no retry.
+    history_->submit([recordID, followUp = std::move(followUp)](HistoryStore& store) {
+        return store.setFollowUp(recordID, followUp) ||
+               std::ranges::none_of(store.records(), [&](const UninstallRecord& record) { return record.id == recordID; });
+    });
+}
+
+void AppModel::deleteHistoryRecord(const std::string& id) { removeFromHistory({canonicalUuidString(id)}); }
+
+void AppModel::clearHistory() {
+    // What the user saw when confirming: a record that arrives before the file is written stays.
+    std::set<std::string> shown;
+    for (const auto& record : historyRecords()) shown.insert(record.id);
+    if (!shown.empty()) removeFromHistory(std::move(shown));
+}
+
+void AppModel::removeFromHistory(std::set<std::string> ids) {
+    history_->submit(
+        [ids = std::move(ids)](HistoryStore& store) {
+            store.deleteRecords(ids);
+            return std::ranges::none_of(store.records(),
+                                        [&](const UninstallRecord& record) { return ids.contains(record.id); });
+        },
+        {}, [this](bool) { showHistoryStatus(); });
+}
+
+}  // namespace corvanta

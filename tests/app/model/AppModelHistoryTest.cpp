@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "kit/removal/RemovalJournal.h"
+#include "platform/foundation/Uuid.h"
+#include "testing/ChildProcess.h"
+#include "testing/LockHolder.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
+#include "tests/app/modelkit/ModelTestBench.h"
+
+namespace corvanta {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+UninstallRecord recordOf(const std::string& name) {
+    UninstallRecord record;
+    record.id = makeUuidString();
+    record.identity.name = name;
+    record.preRemovalSnapshot.id = makeUuidString();
+    record.preRemovalSnapshot.appURL = FileURL::directory("/Applications/" + name + ".app");
+    record.preRemovalSnapshot.identity = record.identity;
+    return record;
+}
+
+std::vector<std::string> namesOf(const std::vector<UninstallRecord>& records) {
+    std::vector<std::string> names;
+    for (const auto& record : records) names.push_back(record.identity.name);
+    return names;
+}
+
+// Another process holds the history's lock: every save gives up at once (no wait here), the model
+// keeps everything in memory, tries again a second, two, four seconds later and says so on the
+// status line, and writes it all once the lock is free.
+class AppModelHistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(bench.supportFolder());
+        auto dependencies = bench.dependencies();
+        dependencies.historyLockWait = 0ms;
+        model = std::make_unique<AppModel>(std::move(dependencies), bench.environment());
+        bench.executor->runUntilIdle();
+    }
+
+    std::vector<std::string> namesOnDisk() const {
+        return namesOf(HistoryStore(FileURL::file(historyPath())).records());
+    }
+    std::string historyPath() const { return bench.supportFolder() + "/history.json"; }
+    std::string lockPath() const { return bench.supportFolder() + "/.history.lock"; }
+    std::size_t journals() const {
+        std::size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(bench.supportFolder())) {
+            if (entry.path().filename().string().starts_with(RemovalJournal::namePrefix)) ++count;
+        }
+        return count;
+    }
+
+    ModelTestBench bench;
+    std::unique_ptr<AppModel> model;
+};
+
+TEST_F(AppModelHistoryTest, ARemovalsRecordWaitsInMemoryWhileTheLockIsBusyAndIsWrittenOnceItIsFree) {
+    std::optional<LockHolder> otherProcess(std::in_place, lockPath());
+    ASSERT_TRUE(otherProcess->held());
+    const FileFinding item = userPreferenceFinding(bench, "com.example.alpha.plist", makeUuidString());
+    AnalysisSnapshot snapshot;
+    snapshot.id = makeUuidString();
+    snapshot.appURL = FileURL::directory(bench.home.path() + "/Library/Preferences");
+    snapshot.identity.name = "Alpha";
+    snapshot.findings = {item};
+
+    model->executeRemoval({item}, snapshot, "Moving selected items to Trash…");
+    bench.executor->runUntilIdle();
+    bench.executor->advance(750ms);
+    ASSERT_TRUE(model->removalOutcome());
+    EXPECT_EQ(model->removalOutcome()->summary(), "Moved 1 item to Trash. The recovery record could not be saved.");
+    EXPECT_EQ(namesOf(model->historyRecords()), std::vector<std::string>{"Alpha"});
+    EXPECT_FALSE(fs::exists(historyPath()));
+    EXPECT_EQ(journals(), 1u) << "kept until the record is written";
+
+    bench.executor->advance(1s);
+    EXPECT_NE(model->statusMessage(), AppModel::historyRetryingStatus) << "two failures say nothing yet";
+    bench.executor->advance(2s);
+    EXPECT_EQ(model->statusMessage(), AppModel::historyRetryingStatus);
+    EXPECT_EQ(bench.executor->nextDelay(), 4s);
+
+    otherProcess.reset();
+    bench.executor->advance(4s);
+    EXPECT_EQ(model->statusMessage(), AppModel::historyWrittenAgainStatus);
+    EXPECT_EQ(namesOnDisk(), std::vector<std::string>{"Alpha"});
+    EXPECT_EQ(journals(), 0u);
+    EXPECT_EQ(bench.executor->nextDelay(), std::nullopt) << "nothing left to try";
+}
+
+// Clear acts on the records the user saw; one that arrives while the lock is busy stays.
+TEST_F(AppModelHistoryTest, ADeletionOrClearingWaitsForTheLockAndClearsOnlyWhatWasShown) {
+    AppModelTestAccess::appendToHistory(*model, recordOf("Alpha"));
+    AppModelTestAccess::appendToHistory(*model, recordOf("Beta"));
+    bench.executor->runUntilIdle();
+    ASSERT_EQ(namesOnDisk(), (std::vector<std::string>{"Beta", "Alpha"}));
+
+    std::optional<LockHolder> otherProcess(std::in_place, lockPath());
+    model->deleteHistoryRecord(model->historyRecords()[0].id);
+    bench.executor->runUntilIdle();
+    EXPECT_EQ(namesOf(model->historyRecords()), (std::vector<std::string>{"Beta", "Alpha"}));
+    model->clearHistory();
+    AppModelTestAccess::appendToHistory(*model, recordOf("Gamma"));
+    bench.executor->runUntilIdle();
+    EXPECT_EQ(namesOf(model->historyRecords()), (std::vector<std::string>{"Gamma", "Beta", "Alpha"}));
+    EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"Beta", "Alpha"}));
+
+    otherProcess.reset();
+    bench.executor->advance(4s);
+    EXPECT_EQ(namesOf(model->historyRecords()), std::vector<std::string>{"Gamma"});
+    EXPECT_EQ(namesOnDisk(), std::vector<std::string>{"Gamma"});
+    EXPECT_EQ(model->statusMessage(), AppModel::historyWrittenAgainStatus);
+}
+
+// Out of descriptors at start, the good history stays where it is and shows once it reads.
+TEST(AppModelHistoryLoad, AHistoryThatCannotBeReadAtStartIsReadAgainAndNeverSetAside) {
+    ModelTestBench bench;
+    bench.storeHistory({recordOf("Alpha")});
+    const int status = runInChild([&] {
+        auto model = bench.makeModel();
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return childCannotSetUp;
+        const rlimit few{64, limit.rlim_max};
+        if (::setrlimit(RLIMIT_NOFILE, &few) != 0) return childCannotSetUp;
+        while (::dup(0) >= 0) {
+        }
+        bench.executor->runUntilIdle();
+        int faults = 0;
+        if (!model->historyRecords().empty() || model->historyFileUnreadable()) faults |= 1;
+        model->showHistoryStatus();
+        if (model->statusMessage() != "The uninstall history couldn't be read.") faults |= 2;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return childCannotSetUp;
+        bench.executor->advance(1s);
+        if (namesOf(model->historyRecords()) != std::vector<std::string>{"Alpha"}) faults |= 4;
+        return faults;
+    });
+    EXPECT_EQ(status, 0);
+    for (const auto& entry : fs::directory_iterator(bench.supportFolder()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("history.json.")) << entry.path();
+}
+
+}  // namespace
+}  // namespace corvanta

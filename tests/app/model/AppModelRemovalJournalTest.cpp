@@ -397,6 +397,37 @@ TEST_F(AppModelRemovalJournalTest, ARemovalWhoseSaveFailedIsRecordedOnceAfterALa
     EXPECT_TRUE(journals().empty());
 }
 
+// The record recovered from a killed run goes to the history like every other change: when its
+// save fails it waits in memory with its journal, and the journal goes only once a retry wrote it.
+TEST_F(AppModelRemovalJournalTest, ARecoveredRecordWhoseSaveFailedIsWrittenByARetryBeforeItsJournalGoes) {
+    const FileFinding item = userFile("killed.plist");
+    KillableChild killed([&](const std::function<void()>& reached) {
+        auto journal = RemovalJournal::start(bench.supportFolder(), makeUuidString(), snapshotOf({item}), Date{});
+        journal->recordIntent(item.url);
+        fs::rename(item.url.path, bench.trashFolder() + "/killed.plist");
+        reached();
+    });
+    ASSERT_TRUE(killed.waitUntilReached());
+    killed.kill();
+    const std::string lockPath = bench.supportFolder() + "/.history.lock";
+    fs::create_directories(lockPath);
+
+    model = bench.makeModel();
+    bench.executor->runUntilIdle();
+    ASSERT_EQ(model->historyRecords().size(), 1u);
+    const std::string id = model->historyRecords()[0].id;
+    EXPECT_TRUE(AppModelTestAccess::historyRecordUnsaved(*model, id));
+    EXPECT_EQ(journals().size(), 1u) << "kept until the record is saved";
+
+    fs::remove(lockPath);
+    bench.executor->advance(HistoryWorker::firstRetryWait);
+    EXPECT_FALSE(AppModelTestAccess::historyRecordUnsaved(*model, id));
+    EXPECT_TRUE(journals().empty());
+    restart();
+    EXPECT_EQ(recordedOrigins(), (std::map<std::string, int>{{"killed.plist", 1}}));
+    EXPECT_EQ(model->historyRecords().size(), 1u);
+}
+
 TEST_F(AppModelRemovalJournalTest, ALiveJournalOfAnotherProcessOnTheSameHomeIsNeverConverted) {
     const FileFinding item = userFile("live.plist");
     KillableChild other([&](const std::function<void()>& reached) {

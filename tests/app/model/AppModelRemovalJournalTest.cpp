@@ -105,12 +105,22 @@ public:
 
     // Started by the killed run, moving `from` to `to` once answered.
     std::optional<ProcessStamp> start(const std::string& from, const std::string& to) const {
+        // Until it execs, the forked process shares the run's descriptors, the journal's lock among
+        // them: the run goes on only once they are closed, as a spawned prompt's would be.
+        int execed[2];
+        if (::pipe2(execed, O_CLOEXEC) != 0) return std::nullopt;
+        const UniqueFd execedRead(execed[0]);
+        UniqueFd execedWrite(execed[1]);
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::dup2(answerRead_.get(), STDIN_FILENO);
             ::execl("/bin/sh", "sh", "-c", "read -r answer && mv -- \"$1\" \"$2\"", "sh", from.c_str(), to.c_str(),
                     static_cast<char*>(nullptr));
             ::_exit(127);
+        }
+        execedWrite = UniqueFd();
+        char byte;
+        while (::read(execedRead.get(), &byte, 1) < 0 && errno == EINTR) {
         }
         return ProcessStamp::of(pid);
     }

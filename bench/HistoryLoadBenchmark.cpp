@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/GeneratedHistory.h"
 #include "kit/history/HistoryStore.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
@@ -17,8 +18,6 @@
 
 namespace corvanta {
 namespace {
-
-constexpr int findingsPerRecord = 300;
 
 double peakResidentMiB() {
     struct rusage usage {};
@@ -31,32 +30,6 @@ std::size_t targetBytes() {
     return static_cast<std::size_t>(mib ? std::atoi(mib) : 200) << 20;
 }
 
-UninstallRecord generatedRecord(int index) {
-    const AppIdentity identity{.name = "Tool " + std::to_string(index), .bundleIdentifier = "com.example.tool" + std::to_string(index)};
-    AnalysisSnapshot snapshot{.id = makeUuidString(),
-                              .createdAt = std::chrono::system_clock::now(),
-                              .appURL = FileURL::directory("/Applications/Tool.app"),
-                              .identity = identity,
-                              .isApplicationRunning = false,
-                              .findings = {}};
-    for (int i = 0; i < findingsPerRecord; ++i) {
-        FileFinding finding;
-        finding.id = makeUuidString();
-        finding.url = FileURL::file("/Users/me/Library/Application Support/com.example.tool/item " + std::to_string(i));
-        finding.score = 80;
-        finding.evidence = {MatchEvidence{makeUuidString(), EvidenceKind::location, "The name matches the bundle identifier.", 40}};
-        finding.byteCount = 4096;
-        snapshot.findings.push_back(std::move(finding));
-    }
-    return UninstallRecord{.id = makeUuidString(),
-                           .createdAt = std::chrono::system_clock::now(),
-                           .identity = identity,
-                           .preRemovalSnapshot = std::move(snapshot),
-                           .operations = {},
-                           .postRemovalSnapshot = std::nullopt,
-                           .backgroundServiceOperations = std::vector<BackgroundServiceOperation>{},
-                           .followUpSnapshot = std::nullopt};
-}
 
 // One record's text repeated until the file reaches the target size, written piece by piece so
 // that making it adds nothing to the peak.

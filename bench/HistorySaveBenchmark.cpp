@@ -23,6 +23,7 @@
 #include "app/bridge/ModelChangeBridge.h"
 #include "app/shell/QtExecutor.h"
 #include "app/views/history/HistoryView.h"
+#include "bench/GeneratedHistory.h"
 #include "kit/history/HistoryStore.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
@@ -33,38 +34,9 @@
 namespace corvanta {
 namespace {
 
-constexpr int findingsPerRecord = 300;
-
 std::size_t targetBytes() {
     const char* mib = std::getenv("CORVANTA_HISTORY_MIB");
     return static_cast<std::size_t>(mib ? std::atoi(mib) : 11) << 20;
-}
-
-UninstallRecord generatedRecord() {
-    const AppIdentity identity{.name = "Tool", .bundleIdentifier = "com.example.tool"};
-    AnalysisSnapshot snapshot{.id = makeUuidString(),
-                              .createdAt = std::chrono::system_clock::now(),
-                              .appURL = FileURL::directory("/Applications/Tool.app"),
-                              .identity = identity,
-                              .isApplicationRunning = false,
-                              .findings = {}};
-    for (int i = 0; i < findingsPerRecord; ++i) {
-        FileFinding finding;
-        finding.id = makeUuidString();
-        finding.url = FileURL::file("/Users/me/Library/Application Support/com.example.tool/item " + std::to_string(i));
-        finding.score = 80;
-        finding.evidence = {MatchEvidence{makeUuidString(), EvidenceKind::location, "The name matches the bundle identifier.", 40}};
-        finding.byteCount = 4096;
-        snapshot.findings.push_back(std::move(finding));
-    }
-    return UninstallRecord{.id = makeUuidString(),
-                           .createdAt = std::chrono::system_clock::now(),
-                           .identity = identity,
-                           .preRemovalSnapshot = std::move(snapshot),
-                           .operations = {},
-                           .postRemovalSnapshot = std::nullopt,
-                           .backgroundServiceOperations = std::vector<BackgroundServiceOperation>{},
-                           .followUpSnapshot = std::nullopt};
 }
 
 // Records until the file holds the target size.
@@ -72,7 +44,7 @@ void writeHistory(const std::string& path) {
     std::vector<UninstallRecord> records;
     std::size_t bytes = 0;
     while (bytes < targetBytes()) {
-        UninstallRecord record = generatedRecord();
+        UninstallRecord record = generatedRecord(0);
         bytes += Json(record).dump(2).size();
         records.push_back(std::move(record));
     }
@@ -140,7 +112,7 @@ void BM_StoreSaveOnTheCallingThread(benchmark::State& state) {
     HistoryStore store{FileURL::file(path)};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        if (!store.append(generatedRecord())) std::abort();
+        if (!store.append(generatedRecord(0))) std::abort();
         measured.workerSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(measured.workerSeconds);
     }
@@ -167,7 +139,7 @@ void BM_SaveThroughTheModel(benchmark::State& state) {
 
     for (auto _ : state) {
         const std::size_t before = model->historyRecords().size();
-        const UninstallRecord record = generatedRecord();
+        const UninstallRecord record = generatedRecord(0);
         gaps.start();
         const double mainStart = threadSeconds();
         const auto start = std::chrono::steady_clock::now();

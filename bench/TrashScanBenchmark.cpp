@@ -80,35 +80,46 @@ const GeneratedTrash& generatedTrash(std::size_t shape) {
 
 // The first scan of a fresh process, as the application's first click on the Trash meets it (the
 // repeated scans above reuse memory the first one faulted in), and the bare walk of the same Trash in
-// a fresh process: the wall-clock and processor time of each, one pair per round.
+// a fresh process: the wall-clock and processor time and page faults of each, one pair per round.
 struct FirstContact {
-    std::vector<double> scanWall, scanProcessor, walkWall, walkProcessor;
+    std::vector<double> scanWall, scanProcessor, scanFaults, walkWall, walkProcessor, walkFaults;
 };
 std::map<std::string, FirstContact> firstContacts;
 
 constexpr const char* firstScanFlag = "--first-scan";
 constexpr const char* firstWalkFlag = "--first-walk";
 
-// The child's side: prints the wall-clock and processor time of one scan (or walk) of the home's Trash.
+// Page faults the process has taken that needed no reading (mostly memory touched for the first time).
+double minorFaults() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
+// The child's side: prints the wall-clock and processor time of one scan (or walk) of the home's
+// Trash, then what it found and the page faults it took.
 int timeFirstContact(bool scan, const std::string& home) {
+    const double faults = minorFaults();
     const double processor = millisecondsOf(CLOCK_PROCESS_CPUTIME_ID);
     const double wall = millisecondsOf(CLOCK_MONOTONIC);
     const std::size_t found = scan ? showTrashOf(home) : descriptorWalk(home + "/.Trash");
-    std::printf("%.3f %.3f %zu\n", millisecondsOf(CLOCK_MONOTONIC) - wall,
-                millisecondsOf(CLOCK_PROCESS_CPUTIME_ID) - processor, found);
+    std::printf("%.3f %.3f %zu %.0f\n", millisecondsOf(CLOCK_MONOTONIC) - wall,
+                millisecondsOf(CLOCK_PROCESS_CPUTIME_ID) - processor, found, minorFaults() - faults);
     return found > 0 ? 0 : 1;
 }
 
-// Times one scan (or walk) in a fresh process into `wall` and `processor`; false when it failed.
-bool firstContactInFreshProcess(bool scan, const std::string& home, std::vector<double>& wall,
-                                std::vector<double>& processor) {
+// Times one scan (or walk) in a fresh process into `times`; false when it failed.
+bool firstContactInFreshProcess(bool scan, const std::string& home, FirstContact& times) {
     const auto output = outputOfSelf({"TrashScanBenchmark", scan ? firstScanFlag : firstWalkFlag, home});
     std::istringstream fields(output.value_or(""));
     double wallMilliseconds = 0;
     double processorMilliseconds = 0;
-    if (!(fields >> wallMilliseconds >> processorMilliseconds)) return false;
-    wall.push_back(wallMilliseconds);
-    processor.push_back(processorMilliseconds);
+    std::size_t found = 0;
+    double faults = 0;
+    if (!(fields >> wallMilliseconds >> processorMilliseconds >> found >> faults)) return false;
+    (scan ? times.scanWall : times.walkWall).push_back(wallMilliseconds);
+    (scan ? times.scanProcessor : times.walkProcessor).push_back(processorMilliseconds);
+    (scan ? times.scanFaults : times.walkFaults).push_back(faults);
     return true;
 }
 
@@ -129,8 +140,7 @@ void registerBenchmarks() {
                 const auto& trash = generatedTrash(shape);
                 FirstContact& times = firstContacts[trashShapes[shape].label];
                 for (auto _ : state)
-                    if (!firstContactInFreshProcess(scan, trash.home(), scan ? times.scanWall : times.walkWall,
-                                                    scan ? times.scanProcessor : times.walkProcessor))
+                    if (!firstContactInFreshProcess(scan, trash.home(), times))
                         state.SkipWithError("the fresh process failed");
             })->Unit(benchmark::kMillisecond)->Iterations(1);
         benchmark::RegisterBenchmark(("LeftoversScan" + label).c_str(), [shape](benchmark::State& state) {
@@ -182,6 +192,8 @@ void printFirstContacts() {
                     label.c_str(), label.c_str(), wall, processor, rounds, timeGoal,
                     wall <= timeGoal && processor <= timeGoal ? "met" : "MISSED", median(times.scanWall),
                     median(times.scanProcessor), median(times.walkWall), median(times.walkProcessor));
+        std::printf("    page faults: scan %.0f, bare walk %.0f (medians)\n", median(times.scanFaults),
+                    median(times.walkFaults));
         std::printf("    each wall:");
         for (const double ratio : wallRatios) std::printf(" %.2f", ratio);
         std::printf("\n");

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -121,24 +120,23 @@ TEST_F(AppModelHistoryTest, ADeletionOrClearingWaitsForTheLockAndClearsOnlyWhatW
     EXPECT_EQ(model->statusMessage(), AppModel::historyWrittenAgainStatus);
 }
 
-// Out of descriptors at start, the good history stays where it is and shows once it reads.
+// A history the process cannot read at start (permission denied here; out of descriptors or an I/O
+// error alike) stays where it is and shows once it reads. The store's own tests run out of
+// descriptors; here the sanitizers' runtime would need descriptors of its own in the same process.
 TEST(AppModelHistoryLoad, AHistoryThatCannotBeReadAtStartIsReadAgainAndNeverSetAside) {
+    if (::geteuid() != 0) GTEST_SKIP() << "reading as another user needs root";
     ModelTestBench bench;
     bench.storeHistory({recordOf("Alpha")});
     const int status = runInChild([&] {
         auto model = bench.makeModel();
-        rlimit limit{};
-        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return childCannotSetUp;
-        const rlimit few{64, limit.rlim_max};
-        if (::setrlimit(RLIMIT_NOFILE, &few) != 0) return childCannotSetUp;
-        while (::dup(0) >= 0) {
-        }
+        constexpr uid_t nobody = 65534;
+        if (::setresuid(0, nobody, 0) != 0) return childCannotSetUp;
         bench.executor->runUntilIdle();
         int faults = 0;
         if (!model->historyRecords().empty() || model->historyFileUnreadable()) faults |= 1;
         model->showHistoryStatus();
         if (model->statusMessage() != "The uninstall history couldn't be read.") faults |= 2;
-        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return childCannotSetUp;
+        if (::setresuid(0, 0, 0) != 0) return childCannotSetUp;
         bench.executor->advance(1s);
         if (namesOf(model->historyRecords()) != std::vector<std::string>{"Alpha"}) faults |= 4;
         return faults;

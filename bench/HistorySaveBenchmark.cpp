@@ -1,7 +1,8 @@
 // One save of an 11 MB uninstall history (CORVANTA_HISTORY_MIB to change it), two ways:
 // - the store's own append, as the window's thread made it before the history had its worker:
 //   the time it takes is what a frame waited;
-// - through the model, with the application's executor and the history view shown offscreen:
+// - through the model, with the application's executor and the history view shown on X
+//   (DISPLAY, else an Xvfb of its own, else offscreen; QT_QPA_PLATFORM overrides):
 //   the main thread's processor time from the save until the view shows the new record, and the
 //   longest gap between two ticks of a 5 ms timer meanwhile (goal: no frame waits on the save,
 //   so the gap stays near the idle one, printed beside it).
@@ -24,6 +25,7 @@
 #include "app/shell/QtExecutor.h"
 #include "app/views/history/HistoryView.h"
 #include "bench/GeneratedHistory.h"
+#include "bench/XDisplay.h"
 #include "kit/history/HistoryStore.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
@@ -174,8 +176,11 @@ BENCHMARK(BM_NestedArrayHistoryRefused)->Arg(16)->Arg(64)->Unit(benchmark::kMill
 
 int main(int argc, char** argv) {
     using namespace corvanta;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const BenchDisplay display;
+    const bool forced = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    if (!forced) qputenv("QT_QPA_PLATFORM", display.platform());
     QApplication application(argc, argv);
+    std::printf("drawing on %s\n", forced ? "the platform QT_QPA_PLATFORM names" : display.description().c_str());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("one save of a %zu MiB history: on the calling thread %.0f ms (what a frame waited before); "

@@ -24,6 +24,7 @@
 #include "app/shell/QtExecutor.h"
 #include "app/views/root/RootText.h"
 #include "app/views/root/RootView.h"
+#include "bench/Clocks.h"
 #include "bench/EventWait.h"
 #include "bench/RatioReporter.h"
 #include "bench/WholeApplication.h"
@@ -120,12 +121,6 @@ void BM_StartWith300JunkJournals(benchmark::State& state) { run(state, true, wit
 
 BENCHMARK(BM_CleanStart)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartWith300JunkJournals)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 }  // namespace
 }  // namespace corvanta

@@ -13,21 +13,10 @@
 #include "bench/EventWait.h"
 #include "platform/foundation/UserDefaults.h"
 #include "shared/Identifiers.h"
+#include "tests/app/kit/PaintCounter.h"
 #include "testing/CapturingLogger.h"
 
 namespace corvanta {
-
-// Counts the paints of the widgets it watches.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
 
 // The whole application as a launch builds it, over the home in $HOME: its stored defaults, its
 // model with the real discovery, Trash scan and executor, and its window, shown. The

@@ -15,6 +15,7 @@
 #include "app/views/history/HistoryView.h"
 #include "kit/common/CommandRunner.h"
 #include "platform/foundation/FileIO.h"
+#include "tests/app/kit/PaintCounter.h"
 #include "tests/app/kit/ServeEvents.h"
 #include "tests/app/modelkit/ModelTestBench.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
@@ -22,18 +23,6 @@
 
 namespace corvanta {
 namespace {
-
-// Counts the paints of the widget it watches.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
 
 // Holds whoever waits at it until the test opens it; tells the test once someone waits.
 class Gate {

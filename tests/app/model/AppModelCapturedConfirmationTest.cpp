@@ -27,12 +27,7 @@ struct Scene {
         bench.executor->runUntilIdle();
     }
 
-    InstalledApplication bundle(const std::string& name) const {
-        const std::string path = BundleBuilder(bench.home.path() + "/Applications/" + name + ".app")
-                                     .identifier("com.example." + name)
-                                     .build();
-        return fixtureApplication(name, path, "com.example." + name);
-    }
+    InstalledApplication bundle(const std::string& name) const { return bundledApplication(bench, name); }
 
     FileFinding userFile(const std::string& name) const {
         return userPreferenceFinding(bench, name, makeUuidString());

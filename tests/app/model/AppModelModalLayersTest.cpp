@@ -17,12 +17,7 @@ protected:
         bench.executor->runUntilIdle();
     }
 
-    InstalledApplication bundle(const std::string& name) const {
-        const std::string path = BundleBuilder(bench.home.path() + "/Applications/" + name + ".app")
-                                     .identifier("com.example." + name)
-                                     .build();
-        return fixtureApplication(name, path, "com.example." + name);
-    }
+    InstalledApplication bundle(const std::string& name) const { return bundledApplication(bench, name); }
 
     // The published flag of each modal layer, as the window knows them.
     Published<bool>& flagOf(ModalLayer layer) {

@@ -32,12 +32,7 @@ protected:
         bench.analyzer->snapshots[beta.url.path] = betaSnapshot;
     }
 
-    InstalledApplication bundle(const std::string& name) const {
-        const std::string path = BundleBuilder(bench.home.path() + "/Applications/" + name + ".app")
-                                     .identifier("com.example." + name)
-                                     .build();
-        return fixtureApplication(name, path, "com.example." + name);
-    }
+    InstalledApplication bundle(const std::string& name) const { return bundledApplication(bench, name); }
 
     FileFinding userFile(const std::string& name) const {
         return userPreferenceFinding(bench, name, idOf(name));

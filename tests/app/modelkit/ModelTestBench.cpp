@@ -8,6 +8,7 @@
 
 #include "kit/analysis/AppDiscoveryService.h"
 #include "kit/removal/FileManagerTrashMover.h"
+#include "testing/BundleBuilder.h"
 
 namespace corvanta {
 
@@ -135,6 +136,12 @@ InstalledApplication fixtureApplication(const std::string& name, const std::stri
     application.bundleIdentifier = std::move(bundleIdentifier);
     application.isSystemApplication = path.starts_with("/System/");
     return application;
+}
+
+InstalledApplication bundledApplication(const ModelTestBench& bench, const std::string& name) {
+    const std::string path =
+        BundleBuilder(bench.home.path() + "/Applications/" + name + ".app").identifier("com.example." + name).build();
+    return fixtureApplication(name, path, "com.example." + name);
 }
 
 FileFinding userPreferenceFinding(const ModelTestBench& bench, const std::string& name, std::string id) {

@@ -85,6 +85,9 @@ public:
 InstalledApplication fixtureApplication(const std::string& name, const std::string& path,
                                         std::optional<std::string> bundleIdentifier = std::nullopt);
 
+// A bundle on disk in the bench's ~/Applications, identified as "com.example.<name>".
+InstalledApplication bundledApplication(const ModelTestBench& bench, const std::string& name);
+
 // A preference file of the user's, written in the bench's home as `name`; a safe finding pinned to
 // what is on disk now.
 FileFinding userPreferenceFinding(const ModelTestBench& bench, const std::string& name, std::string id);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -314,8 +315,11 @@ TEST_F(HistoryStoreTest, ProcessesAppendingAtOnceLoseNoRecord) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            HistoryStore store(historyURL());
-            for (int index = 0; index < appends; ++index) (void)store.append(record(makeUuidString(), at(index)));
+            // The window's worker retries a save that timed out; here the store simply waits.
+            HistoryStore store(historyURL(), std::chrono::minutes(2));
+            for (int index = 0; index < appends; ++index) {
+                if (!store.append(record(makeUuidString(), at(index)))) ::_exit(1);
+            }
             ::_exit(0);
         }
         children.push_back(child);

@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <future>
 
 #include "kit/trash/ConfidenceScorer.h"
 #include "kit/trash/DSStore.h"
 #include "kit/trash/TrashCategorizer.h"
 #include "platform/foundation/HomeFolder.h"
+#include "platform/foundation/LargePages.h"
 #include "platform/foundation/UniqueFd.h"
+#include "platform/text/ByteOrder.h"
 #include "platform/text/LocalizedComparison.h"
 
 namespace corvanta {
@@ -20,11 +23,11 @@ namespace {
 // The folder a .DS_Store record gives for an item's name; none when none does.
 using RecordedParent = std::function<std::optional<SharedText>(const std::string& name)>;
 
-// The recorded parent folder of the item: from the .DS_Store, else from the history.
-std::optional<SharedText> recordedParent(const TrashItem& item, const RecordedParent& putBackParent,
+// The recorded parent folder of the row's item: from the .DS_Store, else from the history.
+std::optional<SharedText> recordedParent(const LeftoverRow& row, const RecordedParent& putBackParent,
                                          const HistoryOriginMap& historyOrigins) {
-    if (auto parent = putBackParent(item.name)) return parent;
-    if (auto fallback = PutBackStore::applicableFallback(item.name, item.dateTrashed, historyOrigins))
+    if (auto parent = putBackParent(row.name)) return parent;
+    if (auto fallback = PutBackStore::applicableFallback(row.name, row.dateTrashed, historyOrigins))
         return std::move(fallback->originalParent);
     return std::nullopt;
 }
@@ -80,49 +83,59 @@ private:
     std::array<Slot, 256> slots_{};
 };
 
-// Makes the rows of one Trash folder, one per item as it comes, each built in its place at the end
-// of `rows`; the item's name and path move into its row.
+// Makes the rows of one Trash folder at the end of `rows`: each item's row is built in its place as
+// it comes (its name and path move in), and judged once the recorded origins are known, so that
+// these can be read while the items are measured.
 class RowMaker {
 public:
-    RowMaker(const RecordedParent& putBackParent, const HistoryOriginMap& historyOrigins, const RootOwnership& isRootOwned,
-             const std::string& trashRoot, Date now, const std::string& homeFolder, const Calendar& calendar,
-             std::vector<LeftoverRow>& rows)
-        : putBackParent_(putBackParent),
-          historyOrigins_(historyOrigins),
+    RowMaker(const HistoryOriginMap& historyOrigins, const RootOwnership& isRootOwned, const std::string& trashRoot,
+             Date now, const std::string& homeFolder, const Calendar& calendar, std::vector<LeftoverRow>& rows)
+        : historyOrigins_(historyOrigins),
           isRootOwned_(isRootOwned),
           trashRoot_(trashRoot),
           homeFolder_(homeFolder),
           days_(now, calendar),
-          rows_(rows) {}
+          rows_(rows),
+          first_(rows.size()) {
+        categories_.reserve(rows.capacity() - rows.size());
+    }
 
     void add(TrashItem&& item) {
-        const TrashCategory category = Categorizer::categorize(item.name, item.isDirectory, item.isSymlink);
-        auto parent = recordedParent(item, putBackParent_, historyOrigins_);
-        const auto folder = parent ? std::optional<std::string_view>(parent->str()) : std::nullopt;
-        const auto daysInTrash = item.dateTrashed ? std::optional(days_.of(*item.dateTrashed)) : std::nullopt;
-        const TriageResult triage = ConfidenceScorer::triage(category, folder, daysInTrash, homeFolder_);
+        categories_.push_back(Categorizer::categorize(item.name, item.isDirectory, item.isSymlink));
         LeftoverRow& row = rows_.emplace_back();
         row.isRootOwned = isRootOwned_(item);
         row.name = std::move(item.name);
         row.path = std::move(item.path);
-        row.kindSymbol = triage.kindSymbol;
-        row.kindLabel = triage.kindLabel;
         row.sizeBytes = item.sizeBytes;
         row.isDirectory = item.isDirectory;
         row.dateTrashed = item.dateTrashed;
-        row.originalLocation = originalLocation(std::move(parent), trashRoot_);
-        row.triageLane = triage.lane;
-        row.triageReasons = triage.reasons;
+    }
+
+    // Gives every row added its origin, kind and lane; `putBackParent` is asked in the order the rows came.
+    void judge(const RecordedParent& putBackParent) {
+        for (std::size_t index = 0; index < categories_.size(); ++index) {
+            LeftoverRow& row = rows_[first_ + index];
+            auto parent = recordedParent(row, putBackParent, historyOrigins_);
+            const auto folder = parent ? std::optional<std::string_view>(parent->str()) : std::nullopt;
+            const auto daysInTrash = row.dateTrashed ? std::optional(days_.of(*row.dateTrashed)) : std::nullopt;
+            const TriageResult triage = ConfidenceScorer::triage(categories_[index], folder, daysInTrash, homeFolder_);
+            row.kindSymbol = triage.kindSymbol;
+            row.kindLabel = triage.kindLabel;
+            row.originalLocation = originalLocation(std::move(parent), trashRoot_);
+            row.triageLane = triage.lane;
+            row.triageReasons = triage.reasons;
+        }
     }
 
 private:
-    const RecordedParent& putBackParent_;
     const HistoryOriginMap& historyOrigins_;
     const RootOwnership& isRootOwned_;
     const std::string& trashRoot_;
     const std::string& homeFolder_;
     DaysInTrash days_;
     std::vector<LeftoverRow>& rows_;
+    std::size_t first_;
+    std::vector<TrashCategory> categories_;
 };
 
 // Row order from its parts: known sizes first, larger first; then `byName` (negative, zero or
@@ -142,7 +155,9 @@ void sortRows(std::vector<LeftoverRow>& rows) {
     std::vector<std::size_t> nameRanks;
     {
         text::LocalizedSortKeys keys;
-        keys.reserve(rows.size());
+        std::size_t nameBytes = 0;
+        for (const auto& row : rows) nameBytes += row.name.size();
+        keys.reserve(rows.size(), nameBytes);
         for (const auto& row : rows) keys.append(row.name);
         nameRanks = keys.ranks();
     }
@@ -153,6 +168,7 @@ void sortRows(std::vector<LeftoverRow>& rows) {
     };
     std::vector<Entry> entries;
     entries.reserve(rows.size());
+    expectFilledWhole(entries);
     for (std::size_t position = 0; position < rows.size(); ++position)
         entries.push_back({rows[position].sizeBytes, nameRanks[position], position});
     nameRanks = {};
@@ -161,21 +177,11 @@ void sortRows(std::vector<LeftoverRow>& rows) {
             a.size, b.size, [&] { return a.nameRank <=> b.nameRank; },
             [&] { return rows[a.position].path < rows[b.position].path; });
     });
-    // Moves each row to its place by following the permutation's cycles, so no second list is made;
-    // the sorted entries themselves record which places are done.
-    for (std::size_t start = 0; start < entries.size(); ++start) {
-        if (entries[start].position == start) continue;
-        LeftoverRow held = std::move(rows[start]);
-        std::size_t place = start;
-        while (entries[place].position != start) {
-            const std::size_t from = entries[place].position;
-            rows[place] = std::move(rows[from]);
-            entries[place].position = place;
-            place = from;
-        }
-        rows[place] = std::move(held);
-        entries[place].position = place;
-    }
+    std::vector<std::size_t> order;
+    order.reserve(entries.size());
+    for (const Entry& entry : entries) order.push_back(entry.position);
+    entries = {};
+    text::arrange(rows, std::move(order));
 }
 
 }  // namespace
@@ -197,10 +203,22 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
             if (root.isHome) return LeftoversScanState::accessDenied();
             continue;
         }
-        // Only the parents are needed here, which keeps a Trash of many items within bounds.
-        PutBackCollector collector(PutBackCollector::Keeping::parentsOnly, listing.size());
-        auto parents = collectPutBack(root.path, collector) ? collector.takeParents(root.volumeRoot)
-                                                            : PutBackParentMap{};
+        // Read beside the measuring, which takes longer. Only the parents are needed here, which keeps
+        // a Trash of many items within bounds.
+        auto parentsRead = std::async(std::launch::async, [&root, expected = listing.size()] {
+            PutBackCollector collector(PutBackCollector::Keeping::parentsOnly, expected);
+            return collectPutBack(root.path, collector) ? collector.takeParents(root.volumeRoot) : PutBackParentMap{};
+        });
+        const RootOwnership isRootOwned = [user](const TrashItem& item) {
+            return item.owner && isSystemOwned(*item.owner, user);
+        };
+        const HistoryOriginMap none;
+        combined.rows.reserve(combined.rows.size() + listing.size());
+        expectFilledWhole(combined.rows);
+        RowMaker rows(root.isHome ? historyOrigins : none, isRootOwned, root.path, now, homeFolder, calendar,
+                      combined.rows);
+        listing.examine({}, [&](TrashItem&& item) { rows.add(std::move(item)); });
+        auto parents = parentsRead.get();
         // The items come in listing order, the parents' order too, so one pass over the parents finds
         // them all (a name out of order would search afresh); each is asked for once and moves into its row.
         auto next = parents.begin();
@@ -212,14 +230,7 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
             if (next == parents.end() || next->first != name) return std::nullopt;
             return std::move((next++)->second);
         };
-        const RootOwnership isRootOwned = [user](const TrashItem& item) {
-            return item.owner && isSystemOwned(*item.owner, user);
-        };
-        const HistoryOriginMap none;
-        combined.rows.reserve(combined.rows.size() + listing.size());
-        RowMaker rows(parentOf, root.isHome ? historyOrigins : none, isRootOwned, root.path, now, homeFolder, calendar,
-                      combined.rows);
-        listing.examine({}, [&](TrashItem&& item) { rows.add(std::move(item)); });
+        rows.judge(parentOf);
     }
     sortRows(combined.rows);
     return LeftoversScanState::scanned(std::move(combined));
@@ -247,8 +258,9 @@ LeftoversResult LeftoversScanner::assemble(const std::vector<TrashItem>& items, 
         return found->second.originalParent;
     };
     result.rows.reserve(items.size());
-    RowMaker rows(parentOf, historyOrigins, isRootOwned, trashRoot, now, homeFolder, calendar, result.rows);
+    RowMaker rows(historyOrigins, isRootOwned, trashRoot, now, homeFolder, calendar, result.rows);
     for (const TrashItem& item : items) rows.add(TrashItem(item));
+    rows.judge(parentOf);
     sortRows(result.rows);
     return result;
 }

@@ -11,6 +11,7 @@
 #include "kit/trash/DSStore.h"
 #include "kit/trash/SharedText.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/LargePages.h"
 
 namespace corvanta {
 
@@ -50,6 +51,7 @@ public:
     explicit PutBackCollector(Keeping keeping = Keeping::everything, std::size_t expectedItems = 0)
         : keeping_(keeping) {
         rawParents_.reserve(expectedItems);
+        expectFilledWhole(rawParents_);
     }
 
     // Whether records of this code are kept, so that a walk can pass the others over.

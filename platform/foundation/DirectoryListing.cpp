@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/foundation/LargePages.h"
 #include "platform/foundation/UniqueFd.h"
 #include "platform/text/ByteOrder.h"
 
@@ -52,6 +53,7 @@ void reserveForFolder(int fd, std::size_t maxEntries, std::string& bytes, Entrie
     if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_size <= 0) return;
     const std::uint64_t size = std::min(static_cast<std::uint64_t>(info.st_size), largestReservation);
     bytes.reserve(static_cast<std::size_t>(size));
+    expectFilledWhole(bytes);
     entries.reserve(std::min<std::size_t>(static_cast<std::size_t>(size / smallestRecord), maxEntries));
 }
 
@@ -96,10 +98,7 @@ Result<ListedNames, Errno> listNames(const DirStream& stream, DirectoryListingOp
     std::vector<std::string_view> names;
     names.reserve(listed.size());
     for (std::size_t index = 0; index < listed.size(); ++index) names.push_back(listed.name(index));
-    std::vector<ListedNames::Entry> sorted;
-    sorted.reserve(listed.size());
-    for (const std::size_t position : text::byteOrder(names)) sorted.push_back(listed.entries_[position]);
-    listed.entries_ = std::move(sorted);
+    text::arrange(listed.entries_, text::byteOrder(names));
     return listed;
 }
 

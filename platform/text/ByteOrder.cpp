@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/foundation/LargePages.h"
+
 namespace corvanta::text {
 namespace {
 
@@ -61,11 +63,15 @@ void sortByBytes(std::span<Entry> entries, std::span<Entry> spare) {
 }  // namespace
 
 std::vector<std::size_t> byteOrder(std::span<const std::string_view> texts) {
-    std::vector<Entry> entries;
-    entries.reserve(texts.size());
+    // The entries and the radix sort's spare room in one buffer, which a large list fills whole.
+    std::vector<Entry> buffer;
+    buffer.reserve(2 * texts.size());
+    expectFilledWhole(buffer);
     for (std::size_t position = 0; position < texts.size(); ++position)
-        entries.push_back({eightBytesAt(texts[position], 0), position});
-    std::vector<Entry> spare(entries.size());
+        buffer.push_back({eightBytesAt(texts[position], 0), position});
+    buffer.resize(2 * texts.size());
+    const std::span<Entry> entries = std::span(buffer).first(texts.size());
+    const std::span<Entry> spare = std::span(buffer).subspan(texts.size());
     std::vector<Range> pending{{0, entries.size(), 0}};
     while (!pending.empty()) {
         const Range range = pending.back();

@@ -12,17 +12,32 @@ namespace corvanta::text {
 // one number, so that only texts alike in their first eight bytes look further.
 std::vector<std::size_t> byteOrder(std::span<const std::string_view> texts);
 
+// Puts `elements[order[place]]` at each place, following the permutation's cycles so that no second
+// list is made; `order` records which places are done.
+template <typename T>
+void arrange(std::vector<T>& elements, std::vector<std::size_t> order) {
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        T held = std::move(elements[start]);
+        std::size_t place = start;
+        while (order[place] != start) {
+            const std::size_t from = order[place];
+            elements[place] = std::move(elements[from]);
+            order[place] = place;
+            place = from;
+        }
+        elements[place] = std::move(held);
+        order[place] = place;
+    }
+}
+
 // Sorts stably by the byte order of each element's `text(element)`.
 template <typename T, typename Text>
 void stableSortByBytes(std::vector<T>& elements, Text text) {
     std::vector<std::string_view> texts;
     texts.reserve(elements.size());
     for (const T& element : elements) texts.emplace_back(text(element));
-    const std::vector<std::size_t> order = byteOrder(texts);
-    std::vector<T> sorted;
-    sorted.reserve(elements.size());
-    for (const std::size_t position : order) sorted.push_back(std::move(elements[position]));
-    elements = std::move(sorted);
+    arrange(elements, byteOrder(texts));
 }
 
 }  // namespace corvanta::text

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/LargePages.h"
 #include "platform/text/ByteOrder.h"
 #include "platform/text/UnicodeText.h"
 
@@ -261,7 +262,12 @@ std::string localizedCaseInsensitiveSortKey(std::string_view text) {
     return key;
 }
 
-void LocalizedSortKeys::reserve(std::size_t count) { entries_.reserve(count); }
+void LocalizedSortKeys::reserve(std::size_t count, std::size_t textBytes) {
+    entries_.reserve(count);
+    bytes_.reserve(2 * textBytes);
+    expectFilledWhole(entries_);
+    expectFilledWhole(bytes_);
+}
 
 void LocalizedSortKeys::append(std::string_view text) {
     const std::size_t start = bytes_.size();
@@ -281,6 +287,8 @@ std::vector<std::size_t> LocalizedSortKeys::ranks() const {
     const auto orderOfKind = [&](bool byTable) {
         std::vector<std::size_t> indices;
         std::vector<std::string_view> keys;
+        indices.reserve(entries_.size());
+        keys.reserve(entries_.size());
         for (std::size_t index = 0; index < entries_.size(); ++index)
             if (entries_[index].byTable == byTable) {
                 indices.push_back(index);

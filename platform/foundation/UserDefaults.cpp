@@ -94,6 +94,8 @@ bool PlistFileUserDefaults::store(std::string_view key, std::optional<PlistValue
         Result<std::string, PlistError> edited = fail(PlistError::unreadable);
         if (current) edited = binaryPropertyListSettingValue(current.value(), key, value, maxPreferencesBytes);
         if (edited) {
+            // Nothing changed: a launch that stores what it read writes nothing.
+            if (edited.value() == current.value()) return true;
             bytes = std::move(edited).value();
         } else {
             // Never replace settings this program cannot read: keep them beside the new file.

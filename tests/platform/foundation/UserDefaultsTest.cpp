@@ -142,6 +142,22 @@ TEST_F(PlistFileUserDefaultsTest, AChangeKeepsEveryOtherValueExactlyAsStored) {
     EXPECT_EQ(formatISO8601(*stored.find("Early")->date()), "1921-10-12T19:33:19Z");
 }
 
+TEST_F(PlistFileUserDefaultsTest, StoringWhatIsStoredWritesNothing) {
+    PlistFileUserDefaults defaults(path());
+    const auto inode = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(path().c_str(), &info), 0);
+        return info.st_ino;
+    };
+    ASSERT_TRUE(defaults.set("Frame", PlistValue(std::string("0 0 800 600"))));
+    const auto written = inode();
+    ASSERT_TRUE(defaults.set("Frame", PlistValue(std::string("0 0 800 600"))));
+    EXPECT_EQ(inode(), written);
+    ASSERT_TRUE(defaults.set("Frame", PlistValue(std::string("0 0 900 600"))));
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(defaults.stringForKey("Frame"), "0 0 900 600");
+}
+
 TEST_F(PlistFileUserDefaultsTest, UnreadableFilesReadAsEmptyAndAreSetAsideBeforeTheNextChange) {
     ASSERT_TRUE(createDirectories(preferencesFolder(), 0700));
     const std::string unreadable[] = {

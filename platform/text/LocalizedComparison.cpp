@@ -294,17 +294,23 @@ std::vector<std::size_t> LocalizedSortKeys::ranks() const {
                 indices.push_back(index);
                 keys.push_back(key(entries_[index]));
             }
-        std::vector<std::size_t> order;
-        order.reserve(indices.size());
-        for (const std::size_t place : byteOrder(keys)) order.push_back(indices[place]);
+        std::vector<std::size_t> order = byteOrder(keys);
+        for (std::size_t& place : order) place = indices[place];
         return order;
     };
-    const std::vector<std::size_t> tableOrder = orderOfKind(true);
-    const std::vector<std::size_t> collatorOrder = orderOfKind(false);
+    std::vector<std::size_t> tableOrder = orderOfKind(true);
+    std::vector<std::size_t> collatorOrder = orderOfKind(false);
+    // Texts of one kind, as most lists are, need no merge.
     std::vector<std::size_t> order;
-    order.reserve(entries_.size());
-    std::merge(tableOrder.begin(), tableOrder.end(), collatorOrder.begin(), collatorOrder.end(),
-               std::back_inserter(order), [&](std::size_t a, std::size_t b) { return compare(a, b) < 0; });
+    if (collatorOrder.empty()) {
+        order = std::move(tableOrder);
+    } else if (tableOrder.empty()) {
+        order = std::move(collatorOrder);
+    } else {
+        order.reserve(entries_.size());
+        std::merge(tableOrder.begin(), tableOrder.end(), collatorOrder.begin(), collatorOrder.end(),
+                   std::back_inserter(order), [&](std::size_t a, std::size_t b) { return compare(a, b) < 0; });
+    }
     std::vector<std::size_t> ranks(order.size());
     std::size_t rank = 0;
     for (std::size_t place = 0; place < order.size(); ++place) {

@@ -203,9 +203,9 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
             if (root.isHome) return LeftoversScanState::accessDenied();
             continue;
         }
-        // Read beside the measuring, which takes longer. Only the parents are needed here, which keeps
-        // a Trash of many items within bounds.
-        auto parentsRead = std::async(std::launch::async, [&root, expected = listing.size()] {
+        // Read beside the measuring, which takes longer (here instead, when no thread can be had).
+        // Only the parents are needed here, which keeps a Trash of many items within bounds.
+        auto parentsRead = std::async(std::launch::async | std::launch::deferred, [&root, expected = listing.size()] {
             PutBackCollector collector(PutBackCollector::Keeping::parentsOnly, expected);
             return collectPutBack(root.path, collector) ? collector.takeParents(root.volumeRoot) : PutBackParentMap{};
         });

@@ -5,8 +5,8 @@
 namespace corvanta {
 
 // Tells the kernel that the fresh buffer at `data` will be filled whole, so that it may back it with
-// large pages: touching memory for the first time costs a page fault per 4 KiB otherwise, which is
-// most of what building the rows of a large Trash costs. Buffers under a large page are left alone.
+// large pages: touching memory for the first time costs a page fault per 4 KiB otherwise, which
+// weighs heavily in building the rows of a large Trash. Buffers under a large page are left alone.
 void expectFilledWhole(const void* data, std::size_t bytes);
 
 // The same for the room a vector has reserved.

@@ -95,10 +95,8 @@ Result<ListedNames, Errno> listNames(const DirStream& stream, DirectoryListingOp
         listed.bytes_.append(name).push_back('\0');
     });
     if (!read) return fail(read.error());
-    std::vector<std::string_view> names;
-    names.reserve(listed.size());
-    for (std::size_t index = 0; index < listed.size(); ++index) names.push_back(listed.name(index));
-    text::arrange(listed.entries_, text::byteOrder(names));
+    text::arrange(listed.entries_,
+                  text::byteOrder(listed.size(), [&](std::size_t index) { return listed.name(index); }));
     return listed;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include "platform/foundation/LargePages.h"
@@ -62,16 +63,15 @@ void sortByBytes(std::span<Entry> entries, std::span<Entry> spare) {
 
 }  // namespace
 
-std::vector<std::size_t> byteOrder(std::span<const std::string_view> texts) {
+std::vector<std::size_t> byteOrder(std::size_t count, const TextAt& textAt) {
     // The entries and the radix sort's spare room in one buffer, which a large list fills whole.
     std::vector<Entry> buffer;
-    buffer.reserve(2 * texts.size());
+    buffer.reserve(2 * count);
     expectFilledWhole(buffer);
-    for (std::size_t position = 0; position < texts.size(); ++position)
-        buffer.push_back({eightBytesAt(texts[position], 0), position});
-    buffer.resize(2 * texts.size());
-    const std::span<Entry> entries = std::span(buffer).first(texts.size());
-    const std::span<Entry> spare = std::span(buffer).subspan(texts.size());
+    for (std::size_t position = 0; position < count; ++position) buffer.push_back({eightBytesAt(textAt(position), 0), position});
+    buffer.resize(2 * count);
+    const std::span<Entry> entries = std::span(buffer).first(count);
+    const std::span<Entry> spare = std::span(buffer).subspan(count);
     std::vector<Range> pending{{0, entries.size(), 0}};
     while (!pending.empty()) {
         const Range range = pending.back();
@@ -81,7 +81,7 @@ std::vector<std::size_t> byteOrder(std::span<const std::string_view> texts) {
         // Texts alike in these eight bytes are told apart by the next eight, unless they all end here:
         // then they are alike but for trailing zero bytes, and the shorter ones come first.
         const std::size_t next = range.offset + 8;
-        const auto size = [&](const Entry& entry) { return texts[entry.position].size(); };
+        const auto size = [&](const Entry& entry) { return textAt(entry.position).size(); };
         for (std::size_t begin = range.begin, end = begin; begin < range.end; begin = end) {
             while (end < range.end && entries[end].bytes == entries[begin].bytes) ++end;
             if (end - begin == 1) continue;
@@ -92,7 +92,7 @@ std::vector<std::size_t> byteOrder(std::span<const std::string_view> texts) {
                 continue;
             }
             for (auto entry = at(begin); entry != at(end); ++entry)
-                entry->bytes = eightBytesAt(texts[entry->position], next);
+                entry->bytes = eightBytesAt(textAt(entry->position), next);
             pending.push_back({begin, end, next});
         }
     }

@@ -1,16 +1,19 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
+#include <functional>
 #include <string_view>
 #include <vector>
 
 namespace corvanta::text {
 
-// The positions of `texts` in byte order (std::string's <), equal texts in their order in `texts`.
-// Sorting many texts this way compares integers rather than texts: eight bytes at a time, read as
-// one number, so that only texts alike in their first eight bytes look further.
-std::vector<std::size_t> byteOrder(std::span<const std::string_view> texts);
+// The text at a position, read as often as sorting needs, so that no list of the texts is made.
+using TextAt = std::function<std::string_view(std::size_t position)>;
+
+// The positions 0 to `count` - 1 with their texts in byte order (std::string's <), equal texts in
+// position order. Sorting many texts this way compares integers rather than texts: eight bytes at a
+// time, read as one number, so that only texts alike in their first eight bytes look further.
+std::vector<std::size_t> byteOrder(std::size_t count, const TextAt& textAt);
 
 // Puts `elements[order[place]]` at each place, following the permutation's cycles so that no second
 // list is made; `order` records which places are done.
@@ -34,10 +37,9 @@ void arrange(std::vector<T>& elements, std::vector<std::size_t> order) {
 // Sorts stably by the byte order of each element's `text(element)`.
 template <typename T, typename Text>
 void stableSortByBytes(std::vector<T>& elements, Text text) {
-    std::vector<std::string_view> texts;
-    texts.reserve(elements.size());
-    for (const T& element : elements) texts.emplace_back(text(element));
-    arrange(elements, byteOrder(texts));
+    arrange(elements, byteOrder(elements.size(), [&](std::size_t position) -> std::string_view {
+                return text(elements[position]);
+            }));
 }
 
 }  // namespace corvanta::text

@@ -286,15 +286,11 @@ std::vector<std::size_t> LocalizedSortKeys::ranks() const {
     // Keys of one kind sort by their bytes; the two kinds' orders then merge by comparing texts.
     const auto orderOfKind = [&](bool byTable) {
         std::vector<std::size_t> indices;
-        std::vector<std::string_view> keys;
         indices.reserve(entries_.size());
-        keys.reserve(entries_.size());
         for (std::size_t index = 0; index < entries_.size(); ++index)
-            if (entries_[index].byTable == byTable) {
-                indices.push_back(index);
-                keys.push_back(key(entries_[index]));
-            }
-        std::vector<std::size_t> order = byteOrder(keys);
+            if (entries_[index].byTable == byTable) indices.push_back(index);
+        std::vector<std::size_t> order =
+            byteOrder(indices.size(), [&](std::size_t place) { return key(entries_[indices[place]]); });
         for (std::size_t& place : order) place = indices[place];
         return order;
     };

@@ -20,8 +20,7 @@ std::vector<std::size_t> referenceOrder(const std::vector<std::string>& texts) {
 }
 
 std::vector<std::size_t> orderOf(const std::vector<std::string>& texts) {
-    const std::vector<std::string_view> views(texts.begin(), texts.end());
-    return byteOrder(views);
+    return byteOrder(texts.size(), [&](std::size_t position) -> std::string_view { return texts[position]; });
 }
 
 TEST(ByteOrder, OrdersAwkwardTextsAsStringsCompare) {

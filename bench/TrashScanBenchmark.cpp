@@ -7,7 +7,7 @@
 // in processor and wall-clock time. The repeated scans reuse memory the first one faulted in, so it
 // also times the first scan of a fresh process against the bare walk (relative to descriptors) of
 // the same Trash in another fresh process, back to back in each round, as the first click on the
-// Trash meets it. Prints the peak memory of one scan in a child process, and a digest of the rows so
+// Trash meets it; the time goal is judged on these first scans. Prints the peak memory of one scan in a child process, and a digest of the rows so
 // that runs of two builds can be compared.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -201,8 +201,9 @@ void printFirstContacts() {
 }
 
 void printSummary(const RatioReporter& reporter) {
+    // Repeated scans reuse memory the first one faulted in: shown, but the goal is judged on first scans only.
     for (const auto& pair : comparedPairs())
-        if (!pair.measured.starts_with("FirstScan")) reporter.printRatio(pair.measured, pair.baseline, timeGoal);
+        if (!pair.measured.starts_with("FirstScan")) reporter.printRatio(pair.measured, pair.baseline);
     printFirstContacts();
     for (std::size_t shape = 0; shape < trashShapes.size(); ++shape) {
         const std::string name = std::string("LeftoversScan/") + trashShapes[shape].label;

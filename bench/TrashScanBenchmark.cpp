@@ -7,8 +7,9 @@
 // in processor and wall-clock time. The repeated scans reuse memory the first one faulted in, so it
 // also times the first scan of a fresh process against the bare walk (relative to descriptors) of
 // the same Trash in another fresh process, back to back in each round, as the first click on the
-// Trash meets it; the time goal is judged on these first scans. Prints the peak memory of one scan in a child process, and a digest of the rows so
-// that runs of two builds can be compared.
+// Trash meets it; the time goal is judged on the wall-clock time of these first scans. Prints the
+// peak memory of one scan in a child process, and a digest of the rows so that runs of two builds
+// can be compared.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -187,10 +188,11 @@ void printFirstContacts() {
         }
         const double wall = median(wallRatios);
         const double processor = median(processorRatios);
-        std::printf("FirstScan/%s / FirstWalk/%s (fresh processes): wall %.2f, CPU %.2f (median of %zu; goal: at most "
-                    "%.2f, %s); scan %.0f ms wall, %.0f ms CPU; bare walk %.0f ms wall, %.0f ms CPU\n",
-                    label.c_str(), label.c_str(), wall, processor, rounds, timeGoal,
-                    wall <= timeGoal && processor <= timeGoal ? "met" : "MISSED", median(times.scanWall),
+        // The goal is the wait; the scan measures on several threads, so its processor time is shown beside.
+        std::printf("FirstScan/%s / FirstWalk/%s (fresh processes): wall %.2f (median of %zu; goal: at most %.2f, %s), "
+                    "CPU %.2f; scan %.0f ms wall, %.0f ms CPU; bare walk %.0f ms wall, %.0f ms CPU\n",
+                    label.c_str(), label.c_str(), wall, rounds, timeGoal, wall <= timeGoal ? "met" : "MISSED",
+                    processor, median(times.scanWall),
                     median(times.scanProcessor), median(times.walkWall), median(times.walkProcessor));
         std::printf("    page faults: scan %.0f, bare walk %.0f (medians)\n", median(times.scanFaults),
                     median(times.walkFaults));

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <future>
+#include <thread>
 
 #include "kit/trash/ConfidenceScorer.h"
 #include "kit/trash/DSStore.h"
@@ -83,26 +84,29 @@ private:
     std::array<Slot, 256> slots_{};
 };
 
-// Makes the rows of one Trash folder at the end of `rows`: each item's row is built in its place as
-// it comes (its name and path move in), and judged once the recorded origins are known, so that
-// these can be read while the items are measured.
+// Makes the rows of one Trash folder's `count` items at the end of `rows`: each item's row is built
+// in its place as it comes (its name and path move in), and judged once the recorded origins are
+// known, so that these can be read while the items are measured.
 class RowMaker {
 public:
     RowMaker(const HistoryOriginMap& historyOrigins, const RootOwnership& isRootOwned, const std::string& trashRoot,
-             Date now, const std::string& homeFolder, const Calendar& calendar, std::vector<LeftoverRow>& rows)
+             Date now, const std::string& homeFolder, const Calendar& calendar, std::vector<LeftoverRow>& rows,
+             std::size_t count)
         : historyOrigins_(historyOrigins),
           isRootOwned_(isRootOwned),
           trashRoot_(trashRoot),
           homeFolder_(homeFolder),
           days_(now, calendar),
           rows_(rows),
-          first_(rows.size()) {
-        categories_.reserve(rows.capacity() - rows.size());
+          first_(rows.size()),
+          categories_(count) {
+        rows_.resize(first_ + count);
     }
 
-    void add(TrashItem&& item) {
-        categories_.push_back(Categorizer::categorize(item.name, item.isDirectory, item.isSymlink));
-        LeftoverRow& row = rows_.emplace_back();
+    // The item at `place` among the folder's items; items in different places may be added at once.
+    void add(std::size_t place, TrashItem&& item) {
+        categories_[place] = Categorizer::categorize(item.name, item.isDirectory, item.isSymlink);
+        LeftoverRow& row = rows_[first_ + place];
         row.isRootOwned = isRootOwned_(item);
         row.name = std::move(item.name);
         row.path = std::move(item.path);
@@ -111,7 +115,7 @@ public:
         row.dateTrashed = item.dateTrashed;
     }
 
-    // Gives every row added its origin, kind and lane; `putBackParent` is asked in the order the rows came.
+    // Gives every row its origin, kind and lane; `putBackParent` is asked in listing order.
     void judge(const RecordedParent& putBackParent) {
         for (std::size_t index = 0; index < categories_.size(); ++index) {
             LeftoverRow& row = rows_[first_ + index];
@@ -137,6 +141,10 @@ private:
     std::size_t first_;
     std::vector<TrashCategory> categories_;
 };
+
+// Measuring a Trash is mostly waiting on the file system for each item, which several threads do
+// faster than one; beyond a few, the one listing them all is what is left.
+unsigned measuringThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
 
 // Row order from its parts: known sizes first, larger first; then `byName` (negative, zero or
 // positive); then `pathBefore`, the paths compared bytewise.
@@ -216,8 +224,9 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
         combined.rows.reserve(combined.rows.size() + listing.size());
         expectFilledWhole(combined.rows);
         RowMaker rows(root.isHome ? historyOrigins : none, isRootOwned, root.path, now, homeFolder, calendar,
-                      combined.rows);
-        listing.examine({}, [&](TrashItem&& item) { rows.add(std::move(item)); });
+                      combined.rows, listing.itemCount());
+        listing.examine({}, [&](std::size_t place, TrashItem&& item) { rows.add(place, std::move(item)); },
+                        measuringThreads());
         auto parents = parentsRead.get();
         // The items come in listing order, the parents' order too, so one pass over the parents finds
         // them all (a name out of order would search afresh); each is asked for once and moves into its row.
@@ -257,9 +266,8 @@ LeftoversResult LeftoversScanner::assemble(const std::vector<TrashItem>& items, 
         if (found == putBack.end()) return std::nullopt;
         return found->second.originalParent;
     };
-    result.rows.reserve(items.size());
-    RowMaker rows(historyOrigins, isRootOwned, trashRoot, now, homeFolder, calendar, result.rows);
-    for (const TrashItem& item : items) rows.add(TrashItem(item));
+    RowMaker rows(historyOrigins, isRootOwned, trashRoot, now, homeFolder, calendar, result.rows, items.size());
+    for (std::size_t place = 0; place < items.size(); ++place) rows.add(place, TrashItem(items[place]));
     rows.judge(parentOf);
     sortRows(result.rows);
     return result;

@@ -4,7 +4,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <future>
 #include <limits>
 
 #include "platform/foundation/DirectoryListing.h"
@@ -137,21 +140,38 @@ TrashListing::TrashListing(const std::string& trashFolder) : folder_(trashFolder
         return;
     }
     names_ = std::move(names).value();
+    skipped_ = names_.size();
+    for (std::size_t index = 0; index < names_.size(); ++index)
+        if (names_.name(index) == TrashScanner::skippedName) skipped_ = index;
 }
 
-void TrashListing::examine(const CloudContentProbe& notDownloaded, const std::function<void(TrashItem&&)>& onItem) const {
+void TrashListing::examine(const CloudContentProbe& notDownloaded,
+                           const std::function<void(std::size_t, TrashItem&&)>& onItem, unsigned threads) const {
     if (!stream_) return;
-    FolderMeasurer measurer;
-    for (std::size_t index = 0; index < names_.size(); ++index)
-        if (const std::string_view name = names_.name(index); name != TrashScanner::skippedName)
-            onItem(makeItem(::dirfd(stream_.get()), folder_, name, notDownloaded, measurer));
+    const std::size_t count = itemCount();
+    // Handed out a block at a time, so that a thread that meets large folders takes fewer of them.
+    constexpr std::size_t blockItems = 64;
+    std::atomic<std::size_t> nextBlock{0};
+    const auto measureBlocks = [&] {
+        FolderMeasurer measurer;
+        for (std::size_t first; (first = nextBlock.fetch_add(blockItems, std::memory_order_relaxed)) < count;)
+            for (std::size_t place = first; place < std::min(first + blockItems, count); ++place)
+                onItem(place, makeItem(::dirfd(stream_.get()), folder_, names_.name(place + (place >= skipped_)),
+                                       notDownloaded, measurer));
+    };
+    // A helper that cannot be started runs when it is waited for, and finds no block left.
+    std::vector<std::future<void>> helpers;
+    for (unsigned helper = 1; helper < threads; ++helper)
+        helpers.push_back(std::async(std::launch::async | std::launch::deferred, measureBlocks));
+    measureBlocks();
+    for (auto& helper : helpers) helper.get();
 }
 
 TrashScanResult TrashScanner::scan(const std::string& trashFolder, const CloudContentProbe& notDownloaded) {
     const TrashListing listing(trashFolder);
     TrashScanResult result{{}, listing.permissionDenied()};
-    result.items.reserve(listing.size());
-    listing.examine(notDownloaded, [&](TrashItem&& item) { result.items.push_back(std::move(item)); });
+    result.items.resize(listing.itemCount());
+    listing.examine(notDownloaded, [&](std::size_t place, TrashItem&& item) { result.items[place] = std::move(item); });
     return result;
 }
 std::optional<std::int64_t> TrashScanner::directoryAllocatedSize(const std::string& directory, std::int64_t base,

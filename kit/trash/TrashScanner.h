@@ -48,16 +48,22 @@ public:
     explicit TrashListing(const std::string& trashFolder);
 
     bool permissionDenied() const { return permissionDenied_; }
-    // The listed entries, ".DS_Store" among them where present: room to make for the items.
+    // The listed entries, ".DS_Store" among them where present.
     std::size_t size() const { return names_.size(); }
-    // Examines and measures every entry except ".DS_Store", in listing order, handing each item to
-    // `onItem` as it is made (its name and path are the receiver's to move).
-    void examine(const CloudContentProbe& notDownloaded, const std::function<void(TrashItem&&)>& onItem) const;
+    // The entries examine() hands over: all but ".DS_Store".
+    std::size_t itemCount() const { return names_.size() - (skipped_ < names_.size() ? 1 : 0); }
+    // Examines and measures every entry except ".DS_Store" on up to `threads` threads, the caller's
+    // among them, handing each item to `onItem` as it is made, with its place in listing order
+    // (0 to itemCount() - 1); its name and path are the receiver's to move. With more than one
+    // thread, `onItem` and `notDownloaded` are called from several threads at once.
+    void examine(const CloudContentProbe& notDownloaded, const std::function<void(std::size_t, TrashItem&&)>& onItem,
+                 unsigned threads = 1) const;
 
 private:
     std::string folder_;
     DirStream stream_;
     ListedNames names_;
+    std::size_t skipped_ = 0;  // the place of ".DS_Store" among the names; size() when it is not there
     bool permissionDenied_ = false;
 };
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "testing/ChildProcess.h"
 #include "testing/TemporaryFolder.h"
@@ -47,6 +49,40 @@ TEST_F(TrashScannerTest, SkipsOnlyTheDSStoreFile) {
     EXPECT_EQ(result.items[0].name, ".ds_store");
     EXPECT_EQ(result.items[1].name, ".hidden");
     EXPECT_EQ(result.items[1].path, at(".hidden"));
+}
+
+// Many blocks of items, folders among them and ".DS_Store" in the middle of the listing: on several
+// threads every item is handed over once, in its place, as one thread makes it.
+TEST_F(TrashScannerTest, SeveralThreadsHandOverEachItemOnceInItsPlace) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = (i < 150 ? "-" : "z") + std::to_string(i);  // "-" sorts before "."
+        names.push_back(name);
+        if (i % 7 == 0) {
+            fs::create_directories(at(name + "/sub"));
+            writeFile(at(name + "/sub/f"), 100 * static_cast<std::size_t>(i));
+        } else {
+            writeFile(at(name), static_cast<std::size_t>(i));
+        }
+    }
+    writeFile(at(".DS_Store"), 10);
+    const TrashListing listing(trash());
+    ASSERT_EQ(listing.itemCount(), 300u);
+    const std::vector<TrashItem> oneThread = TrashScanner::scan(trash()).items;
+    std::vector<TrashItem> fourThreads(listing.itemCount());
+    std::vector<int> handedOver(listing.itemCount(), 0);
+    std::mutex counting;
+    listing.examine({}, [&](std::size_t place, TrashItem&& item) {
+        const std::lock_guard lock(counting);
+        ++handedOver.at(place);
+        fourThreads[place] = std::move(item);
+    }, 4);
+    EXPECT_EQ(handedOver, std::vector<int>(300, 1));
+    EXPECT_EQ(fourThreads, oneThread);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> listed;
+    for (const auto& item : fourThreads) listed.push_back(item.name);
+    EXPECT_EQ(listed, names);
 }
 
 TEST_F(TrashScannerTest, MeasuresFilesFoldersAndLinks) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -33,5 +34,12 @@ bool waitUntil(Condition condition, std::chrono::milliseconds timeout) {
     QObject::disconnect(connection);
     return met || condition();
 }
+
+// Once the frames are painted and sent, waits until the display server has put them on the screen:
+// the server answers where the pointer is only after carrying out every earlier request, the
+// frames' images among them. A wait that ended as the last frame left the process would spare a
+// window that draws one frame its server's work, which a window drawing several waits for between
+// them. Offscreen, nothing is waited for.
+inline void waitForTheScreen() { (void)QCursor::pos(); }
 
 }  // namespace corvanta

@@ -2,9 +2,10 @@
 // time to open the view on rows already scanned against the arrangement the view makes of them (the
 // part of its work that cannot be avoided). Then times what the user waits for, on X when a display
 // is there (Xvfb started for the run when none is): the first click on the Trash in the sidebar of
-// the whole application, each click in a fresh process, from the click to the drawn list, the Trash
-// scan included, against its goal, with the processor time beside it and a bare walk of the same
-// Trash back to back with it; and the memory the click adds to the whole application at its peak.
+// the whole application, each click in a fresh process, from the click to the list drawn and on the
+// screen, the Trash scan included, against its goal, with the processor time beside it and a bare
+// walk of the same Trash back to back with it; and the memory the click adds to the whole
+// application at its peak.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -198,12 +199,14 @@ private:
 
 // The user's first click on the Trash in a fresh process: starts the whole application over $HOME,
 // waits until its window is on screen and idle, clicks the Trash in the sidebar and waits, sleeping
-// between events, until the list shows the items, scanned on the click, and has been drawn so.
+// between events, until the list shows the items, scanned on the click, and has been drawn so and
+// put on the screen.
 // Prints the wall-clock and processor time (all threads) from the click to the drawn list, the rows
 // shown and the memory the click added at its peak; false when any of that fails.
 bool clickChild() {
     WholeApplication application;
     if (!application.waitUntilIdle()) return false;
+    waitForTheScreen();
     SidebarView& sidebar = application.sidebar();
     const int trashRow = sidebarRowOf(sidebar, SidebarItem::Kind::leftovers);
     if (trashRow < 0) return false;
@@ -216,15 +219,14 @@ bool clickChild() {
     QTest::mouseClick(sidebar.list().viewport(), Qt::LeftButton, {}, click);
     ScannedListPaint painted(application.model());
     LeftoversView* view = nullptr;
-    double drawn = 0;
     const bool shown = waitUntil(
         [&] {
             if (!view && (view = application.root().findChild<LeftoversView*>())) painted.watch(view->list());
-            if (!painted.seen) return false;
-            drawn = millisecondsOf(CLOCK_MONOTONIC);
-            return true;
+            return painted.seen;
         },
         std::chrono::minutes(1));
+    if (shown) waitForTheScreen();
+    const double drawn = millisecondsOf(CLOCK_MONOTONIC);
     const double processor = millisecondsOf(CLOCK_PROCESS_CPUTIME_ID) - processorStart;
     if (!shown) return false;
     const long peak = memoryKilobytes("VmHWM:");

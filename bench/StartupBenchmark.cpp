@@ -1,8 +1,9 @@
 // Launches the whole application, each launch a fresh process, over homes of 13, 500 and 1,000
 // applications, each with an .icns icon, and times it from the launch until the window is drawn and
 // idle: the model started, the real discovery done, the sidebar filled, the icons of the rows on
-// screen loaded and drawn. Beside them the same program launches a bare Qt window and times it until
-// drawn: what any Qt program pays to start, connect to the display and show a window. The launches
+// screen loaded and drawn, and every frame on the screen. Beside them the same program launches a
+// bare Qt window and times it until drawn and on the screen: what any Qt program pays to start,
+// connect to the display and show a window. The launches
 // take turns, back to back, in each of 11 rounds, on X when a display is there (an Xvfb started for
 // the run when none is; QT_QPA_PLATFORM overrides), and the program says which platform it used.
 // Prints the medians of wall-clock and processor time against the goal (1,000 applications drawn
@@ -64,6 +65,7 @@ void addApplications(const std::string& home, std::size_t count) {
 // Prints the monotonic clock and the process's processor time (milliseconds) and the icons it read,
 // then ends without tearing down.
 [[noreturn]] void reportDrawn(int iconsRead) {
+    waitForTheScreen();
     std::printf("%.3f %.3f %d\n", millisecondsOf(CLOCK_MONOTONIC), millisecondsOf(CLOCK_PROCESS_CPUTIME_ID), iconsRead);
     std::fflush(stdout);
     std::_Exit(0);

@@ -4,7 +4,12 @@
 
 namespace corvanta {
 
-AppIconLoader::AppIconLoader(QObject* parent) : QObject(parent) { pool_.setMaxThreadCount(2); }
+AppIconLoader::AppIconLoader(QObject* parent) : QObject(parent) {
+    pool_.setMaxThreadCount(2);
+    // The image readers are loaded on first use; here that is while the window is being made, rather
+    // than when the first row's icon is waited for.
+    pool_.start([] { AppIconFile::decode({}); });
+}
 
 // Running loads call back here, so they end first.
 AppIconLoader::~AppIconLoader() { pool_.waitForDone(); }

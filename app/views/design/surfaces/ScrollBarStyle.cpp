@@ -3,14 +3,61 @@
 #include "app/views/design/tokens/CVColors.h"
 
 #include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionSlider>
 
 #include <algorithm>
 
 namespace corvanta {
+namespace {
+
+// A style's standard icon, asked of the style when it is first drawn or measured.
+class DeferredStandardIcon : public QIconEngine {
+public:
+    DeferredStandardIcon(const QStyle* style, QStyle::StandardPixmap which) : style_(style), which_(which) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QIconEngine* clone() const override { return new DeferredStandardIcon(*this); }
+
+private:
+    const QIcon& icon() {
+        if (!read_ && style_) icon_ = style_->standardIcon(which_);
+        read_ = true;
+        return icon_;
+    }
+
+    QPointer<const QStyle> style_;
+    QStyle::StandardPixmap which_;
+    bool read_ = false;
+    QIcon icon_;
+};
+
+}  // namespace
 
 ScrollBarStyle::ScrollBarStyle(const QString& baseStyle) : QProxyStyle(baseStyle) {}
+
+QIcon ScrollBarStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const {
+    if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton)
+        return QIcon(new DeferredStandardIcon(baseStyle(), icon));
+    return QProxyStyle::standardIcon(icon, option, widget);
+}
 
 void ScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                         const QWidget* widget) const {

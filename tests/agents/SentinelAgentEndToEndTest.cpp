@@ -36,8 +36,9 @@ protected:
         std::filesystem::create_directories(staging());
         std::filesystem::create_directories(processes());
         buildApplication();
-        writeExecutable(root.path() + "/bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened() +
-                                                           "'\nprintf '%s\\n' \"$DISPLAY\" >> '" + displays() + "'\n");
+        // The display first: once the test sees a URL, the display it was opened on is there too.
+        writeExecutable(root.path() + "/bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$DISPLAY\" >> '" + displays() +
+                                                           "'\nprintf '%s\\n' \"$1\" >> '" + opened() + "'\n");
         writeExecutable(root.path() + "/bin/systemctl",
                         "#!/bin/sh\n[ \"$*\" = '--user show-environment' ] && printf 'HOME=/x\\nDISPLAY=:7\\n'\n");
     }

@@ -16,7 +16,27 @@ HistoryWorker::HistoryWorker(std::shared_ptr<Executor> executor, FileURL history
            [](HistoryStore& store) { return !store.couldNotReadFile() || store.reload(); });
 }
 
-HistoryWorker::~HistoryWorker() = default;
+HistoryWorker::~HistoryWorker() {
+    const std::vector<Job> jobs = jobsNotDone();
+    if (jobs.empty()) return;
+    if (!*store_) *store_ = std::make_unique<HistoryStore>(historyURL_, lockWait_);
+    for (const Job& job : jobs)
+        if (!job(**store_)) return;
+}
+
+std::vector<HistoryWorker::Job> HistoryWorker::jobsNotDone() {
+    std::vector<Job> jobs;
+    if (runningTurn_) {
+        // Waits while a thread runs it; once taken here, no thread runs it or touches the store.
+        const std::lock_guard lock(runningTurn_->mutex);
+        if (!runningTurn_->taken) jobs.push_back(running_->job);
+        else if (!runningTurn_->done) jobs.push_back(running_->retry);
+        runningTurn_->taken = true;
+    }
+    for (auto& [number, retry] : retriesWaiting_) jobs.push_back(std::move(retry));
+    for (Pending& pending : queue_) jobs.push_back(std::move(pending.job));
+    return jobs;
+}
 
 void HistoryWorker::submit(Job job, Job retry, std::function<void(bool)> done) {
     if (!retry) retry = job;
@@ -26,17 +46,20 @@ void HistoryWorker::submit(Job job, Job retry, std::function<void(bool)> done) {
 
 void HistoryWorker::runNext() {
     if (running_ || queue_.empty()) return;
-    running_ = true;
     Pending pending = std::move(queue_.front());
     queue_.pop_front();
-    Job job = pending.job;
+    running_ = Pending{pending.job, pending.retry, {}};
+    runningTurn_ = std::make_shared<Turn>();
     executor_->runDetached(
         TaskPriority::userInitiated,
-        [store = store_, url = historyURL_, lockWait = lockWait_, job = std::move(job)] {
+        [store = store_, url = historyURL_, lockWait = lockWait_, job = running_->job, turn = runningTurn_] {
+            const std::lock_guard lock(turn->mutex);
+            Finished finished;
+            if (turn->taken) return finished;  // the ending worker ran it
+            turn->taken = true;
             if (!*store) *store = std::make_unique<HistoryStore>(url, lockWait);
             HistoryStore& history = **store;
-            Finished finished;
-            finished.done = job(history);
+            finished.done = turn->done = job(history);
             finished.state = State{std::make_shared<const std::vector<UninstallRecord>>(history.records()),
                                    history.unsavedIDs(), history.foundUnreadableFile(), history.couldNotReadFile()};
             return finished;
@@ -47,11 +70,15 @@ void HistoryWorker::runNext() {
 }
 
 void HistoryWorker::finish(Pending pending, Finished finished) {
-    running_ = false;
+    running_.reset();
+    runningTurn_.reset();
     failuresInARow_ = finished.done ? 0 : failuresInARow_ + 1;
     if (!finished.done) {
-        executor_->postAfter(nextRetryWait(), [this, alive = std::weak_ptr<const int>(lifetime_), retry = pending.retry] {
-            if (alive.lock()) submit(retry);
+        const std::uint64_t number = nextRetryNumber_++;
+        retriesWaiting_.emplace(number, pending.retry);
+        executor_->postAfter(nextRetryWait(), [this, alive = std::weak_ptr<const int>(lifetime_), number] {
+            if (!alive.lock()) return;
+            if (auto waiting = retriesWaiting_.extract(number)) submit(std::move(waiting.mapped()));
         });
     }
     published_(std::move(finished.state), failuresInARow_);

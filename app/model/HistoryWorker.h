@@ -2,9 +2,13 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,7 +24,8 @@ namespace corvanta {
 //
 // A job that could not finish (its save failed: the lock stayed busy, the file could not be read
 // or written) is tried again later, waiting a second, then twice as long each time up to
-// `longestRetryWait`; nothing it holds is dropped meanwhile. Main thread only.
+// `longestRetryWait`; nothing it holds is dropped meanwhile. What is still to be written when the
+// worker goes (the application quits) is written then, on the main thread. Main thread only.
 class HistoryWorker {
 public:
     // What the store held after the last job, as the main thread sees it.
@@ -44,6 +49,11 @@ public:
     // Loads the file on the worker at once.
     HistoryWorker(std::shared_ptr<Executor> executor, FileURL historyURL, std::chrono::milliseconds lockWait,
                   Published published);
+    // Waits for the running job, then tries once each, in the order they came, the jobs not done
+    // yet: the one handed to the executor if no thread has taken it, or its retry if it could not
+    // finish; the retries waiting for their time; the queued jobs. It stops at the first that cannot
+    // finish (the file that could not be written a moment ago seldom can be now), so that quitting
+    // waits at most about one lock wait more. Nothing is published and no `done` is called.
     ~HistoryWorker();
     HistoryWorker(const HistoryWorker&) = delete;
     HistoryWorker& operator=(const HistoryWorker&) = delete;
@@ -64,10 +74,17 @@ private:
         bool done = false;
         State state;
     };
+    // A job handed to the executor: taken by a thread, or by the ending worker if none has yet.
+    struct Turn {
+        std::mutex mutex;  // held while the job runs
+        bool taken = false;
+        bool done = false;
+    };
 
     void runNext();
     void finish(Pending pending, Finished finished);
     std::chrono::nanoseconds nextRetryWait() const;
+    std::vector<Job> jobsNotDone();
 
     std::shared_ptr<Executor> executor_;
     FileURL historyURL_;
@@ -76,7 +93,12 @@ private:
     // Made by the first job; afterwards only the running job touches it.
     std::shared_ptr<std::unique_ptr<HistoryStore>> store_ = std::make_shared<std::unique_ptr<HistoryStore>>();
     std::deque<Pending> queue_;
-    bool running_ = false;
+    // Jobs whose attempt failed, waiting for their time to be tried again, in the order they failed.
+    std::map<std::uint64_t, Job> retriesWaiting_;
+    std::uint64_t nextRetryNumber_ = 0;
+    // The job handed to the executor and not finished yet, if any.
+    std::optional<Pending> running_;
+    std::shared_ptr<Turn> runningTurn_;
     int failuresInARow_ = 0;
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };

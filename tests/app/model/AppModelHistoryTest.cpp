@@ -10,22 +10,13 @@
 #include "testing/LockHolder.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/NamedRecord.h"
 
 namespace corvanta {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-UninstallRecord recordOf(const std::string& name) {
-    UninstallRecord record;
-    record.id = makeUuidString();
-    record.identity.name = name;
-    record.preRemovalSnapshot.id = makeUuidString();
-    record.preRemovalSnapshot.appURL = FileURL::directory("/Applications/" + name + ".app");
-    record.preRemovalSnapshot.identity = record.identity;
-    return record;
-}
 
 std::vector<std::string> namesOf(const std::vector<UninstallRecord>& records) {
     std::vector<std::string> names;
@@ -40,10 +31,14 @@ class AppModelHistoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(bench.supportFolder());
+        startModel();
+        bench.executor->runUntilIdle();
+    }
+
+    void startModel() {
         auto dependencies = bench.dependencies();
         dependencies.historyLockWait = 0ms;
         model = std::make_unique<AppModel>(std::move(dependencies), bench.environment());
-        bench.executor->runUntilIdle();
     }
 
     std::vector<std::string> namesOnDisk() const {
@@ -98,8 +93,8 @@ TEST_F(AppModelHistoryTest, ARemovalsRecordWaitsInMemoryWhileTheLockIsBusyAndIsW
 
 // Clear acts on the records the user saw; one that arrives while the lock is busy stays.
 TEST_F(AppModelHistoryTest, ADeletionOrClearingWaitsForTheLockAndClearsOnlyWhatWasShown) {
-    AppModelTestAccess::appendToHistory(*model, recordOf("Alpha"));
-    AppModelTestAccess::appendToHistory(*model, recordOf("Beta"));
+    AppModelTestAccess::appendToHistory(*model, namedRecord("Alpha"));
+    AppModelTestAccess::appendToHistory(*model, namedRecord("Beta"));
     bench.executor->runUntilIdle();
     ASSERT_EQ(namesOnDisk(), (std::vector<std::string>{"Beta", "Alpha"}));
 
@@ -108,7 +103,7 @@ TEST_F(AppModelHistoryTest, ADeletionOrClearingWaitsForTheLockAndClearsOnlyWhatW
     bench.executor->runUntilIdle();
     EXPECT_EQ(namesOf(model->historyRecords()), (std::vector<std::string>{"Beta", "Alpha"}));
     model->clearHistory();
-    AppModelTestAccess::appendToHistory(*model, recordOf("Gamma"));
+    AppModelTestAccess::appendToHistory(*model, namedRecord("Gamma"));
     bench.executor->runUntilIdle();
     EXPECT_EQ(namesOf(model->historyRecords()), (std::vector<std::string>{"Gamma", "Beta", "Alpha"}));
     EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"Beta", "Alpha"}));
@@ -120,13 +115,48 @@ TEST_F(AppModelHistoryTest, ADeletionOrClearingWaitsForTheLockAndClearsOnlyWhatW
     EXPECT_EQ(model->statusMessage(), AppModel::historyWrittenAgainStatus);
 }
 
+// Quitting writes what is still to be written: a deletion waiting to be tried again, and jobs never
+// run (a record handed to the executor, a deletion queued behind it). While the lock stays busy,
+// quitting tries once and gives up, leaving the file as it was.
+TEST_F(AppModelHistoryTest, QuittingWritesWhatIsStillToBeWritten) {
+    AppModelTestAccess::appendToHistory(*model, namedRecord("Alpha"));
+    AppModelTestAccess::appendToHistory(*model, namedRecord("Beta"));
+    bench.executor->runUntilIdle();
+    std::optional<LockHolder> otherProcess(std::in_place, lockPath());
+    model->deleteHistoryRecord(model->historyRecords()[0].id);
+    bench.executor->runUntilIdle();
+    ASSERT_EQ(bench.executor->nextDelay(), 1s) << "the deletion waits to be tried again";
+    model.reset();
+    EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"Beta", "Alpha"})) << "the lock is still busy";
+
+    otherProcess.reset();
+    startModel();
+    bench.executor->runUntilIdle();
+    model->deleteHistoryRecord(model->historyRecords()[0].id);
+    otherProcess.emplace(lockPath());
+    bench.executor->runUntilIdle();
+    otherProcess.reset();
+    model.reset();
+    EXPECT_EQ(namesOnDisk(), std::vector<std::string>{"Alpha"});
+
+    startModel();
+    bench.executor->runUntilIdle();
+    AppModelTestAccess::appendToHistory(*model, namedRecord("Gamma"));
+    model->clearHistory();
+    ASSERT_EQ(namesOf(model->historyRecords()), std::vector<std::string>{"Alpha"}) << "nothing has run";
+    model.reset();
+    EXPECT_EQ(namesOnDisk(), std::vector<std::string>{"Gamma"}) << "Alpha was shown and cleared; Gamma came after";
+    bench.executor->runUntilIdle();
+    EXPECT_EQ(namesOnDisk(), std::vector<std::string>{"Gamma"});
+}
+
 // A history the process cannot read at start (permission denied here; out of descriptors or an I/O
 // error alike) stays where it is and shows once it reads. The store's own tests run out of
 // descriptors; here the sanitizers' runtime would need descriptors of its own in the same process.
 TEST(AppModelHistoryLoad, AHistoryThatCannotBeReadAtStartIsReadAgainAndNeverSetAside) {
     if (::geteuid() != 0) GTEST_SKIP() << "reading as another user needs root";
     ModelTestBench bench;
-    bench.storeHistory({recordOf("Alpha")});
+    bench.storeHistory({namedRecord("Alpha")});
     const int status = runInChild([&] {
         auto model = bench.makeModel();
         constexpr uid_t nobody = 65534;

@@ -45,7 +45,8 @@ TEST(HistoryWorker, AtTheEndTheRunningJobIsWaitedForAndTheQueuedOnesWrittenAfter
     executor->runUntilIdle();  // the running job's answer finds no worker
 
     std::vector<std::string> names;
-    for (const auto& record : HistoryStore(url).records()) names.push_back(record.identity.name);
+    const HistoryStore stored(url);
+    for (const auto& record : stored.records()) names.push_back(record.identity.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Beta", "Alpha"}));
 }
 

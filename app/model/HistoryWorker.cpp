@@ -26,12 +26,13 @@ HistoryWorker::~HistoryWorker() {
 
 std::vector<HistoryWorker::Job> HistoryWorker::jobsNotDone() {
     std::vector<Job> jobs;
-    if (runningTurn_) {
+    if (running_) {
         // Waits while a thread runs it; once taken here, no thread runs it or touches the store.
-        const std::lock_guard lock(runningTurn_->mutex);
-        if (!runningTurn_->taken) jobs.push_back(running_->job);
-        else if (!runningTurn_->done) jobs.push_back(running_->retry);
-        runningTurn_->taken = true;
+        Turn& turn = *running_->turn;
+        const std::lock_guard lock(turn.mutex);
+        if (!turn.taken) jobs.push_back(running_->pending.job);
+        else if (!turn.done) jobs.push_back(running_->pending.retry);
+        turn.taken = true;
     }
     for (auto& [number, retry] : retriesWaiting_) jobs.push_back(std::move(retry));
     for (Pending& pending : queue_) jobs.push_back(std::move(pending.job));
@@ -46,13 +47,11 @@ void HistoryWorker::submit(Job job, Job retry, std::function<void(bool)> done) {
 
 void HistoryWorker::runNext() {
     if (running_ || queue_.empty()) return;
-    Pending pending = std::move(queue_.front());
+    running_ = Running{std::move(queue_.front()), std::make_shared<Turn>()};
     queue_.pop_front();
-    running_ = Pending{pending.job, pending.retry, {}};
-    runningTurn_ = std::make_shared<Turn>();
     executor_->runDetached(
         TaskPriority::userInitiated,
-        [store = store_, url = historyURL_, lockWait = lockWait_, job = running_->job, turn = runningTurn_] {
+        [store = store_, url = historyURL_, lockWait = lockWait_, job = running_->pending.job, turn = running_->turn] {
             const std::lock_guard lock(turn->mutex);
             Finished finished;
             if (turn->taken) return finished;  // the ending worker ran it
@@ -64,18 +63,18 @@ void HistoryWorker::runNext() {
                                    history.unsavedIDs(), history.foundUnreadableFile(), history.couldNotReadFile()};
             return finished;
         },
-        [this, alive = std::weak_ptr<const int>(lifetime_), pending = std::move(pending)](Finished finished) mutable {
-            if (alive.lock()) finish(std::move(pending), std::move(finished));
+        [this, alive = std::weak_ptr<const int>(lifetime_)](Finished finished) {
+            if (alive.lock()) finish(std::move(finished));
         });
 }
 
-void HistoryWorker::finish(Pending pending, Finished finished) {
+void HistoryWorker::finish(Finished finished) {
+    Pending pending = std::move(running_->pending);
     running_.reset();
-    runningTurn_.reset();
     failuresInARow_ = finished.done ? 0 : failuresInARow_ + 1;
     if (!finished.done) {
         const std::uint64_t number = nextRetryNumber_++;
-        retriesWaiting_.emplace(number, pending.retry);
+        retriesWaiting_.emplace(number, std::move(pending.retry));
         executor_->postAfter(nextRetryWait(), [this, alive = std::weak_ptr<const int>(lifetime_), number] {
             if (!alive.lock()) return;
             if (auto waiting = retriesWaiting_.extract(number)) submit(std::move(waiting.mapped()));

@@ -74,15 +74,19 @@ private:
         bool done = false;
         State state;
     };
-    // A job handed to the executor: taken by a thread, or by the ending worker if none has yet.
+    // Whether a job handed to the executor has been taken, by a thread or by the ending worker.
     struct Turn {
         std::mutex mutex;  // held while the job runs
         bool taken = false;
         bool done = false;
     };
+    struct Running {
+        Pending pending;
+        std::shared_ptr<Turn> turn;  // shared with the thread that runs it
+    };
 
     void runNext();
-    void finish(Pending pending, Finished finished);
+    void finish(Finished finished);
     std::chrono::nanoseconds nextRetryWait() const;
     std::vector<Job> jobsNotDone();
 
@@ -97,8 +101,7 @@ private:
     std::map<std::uint64_t, Job> retriesWaiting_;
     std::uint64_t nextRetryNumber_ = 0;
     // The job handed to the executor and not finished yet, if any.
-    std::optional<Pending> running_;
-    std::shared_ptr<Turn> runningTurn_;
+    std::optional<Running> running_;
     int failuresInARow_ = 0;
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };

@@ -213,7 +213,7 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
         }
         // Read beside the measuring, which takes longer (here instead, when no thread can be had).
         // Only the parents are needed here, which keeps a Trash of many items within bounds.
-        auto parentsRead = std::async(std::launch::async | std::launch::deferred, [&root, expected = listing.size()] {
+        auto parentsRead = std::async(std::launch::async | std::launch::deferred, [&root, expected = listing.itemCount()] {
             PutBackCollector collector(PutBackCollector::Keeping::parentsOnly, expected);
             return collectPutBack(root.path, collector) ? collector.takeParents(root.volumeRoot) : PutBackParentMap{};
         });
@@ -221,7 +221,7 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
             return item.owner && isSystemOwned(*item.owner, user);
         };
         const HistoryOriginMap none;
-        combined.rows.reserve(combined.rows.size() + listing.size());
+        combined.rows.reserve(combined.rows.size() + listing.itemCount());
         expectFilledWhole(combined.rows);
         RowMaker rows(root.isHome ? historyOrigins : none, isRootOwned, root.path, now, homeFolder, calendar,
                       combined.rows, listing.itemCount());

@@ -48,8 +48,6 @@ public:
     explicit TrashListing(const std::string& trashFolder);
 
     bool permissionDenied() const { return permissionDenied_; }
-    // The listed entries, ".DS_Store" among them where present.
-    std::size_t size() const { return names_.size(); }
     // The entries examine() hands over: all but ".DS_Store".
     std::size_t itemCount() const { return names_.size() - (skipped_ < names_.size() ? 1 : 0); }
     // Examines and measures every entry except ".DS_Store" on up to `threads` threads, the caller's

@@ -37,8 +37,9 @@ public:
     QIconEngine* clone() const override { return new DeferredStandardIcon(*this); }
 
 private:
+    // The style it came from, or the application's if that one has been replaced since.
     const QIcon& icon() {
-        if (!read_ && style_) icon_ = style_->standardIcon(which_);
+        if (!read_) icon_ = (style_ ? style_.data() : QApplication::style())->standardIcon(which_);
         read_ = true;
         return icon_;
     }

@@ -1,5 +1,6 @@
 #include "app/views/design/surfaces/ScrollBarStyle.h"
 
+#include <QApplication>
 #include <QStyleFactory>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,13 @@ TEST(ScrollBarStyle, OverflowIconsDrawAsTheStylesOwn) {
         EXPECT_EQ(icon.pixmap(16).toImage(), own.pixmap(16).toImage()) << which;
         EXPECT_EQ(QIcon(icon).pixmap(32, QIcon::Disabled).toImage(), own.pixmap(32, QIcon::Disabled).toImage()) << which;
     }
+    // Drawn after its style has gone, it is the application style's.
+    auto replaced = std::make_unique<ScrollBarStyle>("Fusion");
+    const QIcon orphan = replaced->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    replaced.reset();
+    const QIcon current = QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    ASSERT_FALSE(current.pixmap(16).isNull());
+    EXPECT_EQ(orphan.pixmap(16).toImage(), current.pixmap(16).toImage());
 }
 
 }  // namespace

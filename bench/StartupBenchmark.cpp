@@ -3,9 +3,9 @@
 // idle: the model started, the real discovery done, the sidebar filled, the icons of the rows on
 // screen loaded and drawn, and every frame on the screen. Beside them the same program launches a
 // bare Qt window and times it until drawn and on the screen: what any Qt program pays to start,
-// connect to the display and show a window. The launches
-// take turns, back to back, in each of 11 rounds, on X when a display is there (an Xvfb started for
-// the run when none is; QT_QPA_PLATFORM overrides), and the program says which platform it used.
+// connect to the display and show a window. The launches take turns, back to back, in each of 11
+// rounds, on X when a display is there (an Xvfb started for the run when none is; QT_QPA_PLATFORM
+// overrides), and the program says which platform it used.
 // Prints the medians of wall-clock and processor time against the goal (1,000 applications drawn
 // and idle within 0.8 s), each home's difference from the bare window within a round against its
 // goal, and what each added application costs: the difference between the homes of 1,000 and 13

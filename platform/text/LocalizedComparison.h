@@ -34,7 +34,8 @@ std::string localizedCaseInsensitiveSortKey(std::string_view text);
 // own where the user's collation allows one; the others get their collation keys.
 class LocalizedSortKeys {
 public:
-    // Room for `count` texts of `textBytes` in all; a key by the ASCII table is no longer than its text.
+    // Room for the keys of `count` texts of `textBytes` in all: twice their bytes, which holds keys by
+    // the ASCII table (no longer than their text) and leaves some for collation keys, which are longer.
     void reserve(std::size_t count, std::size_t textBytes = 0);
     // Adds the key of `text` as the next index.
     void append(std::string_view text);

@@ -247,6 +247,10 @@ private:
     std::optional<bool> fullDiskAccessAtLaunch;
     bool helperProbeInFlight = false;
     bool helperProbeAwaitsStart = false;  // set by setup and repair: the next probe waits for the socket
+    // While the helper's setup or repair command runs no probe starts; an answer to a probe asked
+    // before the last command began is not kept.
+    bool helperCommandRunning = false;
+    std::uint64_t helperCommandsStarted = 0;
 
 public:
     // Installed applications and review requests.
@@ -605,7 +609,9 @@ private:
     void selectFindingsWhere(Rule rule);
     // Installs (or, `evenWhenSwitchedOff`, switches on) the helper's job from the setup dialog.
     void registerPrivilegedHelper(bool evenWhenSwitchedOff);
-    void askHelperVersion(int attempt);
+    void askHelperVersion(int attempt, std::uint64_t commandsStarted);
+    void beginHelperCommand();
+    void endHelperCommand();
     void performRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
                         std::function<void(UninstallRecord, std::shared_ptr<RemovalJournal>)> then);
     void finishRemoval(const UninstallRecord& record, bool recordSaved, const std::vector<FileFinding>& findings,

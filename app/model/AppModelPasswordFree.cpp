@@ -60,22 +60,28 @@ void AppModel::probeHelperIfNeeded() {
         helperResponds.set(std::nullopt);
         return;
     }
-    // An answer or its absence is kept until a reset (not ready, the setup dialog opening, a repair).
-    if (helperResponds() || helperProbeInFlight) return;
+    // An answer or its absence is kept until a reset (not ready, the setup dialog opening, a repair,
+    // a finished setup). While a setup or repair command runs, the units may be there before the
+    // socket: the probe waits for the command's end.
+    if (helperResponds() || helperProbeInFlight || helperCommandRunning) return;
     helperProbeInFlight = true;
-    askHelperVersion(0);
+    askHelperVersion(0, helperCommandsStarted);
 }
 
 // Any version counts as an answer here; only a permanent delete demands the current one.
-void AppModel::askHelperVersion(int attempt) {
+void AppModel::askHelperVersion(int attempt, std::uint64_t commandsStarted) {
+    if (commandsStarted != helperCommandsStarted) return;
     environment_.executor->runDetached(
         TaskPriority::unspecified, [askVersion = environment_.passwordFree.helperVersion] { return askVersion(); },
-        whileAlive([this, attempt](Result<std::string, PrivilegedRemovalError> version) {
+        whileAlive([this, attempt, commandsStarted](Result<std::string, PrivilegedRemovalError> version) {
+            // Asked before a setup or repair command: it speaks of the helper as it was.
+            if (commandsStarted != helperCommandsStarted) return;
             const bool ready = helperReadiness() == HelperReadiness::ready;
             if (!version && ready && helperProbeAwaitsStart && notListeningYet(version.error()) &&
                 attempt + 1 < helperProbeTries) {
-                environment_.executor->postAfter(helperProbeWait,
-                                                 whileAlive([this, attempt] { askHelperVersion(attempt + 1); }));
+                environment_.executor->postAfter(helperProbeWait, whileAlive([this, attempt, commandsStarted] {
+                                                     askHelperVersion(attempt + 1, commandsStarted);
+                                                 }));
                 return;
             }
             helperProbeInFlight = false;
@@ -125,12 +131,12 @@ void AppModel::ensureHelperReadyForTrashAction(bool requireCurrentVersion, std::
     if (status == LoginItemStatus::enabled) return finishHelperReadiness(requireCurrentVersion, std::move(then));
     if (status == LoginItemStatus::requiresApproval)
         return afterHelperRegistration(HelperReadiness::needsApproval, requireCurrentVersion, std::move(then));
-    beginFlow();
+    beginHelperCommand();
     environment_.executor->runDetached(
         TaskPriority::userInitiated, [manager = helperManager_] { return manager->registerService(); },
         whileAlive([this, requireCurrentVersion, then = std::move(then)](
                        Result<HelperReadiness, LoginItemError> registered) mutable {
-            endFlow();
+            endHelperCommand();
             if (registered) helperProbeAwaitsStart = true;
             afterHelperRegistration(registered ? registered.value() : HelperReadiness::unavailable,
                                     requireCurrentVersion, std::move(then));
@@ -180,11 +186,11 @@ void AppModel::registerPrivilegedHelper(bool evenWhenSwitchedOff) {
     if (enabledOrAwaitingApproval(status) && !(evenWhenSwitchedOff && switchedOff)) {
         return finishInstallingHelper(readiness(status));
     }
-    beginFlow();
+    beginHelperCommand();
     environment_.executor->runDetached(
         TaskPriority::userInitiated, [manager = helperManager_] { return manager->registerService(); },
         whileAlive([this](Result<HelperReadiness, LoginItemError> registered) {
-            endFlow();
+            endHelperCommand();
             if (registered) return finishInstallingHelper(registered.value());
             if (helperManager().status() == LoginItemStatus::requiresApproval) {
                 pendingHelperReadiness.set(HelperReadiness::needsApproval);
@@ -198,7 +204,10 @@ void AppModel::registerPrivilegedHelper(bool evenWhenSwitchedOff) {
         }));
 }
 
+// Whatever was heard from the helper before speaks of the one before setup: the probe that waits
+// for the new socket decides.
 void AppModel::finishInstallingHelper(HelperReadiness found) {
+    forgetHelperAnswer();
     helperProbeAwaitsStart = true;
     pendingHelperReadiness.set(found);
     pendingTrashConfirmation.set(false);
@@ -210,12 +219,12 @@ void AppModel::finishInstallingHelper(HelperReadiness found) {
 // follows waits for the new socket.
 void AppModel::repairHelper() {
     helperSetupError.set(std::nullopt);
-    beginFlow();
+    beginHelperCommand();
     environment_.executor->runDetached(
         TaskPriority::userInitiated, [manager = helperManager_] { return manager->reregisterService(); },
         whileAlive([this](Result<HelperReadiness, LoginItemError> repaired) {
-            endFlow();
-            if (!repaired) {
+            endHelperCommand();
+            if (!repaired && !repaired.error().unregistered) {
                 // The prompt was dismissed or the removal refused: told as such whatever the readiness.
                 helperSetupError.set(repairUnregisterFailedSentence + repaired.error().description + ")");
                 refreshHelperReadiness();
@@ -224,8 +233,22 @@ void AppModel::repairHelper() {
             helperResponds.set(std::nullopt);
             helperProbeAwaitsStart = true;
             refreshHelperReadiness();
-            if (helperReadiness() == HelperReadiness::notInstalled) helperSetupError.set(notReinstalledSentence);
+            if (!repaired || helperReadiness() == HelperReadiness::notInstalled)
+                helperSetupError.set(notReinstalledSentence);
         }));
+}
+
+// An answer asked for before the command began is dropped when it comes.
+void AppModel::beginHelperCommand() {
+    beginFlow();
+    helperCommandRunning = true;
+    ++helperCommandsStarted;
+    helperProbeInFlight = false;
+}
+
+void AppModel::endHelperCommand() {
+    endFlow();
+    helperCommandRunning = false;
 }
 
 void AppModel::openHelperSetupInfo() {

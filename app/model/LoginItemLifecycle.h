@@ -8,10 +8,12 @@
 namespace corvanta {
 
 // Why the system refused to register or unregister a login item; its description, unchanged.
-// `cancelled` is set when the user dismissed the administrator prompt that the change needed.
+// `cancelled` is set when the user dismissed the administrator prompt that the change needed;
+// `unregistered` when registering again removed the old registration and then failed to register.
 struct LoginItemError {
     std::string description;
     bool cancelled = false;
+    bool unregistered = false;
     friend bool operator==(const LoginItemError&, const LoginItemError&) = default;
 };
 
@@ -32,7 +34,7 @@ public:
 class HelperLifecycle : public LoginItemLifecycle {
 public:
     // Unregisters and registers again as one change (one administrator prompt), then answers the
-    // readiness of the status read afterwards. A failure may leave it unregistered.
+    // readiness of the status read afterwards. A failure says whether it left it unregistered.
     virtual Result<HelperReadiness, LoginItemError> reregisterService() = 0;
 };
 

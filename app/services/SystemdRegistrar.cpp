@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
+#include "app/services/AppleScriptAdministratorRunner.h"
 #include "app/services/SystemdQuoting.h"
 #include "kit/removal/ElevatedTrashCommand.h"
 #include "platform/foundation/DirectoryListing.h"
@@ -76,6 +78,25 @@ std::optional<std::string> clientCodeNotRootControlled(const SystemdRootCopy& co
         if (!isRootControlledPath(library, PathKind::regularFile)) return library;
     }
     return std::nullopt;
+}
+
+// A failed repair command ends its output with one of these lines, after the words of the steps,
+// which it holds back until then: nothing a step prints can come last.
+constexpr std::string_view removalFailedLine = "corvanta-repair: the removal failed";
+constexpr std::string_view reinstallFailedLine = "corvanta-repair: removed, the installation failed";
+
+// The error of a failed repair command, without its last line, and whether the removal half had
+// succeeded. Output that ends otherwise (the prompt refused or dismissed) means nothing ran.
+LoginItemError repairError(LoginItemError error) {
+    const std::string& output = error.description;
+    const std::size_t newline = output.rfind('\n');
+    const std::string_view lastLine =
+        newline == std::string::npos ? std::string_view(output) : std::string_view(output).substr(newline + 1);
+    if (lastLine != removalFailedLine && lastLine != reinstallFailedLine) return error;
+    error.unregistered = lastLine == reinstallFailedLine;
+    const std::string message = newline == std::string::npos ? std::string() : output.substr(0, newline);
+    error.description = message.empty() ? AppleScriptAdministratorRunner::failedSentence : message;
+    return error;
 }
 
 LoginItemError systemctlError(const CommandResult& result, const std::string& verb) {
@@ -186,9 +207,17 @@ Result<Done, LoginItemError> SystemdRegistrar::unregisterJob() const {
 
 Result<Done, LoginItemError> SystemdRegistrar::reregisterJob() const {
     if (auto allowed = mayRegister(); !allowed) return allowed;
-    if (administrator_ != nullptr) return runAsAdministrator(removeCommand() + "\n" + installCommand());
+    if (administrator_ != nullptr) {
+        const auto repaired = runAsAdministrator(repairCommand());
+        if (!repaired) return fail(repairError(repaired.error()));
+        return Done{};
+    }
     if (auto removed = unregisterJob(); !removed) return removed;
-    return registerJob();
+    const auto registered = registerJob();
+    if (registered) return Done{};
+    LoginItemError error = registered.error();
+    error.unregistered = true;
+    return fail(std::move(error));
 }
 
 Result<Done, LoginItemError> SystemdRegistrar::writeUserUnits() const {
@@ -279,6 +308,16 @@ std::string SystemdRegistrar::removeCommand() const {
     if (job_.rootCopy) command += " " + shellQuote(job_.program) + " && { " + removeCreatedFolders() + "; }";
     command += " && { " + systemctlCommand + " daemon-reload; true; }";
     return command;
+}
+
+// Each half runs in a subshell of its own with its words held back, so the line that names the
+// failed half comes last.
+std::string SystemdRegistrar::repairCommand() const {
+    const auto half = [](const std::string& command, std::string_view failedLine) {
+        return "message=$( (" + command + "\n) 2>&1 ) || { printf '%s\\n%s\\n' \"$message\" " +
+               shellQuote(std::string(failedLine)) + " >&2; exit 1; }\n";
+    };
+    return half(removeCommand(), removalFailedLine) + half(installCommand(), reinstallFailedLine);
 }
 
 Result<Done, LoginItemError> SystemdRegistrar::runAsAdministrator(const std::string& command) const {

@@ -62,7 +62,8 @@ public:
     Result<Done, LoginItemError> registerJob() const;
     // Stops the job and removes its files; nothing to remove is no error.
     Result<Done, LoginItemError> unregisterJob() const;
-    // Unregisters, then registers; a system job asks the administrator prompt once for both.
+    // Unregisters, then registers; a system job asks the administrator prompt once for both. A
+    // failure after the unregistration is marked `unregistered`.
     Result<Done, LoginItemError> reregisterJob() const;
 
     // Answers whether systemd manages this system; replaceable for tests.
@@ -79,6 +80,8 @@ private:
     // The one command the administrator prompt runs for a system job.
     std::string installCommand() const;
     std::string removeCommand() const;
+    // Removal, then installation; a failure names the half that failed.
+    std::string repairCommand() const;
     // Beside the root copy: the folders the install command made on the way to the copy's folder
     // and to the link, one a line, parents first.
     std::string createdFoldersRecord() const;

@@ -129,9 +129,18 @@ TEST_F(AppModelPasswordFreeTest, ProbeRunsOneAtATimeAndAFailureIsKeptUntilAReset
 }
 
 // A helper that does not answer counts as not answering at once; only the probe that follows setup
-// or repair waits, half a second apart, for a socket that is not listening yet.
+// or repair waits, half a second apart, for a socket that is not listening yet. While the command
+// runs, its units may be written before its socket listens: the setup dialog's refresh then asks
+// nothing.
 TEST_F(AppModelPasswordFreeTest, ReadinessOfAHelperThatDoesNotAnswer) {
     const auto unreachable = [] { return VersionAnswer(fail(PrivilegedRemovalError::helperUnreachable("Connection refused."))); };
+    const auto dialogRefreshes = [this] {
+        bench.helperManager->currentStatus = Status::enabled;  // the units are written
+        for (int tick = 0; tick < 3; ++tick) {
+            model->refreshHelperReadiness();
+            bench.executor->runUntilIdle();
+        }
+    };
     const struct {
         const char* name;
         Status before;
@@ -140,6 +149,7 @@ TEST_F(AppModelPasswordFreeTest, ReadinessOfAHelperThatDoesNotAnswer) {
         std::optional<bool> responds;
         int requests;
         std::chrono::milliseconds waited;
+        std::function<void()> whileTheCommandRuns = {};
     } cases[] = {
         {"already set up, never answering", Status::enabled, [](AppModel& m) { m.refreshHelperReadiness(); },
          std::nullopt, false, 1, 0ms},
@@ -149,10 +159,18 @@ TEST_F(AppModelPasswordFreeTest, ReadinessOfAHelperThatDoesNotAnswer) {
          std::nullopt, false, AppModel::helperProbeTries, 7500ms},
         {"repaired, listening 1 s later", Status::enabled, [](AppModel& m) { m.repairHelper(); }, 1000ms, true, 3,
          1000ms},
+        {"set up, the dialog refreshing before the socket listens", Status::notRegistered,
+         [](AppModel& m) { m.installPrivilegedHelper(); }, 1000ms, true, 3, 1000ms, dialogRefreshes},
+        {"repaired, the dialog refreshing before the socket listens", Status::enabled,
+         [](AppModel& m) { m.repairHelper(); }, 1000ms, true, 3, 1000ms, dialogRefreshes},
+        {"set up, the dialog refreshing, never listening", Status::notRegistered,
+         [](AppModel& m) { m.installPrivilegedHelper(); }, std::nullopt, false, AppModel::helperProbeTries, 7500ms,
+         dialogRefreshes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bench.helperManager->currentStatus = c.before;
+        bench.helperManager->whileRegistering = c.whileTheCommandRuns;
         auto listening = std::make_shared<std::optional<std::chrono::nanoseconds>>();
         bench.passwordFree.helperVersion = [listening, unreachable, executor = bench.executor.get(),
                                             asked = versionRequests]() -> VersionAnswer {
@@ -380,6 +398,11 @@ TEST_F(AppModelPasswordFreeTest, ARepairThatFailsSaysWhy) {
     const std::string notRemoved =
         "The helper could not be removed for repair. You can still remove protected items with your administrator "
         "password. (The administrator prompt was cancelled.)";
+    const std::string notReinstalled =
+        "The helper could not be reinstalled yet. Wait a moment, then choose Install Helper. You can still remove "
+        "protected items with your administrator password.";
+    const std::string rmRefusal = "/bin/rm: cannot remove '/etc/systemd/system/com.dwo.corvanta.helper.socket': "
+                                  "Read-only file system";
     struct RepairCase {
         const char* name;
         Status before;
@@ -394,9 +417,13 @@ TEST_F(AppModelPasswordFreeTest, ARepairThatFailsSaysWhy) {
          fail(LoginItemError{"The administrator prompt was cancelled.", true}), std::nullopt, notRemoved},
         {"failed, leaving it unregistered", Status::enabled,
          fail(LoginItemError{"The administrator prompt was cancelled.", true}), Status::notRegistered, notRemoved},
-        {"repaired, yet not registered afterwards", Status::enabled, R::notInstalled, std::nullopt,
-         "The helper could not be reinstalled yet. Wait a moment, then choose Install Helper. You can still remove "
-         "protected items with your administrator password."},
+        {"the removal refused", Status::enabled, fail(LoginItemError{rmRefusal}), std::nullopt,
+         "The helper could not be removed for repair. You can still remove protected items with your administrator "
+         "password. (" + rmRefusal + ")"},
+        {"removed, its installation refused", Status::enabled,
+         fail(LoginItemError{"Unit com.dwo.corvanta.helper.socket has a bad unit file setting.", false, true}),
+         Status::notRegistered, notReinstalled},
+        {"repaired, yet not registered afterwards", Status::enabled, R::notInstalled, std::nullopt, notReinstalled},
     };
     for (const RepairCase& c : cases) {
         SCOPED_TRACE(c.name);

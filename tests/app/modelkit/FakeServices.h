@@ -27,12 +27,15 @@ public:
     Result<Done, LoginItemError> unregisterAnswer = Done{};
     // Where a refused registration leaves the status; absent: where it was.
     std::optional<LoginItemStatus> statusAfterRefusal;
+    // Runs while a registration (or, for the helper, a registration again) is under way, before it ends.
+    std::function<void()> whileRegistering;
     int registerCalls = 0;
     int unregisterCalls = 0;
 
     LoginItemStatus status() const override { return currentStatus; }
     Result<HelperReadiness, LoginItemError> registerService() override {
         ++registerCalls;
+        if (whileRegistering) whileRegistering();
         if (registerAnswer.ok()) currentStatus = statusFor(registerAnswer.value());
         else if (statusAfterRefusal) currentStatus = *statusAfterRefusal;
         return registerAnswer;
@@ -64,6 +67,7 @@ public:
 
     Result<HelperReadiness, LoginItemError> reregisterService() override {
         ++reregisterCalls;
+        if (whileRegistering) whileRegistering();
         if (reregisterAnswer.ok()) currentStatus = statusFor(reregisterAnswer.value());
         else if (statusAfterRefusal) currentStatus = *statusAfterRefusal;
         return reregisterAnswer;

@@ -176,6 +176,8 @@ TEST_F(HelperInstallTest, UnitStartsTheRootOwnedCopyThatIsRenewedAndRemovedWithI
     EXPECT_NE(service.find("\nExecStart=\"" + copy + "\" --trusted-client " + SystemdQuoting::argument(client) + "\n"),
               std::string::npos)
         << service;
+    const std::string socketFile = readFile(inSystemUnits(socketUnit), 1 << 16).valueOr("");
+    EXPECT_NE(socketFile.find("\nRemoveOnStop=yes\n"), std::string::npos) << socketFile;
     EXPECT_EQ(readFile(inUsrLocal(copy), 1 << 16).valueOr(""), "#!/bin/sh\n# the helper\n");
     EXPECT_EQ(ownerOf(inUsrLocal(copy)), (Owner{0, S_IFREG | 0755}));
     EXPECT_EQ(ownerOf(inUsrLocal("/usr/local/libexec/corvanta")), (Owner{0, S_IFDIR | 0755}));
@@ -302,6 +304,50 @@ TEST_F(HelperInstallTest, RepairRemovesAndInstallsAgainUnderOnePrompt) {
     EXPECT_EQ(log.rfind("stop -- ", 0), 0U) << log;
     EXPECT_NE(log.find(std::string("\ndaemon-reload\ndaemon-reload\nstart -- ") + socketUnit + "\n"), std::string::npos)
         << log;
+}
+
+// The one prompt's command says which half failed, and only its own last line says it.
+TEST_F(HelperInstallTest, ARepairThatFailsTellsWhichHalf) {
+    if (const auto reason = administrator.unavailable()) GTEST_SKIP() << *reason;
+    if (!isRootControlledPath(client, PathKind::regularFile)) GTEST_SKIP() << "the temporary folder is not root's";
+    const std::string link = inSystemUnits(std::string("sockets.target.wants/") + socketUnit);
+    const std::string refusal = std::string("Unit ") + socketUnit + " has a bad unit file setting.";
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        std::string words;  // in the error's description
+        bool unregistered;
+    } cases[] = {
+        {"the removal refused",
+         [&] {
+             ASSERT_EQ(::unlink(link.c_str()), 0);
+             fixture::writeFile(link + "/held", "x");
+         },
+         "Is a directory", false},
+        {"removed, systemd refusing the new units", [&] { writeSystemctl(1, refusal); }, refusal, true},
+        {"removed, systemd's words naming the other half",
+         [&] { writeSystemctl(1, "corvanta-repair: the removal failed"); }, "corvanta-repair: the removal failed", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const TemporaryFolder* root : {&administrator.usrLocal, &administrator.systemUnits})
+            for (const std::string& name : root->entries()) std::filesystem::remove_all(root->path() + "/" + name);
+        writeSystemctl(0, "");
+        ASSERT_TRUE(registrar().registerJob().ok());
+        c.prepare();
+        fixture::writeFile(systemctlLog, "");
+        administrator.calls = 0;
+
+        const auto repaired = registrar().reregisterJob();
+        ASSERT_FALSE(repaired.ok());
+        EXPECT_EQ(administrator.calls, 1);
+        EXPECT_NE(repaired.error().description.find(c.words), std::string::npos) << repaired.error().description;
+        EXPECT_EQ(repaired.error().unregistered, c.unregistered) << repaired.error().description;
+        EXPECT_EQ(repaired.error().description.find("corvanta-repair: removed"), std::string::npos);
+        EXPECT_FALSE(repaired.error().cancelled);
+        const std::string log = readFile(systemctlLog, 1 << 16).valueOr("");
+        EXPECT_EQ(log.find("start -- ") != std::string::npos, c.unregistered) << "a failed removal installs nothing";
+    }
 }
 
 TEST_F(HelperInstallTest, RefusedStartLeavesNoUnitAndReportsSystemdsMessage) {

@@ -55,6 +55,19 @@ Result<ResolvedIdentity, Errno> makeOwnFolder(const std::string& path, uid_t uid
     return checkFolder(path, uid, FolderRule::ownerOnly);
 }
 
+// A real folder of the user's, made or found; one found with another mode (a restored backup, a
+// umask) is closed to others on the descriptor checked, so never through a link.
+Result<ResolvedIdentity, Errno> makePrivateFolder(const std::string& path, uid_t uid) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return fail(Errno{errno});
+    UniqueFd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder) return fail(Errno{errno});
+    struct stat info {};
+    if (::fstat(folder.get(), &info) != 0) return fail(Errno{errno});
+    if (!S_ISDIR(info.st_mode) || info.st_uid != uid) return fail(Errno{EPERM});
+    if ((info.st_mode & 07777) != 0700 && ::fchmod(folder.get(), 0700) != 0) return fail(Errno{errno});
+    return ResolvedIdentity{info.st_dev, info.st_ino};
+}
+
 struct OwnFolder {
     std::string path;
     ResolvedIdentity identity;
@@ -65,7 +78,7 @@ Result<OwnFolder, SingleInstance::Failure> makeFolderInCache(const std::string& 
     if (cache.empty() || cache.front() != '/') return fail(SingleInstance::Failure{Errno{ENOENT}, cache});
     if (auto made = createDirectories(cache, 0700); !made) return fail(SingleInstance::Failure{made.error(), cache});
     const std::string own = cache + "/corvanta";
-    auto made = makeOwnFolder(own, uid);
+    auto made = makePrivateFolder(own, uid);
     if (!made) return fail(SingleInstance::Failure{made.error(), own});
     return OwnFolder{own, made.value()};
 }

@@ -61,10 +61,11 @@ struct Location {
 };
 
 // Both folders are the user's own, checked on the opened folder, never through a link; the
-// instance folder is made with mode 0700. The socket folder is the runtime folder when it is an
-// absolute folder of the user's that nobody else may write; else <temporary folder>/corvanta-<uid>
-// when it is (or is made) a real folder of the user's with mode 0700; else <cache folder, or
-// ~/.cache>/corvanta, made the same way. A socket path that would not fit in a socket address
+// instance folder is made with mode 0700, and one of the user's found with another mode is set to
+// 0700. The socket folder is the runtime folder when it is an absolute folder of the user's that
+// nobody else may write; else <temporary folder>/corvanta-<uid> when it is (or is made) a real
+// folder of the user's with mode 0700; else <cache folder, or ~/.cache>/corvanta, made as the
+// instance folder is. A socket path that would not fit in a socket address
 // fails with ENAMETOOLONG.
 Result<Location, Failure> locate(const Places& places);
 std::string lockPath(const std::string& instanceFolder);

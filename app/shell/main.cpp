@@ -1,13 +1,16 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/shell/CorvantaApp.h"
 #include "app/shell/CorvantaLauncher.h"
+#include "app/shell/LaunchRefusal.h"
 #include "app/shell/LaunchRequests.h"
 #include "app/shell/LeftoverCheckProcess.h"
 #include "app/services/SingleInstance.h"
@@ -24,26 +27,33 @@ std::string currentFolder() {
     return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string("/");
 }
 
+int refuse(int argc, char** argv, const std::string& reason, int status) {
+    std::fprintf(stderr, "%s\n", reason.c_str());
+    if (const auto dialog = LaunchRefusal::dialogFor(reason, CorvantaLauncher::environmentOf(environ))) {
+        QApplication application(argc, argv);
+        QMessageBox box(QMessageBox::Critical, QString::fromStdString(dialog->title),
+                        QString::fromStdString(dialog->text), QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+    return status;
+}
+
 int runApplication(int argc, char** argv, std::shared_ptr<UserDefaults> defaults) {
     const auto requests = launchRequests(std::vector<std::string>(argv, argv + argc), currentFolder());
     // Handed over in several messages when they are many; a single one too large is refused whole.
-    if (!SingleInstance::messages(requests)) {
-        std::fprintf(stderr, "Corvanta: a request is larger than %zu bytes; nothing was opened\n", maxFrameBytes);
-        return 2;
-    }
+    if (!SingleInstance::messages(requests))
+        return refuse(argc, argv,
+                      "Corvanta: a request is larger than " + std::to_string(maxFrameBytes) +
+                          " bytes; nothing was opened",
+                      2);
     // A launch that can neither hand off nor become the instance ends: two models on one home would
     // each write its records from its own memory.
     const auto location = SingleInstance::locate(SingleInstance::Places::ofThisProcess());
-    if (!location) {
-        std::fprintf(stderr, "%s\n", SingleInstance::describe(location.error()).c_str());
-        return 1;
-    }
+    if (!location) return refuse(argc, argv, SingleInstance::describe(location.error()), 1);
     auto claimed = SingleInstance::claim(location.value(), requests,
                                          std::chrono::steady_clock::now() + SingleInstance::handOffWait);
-    if (!claimed) {
-        std::fprintf(stderr, "%s\n", SingleInstance::describeClaimFailure(claimed.error()).c_str());
-        return 1;
-    }
+    if (!claimed) return refuse(argc, argv, SingleInstance::describeClaimFailure(claimed.error()), 1);
     if (std::holds_alternative<SingleInstance::HandedOff>(claimed.value())) return 0;
 
     QApplication application(argc, argv);

@@ -608,7 +608,12 @@ TEST(SingleInstanceFolderTest, TheFoldersAreTheUsersOwnAndClosedToOthers) {
              makeFolder(root + "/run", 0700);
              makeFolder(root + "/home/.cache/corvanta", 0755);
              return true;
-         }, "run", true, "", EPERM},
+         }, "run", true, "run", 0},
+        {"the home's instance folder open to all, socket beside it", false, [&](const std::string& root) {
+             makeFolder(root + "/" + shared, 0755);
+             makeFolder(root + "/home/.cache/corvanta", 0777);
+             return true;
+         }, "", false, "home/.cache/corvanta", 0},
         {"the home's instance folder a link to a folder of ours", false, [&](const std::string& root) {
              makeFolder(root + "/run", 0700);
              makeFolder(root + "/private", 0700);
@@ -650,6 +655,9 @@ TEST(SingleInstanceFolderTest, TheFoldersAreTheUsersOwnAndClosedToOthers) {
             EXPECT_EQ(info.st_uid, uid);
             EXPECT_EQ(info.st_mode & S_IWOTH, 0u);
         }
+        struct stat instance {};
+        ASSERT_EQ(::lstat(location.value().instanceFolder.c_str(), &instance), 0);
+        EXPECT_EQ(instance.st_mode & 07777, 0700u);
     }
 }
 

@@ -27,7 +27,7 @@ SystemdJob helper(const std::string& bundlePath, const std::string& trustedClien
     return {.units = {{socket,
                        "[Unit]\nDescription=Corvanta privileged helper socket\n\n"
                        "[Socket]\nListenStream=" + std::string(helperSocketPath) +
-                           "\nSocketMode=0666\nDirectoryMode=0755\n\n"
+                           "\nSocketMode=0666\nDirectoryMode=0755\nRemoveOnStop=yes\n\n"
                            "[Install]\nWantedBy=sockets.target\n"},
                       {unitName(cvHelperIdentifier, "service"),
                        "[Unit]\nDescription=Corvanta privileged helper\nRequires=" + socket + "\nAfter=" + socket +

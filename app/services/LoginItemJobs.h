@@ -13,7 +13,7 @@ namespace LoginItemJobs {
 inline constexpr const char* helperCopyPath = "/usr/local/libexec/corvanta/com.dwo.corvanta.helper";
 
 // The privileged helper: the copy of the bundle's helper, started as root on demand by its
-// socket (a system job), serving only `trustedClient`.
+// socket (a system job), serving only `trustedClient`. Stopping the socket removes its file.
 SystemdJob helper(const std::string& bundlePath, const std::string& trustedClient);
 // The Trash sentinel agent, started at login.
 SystemdJob sentinel(const std::string& bundlePath);

@@ -346,7 +346,7 @@ TEST(InstalledLayoutTest, AnInstallUnderAStrictUmaskServesEveryUser) {
 }
 
 // The list of installed files names every file where it is installed (with DESTDIR, without the
-// staging folder, as CMake names its own), so `xargs rm < install_manifest.txt` removes them all.
+// staging folder, as CMake names its own), so removing what it names removes them all.
 TEST(InstalledLayoutTest, TheListOfInstalledFilesNamesThemWhereTheyAreInstalled) {
     ASSERT_FALSE(buildFolder().empty());
     TemporaryFolder stage;
@@ -362,6 +362,54 @@ TEST(InstalledLayoutTest, TheListOfInstalledFilesNamesThemWhereTheyAreInstalled)
     EXPECT_NE(std::find(listed.begin(), listed.end(),
                         "/usr/" + std::string(CORVANTA_INSTALL_DATADIR) + "/applications/com.dwo.corvanta.desktop"),
               listed.end());
+}
+
+// The lines the README gives for uninstalling, the prefix on a line of its own first.
+std::string readmeUninstallLines() {
+    const std::string readme = readFile(CORVANTA_README, 1 << 20).valueOr("");
+    const auto section = readme.find("To uninstall,");
+    const auto open = readme.find("```\n", section);
+    const auto close = readme.find("```\n", open + 4);
+    if (section == std::string::npos || open == std::string::npos || close == std::string::npos) return {};
+    return readme.substr(open + 4, close - open - 4);
+}
+
+// Installed under a prefix with a space, then uninstalled by the README's lines: nothing of
+// Corvanta is left but the two refreshed caches, which no longer name its entry.
+TEST(InstalledLayoutTest, TheReadmesUninstallLinesLeaveNothingOfCorvanta) {
+    for (const char* tool : {"/usr/bin/update-desktop-database", "/usr/bin/gtk-update-icon-cache"})
+        if (::access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
+    ASSERT_FALSE(buildFolder().empty());
+    const std::string readmePrefix = "prefix=/usr/local\n";
+    std::string lines = readmeUninstallLines();
+    ASSERT_EQ(lines.rfind(readmePrefix, 0), 0U) << lines;
+    lines = std::regex_replace(lines.substr(readmePrefix.size()), std::regex("/lib/corvanta"),
+                               "/" + std::string(CORVANTA_INSTALL_LIBDIR) + "/corvanta");
+    TemporaryFolder folder;
+    const std::string prefix = folder.path() + "/My Apps";
+    const Installation installed = installBuild(prefix);
+    ASSERT_EQ(installed.status, 0) << installed.output;
+    const std::string share = prefix + "/" + CORVANTA_INSTALL_DATADIR;
+    ASSERT_NE(readFile(share + "/applications/mimeinfo.cache", 1 << 16).valueOr("").find("com.dwo.corvanta.desktop"),
+              std::string::npos);
+    std::filesystem::create_directories(folder.path() + "/build-release");
+    {
+        std::ofstream list(folder.path() + "/build-release/install_manifest.txt");
+        for (const std::string& line : installed.manifest) list << line << "\n";
+    }
+
+    const CommandResult uninstalled =
+        CommandRunner().runWithStatus("/bin/sh", {"-c", "cd \"$1\" && prefix=$2 && " + lines, "sh", folder.path(), prefix});
+    EXPECT_EQ(uninstalled.status, 0) << uninstalled.output;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix))
+        if (!entry.is_directory()) left.push_back(entry.path().string().substr(prefix.size()));
+    std::sort(left.begin(), left.end());
+    const std::string datadir = CORVANTA_INSTALL_DATADIR;
+    EXPECT_EQ(left, (std::vector<std::string>{"/" + datadir + "/applications/mimeinfo.cache",
+                                              "/" + datadir + "/icons/hicolor/icon-theme.cache"}));
+    EXPECT_FALSE(pathExists(prefix + "/" + CORVANTA_INSTALL_LIBDIR + "/corvanta"));
+    EXPECT_EQ(readFile(share + "/applications/mimeinfo.cache", 1 << 16).valueOr("").find("corvanta"), std::string::npos);
 }
 
 // `--strip` strips every program and library of the bundle, keeping their modes; without it they

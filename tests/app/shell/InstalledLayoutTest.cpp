@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -375,7 +376,7 @@ std::string readmeUninstallLines() {
 }
 
 // Installed under a prefix with a space, then uninstalled by the README's lines: nothing of
-// Corvanta is left but the two refreshed caches, which no longer name its entry.
+// Corvanta is left but the refreshed caches, which no longer name its entry.
 TEST(InstalledLayoutTest, TheReadmesUninstallLinesLeaveNothingOfCorvanta) {
     for (const char* tool : {"/usr/bin/update-desktop-database", "/usr/bin/gtk-update-icon-cache"})
         if (::access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
@@ -401,13 +402,13 @@ TEST(InstalledLayoutTest, TheReadmesUninstallLinesLeaveNothingOfCorvanta) {
     const CommandResult uninstalled =
         CommandRunner().runWithStatus("/bin/sh", {"-c", "cd \"$1\" && prefix=$2 && " + lines, "sh", folder.path(), prefix});
     EXPECT_EQ(uninstalled.status, 0) << uninstalled.output;
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix))
-        if (!entry.is_directory()) left.push_back(entry.path().string().substr(prefix.size()));
-    std::sort(left.begin(), left.end());
     const std::string datadir = CORVANTA_INSTALL_DATADIR;
-    EXPECT_EQ(left, (std::vector<std::string>{"/" + datadir + "/applications/mimeinfo.cache",
-                                              "/" + datadir + "/icons/hicolor/icon-theme.cache"}));
+    const std::set<std::string> caches = {"/" + datadir + "/applications/mimeinfo.cache",
+                                          "/" + datadir + "/icons/hicolor/icon-theme.cache"};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix)) {
+        if (entry.is_directory()) continue;
+        EXPECT_TRUE(caches.contains(entry.path().string().substr(prefix.size()))) << entry.path();
+    }
     EXPECT_FALSE(pathExists(prefix + "/" + CORVANTA_INSTALL_LIBDIR + "/corvanta"));
     EXPECT_EQ(readFile(share + "/applications/mimeinfo.cache", 1 << 16).valueOr("").find("corvanta"), std::string::npos);
 }

@@ -260,6 +260,12 @@ std::string SingleInstance::describe(const Failure& failure) {
         return "Corvanta: the instance socket path " + failure.path + " is longer than this system allows (" +
                std::to_string(maxSocketPathBytes) +
                " bytes); set XDG_RUNTIME_DIR to a shorter folder of your own. Not starting.";
+    if (failure.error.code == ENOTDIR || failure.error.code == ELOOP)
+        return "Corvanta: no private folder for the instance at " + failure.path +
+               " (a link or a file stands there, not a folder of your own). Not starting.";
+    if (failure.error.code == EPERM)
+        return "Corvanta: no private folder for the instance at " + failure.path +
+               " (it belongs to another user). Not starting.";
     return "Corvanta: no private folder for the instance at " + failure.path + " (" +
            std::strerror(failure.error.code) + "). Not starting.";
 }

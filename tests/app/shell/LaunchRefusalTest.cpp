@@ -9,11 +9,11 @@ using Environment = std::map<std::string, std::string>;
 
 TEST(LaunchRefusalTest, ADialogWhereThereIsADisplayToShowItOn) {
     const std::string reason =
-        "Corvanta: no private folder for the instance at /home/u/.cache/corvanta (Operation not permitted). Not "
+        "Corvanta: no private folder for the instance at /home/u/.cache/corvanta (it belongs to another user). Not "
         "starting.";
     const LaunchRefusal::Dialog dialog{
         "Corvanta",
-        "No private folder for the instance at /home/u/.cache/corvanta (Operation not permitted). Not starting."};
+        "No private folder for the instance at /home/u/.cache/corvanta (it belongs to another user). Not starting."};
     const struct {
         const char* name;
         Environment environment;

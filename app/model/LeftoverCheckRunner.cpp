@@ -89,8 +89,9 @@ void LeftoverCheckRunner::runIfDue(Inputs inputs, Executor& executor, std::funct
         done({CheckResult::Kind::disabled});
         return;
     }
+    auto store = inputs.store;
     executor.runDetached(
-        TaskPriority::utility, [store = inputs.store] { return lockAndLoad(store); },
+        TaskPriority::utility, [store = std::move(store)] { return lockAndLoad(store); },
         [inputs = std::move(inputs), done = std::move(done), &executor](LockedState locked) mutable {
             if (!locked.lock) {
                 done({CheckResult::Kind::busy});

@@ -227,7 +227,9 @@ TEST_F(AppModelLeftoverCheckTest, AStatusRefreshOvertakenByAPermissionRequestPub
 
     model->refreshLeftoverCheckNotificationStatus();
     bench.executor->runUntilIdle();
-    notifier->canNotifyAnswers.back()(true);
+    ASSERT_EQ(notifier->canNotifyAnswers.size(), 3u) << "the fresh refresh's question and the in-app run's";
+    notifier->canNotifyAnswers[1](true);
+    notifier->canNotifyAnswers[2](true);
     EXPECT_EQ(model->leftoverCheckNotificationsAllowed(), true);
     notifier->forgetQuestions();
 }

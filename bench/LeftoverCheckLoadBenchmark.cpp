@@ -48,3 +48,5 @@ BENCHMARK(BM_LargestReadableBrokenAtItsEnd)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvanta
+
+BENCHMARK_MAIN();

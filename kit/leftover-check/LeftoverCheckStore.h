@@ -49,7 +49,7 @@ private:
 // taken reads as busy. Constructing touches nothing on disk.
 class LeftoverCheckStore {
 public:
-    // The largest state file read or written: room for 8,192 keys of 128 bytes, more possible
+    // The largest state file read or written: room for 8,000 keys of 128 bytes, more possible
     // orphans than a home gathers, and parsed in milliseconds. A larger file is refused unread (as
     // is one nesting deeper than any JSON reader allows) and reads as the fresh state; a save keeps
     // within it by leaving out the last keys.

@@ -87,8 +87,8 @@ TEST_F(LeftoverCheckStoreTest, KeysThatAreNotUtf8AreSkippedAndTheRestSaved) {
 TEST_F(LeftoverCheckStoreTest, ASaveKeepsWithinWhatLoadReadsByLeavingOutTheLastKeys) {
     const Date now = dateFromReferenceSeconds(800'000'000);
     std::vector<std::string> keys;
-    for (int index = 0; index < 20'000; ++index) {
-        keys.push_back("/h/Library/Caches/" + std::to_string(100'000 + index) + std::string(40, 'k'));
+    for (int index = 0; index < 6'000; ++index) {
+        keys.push_back("/h/Library/Caches/" + std::to_string(100'000 + index) + std::string(180, 'k'));
     }
     ASSERT_TRUE(store.save(LeftoverCheckState{1, now, keys}));
 
@@ -96,7 +96,7 @@ TEST_F(LeftoverCheckStoreTest, ASaveKeepsWithinWhatLoadReadsByLeavingOutTheLastK
     const auto loaded = store.load();
     EXPECT_EQ(loaded.lastCheckedAt, now);
     ASSERT_TRUE(loaded.reportedKeys);
-    ASSERT_GT(loaded.reportedKeys->size(), 10'000u);
+    ASSERT_GT(loaded.reportedKeys->size(), 4'000u);
     ASSERT_LT(loaded.reportedKeys->size(), keys.size());
     EXPECT_TRUE(std::equal(loaded.reportedKeys->begin(), loaded.reportedKeys->end(), keys.begin()));
     keys.resize(loaded.reportedKeys->size() + 1);

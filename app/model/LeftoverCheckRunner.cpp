@@ -12,6 +12,7 @@ using CheckResult = LeftoverCheckRunner::Result;
 struct Run {
     LeftoverCheckRunner::Inputs inputs;
     std::function<void(CheckResult)> done;
+    Executor& executor;
     std::optional<LeftoverCheckLock> lock;
     LeftoverCheckState state;
 
@@ -21,32 +22,63 @@ struct Run {
     }
 };
 
+// The lock and the state it guards, taken together on a background thread: the file may be
+// slow to read.
+struct LockedState {
+    std::optional<LeftoverCheckLock> lock;
+    LeftoverCheckState state;
+};
+
+LockedState lockAndLoad(const LeftoverCheckStore& store) {
+    auto lock = store.acquireLock();
+    if (!lock) return {};
+    return {std::move(lock), store.load()};
+}
+
 std::vector<OrphanGroup> scanGroups(const LeftoverCheckRunner::Inputs& inputs) {
     const auto installed = inputs.installedApplications ? *inputs.installedApplications : inputs.discover();
     if (inputs.scan) return inputs.scan(installed, inputs.removedIdentities);
     return inputs.orphanScanner.scan(installed, inputs.removedIdentities, inputs.suppressedBackgroundItemLabels).groups;
 }
 
+// Saves the check's time and the keys now reported, then ends the run with `result`.
+void recordAndFinish(const std::shared_ptr<Run>& run, std::vector<std::string> reportedKeys, CheckResult result) {
+    run->state.lastCheckedAt = run->inputs.now;
+    run->state.reportedKeys = std::move(reportedKeys);
+    run->executor.runDetached(
+        TaskPriority::utility, [store = run->inputs.store, state = run->state] { return store.save(state); },
+        [run, result](bool) { run->finish(result); });
+}
+
 void report(const std::shared_ptr<Run>& run, const std::vector<OrphanGroup>& groups) {
-    const auto outcome = LeftoverCheckPolicy::evaluate(groups, run->state.reportedKeys);
-    auto record = [run, outcome] {
-        run->state.lastCheckedAt = run->inputs.now;
-        run->state.reportedKeys = outcome.nextReportedKeys;
-        run->inputs.store.save(run->state);
-    };
+    auto outcome = LeftoverCheckPolicy::evaluate(groups, run->state.reportedKeys);
     const auto text = LeftoverCheckPolicy::notificationText(outcome);
     if (!text) {
-        record();
-        run->finish({CheckResult::Kind::nothingNew});
+        recordAndFinish(run, std::move(outcome.nextReportedKeys), {CheckResult::Kind::nothingNew});
         return;
     }
-    run->inputs.notifier->post(*text, [run, record, count = static_cast<int>(outcome.newFindingCount)](bool posted) {
+    run->inputs.notifier->post(*text, [run, outcome](bool posted) {
         if (!posted) {
             run->finish({CheckResult::Kind::postFailed});
             return;
         }
-        record();
-        run->finish(CheckResult::notified(count));
+        recordAndFinish(run, outcome.nextReportedKeys, CheckResult::notified(static_cast<int>(outcome.newFindingCount)));
+    });
+}
+
+void checkIfDue(const std::shared_ptr<Run>& run) {
+    if (!LeftoverCheckPolicy::isDue(run->state.lastCheckedAt, run->inputs.now)) {
+        run->finish({CheckResult::Kind::notDue});
+        return;
+    }
+    run->inputs.notifier->canNotify([run](bool allowed) {
+        if (!allowed) {
+            run->finish({CheckResult::Kind::notificationsOff});
+            return;
+        }
+        run->executor.runDetached(
+            TaskPriority::utility, [inputs = run->inputs] { return scanGroups(inputs); },
+            [run](std::vector<OrphanGroup> groups) { report(run, groups); });
     });
 }
 
@@ -57,26 +89,17 @@ void LeftoverCheckRunner::runIfDue(Inputs inputs, Executor& executor, std::funct
         done({CheckResult::Kind::disabled});
         return;
     }
-    auto lock = inputs.store.acquireLock();
-    if (!lock) {
-        done({CheckResult::Kind::busy});
-        return;
-    }
-    auto run = std::make_shared<Run>(Run{std::move(inputs), std::move(done), std::move(lock), {}});
-    run->state = run->inputs.store.load();
-    if (!LeftoverCheckPolicy::isDue(run->state.lastCheckedAt, run->inputs.now)) {
-        run->finish({CheckResult::Kind::notDue});
-        return;
-    }
-    run->inputs.notifier->canNotify([run, &executor](bool allowed) {
-        if (!allowed) {
-            run->finish({CheckResult::Kind::notificationsOff});
-            return;
-        }
-        executor.runDetached(
-            TaskPriority::utility, [inputs = run->inputs] { return scanGroups(inputs); },
-            [run](std::vector<OrphanGroup> groups) { report(run, groups); });
-    });
+    auto store = inputs.store;
+    executor.runDetached(
+        TaskPriority::utility, [store = std::move(store)] { return lockAndLoad(store); },
+        [inputs = std::move(inputs), done = std::move(done), &executor](LockedState locked) mutable {
+            if (!locked.lock) {
+                done({CheckResult::Kind::busy});
+                return;
+            }
+            checkIfDue(std::make_shared<Run>(
+                Run{std::move(inputs), std::move(done), executor, std::move(locked.lock), std::move(locked.state)}));
+        });
 }
 
 bool LeftoverCheckRunner::isPossibleOrphansRoute(const PlistValue::Dictionary& userInfo) {

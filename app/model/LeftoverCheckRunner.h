@@ -54,8 +54,9 @@ struct LeftoverCheckRunner {
         OrphanScanner orphanScanner{};
     };
 
-    // One run: switch, lock (never waiting), due test, permission, scan at utility priority on the
-    // executor, then a notification for what is new. The lock is released and the state saved (or
+    // One run: switch, lock (never waiting), due test, permission, scan, then a notification for
+    // what is new. The lock, the state file and the scan are touched only in detached work at
+    // utility priority, never on the main thread. The lock is released and the state saved (or
     // not) before `done` is called, on the main thread. The executor must outlive the run.
     static void runIfDue(Inputs inputs, Executor& executor, std::function<void(Result)> done);
 

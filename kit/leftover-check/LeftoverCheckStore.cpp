@@ -11,8 +11,28 @@
 namespace corvanta {
 namespace {
 
-// Far above a state of many thousand keys; a larger file is not ours to read.
-constexpr std::size_t maxStateFileBytes = 16u << 20;
+// Compact JSON of at most `maxBytes`: the keys that would carry it past are left out, so that
+// every file written is one the store reads. Those keys may be announced again; the check time
+// and the other keys stay remembered.
+std::string encodedWithin(LeftoverCheckState state, std::size_t maxBytes) {
+    std::string encoded = Json(state).dump();
+    if (encoded.size() <= maxBytes || !state.reportedKeys) return encoded;
+    auto keys = std::move(*state.reportedKeys);
+    state.reportedKeys.emplace();
+    std::size_t size = Json(state).dump().size();
+    std::size_t kept = 0;
+    bool firstWritten = false;
+    for (; kept < keys.size(); ++kept) {
+        if (!isValidUtf8(keys[kept])) continue;  // left out when encoded anyway
+        const std::size_t added = Json(keys[kept]).dump().size() + (firstWritten ? 1 : 0);
+        if (size + added > maxBytes) break;
+        size += added;
+        firstWritten = true;
+    }
+    keys.resize(kept);
+    state.reportedKeys = std::move(keys);
+    return Json(state).dump();
+}
 
 }  // namespace
 
@@ -50,15 +70,16 @@ LeftoverCheckStore::LeftoverCheckStore(std::optional<FileURL> fileURL)
       lockURL_(fileURL_.deletingLastPathComponent().appending(".leftover-check.lock")) {}
 
 LeftoverCheckState LeftoverCheckStore::load() const {
-    auto bytes = readFile(fileURL_.path, maxStateFileBytes);
+    // Too large, not a regular file, or nesting too deep: refused before anything is parsed.
+    auto bytes = readFile(fileURL_.path, maximumFileBytes);
     if (!bytes) return {};
-    return decodeJson<LeftoverCheckState>(bytes.value(), maxStateFileBytes).valueOr({});
+    return decodeJson<LeftoverCheckState>(bytes.value(), maximumFileBytes).valueOr({});
 }
 
 bool LeftoverCheckStore::save(const LeftoverCheckState& state) const {
     // A failure here shows up in the write when the folder is really missing.
     (void)createDirectories(fileURL_.deletingLastPathComponent().path);
-    return writeFileAtomically(fileURL_.path, Json(state).dump()).ok();
+    return writeFileAtomically(fileURL_.path, encodedWithin(state, maximumFileBytes)).ok();
 }
 
 std::optional<LeftoverCheckLock> LeftoverCheckStore::acquireLock() const {

@@ -49,6 +49,12 @@ private:
 // taken reads as busy. Constructing touches nothing on disk.
 class LeftoverCheckStore {
 public:
+    // The largest state file read or written: room for 8,000 keys of 128 bytes, more possible
+    // orphans than a home gathers, and parsed in milliseconds. A larger file is refused unread (as
+    // is one nesting deeper than any JSON reader allows) and reads as the fresh state; a save keeps
+    // within it by leaving out the last keys.
+    static constexpr std::size_t maximumFileBytes = std::size_t{1} << 20;
+
     // ~/Library/Application Support/Corvanta/leftover-check.json
     static FileURL defaultStoreURL();
 
@@ -57,8 +63,9 @@ public:
     const FileURL& storeURL() const { return fileURL_; }
     const FileURL& lockURL() const { return lockURL_; }
 
+    // Reads the file on the calling thread: the application calls it off the window's thread.
     LeftoverCheckState load() const;
-    // Writes compact JSON atomically; true when written.
+    // Writes compact JSON atomically, within maximumFileBytes; true when written.
     bool save(const LeftoverCheckState& state) const;
     // None when another descriptor, in this process or another, holds the lock.
     std::optional<LeftoverCheckLock> acquireLock() const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/leftover-check/LeftoverCheckPreference.h"
+#include "platform/foundation/FileIO.h"
 #include "tests/app/modelkit/ModelTestBench.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
 
@@ -61,12 +62,13 @@ TEST_F(AppModelLeftoverCheckTest, SwitchingOnWithNotificationsDeniedRegistersBut
     bench.notifier->grantsPermission = false;
     bench.notifier->allowed = false;
     auto model = makeModel();
+    const std::size_t detachedBefore = bench.executor->detachedPriorities().size();
 
     model->setLeftoverCheckEnabled(true);
     EXPECT_TRUE(LeftoverCheckPreference::isEnabled(*bench.defaults));
     bench.executor->runUntilIdle();
 
-    EXPECT_EQ(bench.executor->detachedPriorities().back(), TaskPriority::userInitiated) << "the store reset";
+    EXPECT_EQ(bench.executor->detachedPriorities().at(detachedBefore), TaskPriority::userInitiated) << "the store reset";
     EXPECT_EQ(model->leftoverCheckNotificationsAllowed(), false);
     EXPECT_EQ(bench.leftoverCheckJob->registerCalls, 1);
     EXPECT_FALSE(AppModelTestAccess::leftoverCheckRegistrationFailed(*model));
@@ -94,6 +96,38 @@ TEST_F(AppModelLeftoverCheckTest, SwitchingOnResetsTheStateSoTheCheckReportsAtOn
               "Found 1 possible orphan from 1 app that isn't installed.  Click to review it.  Nothing has been removed.");
     EXPECT_EQ(logLines(), std::vector<std::string>{"leftover-check: in-app check: notified(1)"});
     EXPECT_EQ(AppModelTestAccess::leftoverCheckStore(*model).load().lastCheckedAt, ManualExecutor::startDate());
+}
+
+TEST_F(AppModelLeftoverCheckTest, TheStateIsReadInDetachedWorkWhileTheMainThreadStaysFree) {
+    ASSERT_TRUE(LeftoverCheckPreference::setEnabled(true, *bench.defaults));
+    bench.leftoverCheckJob->currentStatus = LoginItemStatus::enabled;
+    auto model = makeModel();
+    const auto& store = AppModelTestAccess::leftoverCheckStore(*model);
+    const Date hourAgo = addingSeconds(ManualExecutor::startDate(), -3600);
+    ASSERT_TRUE(store.save({1, hourAgo, std::vector<std::string>{"/h/Library/Caches/com.gone"}}));
+
+    model->reconcileLeftoverCheck();
+    while (bench.executor->runNextOnMain()) {
+    }
+    EXPECT_TRUE(AppModelTestAccess::leftoverCheckRunning(*model));
+    EXPECT_EQ(bench.executor->waitingDetached(), 1u) << "the lock and the state wait for a background thread";
+    EXPECT_EQ(bench.executor->waitingOnMain(), 0u);
+    model->runLeftoverCheckIfDue();
+    EXPECT_EQ(bench.executor->waitingOnMain() + bench.executor->waitingDetached(), 1u) << "no second run meanwhile";
+
+    // The same recent check, grown to 16 MiB before the background thread reads it: refused unread,
+    // it reads as the fresh state, so the check runs as a first report.
+    std::string grown = R"({"schemaVersion":1,"lastCheckedAt":)" + std::to_string(secondsSinceReferenceDate(hourAgo)) +
+                        R"(,"reportedKeys":["/h/Library/Caches/com.gone")";
+    while (grown.size() < (std::size_t{16} << 20)) grown += R"(,"/h/Library/Caches/com.other")";
+    ASSERT_TRUE(writeFileAtomically(store.storeURL().path, grown + "]}").ok());
+    bench.executor->runUntilIdle();
+
+    EXPECT_EQ(logLines(), std::vector<std::string>{"leftover-check: in-app check: notified(1)"});
+    ASSERT_EQ(bench.notifier->posted.size(), 1u);
+    EXPECT_EQ(bench.notifier->posted.front().body,
+              "Found 1 possible orphan from 1 app that isn't installed.  Click to review it.  Nothing has been removed.");
+    EXPECT_EQ(store.load().lastCheckedAt, ManualExecutor::startDate());
 }
 
 TEST(AppModelLeftoverCheckRetryTest, ARefusedRegistrationIsAskedAgainAtActivation) {
@@ -193,7 +227,9 @@ TEST_F(AppModelLeftoverCheckTest, AStatusRefreshOvertakenByAPermissionRequestPub
 
     model->refreshLeftoverCheckNotificationStatus();
     bench.executor->runUntilIdle();
-    notifier->canNotifyAnswers.back()(true);
+    ASSERT_EQ(notifier->canNotifyAnswers.size(), 3u) << "the fresh refresh's question and the in-app run's";
+    notifier->canNotifyAnswers[1](true);
+    notifier->canNotifyAnswers[2](true);
     EXPECT_EQ(model->leftoverCheckNotificationsAllowed(), true);
     notifier->forgetQuestions();
 }

@@ -124,7 +124,7 @@ TEST_F(LeftoverCheckRunnerTest, SwitchedOffTheStoreIsNeitherLockedNorRead) {
     EXPECT_FALSE(std::filesystem::exists(store.storeURL().path));
 }
 
-TEST_F(LeftoverCheckRunnerTest, TheScanRunsDetachedAtUtilityPriority) {
+TEST_F(LeftoverCheckRunnerTest, TheStoreAndTheScanAreTouchedOnlyInDetachedWorkAtUtilityPriority) {
     LeftoverCheckRunner::Inputs inputs{.now = now(), .defaults = defaults, .store = store, .notifier = notifier};
     int discoveries = 0;
     inputs.discover = [&] {
@@ -134,11 +134,18 @@ TEST_F(LeftoverCheckRunnerTest, TheScanRunsDetachedAtUtilityPriority) {
     inputs.scan = [&](const auto&, const auto&) { return std::vector<OrphanGroup>{}; };
     std::optional<CheckResult> result;
     LeftoverCheckRunner::runIfDue(std::move(inputs), executor, [&](CheckResult answer) { result = answer; });
-    EXPECT_EQ(executor.detachedPriorities(), std::vector<TaskPriority>{TaskPriority::utility});
+    EXPECT_FALSE(std::filesystem::exists(store.lockURL().path)) << "nothing touched before the detached work";
+
+    ASSERT_TRUE(executor.runNextDetached());  // the lock and the state
+    ASSERT_TRUE(executor.runNextOnMain());    // due, allowed: the scan is handed over
+    ASSERT_EQ(executor.waitingDetached(), 1u);
     EXPECT_FALSE(store.acquireLock()) << "held through the scan";
     executor.runUntilIdle();
+
     EXPECT_EQ(discoveries, 1) << "no applications given: discovered inside the scan";
     EXPECT_EQ(result, CheckResult{CheckResult::Kind::nothingNew});
+    EXPECT_EQ(store.load().lastCheckedAt, now());
+    EXPECT_EQ(executor.detachedPriorities(), std::vector<TaskPriority>(3, TaskPriority::utility)) << "load, scan, save";
 }
 
 TEST(LeftoverCheckResultTest, LogLinesNameTheCase) {

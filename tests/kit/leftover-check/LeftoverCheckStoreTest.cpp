@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/foundation/FileIO.h"
 #include "testing/TemporaryFolder.h"
 
@@ -15,7 +18,7 @@ protected:
     std::string stateFolder = folder.path() + "/Corvanta";
     LeftoverCheckStore store{FileURL::file(stateFolder + "/state.json")};
 
-    std::string stored() const { return readFile(store.storeURL().path, 1 << 20).valueOr(""); }
+    std::string stored() const { return readFile(store.storeURL().path, 2 << 20).valueOr(""); }
     void write(const std::string& bytes) const {
         ASSERT_TRUE(createDirectories(stateFolder).ok());
         ASSERT_TRUE(writeFileAtomically(store.storeURL().path, bytes).ok());
@@ -44,13 +47,26 @@ TEST_F(LeftoverCheckStoreTest, SavesCompactAndLoadsBack) {
 }
 
 TEST_F(LeftoverCheckStoreTest, UnreadableStatesLoadFresh) {
-    for (const std::string bytes :
-         {R"({"lastCheckedAt":1})", R"({"schemaVersion":1,"lastCheckedAt":"2026-01-01T00:00:00Z"})",
-          R"({"schemaVersion":1,"reportedKeys":[1]})", R"([])", "{", ""}) {
-        SCOPED_TRACE(bytes);
+    // Well formed and worth reading but for its size or its nesting.
+    const std::string checked = R"({"schemaVersion":1,"lastCheckedAt":0)";
+    const std::string oversized = checked + "}" + std::string(LeftoverCheckStore::maximumFileBytes, ' ');
+    const std::string tooDeep = checked + R"(,"other":)" + std::string(100, '[') + std::string(100, ']') + "}";
+    const std::vector<std::string> unreadable{R"({"lastCheckedAt":1})",
+                                              R"({"schemaVersion":1,"lastCheckedAt":"2026-01-01T00:00:00Z"})",
+                                              R"({"schemaVersion":1,"reportedKeys":[1]})",
+                                              "[]",
+                                              "{",
+                                              "",
+                                              oversized,
+                                              tooDeep};
+    for (const auto& bytes : unreadable) {
+        SCOPED_TRACE(bytes.substr(0, 60));
         write(bytes);
         EXPECT_EQ(store.load(), LeftoverCheckState{});
     }
+    ASSERT_EQ(std::remove(store.storeURL().path.c_str()), 0);
+    ASSERT_EQ(::mkfifo(store.storeURL().path.c_str(), 0600), 0);
+    EXPECT_EQ(store.load(), LeftoverCheckState{}) << "a pipe in its place is not waited on";
     write(R"({"schemaVersion":7,"lastCheckedAt":0,"other":true,"reportedKeys":[]})");
     EXPECT_EQ(store.load(), (LeftoverCheckState{7, dateFromReferenceSeconds(0), std::vector<std::string>{}}));
 }
@@ -66,6 +82,26 @@ TEST_F(LeftoverCheckStoreTest, KeysThatAreNotUtf8AreSkippedAndTheRestSaved) {
     const Date now = dateFromReferenceSeconds(800'000'000);
     ASSERT_TRUE(store.save(LeftoverCheckState{1, now, std::vector<std::string>{"/a", "/Caf\xE9", "/b"}}));
     EXPECT_EQ(store.load(), (LeftoverCheckState{1, now, std::vector<std::string>{"/a", "/b"}}));
+}
+
+TEST_F(LeftoverCheckStoreTest, ASaveKeepsWithinWhatLoadReadsByLeavingOutTheLastKeys) {
+    const Date now = dateFromReferenceSeconds(800'000'000);
+    std::vector<std::string> keys;
+    for (int index = 0; index < 6'000; ++index) {
+        keys.push_back("/h/Library/Caches/" + std::to_string(100'000 + index) + std::string(180, 'k'));
+    }
+    ASSERT_TRUE(store.save(LeftoverCheckState{1, now, keys}));
+
+    EXPECT_LE(stored().size(), LeftoverCheckStore::maximumFileBytes);
+    const auto loaded = store.load();
+    EXPECT_EQ(loaded.lastCheckedAt, now);
+    ASSERT_TRUE(loaded.reportedKeys);
+    ASSERT_GT(loaded.reportedKeys->size(), 4'000u);
+    ASSERT_LT(loaded.reportedKeys->size(), keys.size());
+    EXPECT_TRUE(std::equal(loaded.reportedKeys->begin(), loaded.reportedKeys->end(), keys.begin()));
+    keys.resize(loaded.reportedKeys->size() + 1);
+    EXPECT_GT(Json(LeftoverCheckState{1, now, keys}).dump().size(), LeftoverCheckStore::maximumFileBytes)
+        << "no key was left out that fits";
 }
 
 TEST_F(LeftoverCheckStoreTest, FailedSaveAnswersFalse) {

@@ -188,7 +188,7 @@ void AppModel::registerPrivilegedHelper(bool evenWhenSwitchedOff) {
             if (registered) return finishInstallingHelper(registered.value());
             if (helperManager().status() == LoginItemStatus::requiresApproval) {
                 pendingHelperReadiness.set(HelperReadiness::needsApproval);
-                pendingTrashConfirmation.set(false);
+                trashConfirmation_.cancel();
                 pendingHelperSetupInfo.set(true);
             } else {
                 pendingHelperReadiness.set(HelperReadiness::unavailable);
@@ -201,7 +201,7 @@ void AppModel::registerPrivilegedHelper(bool evenWhenSwitchedOff) {
 void AppModel::finishInstallingHelper(HelperReadiness found) {
     helperProbeAwaitsStart = true;
     pendingHelperReadiness.set(found);
-    pendingTrashConfirmation.set(false);
+    trashConfirmation_.cancel();
     pendingHelperSetupInfo.set(true);
     refreshHelperReadiness();
 }
@@ -232,7 +232,7 @@ void AppModel::openHelperSetupInfo() {
     helperSetupError.set(std::nullopt);
     if (!helperProbeInFlight) helperResponds.set(std::nullopt);  // the next refresh probes again
     refreshHelperReadiness();
-    pendingTrashConfirmation.set(false);
+    trashConfirmation_.cancel();
     pendingHelperSetupInfo.set(true);
 }
 

@@ -131,6 +131,7 @@ void AppModel::cancelPutBack() {
 }
 
 void AppModel::executePutBack(std::vector<LeftoverRow> rows) {
+    ++runningConfirmedActions_;
     beginFlow();
     statusMessage.set("Putting selected items back…");
     const auto roots = environment_.trashRoots();
@@ -161,6 +162,7 @@ void AppModel::putBackWithHelper(std::vector<LeftoverRow> rows, const std::vecto
                                        whileAlive([this](std::vector<NamedRestoreOutcome> outcomes) {
                                            const bool applicationCameBack =
                                                BulkRestoreSummary::restoredAnApplication(outcomes);
+                                           --runningConfirmedActions_;
                                            putBackResult.set(PutBackResult{std::move(outcomes)});
                                            endFlow();
                                            scanLeftovers();

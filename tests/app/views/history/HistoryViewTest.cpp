@@ -5,6 +5,7 @@
 #include "app/views/design/buttons/CVButton.h"
 #include "app/views/design/text/TintedLabel.h"
 #include "app/views/history/HistoryRecordRow.h"
+#include "app/views/root/RootLayers.h"
 #include "tests/app/kit/TrashGallery.h"
 #include "tests/app/kit/UiDump.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
@@ -158,7 +159,7 @@ TEST_F(HistoryViewTest, ClearHistoryAsksFirst) {
     QTest::mouseClick(clear, Qt::LeftButton);
     mw.settle();
     ASSERT_TRUE(mw.model->pendingClearHistoryConfirmation());
-    auto* dialog = root->overlays().layer(OverlayHost::Layer::clearHistoryConfirmation);
+    auto* dialog = root->overlays().layer(overlayLayerOf(ModalLayer::clearHistoryConfirmation));
     ASSERT_NE(dialog, nullptr);
     // The one dialog chrome: the title the chrome's row spacing above its message, the card no taller than
     // its content.
@@ -178,12 +179,12 @@ TEST_F(HistoryViewTest, ClearHistoryAsksFirst) {
               "      corvanta::CVButton #dialog.clearHistory.confirm \"Clear History\"\n");
     QTest::mouseClick(dialog->findChild<CVButton*>("dialog.clearHistory.cancel"), Qt::LeftButton);
     mw.settle();
-    EXPECT_FALSE(root->overlays().isOpen(OverlayHost::Layer::clearHistoryConfirmation));
+    EXPECT_FALSE(root->overlays().isOpen(overlayLayerOf(ModalLayer::clearHistoryConfirmation)));
     EXPECT_EQ(storedIDs().size(), 2u);
 
     QTest::mouseClick(clear, Qt::LeftButton);
     mw.settle();
-    dialog = root->overlays().layer(OverlayHost::Layer::clearHistoryConfirmation);
+    dialog = root->overlays().layer(overlayLayerOf(ModalLayer::clearHistoryConfirmation));
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->findChild<CVButton*>("dialog.clearHistory.confirm"), Qt::LeftButton);
     mw.settle();

@@ -147,23 +147,28 @@ TEST(AppModelHeldHandoffTest, AReviewWaitsUntilTheConfirmedActionsResultHasBeenS
 }
 
 // A review held behind Clear History: once it opens, the status line speaks of it, not of the
-// history that was cleared behind it.
+// history cleared behind it, even when the history file is written after the review's analysis.
 TEST(AppModelHeldHandoffTest, AReviewHeldBehindClearHistoryKeepsItsOwnStatusLine) {
     Scene scene;
-    UninstallRecord record;
-    record.id = makeUuidString();
-    record.createdAt = scene.bench.executor->now();
-    AppModelTestAccess::appendToHistory(*scene.model, record);
+    const auto record = [&scene] {
+        UninstallRecord made;
+        made.id = makeUuidString();
+        made.createdAt = scene.bench.executor->now();
+        return made;
+    };
+    AppModelTestAccess::appendToHistory(*scene.model, record());
     scene.model->selectSection(Section::history);
     scene.model->showHistoryStatus();
     scene.bench.executor->runUntilIdle();
 
     scene.model->requestClearHistory();
     scene.model->presentForReview(scene.beta.url, false);
+    // The history worker is still busy with another record, so the clearing is written last.
+    AppModelTestAccess::appendToHistory(*scene.model, record());
     scene.model->confirmClearHistory();
     scene.settle();
 
-    EXPECT_TRUE(scene.model->historyRecords().empty());
+    EXPECT_EQ(scene.model->historyRecords().size(), 1u) << "the record added meanwhile stays";
     EXPECT_EQ(scene.model->selectedSection(), Section::applications);
     ASSERT_TRUE(scene.model->snapshot());
     EXPECT_EQ(scene.model->snapshot()->appURL, scene.beta.url);

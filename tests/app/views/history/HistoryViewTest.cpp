@@ -129,6 +129,7 @@ TEST_F(HistoryViewTest, DeleteEntryRemovesExactlyThatRecord) {
     auto sameApp = records[1];
     sameApp.id = "A1B2C3D4-0000-4000-8000-000000000003";
     store({records[0], records[1], sameApp});
+    mw.model->selectSection(AppModel::Section::history);  // as the window does when it shows the history
     auto view = show();
     const auto actions = row(*view, records[1].id)->contextActions();
     ASSERT_EQ(actions.size(), 1);

@@ -252,7 +252,7 @@ TEST(RootModalLayersTest, HowItDecidesIsOneLayerFromEachPlaceThatOpensIt) {
         click(*view, "transparency.done");
         mw.settle();
         EXPECT_FALSE(mw.model->showingSafetyInfo());
-        EXPECT_EQ(mw.model->selectedApplicationID(), twelveApplications()[5].url);
+        EXPECT_FALSE(mw.model->queuedHandoff().has_value()) << "the held hand-off goes through once the sheet is closed";
     }
 }
 

@@ -287,6 +287,7 @@ TEST_F(RootViewTest, EscapeClosesTheTransparencySheetFromEveryOrigin) {
     };
 
     view->findChild<QAbstractButton*>("statusBar.howItDecides")->click();
+    settle();
     ASSERT_TRUE(sheetShown());
     escape();
     EXPECT_FALSE(sheetShown());
@@ -296,6 +297,7 @@ TEST_F(RootViewTest, EscapeClosesTheTransparencySheetFromEveryOrigin) {
     auto* information = view->findChild<QAbstractButton*>("appDetail.transparency");
     ASSERT_NE(information, nullptr);
     information->click();
+    settle();
     ASSERT_TRUE(sheetShown());
     escape();
     EXPECT_FALSE(sheetShown());

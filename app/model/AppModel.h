@@ -267,8 +267,8 @@ public:
     // A status line from outside the flows (the update check's answer).
     void showStatus(const std::string& text);
     // A hand-off (a review, or Possible Orphans from the weekly check) asked for while a modal
-    // layer is open or a removal runs; the latest one waits and is presented once neither holds. A
-    // review, which would replace the result card, waits until the card has been closed as well.
+    // layer is open or a confirmed action runs; the latest one waits and is presented once neither
+    // holds. A review, which would replace a result card not yet closed, waits for that card too.
     struct QueuedHandoff {
         enum class Kind { review, possibleOrphans };
         Kind kind = Kind::review;

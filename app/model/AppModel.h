@@ -233,8 +233,7 @@ private:
     // Reset to defaults: the selection to restore when its dialog is cancelled.
     std::set<std::string> resetPriorSelection;
 
-    // Trash manager: the rows the put-back, delete and Force Empty dialogs act on.
-    std::vector<LeftoverRow> pendingPutBackRows;
+    // Trash manager: the rows the delete and Force Empty dialogs act on.
     std::vector<LeftoverRow> pendingDeleteRows;
     std::vector<LeftoverRow> pendingForceEmptyRows;
 
@@ -670,6 +669,7 @@ private:
     Confirmation<ResetConfirmation> resetConfirmation_{pendingResetConfirmation, runningRemovals_};
     Confirmation<HomebrewReconcileOffer> homebrewConfirmation_{pendingHomebrewReconcileConfirm, runningRemovals_};
     Confirmation<std::monostate> clearHistoryConfirmation_{pendingClearHistoryConfirmation, runningRemovals_};
+    Confirmation<std::vector<LeftoverRow>> putBackConfirmation_{pendingPutBackConfirmation, runningRemovals_};
     SentinelSharedStore sentinelSharedStore_;
     std::shared_ptr<BackgroundAgentLifecycle> leftoverCheckJob_;
     LeftoverCheckStore leftoverCheckStore_;

@@ -113,22 +113,20 @@ void AppModel::requestPutBack(const std::vector<LeftoverRow>& rows) {
         if (row.originalLocation) known.push_back(row);
     }
     if (known.empty()) return;
-    pendingPutBackRows = std::move(known);
-    pendingPutBackConfirmation.set(true);
+    putBackConfirmation_.open(std::move(known));
 }
 
-std::string AppModel::putBackConfirmationMessage() const { return putBackSentence(pendingPutBackRows.size()); }
+std::string AppModel::putBackConfirmationMessage() const {
+    const auto* rows = putBackConfirmation_.captured();
+    return putBackSentence(rows ? rows->size() : 0);
+}
 
 void AppModel::confirmPutBack() {
-    pendingPutBackConfirmation.set(false);
-    std::vector<LeftoverRow> rows = std::exchange(pendingPutBackRows, {});
-    if (!rows.empty()) executePutBack(std::move(rows));
+    // The rows the dialog was opened for, once.
+    if (auto rows = putBackConfirmation_.take()) executePutBack(std::move(*rows));
 }
 
-void AppModel::cancelPutBack() {
-    pendingPutBackConfirmation.set(false);
-    pendingPutBackRows.clear();
-}
+void AppModel::cancelPutBack() { putBackConfirmation_.cancel(); }
 
 void AppModel::executePutBack(std::vector<LeftoverRow> rows) {
     ++runningConfirmedActions_;

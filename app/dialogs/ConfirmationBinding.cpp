@@ -2,20 +2,6 @@
 
 namespace corvanta {
 
-ModalLayer modalLayerOf(ConfirmationKind kind) {
-    switch (kind) {
-        case ConfirmationKind::trash: return ModalLayer::trashConfirmation;
-        case ConfirmationKind::reset: return ModalLayer::resetConfirmation;
-        case ConfirmationKind::putBack: return ModalLayer::putBackConfirmation;
-        case ConfirmationKind::deleteItems: return ModalLayer::deleteConfirmation;
-        case ConfirmationKind::neutralize: return ModalLayer::neutralizeConfirmation;
-        case ConfirmationKind::forceEmpty: return ModalLayer::forceEmptyConfirmation;
-        case ConfirmationKind::homebrew: return ModalLayer::homebrewReconcileConfirmation;
-        case ConfirmationKind::clearHistory: return ModalLayer::clearHistoryConfirmation;
-    }
-    return ModalLayer::trashConfirmation;
-}
-
 ConfirmationDialogContent confirmationContent(ConfirmationKind kind, const AppModel& model, const DialogFlows& flows) {
     namespace Text = ConfirmationDialogText;
     switch (kind) {

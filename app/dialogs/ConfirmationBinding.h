@@ -6,9 +6,6 @@
 
 namespace corvanta {
 
-// The model's modal layer that the dialog of `kind` shows.
-ModalLayer modalLayerOf(ConfirmationKind kind);
-
 // What the dialog of `kind` shows now.
 ConfirmationDialogContent confirmationContent(ConfirmationKind kind, const AppModel& model, const DialogFlows& flows);
 

@@ -2,16 +2,40 @@
 
 #include "app/dialogs/DialogButton.h"
 #include "app/model/HelperReadiness.h"
+#include "app/model/ModalLayer.h"
 #include "kit/trash-changes/AppTrashMutator.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace corvanta {
 
-// The confirmations of the main window.
-enum class ConfirmationKind { trash, reset, putBack, deleteItems, neutralize, forceEmpty, homebrew, clearHistory };
+// The confirmations of the main window, each named by the model's modal layer that shows it.
+enum class ConfirmationKind : std::size_t {
+    trash = std::size_t(ModalLayer::trashConfirmation),
+    reset = std::size_t(ModalLayer::resetConfirmation),
+    putBack = std::size_t(ModalLayer::putBackConfirmation),
+    deleteItems = std::size_t(ModalLayer::deleteConfirmation),
+    neutralize = std::size_t(ModalLayer::neutralizeConfirmation),
+    forceEmpty = std::size_t(ModalLayer::forceEmptyConfirmation),
+    homebrew = std::size_t(ModalLayer::homebrewReconcileConfirmation),
+    clearHistory = std::size_t(ModalLayer::clearHistoryConfirmation),
+};
+inline constexpr ConfirmationKind confirmationKinds[] = {
+    ConfirmationKind::trash,      ConfirmationKind::reset,      ConfirmationKind::putBack,  ConfirmationKind::deleteItems,
+    ConfirmationKind::neutralize, ConfirmationKind::forceEmpty, ConfirmationKind::homebrew, ConfirmationKind::clearHistory,
+};
+
+// The model's modal layer that the dialog of `kind` shows, and the dialog a layer shows, if any.
+constexpr ModalLayer modalLayerOf(ConfirmationKind kind) { return ModalLayer(std::size_t(kind)); }
+constexpr std::optional<ConfirmationKind> confirmationKindOf(ModalLayer layer) {
+    for (const ConfirmationKind kind : confirmationKinds) {
+        if (modalLayerOf(kind) == layer) return kind;
+    }
+    return std::nullopt;
+}
 
 // Everything one confirmation dialog shows, top to bottom.
 struct ConfirmationDialogContent {

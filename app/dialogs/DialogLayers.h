@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/dialogs/DialogFlows.h"
-#include "app/views/design/surfaces/OverlayHost.h"
+#include "app/model/ModalLayer.h"
 
 class QTimer;
 class QWidget;
@@ -11,9 +11,9 @@ namespace corvanta {
 class AppModel;
 class ModelChangeBridge;
 
-// The dialog that a model-driven layer shows: the confirmations and the password-free setup
+// The dialog that a modal layer of the model shows: the confirmations and the password-free setup
 // (which refreshes on `helperSetupTick`); nullptr for the other layers.
-QWidget* buildDialogLayer(OverlayHost::Layer layer, AppModel& model, ModelChangeBridge& bridge,
+QWidget* buildDialogLayer(ModalLayer layer, AppModel& model, ModelChangeBridge& bridge,
                           const DialogFlows& flows, QTimer* helperSetupTick);
 
 }  // namespace corvanta

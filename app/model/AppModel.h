@@ -233,8 +233,7 @@ private:
     // Reset to defaults: the selection to restore when its dialog is cancelled.
     std::set<std::string> resetPriorSelection;
 
-    // Trash manager: the rows the put-back, delete and Force Empty dialogs act on.
-    std::vector<LeftoverRow> pendingPutBackRows;
+    // Trash manager: the rows the delete and Force Empty dialogs act on.
     std::vector<LeftoverRow> pendingDeleteRows;
     std::vector<LeftoverRow> pendingForceEmptyRows;
 
@@ -271,8 +270,8 @@ public:
     // A status line from outside the flows (the update check's answer).
     void showStatus(const std::string& text);
     // A hand-off (a review, or Possible Orphans from the weekly check) asked for while a modal
-    // layer is open or a removal runs; the latest one waits and is presented once neither holds. A
-    // review, which would replace the result card, waits until the card has been closed as well.
+    // layer is open or a confirmed action runs; the latest one waits and is presented once neither
+    // holds. A review, which would replace a result card not yet closed, waits for that card too.
     struct QueuedHandoff {
         enum class Kind { review, possibleOrphans };
         Kind kind = Kind::review;
@@ -327,10 +326,10 @@ public:
     // no card shows and Settings does not open; the window shows each open one above its views.
     struct ModalLayerEntry {
         ModalLayer layer;
-        const Published<bool>* shown;
+        Published<bool> AppModel::*shown;
         void (AppModel::*close)();
     };
-    const std::array<ModalLayerEntry, modalLayerCount>& modalLayers() const { return modalLayers_; }
+    static const std::array<ModalLayerEntry, modalLayerCount>& modalLayers();
     bool isOpen(ModalLayer layer) const;
     bool anyModalLayerOpen() const;
     void closeModalLayer(ModalLayer layer);
@@ -565,6 +564,14 @@ private:
     };
     // A review ended a bulk pass: the sentence that says so.
     std::string endedBulkPassStatus(const std::string& reviewedName) const;
+    // The result and offer cards in their turn's order: whether each is due and how it goes.
+    struct NoticeEntry {
+        CVNotice notice;
+        bool isResult;  // the result of a confirmed action, which a review must not replace unseen
+        bool (*due)(const AppModel&);
+        void (*dismiss)(AppModel&);
+    };
+    static const std::array<NoticeEntry, noticeCount>& notices();
     bool holdsForResult() const;
 
     // isWorking is true while any flow runs: each flow begins once and ends once.
@@ -591,6 +598,7 @@ private:
     void removeFromHistory(std::set<std::string> ids);
     bool historyRecordUnsaved(const std::string& id) const { return historyState_.unsavedIDs.contains(id); }
     void applyHistoryState(HistoryWorker::State state, int failuresInARow);
+    void showSavedRecordOnResultCard();
     void recoverRemovalJournals();
     void recordRecovered(JournalRecovery::Recovered recovered);
     // A removal's journal goes once the history file holds its record; until then this model keeps
@@ -614,7 +622,7 @@ private:
     void endHelperCommand();
     void performRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
                         std::function<void(UninstallRecord, std::shared_ptr<RemovalJournal>)> then);
-    void finishRemoval(const UninstallRecord& record, bool recordSaved, const std::vector<FileFinding>& findings,
+    void finishRemoval(const UninstallRecord& record, RecoveryRecord recovery, const std::vector<FileFinding>& findings,
                        const AnalysisSnapshot& preRemovalSnapshot, const std::optional<std::string>& caskToken);
     void scheduleFollowUp(const std::string& recordID, const AnalysisSnapshot& preRemovalSnapshot);
     void bulkConfirmedAndAdvance(const FileURL& removedApp);
@@ -658,6 +666,8 @@ private:
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
     int runningFlows_ = 0;
     int runningRemovals_ = 0;
+    // Confirmed actions from Confirm until their result is published; their card holds them further.
+    int runningConfirmedActions_ = 0;
     std::optional<QueuedHandoff> queuedHandoff_;
     bool queuedHandoffCheckPosted_ = false;
     // The confirmations that capture what they act on; none acts while a removal runs.
@@ -665,20 +675,7 @@ private:
     Confirmation<ResetConfirmation> resetConfirmation_{pendingResetConfirmation, runningRemovals_};
     Confirmation<HomebrewReconcileOffer> homebrewConfirmation_{pendingHomebrewReconcileConfirm, runningRemovals_};
     Confirmation<std::monostate> clearHistoryConfirmation_{pendingClearHistoryConfirmation, runningRemovals_};
-    const std::array<ModalLayerEntry, modalLayerCount> modalLayers_{{
-        {ModalLayer::trashConfirmation, &pendingTrashConfirmation, &AppModel::cancelTrashConfirmation},
-        {ModalLayer::resetConfirmation, &pendingResetConfirmation, &AppModel::cancelResetToDefaults},
-        {ModalLayer::putBackConfirmation, &pendingPutBackConfirmation, &AppModel::cancelPutBack},
-        {ModalLayer::deleteConfirmation, &pendingDeleteConfirmation, &AppModel::dismissDeleteConfirmation},
-        {ModalLayer::neutralizeConfirmation, &pendingNeutralizeConfirmation, &AppModel::cancelNeutralizeBackgroundItem},
-        {ModalLayer::forceEmptyConfirmation, &pendingForceEmptyConfirmation, &AppModel::cancelForceEmpty},
-        {ModalLayer::homebrewReconcileConfirmation, &pendingHomebrewReconcileConfirm, &AppModel::cancelHomebrewReconcile},
-        {ModalLayer::clearHistoryConfirmation, &pendingClearHistoryConfirmation, &AppModel::cancelClearHistory},
-        {ModalLayer::helperSetup, &pendingHelperSetupInfo, &AppModel::closeHelperSetupInfo},
-        {ModalLayer::onboarding, &showingOnboarding, &AppModel::closeOnboarding},
-        {ModalLayer::transparency, &showingSafetyInfo, &AppModel::closeSafetyInfo},
-        {ModalLayer::settings, &showingSettings, &AppModel::closeSettings},
-    }};
+    Confirmation<std::vector<LeftoverRow>> putBackConfirmation_{pendingPutBackConfirmation, runningRemovals_};
     SentinelSharedStore sentinelSharedStore_;
     std::shared_ptr<BackgroundAgentLifecycle> leftoverCheckJob_;
     LeftoverCheckStore leftoverCheckStore_;

@@ -95,7 +95,8 @@ void AppModel::presentForReview(const FileURL& appURL, bool preselectRecommended
 }
 
 void AppModel::presentForReview(const FileURL& appURL, PreselectJudgement preselectRecommended) {
-    if (holdsHandoffs()) {
+    // A review replaces the result card, so it also waits until the card has been seen and closed.
+    if (holdsHandoffs() || holdsForResult()) {
         queuedHandoff_ = QueuedHandoff{QueuedHandoff::Kind::review, appURL, std::move(preselectRecommended)};
         return;
     }
@@ -140,13 +141,8 @@ std::string AppModel::endedBulkPassStatus(const std::string& reviewedName) const
            " left in the pass " + (left == 1 ? "was" : "were") + " not removed.";
 }
 
-// Nothing may change what an open modal layer or a running removal acts on, nor the view behind it.
-bool AppModel::holdsHandoffs() const { return runningRemovals_ > 0 || anyModalLayerOpen(); }
-
-// A result card of what was confirmed is still to be seen (and closed).
-bool AppModel::holdsForResult() const {
-    return removalOutcome() || putBackResult() || deleteResult() || neutralizeResult() || homebrewReconcileResult();
-}
+// Nothing may change what an open modal layer or a confirmed action acts on, nor the view behind it.
+bool AppModel::holdsHandoffs() const { return runningConfirmedActions_ > 0 || anyModalLayerOpen(); }
 
 void AppModel::presentQueuedHandoffWhenFree() {
     if (!queuedHandoff_ || queuedHandoffCheckPosted_) return;
@@ -200,17 +196,6 @@ void AppModel::selectApplication(const std::optional<FileURL>& url) {
     resetConfirmation_.cancel();
     resetPriorSelection.clear();
     statusMessage.set(applicationCountLine(applications().size()));
-}
-
-void AppModel::dismissResultNotices() {
-    removalOutcome.set(std::nullopt);
-    retryableFindings.clear();
-    lastRemovalSnapshot.reset();
-    putBackResult.set(std::nullopt);
-    deleteResult.set(std::nullopt);
-    pendingForceEmptyRows.clear();
-    neutralizeResult.set(std::nullopt);
-    homebrewReconcileResult.set(std::nullopt);
 }
 
 void AppModel::setSearchText(const std::string& text) { searchText.setIfChanged(text); }

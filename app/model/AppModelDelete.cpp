@@ -96,6 +96,7 @@ void AppModel::confirmForceEmpty() {
 }
 
 void AppModel::executeDelete(std::vector<LeftoverRow> rows, bool force) {
+    ++runningConfirmedActions_;
     beginFlow();
     statusMessage.set(force ? "Force removing locked items…" : "Deleting selected items…");
     const auto roots = environment_.trashRoots();
@@ -121,6 +122,7 @@ void AppModel::deleteWithHelper(std::vector<LeftoverRow> rows, bool force,
 }
 
 void AppModel::finishDelete(const std::vector<LeftoverRow>& rows, bool force, DeleteReport report) {
+    --runningConfirmedActions_;
     pendingForceEmptyRows.clear();
     if (!force) {
         const auto locked = report.userLockedPaths();

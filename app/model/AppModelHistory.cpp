@@ -9,6 +9,7 @@ void AppModel::applyHistoryState(HistoryWorker::State state, int failuresInARow)
     objectWillChange_.announce();
     historyState_ = std::move(state);
     finishJournalsOfSavedRecords();
+    showSavedRecordOnResultCard();
     if (failuresInARow >= HistoryWorker::failuresBeforeNotice && !historyRetryingShown_) {
         historyRetryingShown_ = true;
         statusMessage.set(historyRetryingStatus);
@@ -16,6 +17,16 @@ void AppModel::applyHistoryState(HistoryWorker::State state, int failuresInARow)
         historyRetryingShown_ = false;
         statusMessage.set(historyWrittenAgainStatus);
     }
+}
+
+// The removal card follows its record: once the file holds it, the card says so.
+void AppModel::showSavedRecordOnResultCard() {
+    const auto& outcome = removalOutcome();
+    if (!outcome || outcome->record == RecoveryRecord::saved || historyRecordUnsaved(outcome->recordID)) return;
+    const auto& records = historyRecords();
+    if (std::ranges::none_of(records, [&](const UninstallRecord& record) { return record.id == outcome->recordID; }))
+        return;
+    removalOutcome.modify([](std::optional<RemovalOutcome>& shown) { shown->record = RecoveryRecord::saved; });
 }
 
 void AppModel::appendToHistory(UninstallRecord record, std::function<void(bool saved)> then) {
@@ -56,7 +67,10 @@ void AppModel::removeFromHistory(std::set<std::string> ids) {
             return std::ranges::none_of(store.records(),
                                         [&](const UninstallRecord& record) { return ids.contains(record.id); });
         },
-        {}, [this](bool) { showHistoryStatus(); });
+        // The status line speaks of the history only while it is shown: a review may have replaced it since.
+        {}, [this](bool) {
+            if (selectedSection() == Section::history) showHistoryStatus();
+        });
 }
 
 }  // namespace corvanta

@@ -46,6 +46,7 @@ void AppModel::confirmHomebrewReconcile() {
     if (!offer) return;
     const std::string token = offer->caskToken;
     homebrewReconcileOffer.set(std::nullopt);
+    ++runningConfirmedActions_;
     beginFlow();
     statusMessage.set("Updating Homebrew records for " + token + "…");
     // The inspector runs brew through the command runner; the work keeps it alive.
@@ -56,6 +57,7 @@ void AppModel::confirmHomebrewReconcile() {
         },
         whileAlive([this, token](HomebrewCaskUninstallResult result) {
             const bool succeeded = result.succeeded;
+            --runningConfirmedActions_;
             homebrewReconcileResult.set(std::move(result));
             endFlow();
             statusMessage.set(succeeded ? "Homebrew records updated for " + token + "."

@@ -194,7 +194,7 @@ void AppModel::registerPrivilegedHelper(bool evenWhenSwitchedOff) {
             if (registered) return finishInstallingHelper(registered.value());
             if (helperManager().status() == LoginItemStatus::requiresApproval) {
                 pendingHelperReadiness.set(HelperReadiness::needsApproval);
-                pendingTrashConfirmation.set(false);
+                trashConfirmation_.cancel();
                 pendingHelperSetupInfo.set(true);
             } else {
                 pendingHelperReadiness.set(HelperReadiness::unavailable);
@@ -210,7 +210,7 @@ void AppModel::finishInstallingHelper(HelperReadiness found) {
     forgetHelperAnswer();
     helperProbeAwaitsStart = true;
     pendingHelperReadiness.set(found);
-    pendingTrashConfirmation.set(false);
+    trashConfirmation_.cancel();
     pendingHelperSetupInfo.set(true);
     refreshHelperReadiness();
 }
@@ -255,7 +255,7 @@ void AppModel::openHelperSetupInfo() {
     helperSetupError.set(std::nullopt);
     if (!helperProbeInFlight) helperResponds.set(std::nullopt);  // the next refresh probes again
     refreshHelperReadiness();
-    pendingTrashConfirmation.set(false);
+    trashConfirmation_.cancel();
     pendingHelperSetupInfo.set(true);
 }
 

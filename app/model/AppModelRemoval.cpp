@@ -188,6 +188,7 @@ void AppModel::runRemoval(std::vector<FileFinding> findings, AnalysisSnapshot pr
     homebrewReconcileOffer.set(std::nullopt);
     homebrewReconcileResult.set(std::nullopt);
     ++runningRemovals_;
+    ++runningConfirmedActions_;
     beginFlow();
     statusMessage.set(std::move(statusVerb));
     environment_.executor->post(whileAlive([this, findings = std::move(findings), pre = std::move(preRemovalSnapshot),
@@ -201,7 +202,11 @@ void AppModel::runRemoval(std::vector<FileFinding> findings, AnalysisSnapshot pr
                                                // Kept, and locked, until a later save writes the record;
                                                // if none does, the next start records these moves from it.
                                                if (journal) keepJournalUntilSaved(journal);
-                                               finishRemoval(record, saved, findings, pre, caskToken);
+                                               const RecoveryRecord recovery =
+                                                   saved     ? RecoveryRecord::saved
+                                                   : journal ? RecoveryRecord::waitingForHistoryFile
+                                                             : RecoveryRecord::notKept;
+                                               finishRemoval(record, recovery, findings, pre, caskToken);
                                            }));
                        }));
     }));
@@ -317,9 +322,10 @@ bool AppModel::showsAnalysisOf(const FileURL& appURL) const {
     return snapshot() && snapshot()->appURL == appURL;
 }
 
-void AppModel::finishRemoval(const UninstallRecord& record, bool recordSaved, const std::vector<FileFinding>& findings,
+void AppModel::finishRemoval(const UninstallRecord& record, RecoveryRecord recovery, const std::vector<FileFinding>& findings,
                              const AnalysisSnapshot& preRemovalSnapshot, const std::optional<std::string>& caskToken) {
     --runningRemovals_;
+    --runningConfirmedActions_;
     // Another application may have been chosen meanwhile: the rescan belongs to this one only.
     if (showsAnalysisOf(preRemovalSnapshot.appURL)) {
         snapshot.set(record.postRemovalSnapshot);
@@ -331,7 +337,7 @@ void AppModel::finishRemoval(const UninstallRecord& record, bool recordSaved, co
     const auto offeredToken = homebrewReconcileToken(preRemovalSnapshot.appURL, record.operations, caskToken);
     endFlow();
 
-    RemovalOutcome outcome{record.operations, backgroundNote(record), recordSaved};
+    RemovalOutcome outcome{record.operations, backgroundNote(record), recovery, record.id};
     const std::string summary = outcome.summary();
     removalOutcome.set(std::move(outcome));
     statusMessage.set(summary);

@@ -113,24 +113,23 @@ void AppModel::requestPutBack(const std::vector<LeftoverRow>& rows) {
         if (row.originalLocation) known.push_back(row);
     }
     if (known.empty()) return;
-    pendingPutBackRows = std::move(known);
-    pendingPutBackConfirmation.set(true);
+    putBackConfirmation_.open(std::move(known));
 }
 
-std::string AppModel::putBackConfirmationMessage() const { return putBackSentence(pendingPutBackRows.size()); }
+std::string AppModel::putBackConfirmationMessage() const {
+    const auto* rows = putBackConfirmation_.captured();
+    return putBackSentence(rows ? rows->size() : 0);
+}
 
 void AppModel::confirmPutBack() {
-    pendingPutBackConfirmation.set(false);
-    std::vector<LeftoverRow> rows = std::exchange(pendingPutBackRows, {});
-    if (!rows.empty()) executePutBack(std::move(rows));
+    // The rows the dialog was opened for, once.
+    if (auto rows = putBackConfirmation_.take()) executePutBack(std::move(*rows));
 }
 
-void AppModel::cancelPutBack() {
-    pendingPutBackConfirmation.set(false);
-    pendingPutBackRows.clear();
-}
+void AppModel::cancelPutBack() { putBackConfirmation_.cancel(); }
 
 void AppModel::executePutBack(std::vector<LeftoverRow> rows) {
+    ++runningConfirmedActions_;
     beginFlow();
     statusMessage.set("Putting selected items back…");
     const auto roots = environment_.trashRoots();
@@ -161,6 +160,7 @@ void AppModel::putBackWithHelper(std::vector<LeftoverRow> rows, const std::vecto
                                        whileAlive([this](std::vector<NamedRestoreOutcome> outcomes) {
                                            const bool applicationCameBack =
                                                BulkRestoreSummary::restoredAnApplication(outcomes);
+                                           --runningConfirmedActions_;
                                            putBackResult.set(PutBackResult{std::move(outcomes)});
                                            endFlow();
                                            scanLeftovers();

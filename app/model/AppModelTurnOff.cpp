@@ -46,6 +46,7 @@ void AppModel::confirmNeutralizeBackgroundItem() {
     const FileFinding finding = *pendingNeutralizeFinding();
     cancelNeutralizeBackgroundItem();
     const std::string label = backgroundItemLabel(finding);
+    ++runningConfirmedActions_;
     beginFlow();
     statusMessage.set("Turning off " + finding.displayName.value_or(label) + "…");
 
@@ -67,6 +68,7 @@ void AppModel::confirmNeutralizeBackgroundItem() {
 }
 
 void AppModel::finishNeutralize(const std::string& label, std::optional<BackgroundItemNeutralizeOutcome> outcome) {
+    --runningConfirmedActions_;
     endFlow();
     if (outcome) {
         // A refused label ran nothing: the item is still there, so later scans must keep listing it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 
 namespace corvanta {
@@ -14,6 +15,7 @@ enum class CVNotice {
     homebrewOffer = 5,
     homebrewResult = 6,
 };
+inline constexpr std::size_t noticeCount = std::size_t(CVNotice::homebrewResult) + 1;
 
 // The notice with that raw value; none outside 0 to 6.
 std::optional<CVNotice> noticeFromRawValue(int rawValue);

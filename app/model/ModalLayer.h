@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 namespace corvanta {
@@ -22,5 +23,18 @@ enum class ModalLayer {
     settings,
 };
 inline constexpr std::size_t modalLayerCount = std::size_t(ModalLayer::settings) + 1;
+
+// Whether a table indexed by the layer holds every layer at its own index, each with how it shows
+// and how it closes. A table given fewer entries than layers fills the rest with empty ones, which
+// fail here: checked in a static_assert, a layer without its entry does not build.
+template <typename Entry, std::size_t size>
+constexpr bool namesEveryModalLayer(const std::array<Entry, size>& table) {
+    if (size != modalLayerCount) return false;
+    for (std::size_t index = 0; index < size; ++index) {
+        const Entry& entry = table[index];
+        if (entry.layer != ModalLayer(index) || entry.shown == nullptr || entry.close == nullptr) return false;
+    }
+    return true;
+}
 
 }  // namespace corvanta

@@ -23,12 +23,14 @@ std::string RemovalOutcome::summary() const {
     std::string text = "Moved " + std::to_string(movedCount) + (movedCount == 1 ? " item" : " items");
     if (failedCount == 0) {
         text += " to Trash.";
-        if (recordSaved) return text + " A recovery record was saved.";
+        if (record == RecoveryRecord::saved) return text + " A recovery record was saved.";
     } else {
         text += "; " + std::to_string(failedCount) + " couldn't be moved to Trash.";
     }
-    // A record that never reached the disk cannot put anything back; the user must not assume it can.
-    if (!recordSaved) text += " The recovery record could not be saved.";
+    // A record that never reaches the disk cannot put anything back; the user must not assume it can.
+    if (record == RecoveryRecord::waitingForHistoryFile)
+        text += " The recovery record is kept and will be saved once the history file can be written.";
+    if (record == RecoveryRecord::notKept) text += " The recovery record could not be saved.";
     return text;
 }
 

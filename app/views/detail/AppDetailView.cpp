@@ -7,13 +7,11 @@
 #include "app/views/design/text/ElidingLabel.h"
 #include "app/views/design/surfaces/PaneStates.h"
 #include "app/views/design/text/PlainText.h"
-#include "app/views/design/surfaces/SheetLayer.h"
 #include "app/views/design/tokens/SystemColors.h"
 #include "app/views/design/text/TextStyles.h"
 #include "app/views/design/text/TintedLabel.h"
 #include "app/views/detail/AppDetailText.h"
 #include "app/views/detail/AppIconView.h"
-#include "app/views/detail/TransparencySheet.h"
 #include "app/views/icons/AppIconLoader.h"
 
 #include <QHBoxLayout>
@@ -55,8 +53,6 @@ AppDetailView::AppDetailView(AppModel& model, ModelChangeBridge& bridge, Install
     refresh();
 }
 
-AppDetailView::~AppDetailView() { delete transparency_; }
-
 QWidget* AppDetailView::buildHeader() {
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
@@ -87,7 +83,7 @@ QWidget* AppDetailView::buildHeader() {
     auto* info = new CVButton({AppDetailText::transparencyHelp, "info.circle", true}, CVGhostIconButtonStyle(28));
     info->setObjectName(QStringLiteral("appDetail.transparency"));
     info->setToolTip(AppDetailText::transparencyHelp);
-    connect(info, &QAbstractButton::clicked, this, &AppDetailView::showTransparency);
+    connect(info, &QAbstractButton::clicked, this, [this] { model_.showSafetyInfo(); });
     row->addWidget(info);
 
     analyze_ = new CVButton({AppDetailText::analyze, "magnifyingglass", false}, CVPrimaryButtonStyle());
@@ -130,15 +126,6 @@ void AppDetailView::refresh() {
         lower_->addWidget(emptyState_, 0, Qt::AlignTop);
         emptyState_->show();
     }
-}
-
-void AppDetailView::showTransparency() {
-    if (transparency_ != nullptr) return;
-    auto* sheet = new TransparencySheet(TransparencyContent::current(), [this] {
-        if (transparency_ != nullptr) transparency_->dismiss();
-    });
-    transparency_ = new SheetLayer(window(), sheet, [this] { transparency_ = nullptr; });
-    transparency_->setEscapeAction([this] { transparency_->dismiss(); });
 }
 
 void AppDetailView::paintEvent(QPaintEvent*) {

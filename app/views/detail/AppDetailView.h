@@ -14,21 +14,15 @@ class AppIconLoader;
 class AppIconView;
 class CVButton;
 class ModelChangeBridge;
-class SheetLayer;
 
-// The pane of one installed application: a header card with its identity, the explanation and Analyze
-// buttons, and below it the findings of this application's analysis or what happens next. Re-reads the
+// The pane of one installed application: a header card with its identity, the explanation button
+// (the model's transparency sheet) and Analyze, and below it the findings of this application's analysis or what happens next. Re-reads the
 // model on every `changed()` of the bridge.
 class AppDetailView : public QWidget {
     Q_OBJECT
 public:
     AppDetailView(AppModel& model, ModelChangeBridge& bridge, InstalledApplication app, AppIconLoader& icons,
                   FindingsView::ModelFlows flows = {}, QWidget* parent = nullptr);
-    // Closes a sheet it opened: the sheet lives on the window, which may outlast this pane.
-    ~AppDetailView() override;
-
-    bool isShowingTransparency() const { return transparency_ != nullptr; }
-    void showTransparency();
     FindingsView* findingsView() const { return findings_; }
 
 protected:
@@ -48,7 +42,6 @@ private:
     QVBoxLayout* lower_ = nullptr;
     QWidget* emptyState_ = nullptr;
     FindingsView* findings_ = nullptr;
-    SheetLayer* transparency_ = nullptr;
 };
 
 }  // namespace corvanta

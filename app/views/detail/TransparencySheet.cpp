@@ -87,6 +87,8 @@ TransparencySheet::TransparencySheet(const TransparencyContent& content, std::fu
     scroll->viewport()->setAutoFillBackground(false);
     scroll->widget()->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
+    // Opened, the sheet puts the keyboard on Done, so that Return and Space close it.
+    setFocusProxy(findChild<QWidget*>(QStringLiteral("transparency.done")));
 }
 
 }  // namespace corvanta

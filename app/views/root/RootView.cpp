@@ -55,7 +55,7 @@ QWidget* divider() {
 }  // namespace
 
 RootView::RootView(AppModel& model, ModelChangeBridge& bridge, Flows flows, QWidget* parent)
-    : QWidget(parent), model_(model), bridge_(bridge), flows_(std::move(flows)), overlays_(this) {
+    : QWidget(parent), model_(model), bridge_(bridge), flows_(std::move(flows)), overlays_(this, windowLayerCount) {
     setObjectName(QStringLiteral("rootView"));
     if (!flows_.dialogs) flows_.dialogs = modelDialogFlows(model_);
     setAcceptDrops(true);
@@ -64,7 +64,7 @@ RootView::RootView(AppModel& model, ModelChangeBridge& bridge, Flows flows, QWid
     column->setSpacing(0);
     column->addWidget(buildToolbar());
     // Result and offer cards leave the toolbar uncovered: Rescan clears a card and scans, Settings opens.
-    overlays_.setTopInset(Layer::notice, toolbarHeight);
+    overlays_.setTopInset(noticeLayer, toolbarHeight);
 
     sidebar_ = new SidebarView(model_, bridge_, icons_, flows_.sidebar);
     sidebar_->setMinimumWidth(sidebarMinimumWidth);
@@ -229,19 +229,19 @@ QWidget* RootView::buildPlaceholder(Section section) const {
 }
 
 void RootView::refreshLayers() {
-    for (const auto& [layer, open] : modelLayers(model_)) {
+    for (const auto& [modal, layer, open] : modelLayers(model_)) {
         if (!open) {
             overlays_.setLayer(layer, nullptr);
             continue;
         }
         if (overlays_.isOpen(layer)) continue;
-        const auto close = [this, layer] { closeModelLayer(model_, layer); };
-        if (layer == Layer::transparency) {
+        const auto close = [this, modal] { model_.closeModalLayer(modal); };
+        if (modal == ModalLayer::transparency) {
             auto* sheet = new TransparencySheet(TransparencyContent::current(), close);
             overlays_.setLayer(layer, new SheetLayer(this, sheet), [close](int key) {
                 if (key == Qt::Key_Escape) close();
             });
-        } else if (layer == Layer::onboarding) {
+        } else if (modal == ModalLayer::onboarding) {
             auto* onboarding = new OnboardingView(flows_.settings.finderRightClick, close);
             auto* sheet = new SheetLayer(this, onboarding);
             new WelcomeWindowRoom(this, onboarding);
@@ -249,13 +249,13 @@ void RootView::refreshLayers() {
                 if (key == Qt::Key_Escape) close();
                 else onboarding->getStartedButton().click();
             });
-        } else if (layer == Layer::settings) {
+        } else if (modal == ModalLayer::settings) {
             overlays_.setLayer(layer, buildSettingsLayer(close), [close](int key) {
                 if (key == Qt::Key_Escape) close();
             });
         } else if (const auto factory = flows_.layers.find(layer); factory != flows_.layers.end()) {
             overlays_.setLayer(layer, factory->second(close));
-        } else if (auto* dialog = buildDialogLayer(layer, model_, bridge_, *flows_.dialogs, helperSetupTick_)) {
+        } else if (auto* dialog = buildDialogLayer(modal, model_, bridge_, *flows_.dialogs, helperSetupTick_)) {
             overlays_.setLayer(layer, dialog);
         }
     }
@@ -267,14 +267,14 @@ void RootView::refreshLayers() {
 void RootView::refreshNotice() {
     // Open only while a card is due, so that Escape and Return reach the window otherwise.
     if (!model_.activeNotice()) {
-        overlays_.setLayer(Layer::notice, nullptr);
+        overlays_.setLayer(noticeLayer, nullptr);
         return;
     }
-    if (overlays_.isOpen(Layer::notice)) return;
-    if (const auto factory = flows_.layers.find(Layer::notice); factory != flows_.layers.end()) {
-        overlays_.setLayer(Layer::notice, factory->second([] {}));
+    if (overlays_.isOpen(noticeLayer)) return;
+    if (const auto factory = flows_.layers.find(noticeLayer); factory != flows_.layers.end()) {
+        overlays_.setLayer(noticeLayer, factory->second([] {}));
     } else {
-        overlays_.setLayer(Layer::notice, new NoticeOverlay(model_, bridge_, *flows_.dialogs));
+        overlays_.setLayer(noticeLayer, new NoticeOverlay(model_, bridge_, *flows_.dialogs));
     }
 }
 

@@ -5,11 +5,9 @@
 #include "app/views/design/text/ElidingLabel.h"
 #include "app/views/design/tokens/Materials.h"
 #include "app/views/design/text/PlainText.h"
-#include "app/views/design/surfaces/SheetLayer.h"
 #include "app/views/design/text/SymbolLabel.h"
 #include "app/views/design/tokens/SystemColors.h"
 #include "app/views/design/text/TextStyles.h"
-#include "app/views/detail/TransparencySheet.h"
 #include "app/views/design/surfaces/BusyIndicator.h"
 
 #include <QAbstractButton>
@@ -63,7 +61,7 @@ StatusBar::StatusBar(AppModel& model, ModelChangeBridge& bridge, QWidget* parent
     auto* howItDecides = new CaptionLinkButton(StatusBarText::howItDecides, "info.circle", this);
     howItDecides->setObjectName(QStringLiteral("statusBar.howItDecides"));
     howItDecides->setToolTip(QString::fromUtf8(StatusBarText::howItDecidesHelp));
-    connect(howItDecides, &QAbstractButton::clicked, this, &StatusBar::showSafety);
+    connect(howItDecides, &QAbstractButton::clicked, this, [this] { model_.showSafetyInfo(); });
     row->addWidget(howItDecides);
 
     auto* trashOnly = plainLabel(QString::fromUtf8(StatusBarText::trashOnly), textFont(TextStyle::caption),
@@ -81,15 +79,6 @@ void StatusBar::refresh() {
     const QString message = QString::fromStdString(model_.statusMessage());
     message_->setText(message);
     message_->setToolTip(plainToolTip(message));
-}
-
-void StatusBar::showSafety() {
-    if (safety_ != nullptr) return;
-    auto* sheet = new TransparencySheet(TransparencyContent::current(), [this] {
-        if (safety_ != nullptr) safety_->dismiss();
-    });
-    safety_ = new SheetLayer(window(), sheet, [this] { safety_ = nullptr; });
-    safety_->setEscapeAction([this] { safety_->dismiss(); });
 }
 
 void StatusBar::paintEvent(QPaintEvent*) {

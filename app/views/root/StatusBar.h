@@ -8,7 +8,6 @@ namespace corvanta {
 
 class ElidingLabel;
 class ModelChangeBridge;
-class SheetLayer;
 
 namespace StatusBarText {
 inline constexpr const char* howItDecides = "How it decides";
@@ -18,7 +17,7 @@ inline constexpr const char* trashOnlyHelp = "Corvanta only moves explicitly sel
 }  // namespace StatusBarText
 
 // The strip along the bottom of the main window: a busy indicator while the model works, the status
-// sentence on one line (whole as tooltip), "How it decides" with its own transparency sheet, and the
+// sentence on one line (whole as tooltip), "How it decides", which opens the model's transparency sheet, and the
 // Trash-only note.
 class StatusBar : public QWidget {
     Q_OBJECT
@@ -27,9 +26,6 @@ public:
     static constexpr int padding = 14;
 
     StatusBar(AppModel& model, ModelChangeBridge& bridge, QWidget* parent = nullptr);
-
-    bool isShowingSafety() const { return safety_ != nullptr; }
-    void showSafety();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,7 +36,6 @@ private:
     AppModel& model_;
     QWidget* busy_;
     ElidingLabel* message_;
-    SheetLayer* safety_ = nullptr;
 };
 
 }  // namespace corvanta

@@ -37,24 +37,24 @@ TEST(CardTextTest, ReasonTurnsALeadingQuotedNameIntoIt) {
 
 TEST(CardTextTest, RemovalContentByOutcome) {
     const auto allMoved = RemovalCardText::content(
-        RemovalOutcome{.operations = {operation("/a", true), operation("/b", true)}, .recordSaved = true}, true);
+        RemovalOutcome{.operations = {operation("/a", true), operation("/b", true)}, .record = RecoveryRecord::saved}, true);
     EXPECT_EQ(allMoved.mark, check);
     EXPECT_TRUE(allMoved.failures.empty());
     EXPECT_FALSE(allMoved.caption);
 
-    const auto empty = RemovalCardText::content(RemovalOutcome{.recordSaved = true}, false);
+    const auto empty = RemovalCardText::content(RemovalOutcome{.record = RecoveryRecord::saved}, false);
     EXPECT_EQ(empty.mark, check);
     EXPECT_EQ(empty.summary, "Moved 0 items to Trash. A recovery record was saved.");
 
     const auto noneMoved = RemovalCardText::content(
-        RemovalOutcome{.operations = {operation("/x/A", false), operation("/x/B", false)}, .recordSaved = true}, false);
+        RemovalOutcome{.operations = {operation("/x/A", false), operation("/x/B", false)}, .record = RecoveryRecord::saved}, false);
     EXPECT_EQ(noneMoved.mark, (CardMark{"exclamationmark.triangle.fill", MarkTint::red}));
     EXPECT_EQ(noneMoved.caption, "Failed items were left where they are. Nothing was moved.");
     EXPECT_EQ(noneMoved.failures.front(),
               (RemovalFailureLine{"/x/A", "A", "/x/A", "It could not be moved to the Trash."}));
 
     const auto someMoved = RemovalCardText::content(
-        RemovalOutcome{.operations = {operation("/a", true), operation("/b", false)}, .recordSaved = true}, false);
+        RemovalOutcome{.operations = {operation("/a", true), operation("/b", false)}, .record = RecoveryRecord::saved}, false);
     EXPECT_EQ(someMoved.caption, "Failed items were left where they are. Anything moved is recoverable from the Trash.");
 }
 
@@ -73,7 +73,7 @@ TEST(CardTextTest, FailureListScrollsFromFourAndReasonsRaiseSections) {
         {{R::needsAdministrator}, false, false, true},
     };
     for (const Case& c : cases) {
-        RemovalOutcome outcome{.recordSaved = true};
+        RemovalOutcome outcome{.record = RecoveryRecord::saved};
         for (std::size_t i = 0; i < c.reasons.size(); ++i) {
             outcome.operations.push_back(operation("/item" + std::to_string(i), false, c.reasons[i]));
         }
@@ -116,7 +116,7 @@ TEST(CardTextTest, ABundleOnAnotherVolumeReadsAlikeOnBothRoutes) {
         SCOPED_TRACE(route);
         ASSERT_EQ(operations.size(), 1U);
         EXPECT_EQ(operations[0].failureReason, RemovalFailureReason::other);
-        const auto content = RemovalCardText::content(RemovalOutcome{.operations = operations, .recordSaved = true}, true);
+        const auto content = RemovalCardText::content(RemovalOutcome{.operations = operations, .record = RecoveryRecord::saved}, true);
         ASSERT_EQ(content.failures.size(), 1U);
         EXPECT_EQ(content.failures[0].reason,
                   "'Away.app' is on another volume than your Trash, so it can't be moved there.");

@@ -140,9 +140,8 @@ TEST_F(ConfirmationDialogTest, ReturnConfirmsExceptOnPermanentDeletionsAndEscape
 }
 
 TEST_F(ConfirmationDialogTest, CancellingPutBackForgetsItsRowsAndForceEmptyKeepsThem) {
-    AppModelTestAccess::pendingPutBackRows(*mw.model) = {LeftoverRow{.name = "a", .path = "/t/a"}};
+    AppModelTestAccess::openPutBack(*mw.model, {LeftoverRow{.name = "a", .path = "/t/a"}});
     AppModelTestAccess::pendingForceEmptyRows(*mw.model) = {LeftoverRow{.name = "b", .path = "/t/b"}};
-    AppModelTestAccess::set(mw.model->pendingPutBackConfirmation, true);
     auto putBack = show(ConfirmationKind::putBack);
     button(*putBack, "dialog.putBack.cancel")->click();
     EXPECT_TRUE(AppModelTestAccess::pendingPutBackRows(*mw.model).empty());

@@ -1,4 +1,5 @@
 #include "app/dialogs/NoticeOverlay.h"
+#include "app/views/root/RootLayers.h"
 #include "app/views/root/RootView.h"
 
 #include "tests/app/kit/DialogFixtures.h"
@@ -61,28 +62,28 @@ TEST_F(DialogLayersTest, KeysReachTheTopDialogWhereverTheFocusIs) {
 }
 
 TEST_F(DialogLayersTest, TheNoticeLayerIsOpenOnlyWhileACardIsDue) {
-    EXPECT_FALSE(view->overlays().isOpen(Layer::notice));
+    EXPECT_FALSE(view->overlays().isOpen(noticeLayer));
     AppModelTestAccess::set(mw.model->removalOutcome, removalOutcome(2, 0));
     settle();
-    ASSERT_TRUE(view->overlays().isOpen(Layer::notice));
+    ASSERT_TRUE(view->overlays().isOpen(noticeLayer));
     AppModelTestAccess::set(mw.model->pendingTrashConfirmation, true);
     settle();
-    EXPECT_FALSE(view->overlays().isOpen(Layer::notice));
-    EXPECT_TRUE(view->overlays().isOpen(Layer::trashConfirmation));
+    EXPECT_FALSE(view->overlays().isOpen(noticeLayer));
+    EXPECT_TRUE(view->overlays().isOpen(overlayLayerOf(ModalLayer::trashConfirmation)));
     type(Qt::Key_Escape);
     settle();
-    EXPECT_TRUE(view->overlays().isOpen(Layer::notice));
+    EXPECT_TRUE(view->overlays().isOpen(noticeLayer));
     type(Qt::Key_Escape);
     settle();
     EXPECT_EQ(mw.model->removalOutcome(), std::nullopt);
-    EXPECT_FALSE(view->overlays().isOpen(Layer::notice));
+    EXPECT_FALSE(view->overlays().isOpen(noticeLayer));
 }
 
 TEST_F(DialogLayersTest, TheSetupDialogRefreshesOnTheRootTick) {
     mw.bench.helperManager->currentStatus = LoginItemStatus::notRegistered;
     AppModelTestAccess::set(mw.model->pendingHelperSetupInfo, true);
     settle();
-    ASSERT_TRUE(view->overlays().isOpen(Layer::helperSetup));
+    ASSERT_TRUE(view->overlays().isOpen(overlayLayerOf(ModalLayer::helperSetup)));
     mw.bench.helperManager->currentStatus = LoginItemStatus::requiresApproval;
     view->helperSetupTick()->setInterval(0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return mw.model->helperReadiness() == HelperReadiness::needsApproval; }, 5000));

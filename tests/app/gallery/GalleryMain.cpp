@@ -26,7 +26,7 @@ const Page pages[] = {
     {"gallery", corvanta::buildGallery, corvanta::enterGalleryStates},
     {"findings", corvanta::buildFindingsGallery, corvanta::enterFindingsGalleryStates},
     {"detail", corvanta::buildDetailGallery, [](QWidget&) { QApplication::processEvents(); }},
-    {"detail-sheet", corvanta::buildDetailGallery, corvanta::openDetailGallerySheet},
+    {"detail-sheet", corvanta::buildAnalysedMainWindowGallery, corvanta::openHowItDecidesFromTheHeader},
     {"main-window", corvanta::buildMainWindowGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"main-window-analysed", corvanta::buildAnalysedMainWindowGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"bulk-pick", corvanta::buildBulkPickGallery, [](QWidget&) { QApplication::processEvents(); }},

@@ -54,9 +54,4 @@ private:
 
 std::unique_ptr<QWidget> buildDetailGallery() { return std::make_unique<DetailGalleryPage>(); }
 
-void openDetailGallerySheet(QWidget& gallery) {
-    QApplication::processEvents();
-    static_cast<DetailGalleryPage&>(gallery).detail().showTransparency();
-}
-
 }  // namespace corvanta

@@ -10,7 +10,4 @@ namespace corvanta {
 // Homebrew cask, the safe items ticked), over a headless model of its own.
 std::unique_ptr<QWidget> buildDetailGallery();
 
-// Opens the transparency sheet over the detail pane.
-void openDetailGallerySheet(QWidget& gallery);
-
 }  // namespace corvanta

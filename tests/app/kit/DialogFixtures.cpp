@@ -55,7 +55,7 @@ void selectProtectedFindings(AppModel& model, int count) {
 }
 
 RemovalOutcome removalOutcome(int moved, int failed) {
-    RemovalOutcome outcome{.recordSaved = true};
+    RemovalOutcome outcome{.record = RecoveryRecord::saved};
     const std::optional<RemovalFailureReason> reasons[] = {RemovalFailureReason::fullDiskAccess,
                                                            RemovalFailureReason::needsAdministrator, std::nullopt};
     for (int i = 0; i < failed; ++i) {

@@ -1,5 +1,6 @@
 #include "tests/app/kit/MainWindowGallery.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -89,6 +90,13 @@ std::unique_ptr<QWidget> buildMainWindowGallery() {
 
 std::unique_ptr<QWidget> buildAnalysedMainWindowGallery() {
     return std::make_unique<MainWindowGalleryPage>(twelveApplications(), twelveApplications()[2], QSize(1180, 760));
+}
+
+void openHowItDecidesFromTheHeader(QWidget& gallery) {
+    QApplication::processEvents();
+    if (auto* information = gallery.findChild<QAbstractButton*>(QStringLiteral("appDetail.transparency")))
+        information->click();
+    for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
 }
 
 std::unique_ptr<QWidget> buildLongNameMainWindowGallery() {

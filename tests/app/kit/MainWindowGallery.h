@@ -42,6 +42,8 @@ struct MainWindowBench {
 std::unique_ptr<QWidget> buildMainWindowGallery();
 // The same with Canvas Studio analysed: its findings and the controls below them, Reset among them.
 std::unique_ptr<QWidget> buildAnalysedMainWindowGallery();
+// Opens "How it decides" over that page as its header's (i) button does.
+void openHowItDecidesFromTheHeader(QWidget& gallery);
 // The whole main window at its smallest width (980 × 700) with the long-named application among the
 // twelve, selected and analysed: its sidebar row, the header and the findings.
 std::unique_ptr<QWidget> buildLongNameMainWindowGallery();

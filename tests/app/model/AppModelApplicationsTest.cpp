@@ -194,16 +194,24 @@ TEST_F(AppModelApplicationsTest, PresentingTheSelectedApplicationAgainResetsAndA
     model->presentForReview(alpha.url, false);
     bench.executor->runUntilIdle();
     AppModelTestAccess::set(model->selectedFindingIDs, {"ticked"});
-    AppModelTestAccess::set(model->removalOutcome, RemovalOutcome{});
 
     model->presentForReview(alpha.url, false);
     EXPECT_TRUE(model->selectedFindingIDs().empty());
-    EXPECT_FALSE(model->removalOutcome().has_value());
     EXPECT_FALSE(model->snapshot().has_value());
     bench.executor->runUntilIdle();
 
     EXPECT_EQ(bench.analyzer->analysed.size(), 2u);
     EXPECT_TRUE(model->snapshot().has_value());
+
+    // A result card not yet seen stays; the review waits until it is closed.
+    AppModelTestAccess::set(model->removalOutcome, RemovalOutcome{});
+    model->presentForReview(alpha.url, false);
+    bench.executor->runUntilIdle();
+    EXPECT_TRUE(model->removalOutcome().has_value());
+    EXPECT_EQ(bench.analyzer->analysed.size(), 2u);
+    model->dismissNotice(CVNotice::removalResult);
+    bench.executor->runUntilIdle();
+    EXPECT_EQ(bench.analyzer->analysed.size(), 3u);
 }
 
 TEST_F(AppModelApplicationsTest, PresentingAnApplicationEndsABulkPass) {

@@ -99,6 +99,7 @@ TEST(AppModelConstructionTest, TheModelIsSharedBeforeDiscoveryStartsAndUntilItIs
 TEST(AppModelConstructionTest, ChangesOfTheHistoryAreAnnouncedAsChangesOfTheModel) {
     ModelTestBench bench;
     auto model = bench.makeModel();
+    model->selectSection(AppModel::Section::history);
     bench.executor->runUntilIdle();
     int announcements = 0;
     auto subscription = model->observeWillChange([&] { ++announcements; });

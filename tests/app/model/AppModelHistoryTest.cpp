@@ -72,7 +72,9 @@ TEST_F(AppModelHistoryTest, ARemovalsRecordWaitsInMemoryWhileTheLockIsBusyAndIsW
     bench.executor->runUntilIdle();
     bench.executor->advance(750ms);
     ASSERT_TRUE(model->removalOutcome());
-    EXPECT_EQ(model->removalOutcome()->summary(), "Moved 1 item to Trash. The recovery record could not be saved.");
+    EXPECT_EQ(model->removalOutcome()->summary(),
+              "Moved 1 item to Trash. The recovery record is kept and will be saved once the history file can be "
+              "written.");
     EXPECT_EQ(namesOf(model->historyRecords()), std::vector<std::string>{"Alpha"});
     EXPECT_FALSE(fs::exists(historyPath()));
     EXPECT_EQ(journals(), 1u) << "kept until the record is written";
@@ -87,6 +89,8 @@ TEST_F(AppModelHistoryTest, ARemovalsRecordWaitsInMemoryWhileTheLockIsBusyAndIsW
     bench.executor->advance(4s);
     EXPECT_EQ(model->statusMessage(), AppModel::historyWrittenAgainStatus);
     EXPECT_EQ(namesOnDisk(), std::vector<std::string>{"Alpha"});
+    ASSERT_TRUE(model->removalOutcome()) << "the card stays, telling what became of the record";
+    EXPECT_EQ(model->removalOutcome()->summary(), "Moved 1 item to Trash. A recovery record was saved.");
     EXPECT_EQ(journals(), 0u);
     EXPECT_EQ(bench.executor->nextDelay(), std::nullopt) << "nothing left to try";
 }

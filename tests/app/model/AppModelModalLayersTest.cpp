@@ -54,7 +54,7 @@ TEST_F(AppModelModalLayersTest, EveryLayerHoldsHandOffsCoversCardsAndKeepsSettin
         const auto layer = ModalLayer(index);
         SCOPED_TRACE(int(index));
         ASSERT_EQ(layers[index].layer, layer) << "the registry is in stacking order";
-        ASSERT_EQ(layers[index].shown, &flagOf(layer));
+        ASSERT_EQ(&((*model).*layers[index].shown), &flagOf(layer));
 
         AppModelTestAccess::set(model->sentinelOffer, SentinelOffer{});
         model->showApplication(alpha.url);

@@ -157,7 +157,8 @@ TEST_F(AppModelOneOperationTest, TheFollowUpHoldsNoHandOffBackAndACancelledDialo
     bench.executor->advance(750ms);
     ASSERT_EQ(bench.executor->nextDelay(), 20s);
 
-    // Within the 20 s before the follow-up, a review is presented at once.
+    // Within the 20 s before the follow-up, once the result card is closed, a review is presented at once.
+    model->dismissNotice(CVNotice::removalResult);
     model->presentForReview(beta.url, false);
     EXPECT_EQ(model->selectedApplicationID(), beta.url);
     EXPECT_FALSE(model->queuedHandoff().has_value());

@@ -17,21 +17,29 @@ TEST(RemovalOutcomeTest, SummaryPerCountAndSaveResult) {
     struct SummaryCase {
         int moved;
         int failed;
-        bool recordSaved;
+        RecoveryRecord record;
         std::string expected;
     };
+    constexpr auto saved = RecoveryRecord::saved;
+    constexpr auto waiting = RecoveryRecord::waitingForHistoryFile;
+    constexpr auto notKept = RecoveryRecord::notKept;
     const SummaryCase cases[] = {
-        {0, 0, true, "Moved 0 items to Trash. A recovery record was saved."},
-        {1, 0, true, "Moved 1 item to Trash. A recovery record was saved."},
-        {3, 0, true, "Moved 3 items to Trash. A recovery record was saved."},
-        {1, 2, true, "Moved 1 item; 2 couldn't be moved to Trash."},
-        {2, 1, true, "Moved 2 items; 1 couldn't be moved to Trash."},
-        {0, 1, true, "Moved 0 items; 1 couldn't be moved to Trash."},
-        {3, 0, false, "Moved 3 items to Trash. The recovery record could not be saved."},
-        {2, 1, false, "Moved 2 items; 1 couldn't be moved to Trash. The recovery record could not be saved."},
+        {0, 0, saved, "Moved 0 items to Trash. A recovery record was saved."},
+        {1, 0, saved, "Moved 1 item to Trash. A recovery record was saved."},
+        {3, 0, saved, "Moved 3 items to Trash. A recovery record was saved."},
+        {1, 2, saved, "Moved 1 item; 2 couldn't be moved to Trash."},
+        {2, 1, saved, "Moved 2 items; 1 couldn't be moved to Trash."},
+        {0, 1, saved, "Moved 0 items; 1 couldn't be moved to Trash."},
+        {3, 0, waiting,
+         "Moved 3 items to Trash. The recovery record is kept and will be saved once the history file can be written."},
+        {2, 1, waiting,
+         "Moved 2 items; 1 couldn't be moved to Trash. The recovery record is kept and will be saved once the history "
+         "file can be written."},
+        {3, 0, notKept, "Moved 3 items to Trash. The recovery record could not be saved."},
+        {2, 1, notKept, "Moved 2 items; 1 couldn't be moved to Trash. The recovery record could not be saved."},
     };
     for (const SummaryCase& c : cases) {
-        RemovalOutcome outcome{.recordSaved = c.recordSaved};
+        RemovalOutcome outcome{.record = c.record};
         for (int i = 0; i < c.failed; ++i) outcome.operations.push_back(failedOperation("/f" + std::to_string(i), {}));
         for (int i = 0; i < c.moved; ++i) outcome.operations.push_back(movedOperation("/m" + std::to_string(i)));
         EXPECT_EQ(outcome.moved(), c.moved) << c.expected;

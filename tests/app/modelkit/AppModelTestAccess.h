@@ -59,7 +59,14 @@ struct AppModelTestAccess {
     static auto& retryableFindings(AppModel& model) { return model.retryableFindings; }
     static auto& lastRemovalSnapshot(AppModel& model) { return model.lastRemovalSnapshot; }
     static auto& resetPriorSelection(AppModel& model) { return model.resetPriorSelection; }
-    static auto& pendingPutBackRows(AppModel& model) { return model.pendingPutBackRows; }
+    // The rows the open put-back dialog acts on; none while it is closed.
+    static std::vector<LeftoverRow> pendingPutBackRows(const AppModel& model) {
+        const auto* rows = model.putBackConfirmation_.captured();
+        return rows ? *rows : std::vector<LeftoverRow>{};
+    }
+    static void openPutBack(AppModel& model, std::vector<LeftoverRow> rows) {
+        model.putBackConfirmation_.open(std::move(rows));
+    }
     static auto& pendingDeleteRows(AppModel& model) { return model.pendingDeleteRows; }
     static auto& pendingForceEmptyRows(AppModel& model) { return model.pendingForceEmptyRows; }
     static auto& neutralizedBackgroundItemLabels(AppModel& model) { return model.neutralizedBackgroundItemLabels; }

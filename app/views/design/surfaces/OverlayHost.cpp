@@ -17,7 +17,8 @@ bool isLayerKey(const QEvent* event) {
 
 }  // namespace
 
-OverlayHost::OverlayHost(QWidget* host) : QObject(host), host_(host) {
+OverlayHost::OverlayHost(QWidget* host, std::size_t layerCount)
+    : QObject(host), host_(host), slots_(layerCount), topInsets_(layerCount, 0) {
     host_->installEventFilter(this);
     qApp->installEventFilter(this);
 }
@@ -84,8 +85,8 @@ bool OverlayHost::routesKeysOf(QObject* receiver) const {
 
 bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
     if (watched == host_ && event->type() == QEvent::Resize) {
-        for (int index = 0; index < layerCount; ++index) {
-            if (QWidget* widget = slots_[std::size_t(index)].widget) widget->setGeometry(areaOf(Layer(index)));
+        for (std::size_t index = 0; index < slots_.size(); ++index) {
+            if (QWidget* widget = slots_[index].widget) widget->setGeometry(areaOf(Layer{index}));
         }
         return false;
     }

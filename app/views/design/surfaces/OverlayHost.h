@@ -4,38 +4,25 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <array>
+#include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace corvanta {
 
-// The in-window layers over the main window's content, stacked in this order (a later one lies above
-// an earlier one). Each layer covers the host, less any top inset given for it, and follows its size.
+// The in-window layers over the main window's content, stacked by their place (a higher one lies
+// above a lower one). Each layer covers the host, less any top inset given for it, and follows its size.
 // Every layer is modal: while any is open, Escape and Return anywhere in the window go only to the
 // top-most layer, which holds the keyboard focus (Tab cycles inside it, see ModalKeyboard).
 class OverlayHost : public QObject {
     Q_OBJECT
 public:
-    enum class Layer {
-        notice,
-        trashConfirmation,
-        resetConfirmation,
-        putBackConfirmation,
-        deleteConfirmation,
-        neutralizeConfirmation,
-        forceEmptyConfirmation,
-        homebrewReconcileConfirmation,
-        clearHistoryConfirmation,
-        helperSetup,
-        onboarding,
-        transparency,
-        settings,
-    };
-    static constexpr int layerCount = int(Layer::settings) + 1;
+    // A layer's place in the stack, from 0 at the bottom; its owner names what each place holds.
+    enum class Layer : std::size_t {};
     // Takes a key (Qt::Key) that reached the layer; empty: the key event is sent to the layer widget.
     using KeyHandler = std::function<void(int key)>;
 
-    explicit OverlayHost(QWidget* host);
+    OverlayHost(QWidget* host, std::size_t layerCount);
 
     // Opens `widget` as the layer (the host takes it over and deletes what the layer held);
     // nullptr closes the layer.
@@ -63,8 +50,8 @@ private:
     bool routesKeysOf(QObject* receiver) const;
 
     QWidget* host_;
-    std::array<Slot, layerCount> slots_{};
-    std::array<int, layerCount> topInsets_{};
+    std::vector<Slot> slots_;
+    std::vector<int> topInsets_;
 };
 
 }  // namespace corvanta

@@ -178,11 +178,11 @@ TEST(OnboardingView, OnAWindowNotYetActiveTheKeyboardIsOnGetStartedAndSpacePress
     QWidget window;
     window.resize(900, 760);
     auto* behind = new QLineEdit(&window);
-    OverlayHost overlays(&window);
+    OverlayHost overlays(&window, 1);
     FinderFake finder;
     int started = 0;
     auto* view = new OnboardingView(finder.flows(), [&] { ++started; });
-    overlays.setLayer(OverlayHost::Layer::onboarding, new SheetLayer(&window, view));
+    overlays.setLayer(OverlayHost::Layer{0}, new SheetLayer(&window, view));
     behind->setFocus();
     window.show();
     window.activateWindow();

@@ -448,9 +448,9 @@ TEST_F(SettingsPopoverTest, EveryTabStopShowsFocusAndIsScrolledIntoView) {
     window.resize(700, 460);
     auto* anchor = new QWidget(&window);
     anchor->setGeometry(600, 10, 30, 24);
-    OverlayHost overlays(&window);
+    OverlayHost overlays(&window, 1);
     auto* popover = new SettingsPopover(*model, *bridge, flows(), 200);
-    overlays.setLayer(OverlayHost::Layer::settings, new SettingsPopoverLayer(anchor, popover, {}));
+    overlays.setLayer(OverlayHost::Layer{0}, new SettingsPopoverLayer(anchor, popover, {}));
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

@@ -292,29 +292,12 @@ TEST_F(AppDetailViewTest, ALongPathStaysOnOneLineElidedInTheMiddle) {
     EXPECT_EQ(path->height(), path->sizeHint().height());
 }
 
-TEST_F(AppDetailViewTest, TheInformationButtonOpensTheSheetAndDoneClosesIt) {
+// The sheet is the window's, one layer of the model's, whichever button opens it.
+TEST_F(AppDetailViewTest, TheInformationButtonAsksTheModelForItsSheet) {
     auto view = showDetail(editor);
-    const std::string before = uiDump(*view).toStdString();
     button(*view, "appDetail.transparency")->click();
-    EXPECT_TRUE(view->isShowingTransparency());
-    ASSERT_NE(view->findChild<TransparencySheet*>(), nullptr);
-    EXPECT_TRUE(view->findChild<TransparencySheet*>()->isVisible());
-    button(*view, "transparency.done")->click();
-    EXPECT_FALSE(view->isShowingTransparency());
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(uiDump(*view).toStdString(), before);
-}
-
-TEST_F(AppDetailViewTest, AnOpenSheetGoesWithThePane) {
-    QWidget window;
-    window.resize(1000, 800);
-    auto* pane = new AppDetailView(*model, *bridge, editor, icons, {}, &window);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    pane->showTransparency();
-    ASSERT_NE(window.findChild<TransparencySheet*>(), nullptr);
-    delete pane;  // another application selected: the pane goes, the window stays
-    EXPECT_EQ(window.findChild<TransparencySheet*>(), nullptr);
+    EXPECT_TRUE(model->showingSafetyInfo());
+    EXPECT_EQ(view->findChild<TransparencySheet*>(), nullptr);
 }
 
 }  // namespace

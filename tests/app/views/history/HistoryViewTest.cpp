@@ -5,6 +5,7 @@
 #include "app/views/design/buttons/CVButton.h"
 #include "app/views/design/text/TintedLabel.h"
 #include "app/views/history/HistoryRecordRow.h"
+#include "app/views/root/RootLayers.h"
 #include "tests/app/kit/TrashGallery.h"
 #include "tests/app/kit/UiDump.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
@@ -128,6 +129,7 @@ TEST_F(HistoryViewTest, DeleteEntryRemovesExactlyThatRecord) {
     auto sameApp = records[1];
     sameApp.id = "A1B2C3D4-0000-4000-8000-000000000003";
     store({records[0], records[1], sameApp});
+    mw.model->selectSection(AppModel::Section::history);  // as the window does when it shows the history
     auto view = show();
     const auto actions = row(*view, records[1].id)->contextActions();
     ASSERT_EQ(actions.size(), 1);
@@ -158,7 +160,7 @@ TEST_F(HistoryViewTest, ClearHistoryAsksFirst) {
     QTest::mouseClick(clear, Qt::LeftButton);
     mw.settle();
     ASSERT_TRUE(mw.model->pendingClearHistoryConfirmation());
-    auto* dialog = root->overlays().layer(OverlayHost::Layer::clearHistoryConfirmation);
+    auto* dialog = root->overlays().layer(overlayLayerOf(ModalLayer::clearHistoryConfirmation));
     ASSERT_NE(dialog, nullptr);
     // The one dialog chrome: the title the chrome's row spacing above its message, the card no taller than
     // its content.
@@ -178,12 +180,12 @@ TEST_F(HistoryViewTest, ClearHistoryAsksFirst) {
               "      corvanta::CVButton #dialog.clearHistory.confirm \"Clear History\"\n");
     QTest::mouseClick(dialog->findChild<CVButton*>("dialog.clearHistory.cancel"), Qt::LeftButton);
     mw.settle();
-    EXPECT_FALSE(root->overlays().isOpen(OverlayHost::Layer::clearHistoryConfirmation));
+    EXPECT_FALSE(root->overlays().isOpen(overlayLayerOf(ModalLayer::clearHistoryConfirmation)));
     EXPECT_EQ(storedIDs().size(), 2u);
 
     QTest::mouseClick(clear, Qt::LeftButton);
     mw.settle();
-    dialog = root->overlays().layer(OverlayHost::Layer::clearHistoryConfirmation);
+    dialog = root->overlays().layer(overlayLayerOf(ModalLayer::clearHistoryConfirmation));
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->findChild<CVButton*>("dialog.clearHistory.confirm"), Qt::LeftButton);
     mw.settle();

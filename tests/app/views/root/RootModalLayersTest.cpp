@@ -1,6 +1,7 @@
 #include "app/views/root/RootLayers.h"
 #include "app/views/root/RootView.h"
 #include "app/views/design/buttons/CVButton.h"
+#include "app/views/detail/TransparencySheet.h"
 #include "app/views/sidebar/SidebarView.h"
 #include "testing/FindingsFixture.h"
 #include "tests/app/kit/MainWindowGallery.h"
@@ -86,10 +87,10 @@ TEST(RootModalLayersTest, TwoPressesInOneBatchActOnce) {
         Layer layer;
         const char* confirm;
     };
-    const Case cases[] = {{"Move to Trash", Layer::trashConfirmation, "dialog.trash.confirm"},
-                          {"reset", Layer::resetConfirmation, "dialog.reset.confirm"},
-                          {"bulk step", Layer::trashConfirmation, "dialog.trash.confirm"},
-                          {"Clear History", Layer::clearHistoryConfirmation, "dialog.clearHistory.confirm"}};
+    const Case cases[] = {{"Move to Trash", overlayLayerOf(ModalLayer::trashConfirmation), "dialog.trash.confirm"},
+                          {"reset", overlayLayerOf(ModalLayer::resetConfirmation), "dialog.reset.confirm"},
+                          {"bulk step", overlayLayerOf(ModalLayer::trashConfirmation), "dialog.trash.confirm"},
+                          {"Clear History", overlayLayerOf(ModalLayer::clearHistoryConfirmation), "dialog.clearHistory.confirm"}};
     for (const Case& each : cases) {
         for (const Press press : {Press::twoReturns, Press::doubleClick}) {
             SCOPED_TRACE(each.name + (press == Press::twoReturns ? ", two Returns" : ", double click"));
@@ -194,6 +195,64 @@ TEST(RootModalLayersTest, EveryModalLayerKeepsTheWindowBehindItStill) {
                           list.viewport()->mapTo(view->window(), row.center()));
         mw.settle();
         EXPECT_EQ(mw.model->selectedApplicationID(), selected);
+    }
+}
+
+// "How it decides" is one sheet, the model's transparency layer, whether the status bar, the
+// application header's (i) or Settings opens it: in one place, the keyboard on Done and kept inside,
+// hand-offs held.
+TEST(RootModalLayersTest, HowItDecidesIsOneLayerFromEachPlaceThatOpensIt) {
+    const auto click = [](RootView& view, const char* name) {
+        auto* button = view.findChild<QAbstractButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+    };
+    const std::vector<std::pair<const char*, std::function<void(MainWindowBench&, RootView&)>>> origins = {
+        {"status bar", [&](MainWindowBench&, RootView& view) { click(view, "statusBar.howItDecides"); }},
+        {"header (i)", [&](MainWindowBench&, RootView& view) { click(view, "appDetail.transparency"); }},
+        {"Settings",
+         [&](MainWindowBench& mw, RootView& view) {
+             mw.model->openSettings();
+             mw.settle();
+             click(view, "settings.safety");
+         }},
+    };
+    std::optional<QRect> firstPlace;
+    for (const auto& [origin, open] : origins) {
+        SCOPED_TRACE(origin);
+        MainWindowBench mw;
+        auto view = showActive(mw);
+        const auto selected = mw.model->selectedApplicationID();
+        open(mw, *view);
+        mw.settle();
+
+        EXPECT_TRUE(mw.model->showingSafetyInfo());
+        EXPECT_EQ(view->findChildren<TransparencySheet*>().size(), 1);
+        QWidget* layer = view->overlays().layer(overlayLayerOf(ModalLayer::transparency));
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(view->overlays().topLayer(), layer);
+        auto* sheet = layer->findChild<TransparencySheet*>();
+        ASSERT_NE(sheet, nullptr);
+        const QRect place(sheet->mapTo(view.get(), QPoint()), sheet->size());
+        if (!firstPlace) firstPlace = place;
+        EXPECT_EQ(place, *firstPlace);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), "transparency.done");
+        for (int press = 0; press < 6; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_TRUE(layer->isAncestorOf(QApplication::focusWidget())) << "Tab left the sheet";
+        }
+
+        mw.model->presentForReview(twelveApplications()[5].url, false);
+        mw.settle();
+        EXPECT_TRUE(mw.model->queuedHandoff().has_value());
+        EXPECT_EQ(mw.model->selectedApplicationID(), selected);
+        EXPECT_TRUE(sheet->isVisible());
+
+        click(*view, "transparency.done");
+        mw.settle();
+        EXPECT_FALSE(mw.model->showingSafetyInfo());
+        EXPECT_FALSE(mw.model->queuedHandoff().has_value()) << "the held hand-off goes through once the sheet is closed";
     }
 }
 

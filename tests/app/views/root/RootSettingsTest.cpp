@@ -4,6 +4,7 @@
 #include "app/views/design/buttons/FirstClickCatcher.h"
 #include "app/views/design/surfaces/PopoverShape.h"
 #include "app/views/root/RootText.h"
+#include "app/views/root/RootLayers.h"
 #include "app/views/root/RootView.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
@@ -38,7 +39,7 @@ TEST_F(RootSettingsTest, SettingsHangsUnderItsButtonAndClosesOnAClickOutsideOrEs
     auto* button = view->findChild<CVButton*>("toolbar.settings");
     QTest::mouseClick(button, Qt::LeftButton);
     settle();
-    ASSERT_TRUE(view->overlays().isOpen(Layer::settings));
+    ASSERT_TRUE(view->overlays().isOpen(overlayLayerOf(ModalLayer::settings)));
     auto* popover = view->findChild<SettingsPopover*>("settings");
     ASSERT_NE(popover, nullptr);
     const QRect panel(popover->mapTo(view.get(), QPoint(0, 0)), popover->size());
@@ -48,17 +49,17 @@ TEST_F(RootSettingsTest, SettingsHangsUnderItsButtonAndClosesOnAClickOutsideOrEs
     EXPECT_TRUE(view->rect().contains(panel));
 
     // The button keeps it open; a click elsewhere closes it.
-    QTest::mouseClick(view->overlays().layer(Layer::settings), Qt::LeftButton, {}, anchor.center());
+    QTest::mouseClick(view->overlays().layer(overlayLayerOf(ModalLayer::settings)), Qt::LeftButton, {}, anchor.center());
     settle();
     EXPECT_TRUE(mw.model->showingSettings());
-    QTest::mouseClick(view->overlays().layer(Layer::settings), Qt::LeftButton, {}, QPoint(200, 400));
+    QTest::mouseClick(view->overlays().layer(overlayLayerOf(ModalLayer::settings)), Qt::LeftButton, {}, QPoint(200, 400));
     settle();
     EXPECT_FALSE(mw.model->showingSettings());
-    EXPECT_FALSE(view->overlays().isOpen(Layer::settings));
+    EXPECT_FALSE(view->overlays().isOpen(overlayLayerOf(ModalLayer::settings)));
 
     AppModelTestAccess::set(mw.model->showingSettings, true);
     settle();
-    ASSERT_TRUE(view->overlays().isOpen(Layer::settings));
+    ASSERT_TRUE(view->overlays().isOpen(overlayLayerOf(ModalLayer::settings)));
     QTest::keyClick(view->findChild<QLineEdit*>("sidebar.search"), Qt::Key_Escape);
     settle();
     EXPECT_FALSE(mw.model->showingSettings());
@@ -68,24 +69,24 @@ TEST_F(RootSettingsTest, OnboardingShowsOnFirstStartOnlyAndReturnDismissesIt) {
     mw.bench.defaults->setBool(AppModel::onboardedKey, false);
     {
         auto view = show();
-        ASSERT_TRUE(view->overlays().isOpen(Layer::onboarding));
+        ASSERT_TRUE(view->overlays().isOpen(overlayLayerOf(ModalLayer::onboarding)));
         EXPECT_NE(view->findChild<OnboardingView*>("onboarding"), nullptr);
         QTest::keyClick(view->findChild<QLineEdit*>("sidebar.search"), Qt::Key_Return);
         settle();
-        EXPECT_FALSE(view->overlays().isOpen(Layer::onboarding));
+        EXPECT_FALSE(view->overlays().isOpen(overlayLayerOf(ModalLayer::onboarding)));
         EXPECT_TRUE(mw.bench.defaults->boolForKey(AppModel::onboardedKey));
     }
     auto again = show();
-    EXPECT_FALSE(again->overlays().isOpen(Layer::onboarding));
+    EXPECT_FALSE(again->overlays().isOpen(overlayLayerOf(ModalLayer::onboarding)));
 }
 
 TEST_F(RootSettingsTest, EscapeAlsoCountsAsHavingSeenTheOnboarding) {
     mw.bench.defaults->setBool(AppModel::onboardedKey, false);
     auto view = show();
-    ASSERT_TRUE(view->overlays().isOpen(Layer::onboarding));
+    ASSERT_TRUE(view->overlays().isOpen(overlayLayerOf(ModalLayer::onboarding)));
     QTest::keyClick(view->findChild<QLineEdit*>("sidebar.search"), Qt::Key_Escape);
     settle();
-    EXPECT_FALSE(view->overlays().isOpen(Layer::onboarding));
+    EXPECT_FALSE(view->overlays().isOpen(overlayLayerOf(ModalLayer::onboarding)));
     EXPECT_TRUE(mw.bench.defaults->boolForKey(AppModel::onboardedKey));
 }
 

@@ -11,7 +11,6 @@ namespace {
 
 using Section = AppModel::Section;
 using Action = RootText::RescanAction;
-using Layer = OverlayHost::Layer;
 
 TEST(RootTextTest, RescanFollowsTheSectionAndIsOffWhileWorking) {
     struct Case {
@@ -55,21 +54,18 @@ TEST(RootTextTest, ModelLayersStackInOrderAndFollowTheirFlags) {
     AppModelTestAccess::set(model->pendingHelperSetupInfo, true);
     AppModelTestAccess::set(model->pendingTrashConfirmation, true);
     AppModelTestAccess::set(model->showingSettings, true);
-    const auto layers = modelLayers(*model);
-    std::vector<Layer> order;
-    std::vector<Layer> open;
-    for (const auto& entry : layers) {
-        order.push_back(entry.layer);
-        if (entry.open) open.push_back(entry.layer);
+    std::vector<ModalLayer> open;
+    std::size_t below = std::size_t(noticeLayer);
+    for (const auto& entry : modelLayers(*model)) {
+        EXPECT_GT(std::size_t(entry.layer), below) << "above the notice and every earlier layer";
+        below = std::size_t(entry.layer);
+        if (entry.open) open.push_back(entry.modal);
     }
-    EXPECT_EQ(order, (std::vector<Layer>{Layer::trashConfirmation, Layer::resetConfirmation,
-                                         Layer::putBackConfirmation, Layer::deleteConfirmation,
-                                         Layer::neutralizeConfirmation, Layer::forceEmptyConfirmation,
-                                         Layer::homebrewReconcileConfirmation, Layer::clearHistoryConfirmation,
-                                         Layer::helperSetup, Layer::onboarding, Layer::transparency,
-                                         Layer::settings}));
-    EXPECT_EQ(open, (std::vector<Layer>{Layer::trashConfirmation, Layer::helperSetup, Layer::settings}));
-    closeModelLayer(*model, Layer::helperSetup);
+    EXPECT_EQ(std::size_t(modelLayers(*model).size()), modalLayerCount);
+    EXPECT_LT(below, windowLayerCount);
+    EXPECT_EQ(open, (std::vector<ModalLayer>{ModalLayer::trashConfirmation, ModalLayer::helperSetup,
+                                             ModalLayer::settings}));
+    model->closeModalLayer(ModalLayer::helperSetup);
     EXPECT_FALSE(model->pendingHelperSetupInfo());
 }
 

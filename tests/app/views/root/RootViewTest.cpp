@@ -1,3 +1,4 @@
+#include "app/views/root/RootLayers.h"
 #include "app/views/root/RootView.h"
 
 #include "app/views/design/buttons/CVButton.h"
@@ -246,30 +247,30 @@ TEST_F(RootViewTest, ADropReviewsTheFirstLocalFileOnly) {
 
 TEST_F(RootViewTest, EscapeClosesOnlyTheTopModelLayer) {
     RootView::Flows flows;
-    for (const Layer layer : {Layer::trashConfirmation, Layer::helperSetup}) {
+    for (const Layer layer : {overlayLayerOf(ModalLayer::trashConfirmation), overlayLayerOf(ModalLayer::helperSetup)}) {
         flows.layers[layer] = [](std::function<void()> close) { return new ClosingLayer(std::move(close)); };
     }
     auto view = show(std::move(flows));
     AppModelTestAccess::set(mw.model->pendingTrashConfirmation, true);
     AppModelTestAccess::set(mw.model->pendingHelperSetupInfo, true);
     settle();
-    EXPECT_EQ(view->overlays().topLayer(), view->overlays().layer(Layer::helperSetup));
+    EXPECT_EQ(view->overlays().topLayer(), view->overlays().layer(overlayLayerOf(ModalLayer::helperSetup)));
     QTest::keyClick(view->findChild<QLineEdit*>("sidebar.search"), Qt::Key_Escape);
     settle();
     EXPECT_FALSE(mw.model->pendingHelperSetupInfo());
     EXPECT_TRUE(mw.model->pendingTrashConfirmation());
-    EXPECT_EQ(view->overlays().topLayer(), view->overlays().layer(Layer::trashConfirmation));
+    EXPECT_EQ(view->overlays().topLayer(), view->overlays().layer(overlayLayerOf(ModalLayer::trashConfirmation)));
 }
 
 TEST_F(RootViewTest, TheSafetySheetClosesWithEscapeAndClearsItsFlag) {
     auto view = show();
     mw.model->showSafetyInfo();
     settle();
-    ASSERT_TRUE(view->overlays().isOpen(Layer::transparency));
+    ASSERT_TRUE(view->overlays().isOpen(overlayLayerOf(ModalLayer::transparency)));
     QTest::keyClick(view->findChild<QLineEdit*>("sidebar.search"), Qt::Key_Escape);
     settle();
     EXPECT_FALSE(mw.model->showingSafetyInfo());
-    EXPECT_FALSE(view->overlays().isOpen(Layer::transparency));
+    EXPECT_FALSE(view->overlays().isOpen(overlayLayerOf(ModalLayer::transparency)));
 }
 
 TEST_F(RootViewTest, EscapeClosesTheTransparencySheetFromEveryOrigin) {
@@ -286,6 +287,7 @@ TEST_F(RootViewTest, EscapeClosesTheTransparencySheetFromEveryOrigin) {
     };
 
     view->findChild<QAbstractButton*>("statusBar.howItDecides")->click();
+    settle();
     ASSERT_TRUE(sheetShown());
     escape();
     EXPECT_FALSE(sheetShown());
@@ -295,6 +297,7 @@ TEST_F(RootViewTest, EscapeClosesTheTransparencySheetFromEveryOrigin) {
     auto* information = view->findChild<QAbstractButton*>("appDetail.transparency");
     ASSERT_NE(information, nullptr);
     information->click();
+    settle();
     ASSERT_TRUE(sheetShown());
     escape();
     EXPECT_FALSE(sheetShown());
@@ -356,11 +359,11 @@ TEST_F(RootViewTest, AResultCardLeavesRescanAndSettingsReachable) {
     settle();
     AppModelTestAccess::set(mw.model->removalOutcome, removalOutcome(1, 1));
     settle();
-    ASSERT_TRUE(view->overlays().isOpen(Layer::notice));
+    ASSERT_TRUE(view->overlays().isOpen(noticeLayer));
     auto* rescan = view->findChild<CVButton*>("toolbar.rescan");
     auto* settings = view->findChild<CVButton*>("toolbar.settings");
     // The card's scrim starts below the toolbar.
-    EXPECT_EQ(view->overlays().layer(Layer::notice)->geometry().top(), RootView::toolbarHeight);
+    EXPECT_EQ(view->overlays().layer(noticeLayer)->geometry().top(), RootView::toolbarHeight);
     EXPECT_EQ(view->childAt(rescan->mapTo(view.get(), rescan->rect().center())), rescan);
 
     const int discoveries = mw.bench.discovery->calls;
@@ -368,7 +371,7 @@ TEST_F(RootViewTest, AResultCardLeavesRescanAndSettingsReachable) {
     settle();
     EXPECT_FALSE(mw.model->removalOutcome().has_value());  // the card is cleared ...
     EXPECT_EQ(mw.bench.discovery->calls, discoveries + 1);  // ... and the scan runs
-    EXPECT_FALSE(view->overlays().isOpen(Layer::notice));
+    EXPECT_FALSE(view->overlays().isOpen(noticeLayer));
 
     AppModelTestAccess::set(mw.model->removalOutcome, removalOutcome(1, 1));
     settle();
@@ -390,10 +393,10 @@ TEST_F(RootViewTest, AfterEscapeClosesACardInTheTrashManagerTheNextClickSelectsA
     settle();
     AppModelTestAccess::set(mw.model->putBackResult, PutBackResult{});
     settle();
-    ASSERT_TRUE(view->overlays().isOpen(Layer::notice));
+    ASSERT_TRUE(view->overlays().isOpen(noticeLayer));
     QTest::keyClick(view->window()->windowHandle(), Qt::Key_Escape);
     settle();
-    ASSERT_FALSE(view->overlays().isOpen(Layer::notice));
+    ASSERT_FALSE(view->overlays().isOpen(noticeLayer));
 
     const QRect second = list.visualRect(list.model()->index(1, 0));
     const QPoint at = list.viewport()->mapTo(view->window(), second.center());
@@ -425,7 +428,7 @@ TEST_F(RootViewTest, AnOpenConfirmationKeepsTheKeyboard) {
 
     mw.model->requestTrashConfirmation();
     settle();
-    QWidget* dialog = view->overlays().layer(Layer::trashConfirmation);
+    QWidget* dialog = view->overlays().layer(overlayLayerOf(ModalLayer::trashConfirmation));
     ASSERT_NE(dialog, nullptr);
     auto* cancel = dialog->findChild<CVButton*>("dialog.trash.cancel");
     auto* confirm = dialog->findChild<CVButton*>("dialog.trash.confirm");

@@ -12,6 +12,10 @@ namespace corvanta {
 namespace {
 
 using Layer = OverlayHost::Layer;
+constexpr Layer bottom{0};
+constexpr Layer lower{1};
+constexpr Layer middle{2};
+constexpr Layer upper{3};
 
 // A layer that counts the keys it gets and closes itself on Escape.
 class TestLayer : public QWidget {
@@ -49,36 +53,36 @@ protected:
 
     QWidget window;
     QLineEdit* field = new QLineEdit(&window);
-    OverlayHost host{&window};
+    OverlayHost host{&window, 4};
 };
 
 TEST_F(OverlayHostTest, EscapeClosesOnlyTheTopLayer) {
-    open(Layer::trashConfirmation);
-    open(Layer::settings);
-    open(Layer::notice);
-    EXPECT_EQ(host.topLayer(), host.layer(Layer::settings));
+    open(lower);
+    open(upper);
+    open(bottom);
+    EXPECT_EQ(host.topLayer(), host.layer(upper));
     QTest::keyClick(field, Qt::Key_Escape);
-    EXPECT_FALSE(host.isOpen(Layer::settings));
-    EXPECT_TRUE(host.isOpen(Layer::trashConfirmation));
-    EXPECT_TRUE(host.isOpen(Layer::notice));
+    EXPECT_FALSE(host.isOpen(upper));
+    EXPECT_TRUE(host.isOpen(lower));
+    EXPECT_TRUE(host.isOpen(bottom));
     QTest::keyClick(field, Qt::Key_Escape);
-    EXPECT_FALSE(host.isOpen(Layer::trashConfirmation));
-    EXPECT_TRUE(host.isOpen(Layer::notice));
+    EXPECT_FALSE(host.isOpen(lower));
+    EXPECT_TRUE(host.isOpen(bottom));
 }
 
 TEST_F(OverlayHostTest, ReturnGoesToTheTopLayerOnlyAndLayersStackInOrder) {
-    auto* lower = open(Layer::helperSetup);
-    auto* upper = open(Layer::transparency);
+    auto* beneath = open(middle);
+    auto* above = open(upper);
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(upper->returns, 1);
-    EXPECT_EQ(lower->returns, 0);
+    EXPECT_EQ(above->returns, 1);
+    EXPECT_EQ(beneath->returns, 0);
     // Opened later but lower in the order: it goes beneath.
-    open(Layer::deleteConfirmation);
+    open(lower);
     const auto children = window.children();
-    EXPECT_LT(children.indexOf(host.layer(Layer::deleteConfirmation)), children.indexOf(lower));
-    EXPECT_EQ(upper->geometry(), window.rect());
+    EXPECT_LT(children.indexOf(host.layer(lower)), children.indexOf(beneath));
+    EXPECT_EQ(above->geometry(), window.rect());
     window.resize(700, 500);
-    EXPECT_EQ(upper->geometry(), window.rect());
+    EXPECT_EQ(above->geometry(), window.rect());
 }
 
 TEST_F(OverlayHostTest, WithoutLayersKeysReachTheFocusedWidget) {

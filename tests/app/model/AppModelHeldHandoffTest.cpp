@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/foundation/Uuid.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
+#include "tests/app/modelkit/ModelTestBench.h"
+
+namespace corvanta {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Section = AppModel::Section;
+
+const std::string agentLabel = "com.acme.syncagent";
+
+// Alpha shown with a preference of its own, Beta installed beside it; the Trash holds one item that
+// knows where it came from.
+struct Scene {
+    Scene() {
+        bench.discovery->applications = {alpha, beta};
+        AnalysisSnapshot analysed = bench.analyzer->analyze(alpha);
+        FileFinding bundle;
+        bundle.id = makeUuidString();
+        bundle.url = alpha.url;
+        bundle.kind = FindingKind::application;
+        bundle.confidence = FindingConfidence::safeToRemove;
+        analysed.findings = {bundle, preference};
+        bench.analyzer->snapshots[alpha.url.path] = analysed;
+        model = bench.makeModel();
+        bench.executor->runUntilIdle();
+        model->presentForReview(alpha.url, false);
+        bench.executor->runUntilIdle();
+    }
+
+    LeftoverRow trashRow(const std::string& name) const {
+        LeftoverRow row;
+        row.path = *TrashLocator::resolvedRealPath(bench.trashFolder()) + "/" + name;
+        row.name = name;
+        row.sizeBytes = 1;
+        row.dateTrashed = std::chrono::system_clock::now();
+        row.originalLocation = bench.home.path() + "/Documents/" + name;
+        fs::create_directories(fs::path(row.path).parent_path());
+        std::ofstream(row.path) << "x";
+        return row;
+    }
+
+    // Runs everything due, including the wait before a removal's rescan.
+    void settle() {
+        bench.executor->runUntilIdle();
+        bench.executor->advance(1s);
+    }
+
+    ModelTestBench bench;
+    InstalledApplication alpha = bundledApplication(bench, "Alpha");
+    InstalledApplication beta = bundledApplication(bench, "Beta");
+    FileFinding preference = userPreferenceFinding(bench, "com.example.Alpha.plist", makeUuidString());
+    std::unique_ptr<AppModel> model;
+};
+
+struct HeldAction {
+    const char* name;
+    CVNotice card;
+    // Opens the action's confirmation and confirms it; its work is left to run.
+    std::function<void(Scene&)> confirm;
+};
+
+const std::vector<HeldAction>& heldActions() {
+    static const std::vector<HeldAction> all = {
+        {"put back", CVNotice::putBackResult,
+         [](Scene& scene) {
+             scene.model->requestPutBack({scene.trashRow("Notes.txt")});
+             scene.model->confirmPutBack();
+         }},
+        {"delete", CVNotice::deleteResult,
+         [](Scene& scene) {
+             scene.model->requestDelete({scene.trashRow("Old.txt")});
+             scene.model->confirmDelete();
+         }},
+        {"force empty", CVNotice::deleteResult,
+         [](Scene& scene) {
+             AppModelTestAccess::pendingForceEmptyRows(*scene.model) = {scene.trashRow("Locked.txt")};
+             scene.model->requestForceEmpty();
+             scene.model->confirmForceEmpty();
+         }},
+        {"turn off", CVNotice::backgroundItemResult,
+         [](Scene& scene) {
+             BackgroundItemRecord record;
+             record.scopeUUID = "5A4E3F1C-1111-4222-8333-944455566677";
+             record.scopeKind = BackgroundItemScopeKind::currentUser;
+             record.identifier = "8." + agentLabel;
+             record.label = agentLabel;
+             record.executablePath = "/Applications/Gone Sync.app/Contents/MacOS/syncagent";
+             record.type = 8;
+             scene.bench.backgroundItems->records = {record};
+             scene.bench.backgroundItems->status = {BackgroundItemStoreStatus::Parsed{.version = 2, .filesParsed = 1}};
+             const std::string target = "gui/" + std::to_string(::getuid()) + "/" + agentLabel;
+             scene.bench.commandRunner->answer({"/bin/launchctl", "print", target}, "state = running");
+             FileFinding agent;
+             agent.id = makeUuidString();
+             agent.url = FileURL::file(scene.bench.home.path() + "/Library/LaunchAgents/" + agentLabel + ".plist");
+             agent.kind = FindingKind::backgroundItem;
+             scene.model->requestNeutralizeBackgroundItem(agent);
+             scene.model->confirmNeutralizeBackgroundItem();
+         }},
+        {"Homebrew reconcile", CVNotice::homebrewResult,
+         [](Scene& scene) {
+             AppModelTestAccess::set(scene.model->homebrewReconcileOffer, HomebrewReconcileOffer{"alpha", "Alpha"});
+             scene.model->requestHomebrewReconcile();
+             scene.model->confirmHomebrewReconcile();
+         }},
+        {"reset", CVNotice::removalResult,
+         [](Scene& scene) {
+             scene.model->requestResetToDefaults();
+             scene.model->confirmResetToDefaults();
+         }},
+    };
+    return all;
+}
+
+// A review handed over while a confirmed action runs, or just after it ended, waits: the action's
+// result card shows first and stays until it is closed; then the review opens.
+TEST(AppModelHeldHandoffTest, AReviewWaitsUntilTheConfirmedActionsResultHasBeenSeen) {
+    for (const HeldAction& action : heldActions()) {
+        for (const bool afterItEnded : {false, true}) {
+            SCOPED_TRACE(std::string(action.name) + (afterItEnded ? ", review just after" : ", review while it runs"));
+            Scene scene;
+            action.confirm(scene);
+            ASSERT_FALSE(scene.model->anyModalLayerOpen());
+            if (afterItEnded) scene.settle();
+            scene.model->presentForReview(scene.beta.url, false);
+            scene.settle();
+
+            EXPECT_EQ(scene.model->activeNotice(), action.card);
+            EXPECT_EQ(scene.model->selectedApplicationID(), scene.alpha.url);
+            EXPECT_TRUE(scene.model->queuedHandoff().has_value());
+
+            scene.model->dismissNotice(action.card);
+            scene.settle();
+            EXPECT_EQ(scene.model->selectedApplicationID(), scene.beta.url);
+            EXPECT_FALSE(scene.model->queuedHandoff().has_value());
+        }
+    }
+}
+
+// A review held behind Clear History: once it opens, the status line speaks of it, not of the
+// history cleared behind it, even when the history file is written after the review's analysis.
+TEST(AppModelHeldHandoffTest, AReviewHeldBehindClearHistoryKeepsItsOwnStatusLine) {
+    Scene scene;
+    const auto record = [&scene] {
+        UninstallRecord made;
+        made.id = makeUuidString();
+        made.createdAt = scene.bench.executor->now();
+        return made;
+    };
+    AppModelTestAccess::appendToHistory(*scene.model, record());
+    scene.model->selectSection(Section::history);
+    scene.model->showHistoryStatus();
+    scene.bench.executor->runUntilIdle();
+
+    scene.model->requestClearHistory();
+    scene.model->presentForReview(scene.beta.url, false);
+    // The history worker is still busy with another record, so the clearing is written last.
+    AppModelTestAccess::appendToHistory(*scene.model, record());
+    scene.model->confirmClearHistory();
+    scene.settle();
+
+    EXPECT_EQ(scene.model->historyRecords().size(), 1u) << "the record added meanwhile stays";
+    EXPECT_EQ(scene.model->selectedSection(), Section::applications);
+    ASSERT_TRUE(scene.model->snapshot());
+    EXPECT_EQ(scene.model->snapshot()->appURL, scene.beta.url);
+    EXPECT_EQ(scene.model->statusMessage(), AppModel::analysisStatus(*scene.model->snapshot()));
+}
+
+}  // namespace
+}  // namespace corvanta

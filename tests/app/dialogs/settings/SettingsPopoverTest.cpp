@@ -17,6 +17,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace corvanta {
@@ -439,6 +442,37 @@ TEST_F(SettingsPopoverTest, SectionsScrollOnlyWhenTallerThanTheirLimit) {
             EXPECT_EQ(scroll->verticalScrollBar()->maximum(),
                       popover->findChild<QWidget*>("settings.sections")->height() - scroll->viewport()->height());
         }
+    }
+}
+
+// How far the darkest or brightest pixel of a picture lies from its corner (the background), in grey levels.
+int contrastOf(const QImage& picture) {
+    const int background = qGray(picture.pixel(0, 0));
+    int most = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) most = std::max(most, std::abs(qGray(picture.pixel(x, y)) - background));
+    }
+    return most;
+}
+
+TEST_F(SettingsPopoverTest, ADisabledCheckBoxAndItsTextLookDisabledInBothAppearances) {
+    const auto popover = open();
+    const auto* row = popover->findChild<QWidget*>("settings.watchWhileClosed");
+    auto* text = row->findChild<QLabel*>();
+    auto* box = row->findChild<QCheckBox*>();
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+        popover->setPalette(designPalette(appearance));
+        const auto pictures = [&](bool enabled) {
+            AppModelTestAccess::set(model->sentinelEnabled, enabled);
+            settle();
+            EXPECT_EQ(row->isEnabled(), enabled);
+            return std::pair{text->grab().toImage(), box->grab().toImage()};
+        };
+        const auto [enabledText, enabledBox] = pictures(true);
+        const auto [disabledText, disabledBox] = pictures(false);
+        EXPECT_LT(contrastOf(disabledText) * 3, contrastOf(enabledText) * 2);
+        EXPECT_LT(contrastOf(disabledBox) * 3, contrastOf(enabledBox) * 2);
     }
 }
 

@@ -377,6 +377,51 @@ TEST_F(RootViewTest, AResultCardLeavesRescanAndSettingsReachable) {
     EXPECT_TRUE(mw.model->showingSettings());
 }
 
+// Whatever takes the keyboard from under it (a pane replaced, Rescan disabled, a layer closed), the
+// keyboard comes back to the content, not to the toolbar's next button.
+TEST_F(RootViewTest, TheKeyboardComesBackToTheContent) {
+    const auto canvas = twelveApplications()[2];
+    mw.bench.analyzer->snapshots[canvas.url.path] = testing::detailFixtureSnapshot(canvas);
+    auto view = show();
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    const auto expectInContent = [&view](const char* after) {
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused != nullptr && (focused == view->detail() || view->detail()->isAncestorOf(focused)))
+            << after << ": " << (focused != nullptr ? focused->objectName().toStdString() : "nothing");
+    };
+
+    view->findChild<CVButton*>("toolbar.rescan")->setFocus(Qt::TabFocusReason);
+    mw.model->selectApplication(canvas.url);
+    mw.model->analyzeSelected();
+    settle();
+    expectInContent("an analysis");
+
+    mw.model->selectAllRemovable();
+    settle();
+    mw.model->requestTrashConfirmation();
+    settle();
+    QWidget* dialog = view->overlays().layer(Layer::trashConfirmation);
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, {},
+                      dialog->mapTo(view->window(), QPoint(8, dialog->height() - 8)));
+    settle();
+    ASSERT_FALSE(mw.model->pendingTrashConfirmation());
+    expectInContent("a click on the dimmed background");
+
+    AppModelTestAccess::set(mw.model->removalOutcome, removalOutcome(1, 0));
+    settle();
+    ASSERT_TRUE(view->overlays().isOpen(Layer::notice));
+    QTest::keyClick(view->window()->windowHandle(), Qt::Key_Return);
+    settle();
+    ASSERT_FALSE(view->overlays().isOpen(Layer::notice));
+    expectInContent("a result card");
+    mw.model->presentForReview(twelveApplications()[5].url, false);
+    settle();
+    ASSERT_EQ(mw.model->selectedApplicationID(), twelveApplications()[5].url);
+    expectInContent("a review handed over");
+}
+
 TEST_F(RootViewTest, AfterEscapeClosesACardInTheTrashManagerTheNextClickSelectsARow) {
     mw.model->selectSection(Section::leftovers);
     auto view = show();

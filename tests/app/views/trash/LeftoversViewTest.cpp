@@ -6,6 +6,7 @@
 #include "app/views/trash/LeftoversListView.h"
 #include "tests/app/kit/TrashGallery.h"
 #include "kit/trash/DateFormat.h"
+#include "tests/app/kit/Rendering.h"
 #include "tests/app/kit/UiDump.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
 
@@ -223,6 +224,20 @@ TEST_F(LeftoversViewTest, ANameOrOriginCutShortShowsItsWholeTextAsPlainTextHelp)
     EXPECT_EQ(helpAt(cut, onOrigin(cut)), longOrigin);
     // A name that fits keeps the row's help.
     EXPECT_EQ(helpAt(whole, onName), "Moved to the Trash on " + DateFormat::absolute(*rows[1].dateTrashed, Calendar::current()));
+}
+
+// Marks stacked above and below a name reach far past its line; they stay in its row.
+TEST_F(LeftoversViewTest, ANameOfStackedMarksIsDrawnOnlyInItsRow) {
+    std::string stacked = "Z";
+    for (int mark = 0; mark < 20; ++mark) stacked += "\u0302\u0316";
+    rows[0].name = stacked;
+    auto view = show();
+    scanned(rows);
+    const auto& arranged = view->arranged();
+    const auto at = std::find_if(arranged.begin(), arranged.end(), [&](const LeftoverRow& row) { return row.name == stacked; });
+    ASSERT_NE(at, arranged.end());
+    auto& list = view->list();
+    EXPECT_FALSE(rowDrawsOutsideItself(list, list.model()->index(int(at - arranged.begin()), 0)));
 }
 
 TEST_F(LeftoversViewTest, ClicksSelectAndTheListReportsTheSelection) {

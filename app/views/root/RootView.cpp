@@ -345,6 +345,8 @@ void RootView::resizeEvent(QResizeEvent* event) {
 void RootView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     disableWindowTabbing(window());
+    // The keyboard starts in the content, not on the toolbar's first button.
+    if (window()->focusWidget() == nullptr) focusContent();
     presentOnboardingOnce();
 }
 

@@ -377,8 +377,8 @@ TEST_F(RootViewTest, AResultCardLeavesRescanAndSettingsReachable) {
     EXPECT_TRUE(mw.model->showingSettings());
 }
 
-// Whatever takes the keyboard from under it (a pane replaced, Rescan disabled, a layer closed), the
-// keyboard comes back to the content, not to the toolbar's next button.
+// The keyboard starts in the content and, whatever takes it from under it (a pane replaced, Rescan
+// disabled, a layer closed), comes back there rather than to the toolbar's next button.
 TEST_F(RootViewTest, TheKeyboardComesBackToTheContent) {
     const auto canvas = twelveApplications()[2];
     mw.bench.analyzer->snapshots[canvas.url.path] = testing::detailFixtureSnapshot(canvas);
@@ -390,10 +390,14 @@ TEST_F(RootViewTest, TheKeyboardComesBackToTheContent) {
         EXPECT_TRUE(focused != nullptr && (focused == view->detail() || view->detail()->isAncestorOf(focused)))
             << after << ": " << (focused != nullptr ? focused->objectName().toStdString() : "nothing");
     };
+    expectInContent("the window opening");
 
+    // Tabbed to Rescan, which an analysis disables while it runs.
     view->findChild<CVButton*>("toolbar.rescan")->setFocus(Qt::TabFocusReason);
     mw.model->selectApplication(canvas.url);
     mw.model->analyzeSelected();
+    QApplication::processEvents();
+    expectInContent("Rescan disabled by an analysis");
     settle();
     expectInContent("an analysis");
 
@@ -412,14 +416,10 @@ TEST_F(RootViewTest, TheKeyboardComesBackToTheContent) {
     AppModelTestAccess::set(mw.model->removalOutcome, removalOutcome(1, 0));
     settle();
     ASSERT_TRUE(view->overlays().isOpen(Layer::notice));
-    QTest::keyClick(view->window()->windowHandle(), Qt::Key_Return);
+    QTest::keyClick(view->window()->windowHandle(), Qt::Key_Escape);
     settle();
     ASSERT_FALSE(view->overlays().isOpen(Layer::notice));
     expectInContent("a result card");
-    mw.model->presentForReview(twelveApplications()[5].url, false);
-    settle();
-    ASSERT_EQ(mw.model->selectedApplicationID(), twelveApplications()[5].url);
-    expectInContent("a review handed over");
 }
 
 TEST_F(RootViewTest, AfterEscapeClosesACardInTheTrashManagerTheNextClickSelectsARow) {

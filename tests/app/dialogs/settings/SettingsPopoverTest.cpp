@@ -504,6 +504,15 @@ TEST_F(SettingsPopoverTest, EveryTabStopShowsFocusAndIsScrolledIntoView) {
             EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << focused->objectName().toStdString();
         }
     }
+    // Tab wrapping round to the first stop, itself just in sight, brings back the row it belongs to.
+    stops.back()->setFocus(Qt::TabFocusReason);
+    const QWidget* firstRow = popover->findChild<QWidget*>("settings.finderRightClick");
+    auto& bar = *scroll->verticalScrollBar();
+    bar.setValue(stops.front()->mapTo(scroll->widget(), QPoint(0, 0)).y() - 1);
+    ASSERT_GT(bar.value(), 0);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), stops.front());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(QRect(firstRow->mapTo(scroll->viewport(), QPoint(0, 0)), firstRow->size())));
     QStringList names;
     for (const QWidget* stop : stops) names << stop->objectName();
     EXPECT_EQ(names.join(' ').toStdString(),

@@ -191,6 +191,15 @@ TEST_F(LeftoversViewTest, ANameOrOriginCutShortShowsItsWholeTextAsPlainTextHelp)
     rows[0].originalLocation = SharedText(longOrigin);
     rows[0].sizeBytes.reset();
     rows[1].originalLocation.reset();
+    // Names that run right to left, cut short as well.
+    std::string hebrewName;
+    std::string arabicName;
+    for (int word = 0; word < 12; ++word) {
+        hebrewName += "\u05D3\u05D5\u05D7 \u05E9\u05E0\u05EA\u05D9 ";
+        arabicName += "\u062A\u0642\u0631\u064A\u0631 \u0633\u0646\u0648\u064A ";
+    }
+    rows[2].name = hebrewName + "2023.pdf";
+    rows[3].name = arabicName + "2023.pdf";
     auto view = show();
     scanned(rows);
     auto& list = view->list();
@@ -221,6 +230,8 @@ TEST_F(LeftoversViewTest, ANameOrOriginCutShortShowsItsWholeTextAsPlainTextHelp)
         return QPoint(nearRowEnd - pill.left(), pill.height() / 2);
     };
     EXPECT_EQ(helpAt(cut, onName), longName);
+    EXPECT_EQ(helpAt(rowNamed(rows[2].name), onName), rows[2].name);
+    EXPECT_EQ(helpAt(rowNamed(rows[3].name), onName), rows[3].name);
     EXPECT_EQ(helpAt(cut, onOrigin(cut)), longOrigin);
     // A name that fits keeps the row's help.
     EXPECT_EQ(helpAt(whole, onName), "Moved to the Trash on " + DateFormat::absolute(*rows[1].dateTrashed, Calendar::current()));

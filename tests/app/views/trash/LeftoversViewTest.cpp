@@ -240,7 +240,8 @@ TEST_F(LeftoversViewTest, ANameOrOriginCutShortShowsItsWholeTextAsPlainTextHelp)
 // Marks stacked above and below a name reach far past its line; they stay in its row.
 TEST_F(LeftoversViewTest, ANameOfStackedMarksIsDrawnOnlyInItsRow) {
     std::string stacked = "Z";
-    for (int mark = 0; mark < 20; ++mark) stacked += "\u0302\u0316";
+    for (int mark = 0; mark < 20; ++mark) stacked += "\u0302";
+    for (int mark = 0; mark < 20; ++mark) stacked += "\u0316";
     rows[0].name = stacked;
     auto view = show();
     scanned(rows);

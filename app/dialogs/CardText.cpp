@@ -1,6 +1,7 @@
 #include "app/dialogs/CardText.h"
 
 #include "kit/trash-changes/BulkRestoreSummary.h"
+#include "platform/foundation/FileURL.h"
 
 #include <cctype>
 
@@ -86,6 +87,12 @@ SummaryCardContent putBack(const PutBackResult& result) {
     content.message = BulkRestoreSummary::message(result.outcomes);
     // With one item the summary is that item's sentence already.
     if (result.outcomes.size() > 1) content.detailLines = result.failureLines();
+    for (const auto& [name, outcome] : result.outcomes) {
+        for (std::string value : {name, paths::deletingLastPathComponent(outcome.to), paths::lastPathComponent(outcome.to),
+                                  outcome.note}) {
+            if (!value.empty()) content.embedded.push_back(std::move(value));
+        }
+    }
     content.mark = outcomeMark(int(result.outcomes.size()) - result.restored() == 0, MarkTint::review);
     content.buttons = {doneButton()};
     return content;
@@ -111,6 +118,7 @@ SummaryCardContent neutralize(const BackgroundItemNeutralizeOutcome& outcome) {
     content.key = "neutralize";
     content.mark = outcomeMark(!outcome.refused && outcome.disabled, MarkTint::review);
     content.message = outcome.message();
+    if (outcome.displayName) content.embedded = {*outcome.displayName};
     content.calloutMessage = true;
     content.buttons = {doneButton()};
     return content;
@@ -144,7 +152,8 @@ OfferCardContent sentinel(const SentinelOffer& offer) {
               DialogButtonStyle::secondary, DialogShortcut::cancelAction},
              {DialogAction::review, "Review",
               "Open " + name + " on the read-only review screen. Nothing is selected or removed until you choose.",
-              DialogButtonStyle::primary, DialogShortcut::defaultAction}}};
+              DialogButtonStyle::primary, DialogShortcut::defaultAction}},
+            {name}};
 }
 
 OfferCardContent homebrewOffer(const HomebrewReconcileOffer& offer, bool isWorking) {
@@ -165,7 +174,8 @@ OfferCardContent homebrewOffer(const HomebrewReconcileOffer& offer, bool isWorki
                            "Corvanta's completed, recoverable removal."
                          : "This cask name has characters Homebrew never uses in one, so Corvanta does not run "
                            "Homebrew with it.",
-              DialogButtonStyle::primary, DialogShortcut::defaultAction, !isWorking && validToken}}};
+              DialogButtonStyle::primary, DialogShortcut::defaultAction, !isWorking && validToken}},
+            {offer.appName, offer.caskToken}};
 }
 
 OfferCardContent homebrewResult(const HomebrewCaskUninstallResult& result) {
@@ -179,6 +189,7 @@ OfferCardContent homebrewResult(const HomebrewCaskUninstallResult& result) {
                                           "command yourself.";
     content.selectableBody = true;
     content.trailingButtons = true;
+    if (!result.succeeded) content.embedded = {withoutClosingPeriod(result.output)};
     // Return dismisses although the button is drawn in the secondary style; there is no Escape here.
     content.buttons = {{DialogAction::dismiss, "Dismiss", "Hide this note.", DialogButtonStyle::secondary,
                         DialogShortcut::defaultAction}};

@@ -85,6 +85,7 @@ struct SummaryCardContent {
     std::string message;
     bool calloutMessage = false;  // else headline
     std::vector<std::string> detailLines;
+    std::vector<std::string> embedded;  // the names and paths the message and lines hold
     std::vector<DialogButton> buttons;
     friend bool operator==(const SummaryCardContent&, const SummaryCardContent&) = default;
 };
@@ -107,6 +108,7 @@ struct OfferCardContent {
     bool selectableBody = false;
     bool trailingButtons = false;  // after a spacer, else centred
     std::vector<DialogButton> buttons;
+    std::vector<std::string> embedded;  // the names (and what Homebrew said) the title and body hold
     friend bool operator==(const OfferCardContent&, const OfferCardContent&) = default;
 };
 

@@ -6,6 +6,7 @@
 #include "app/views/design/tokens/CVColors.h"
 #include "app/views/design/text/SymbolLabel.h"
 #include "app/views/design/text/TextStyles.h"
+#include "platform/foundation/FileURL.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -26,6 +27,25 @@ QWidget* largeRemovalWarning(const std::string& text) {
     row->addWidget(mark, 0, Qt::AlignTop);
     row->addWidget(wrappingLabel(text, font, CV::warnWord(), Qt::AlignHCenter), 1);
     return box;
+}
+
+// The names the message of the dialog of `kind` holds, as the model has them.
+std::vector<std::string> embeddedNames(ConfirmationKind kind, const AppModel& model) {
+    switch (kind) {
+        case ConfirmationKind::reset:
+            if (model.snapshot()) return {model.snapshot()->identity.name};
+            break;
+        case ConfirmationKind::neutralize:
+            if (const auto& finding = model.pendingNeutralizeFinding()) {
+                return {finding->displayName.value_or(paths::deletingPathExtension(finding->url.lastPathComponent()))};
+            }
+            break;
+        case ConfirmationKind::homebrew:
+            if (const auto& offer = model.homebrewReconcileOffer()) return {offer->appName, offer->caskToken};
+            break;
+        default: break;
+    }
+    return {};
 }
 
 }  // namespace
@@ -54,7 +74,7 @@ void ConfirmationDialog::refresh() {
     auto* title = dialogTitle(content.title);
     title->setObjectName(qs(prefix + ".title"));
     rows.addWidget(title);
-    auto* message = dialogMessage(content.message);
+    auto* message = dialogMessage(content.message, embeddedNames(kind_, model_));
     message->setObjectName(qs(prefix + ".message"));
     rows.addWidget(message);
     if (content.advisory) rows.addWidget(advisoryBanner(*content.advisory));

@@ -4,6 +4,7 @@
 #include "app/views/design/buttons/ButtonStyle.h"
 #include "app/views/design/buttons/CVButton.h"
 #include "app/views/design/text/PlainText.h"
+#include "app/views/design/text/SentenceText.h"
 #include "app/views/design/text/SymbolLabel.h"
 #include "app/views/design/tokens/SystemColors.h"
 #include "app/views/design/text/TextStyles.h"
@@ -33,6 +34,12 @@ AppearanceColor faded(const QColor& color, qreal opacity) { return faded(Appeara
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
+QStringList qsList(const std::vector<std::string>& texts) {
+    QStringList list;
+    for (const std::string& text : texts) list << qs(text);
+    return list;
+}
+
 TintedLabel* wrappingLabel(const std::string& text, const QFont& font, const AppearanceColor& tint,
                            Qt::Alignment alignment) {
     auto* label = plainLabel(qs(text), font, tint);
@@ -41,12 +48,20 @@ TintedLabel* wrappingLabel(const std::string& text, const QFont& font, const App
     return label;
 }
 
+TintedLabel* wrappingSentence(const std::string& sentence, const std::vector<std::string>& embedded, const QFont& font,
+                              const AppearanceColor& tint, Qt::Alignment alignment) {
+    auto* label = wrappingLabel({}, font, tint, alignment);
+    setSentence(*label, qs(sentence), qsList(embedded));
+    return label;
+}
+
 TintedLabel* dialogTitle(const std::string& text) {
     return wrappingLabel(text, textFont(TextStyle::headline), SystemColors::primaryLabel(), Qt::AlignHCenter);
 }
 
-TintedLabel* dialogMessage(const std::string& text) {
-    return wrappingLabel(text, textFont(TextStyle::callout), SystemColors::secondaryLabel(), Qt::AlignHCenter);
+TintedLabel* dialogMessage(const std::string& text, const std::vector<std::string>& embedded) {
+    return wrappingSentence(text, embedded, textFont(TextStyle::callout), SystemColors::secondaryLabel(),
+                            Qt::AlignHCenter);
 }
 
 QWidget* dialogBanner(const std::string& symbol, const AppearanceColor& symbolTint, const std::string& text,
@@ -58,7 +73,7 @@ QWidget* dialogBanner(const std::string& symbol, const AppearanceColor& symbolTi
     auto* mark = new SymbolLabel(symbol, textFont(TextStyle::caption));
     mark->setTint(symbolTint);
     row->addWidget(mark, 0, Qt::AlignTop);
-    row->addWidget(wrappingLabel(text, textFont(TextStyle::caption), SystemColors::secondaryLabel()), 1);
+    row->addWidget(wrappingSentence(text, {}, textFont(TextStyle::caption), SystemColors::secondaryLabel()), 1);
     return banner;
 }
 

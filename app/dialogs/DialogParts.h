@@ -5,6 +5,7 @@
 #include "app/views/design/text/TextStyles.h"
 #include "app/views/design/tokens/CVColors.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -39,13 +40,19 @@ AppearanceColor faded(const QColor& color, qreal opacity);
 
 QString qs(const std::string& text);
 
+QStringList qsList(const std::vector<std::string>& texts);
+
 // A wrapping plain-text label in a font and tint.
 TintedLabel* wrappingLabel(const std::string& text, const QFont& font, const AppearanceColor& tint,
                            Qt::Alignment alignment = Qt::AlignLeft);
+// The same for a sentence that holds the names or paths `embedded`: laid out in the application's
+// direction with each of them one isolated run (see SentenceText).
+TintedLabel* wrappingSentence(const std::string& sentence, const std::vector<std::string>& embedded, const QFont& font,
+                              const AppearanceColor& tint, Qt::Alignment alignment = Qt::AlignLeft);
 
 // The dialog title (headline, centred) and message (callout, secondary, centred).
 TintedLabel* dialogTitle(const std::string& text);
-TintedLabel* dialogMessage(const std::string& text);
+TintedLabel* dialogMessage(const std::string& text, const std::vector<std::string>& embedded = {});
 
 // The full-width banner of a symbol and a caption on a tinted rounded background.
 QWidget* dialogBanner(const std::string& symbol, const AppearanceColor& symbolTint, const std::string& text,

@@ -28,11 +28,12 @@ QWidget* header(const RemovalCardContent& content) {
     row->addWidget(cardMark(content.mark, TextStyle::title3), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto* summary = wrappingLabel(content.summary, textFont(TextStyle::headline), SystemColors::primaryLabel());
+    auto* summary = wrappingSentence(content.summary, {}, textFont(TextStyle::headline), SystemColors::primaryLabel());
     summary->setObjectName(QStringLiteral("card.removal.summary"));
     texts->addWidget(summary);
     if (content.backgroundNote) {
-        auto* note = wrappingLabel(*content.backgroundNote, textFont(TextStyle::caption), SystemColors::secondaryLabel());
+        auto* note =
+            wrappingSentence(*content.backgroundNote, {}, textFont(TextStyle::caption), SystemColors::secondaryLabel());
         note->setObjectName(QStringLiteral("card.removal.backgroundNote"));
         texts->addWidget(note);
     }
@@ -53,7 +54,8 @@ QWidget* failureList(const std::vector<RemovalFailureLine>& failures) {
                                       SystemColors::primaryLabel(), Qt::ElideMiddle);
         name->setToolTip(plainToolTip(qs(failure.path)));
         item->addWidget(name);
-        item->addWidget(wrappingLabel(failure.reason, textFont(TextStyle::caption), SystemColors::secondaryLabel()));
+        item->addWidget(wrappingSentence(failure.reason, {failure.path, failure.name}, textFont(TextStyle::caption),
+                                         SystemColors::secondaryLabel()));
         column->addLayout(item);
     }
     if (failures.size() < RemovalCardText::scrollingFailureCount) return list;

@@ -46,16 +46,17 @@ void SummaryResultCard::build() {
     row->addWidget(cardMark(content_.mark, TextStyle::title3), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
-    auto* message = wrappingLabel(content_.message,
-                                  textFont(content_.calloutMessage ? TextStyle::callout : TextStyle::headline),
-                                  SystemColors::primaryLabel());
+    auto* message = wrappingSentence(content_.message, content_.embedded,
+                                     textFont(content_.calloutMessage ? TextStyle::callout : TextStyle::headline),
+                                     SystemColors::primaryLabel());
     message->setObjectName(qs(prefix + ".message"));
     texts->addWidget(message);
     if (!content_.detailLines.empty()) {
         auto* lines = new QVBoxLayout;
         lines->setSpacing(3);
         for (const std::string& line : content_.detailLines) {
-            lines->addWidget(wrappingLabel(line, textFont(TextStyle::caption), SystemColors::secondaryLabel()));
+            lines->addWidget(
+                wrappingSentence(line, content_.embedded, textFont(TextStyle::caption), SystemColors::secondaryLabel()));
         }
         texts->addLayout(lines);
     }
@@ -93,12 +94,12 @@ void OfferCard::build() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(cardMark(content_.mark, TextStyle::largeTitle), 0, Qt::AlignHCenter);
-    auto* title = wrappingLabel(content_.title, textFont(TextStyle::headline), SystemColors::primaryLabel(),
-                                Qt::AlignHCenter);
+    auto* title = wrappingSentence(content_.title, content_.embedded, textFont(TextStyle::headline),
+                                   SystemColors::primaryLabel(), Qt::AlignHCenter);
     title->setObjectName(qs(prefix + ".title"));
     column->addWidget(title);
-    auto* body = wrappingLabel(content_.body, textFont(TextStyle::callout), SystemColors::secondaryLabel(),
-                               Qt::AlignHCenter);
+    auto* body = wrappingSentence(content_.body, content_.embedded, textFont(TextStyle::callout),
+                                  SystemColors::secondaryLabel(), Qt::AlignHCenter);
     body->setObjectName(qs(prefix + ".body"));
     if (content_.selectableBody) body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(body);

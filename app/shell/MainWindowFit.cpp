@@ -50,6 +50,13 @@ long long areaOnAny(const QRect& frame, const std::vector<QRect>& visibleAreas) 
     return on;
 }
 
+// The area that holds the largest part of `frame`; there is at least one.
+QRect mostOf(const QRect& frame, const std::vector<QRect>& visibleAreas) {
+    return *std::max_element(visibleAreas.begin(), visibleAreas.end(), [&](const QRect& a, const QRect& b) {
+        return areaOf(a & frame) < areaOf(b & frame);
+    });
+}
+
 }  // namespace
 
 std::optional<QRect> MainWindowFit::movedOntoNearestArea(const QRect& frame, const std::vector<QRect>& visibleAreas) {
@@ -62,13 +69,21 @@ std::optional<QRect> MainWindowFit::movedOntoNearestArea(const QRect& frame, con
                  clampedStart(frame.y(), frame.height(), nearest.y(), nearest.height()), frame.width(), frame.height());
 }
 
+std::optional<QRect> MainWindowFit::withTitleBarOnScreen(const QRect& frame, const std::vector<QRect>& visibleAreas) {
+    const QRect titleBar(frame.topLeft(), QSize(frame.width(), std::min(frame.height(), assumedChrome)));
+    if (visibleAreas.empty() || areaOnAny(titleBar, visibleAreas) == areaOf(titleBar)) return std::nullopt;
+    const QRect home = mostOf(frame, visibleAreas);
+    // A frame wider than the area keeps its left edge on it, where its title begins.
+    const int x = std::max(home.left(), std::min(frame.x(), home.right() + 1 - frame.width()));
+    const int y = std::max(home.top(), std::min(frame.y(), home.bottom() + 1 - titleBar.height()));
+    return QRect(QPoint(x, y), frame.size());
+}
+
 QRect MainWindowFit::restoredFrame(const QRect& frame, const std::vector<QRect>& visibleAreas) {
     if (visibleAreas.empty()) return frame;
     const QRect placed = movedOntoNearestArea(frame, visibleAreas).value_or(frame);
-    const QRect home = *std::max_element(visibleAreas.begin(), visibleAreas.end(), [&](const QRect& a, const QRect& b) {
-        return areaOf(a & placed) < areaOf(b & placed);
-    });
-    return cutToVisibleArea(placed, home, Qt::Horizontal | Qt::Vertical).value_or(placed);
+    const QRect cut = cutToVisibleArea(placed, mostOf(placed, visibleAreas), Qt::Horizontal | Qt::Vertical).value_or(placed);
+    return withTitleBarOnScreen(cut, visibleAreas).value_or(cut);
 }
 
 std::string MainWindowFit::descriptor(const QRect& frame, const QRect& visibleArea) {

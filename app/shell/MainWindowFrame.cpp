@@ -32,6 +32,12 @@ void keepInsideVisibleArea(QWidget* window, const QRect& visibleArea, Qt::Orient
         setFrame(window, *cut);
 }
 
+std::vector<QRect> visibleAreas() {
+    std::vector<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) areas.push_back(screen->availableGeometry());
+    return areas;
+}
+
 }  // namespace
 
 WindowFit::WindowFit() {
@@ -66,17 +72,18 @@ void MainWindowFrame::track(QWidget* window) {
     if (const auto saved = defaults_.stringForKey(defaultsKey)) {
         if (const auto frame = MainWindowFit::frameFromDescriptor(*saved)) {
             // Saved on a display that is gone, smaller or arranged otherwise now.
-            std::vector<QRect> visibleAreas;
-            for (const QScreen* screen : QGuiApplication::screens()) visibleAreas.push_back(screen->availableGeometry());
             // The window's own geometry, without the title bar: how tall the window manager's frame is (or
             // whether it is known yet) never changes the size. A frame an earlier version saved with its
             // title bar is read the same way, once a title bar taller.
-            window->setGeometry(MainWindowFit::restoredFrame(*frame, visibleAreas));
+            window->setGeometry(MainWindowFit::restoredFrame(*frame, visibleAreas()));
         }
     }
-    // The title bar and borders, once known, fit too.
-    if (const QScreen* screen = screenOf(window))
+    // The title bar and borders, once known, fit too, and the title bar with its buttons is on screen.
+    if (const QScreen* screen = screenOf(window)) {
         keepInsideVisibleArea(window, screen->availableGeometry(), Qt::Horizontal | Qt::Vertical);
+        if (const auto moved = MainWindowFit::withTitleBarOnScreen(window->frameGeometry(), visibleAreas()))
+            setFrame(window, *moved);
+    }
     save(window);
     tracked_ = window;
     refit(window);

@@ -1,5 +1,7 @@
 #include "app/views/findings/FindingsTopBands.h"
 
+#include "app/views/design/text/SentenceText.h"
+
 #include "app/views/design/surfaces/CVBand.h"
 #include "app/views/design/buttons/CVButton.h"
 #include "app/views/design/tokens/CVColors.h"
@@ -73,8 +75,8 @@ QWidget* runningBand(std::size_t count, const std::string& name) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(symbol("gearshape.2.fill", TextStyle::caption, fixed(CV::review())));
-    auto* text = plainLabel(qs(FindingsBands::runningBandText(count, name)), textFont(TextStyle::caption),
-                            SystemColors::primaryLabel());
+    auto* text = plainLabel({}, textFont(TextStyle::caption), SystemColors::primaryLabel());
+    setSentence(*text, qs(FindingsBands::runningBandText(count, name)), {qs(name)});
     text->setWordWrap(true);
     row->addWidget(text, 1);
     auto* band = new CVBand(CVBand::Kind::warning, content);

@@ -46,7 +46,8 @@ HistoryView::HistoryView(AppModel& model, ModelChangeBridge& bridge, Flows flows
     const std::string unreadable = unreadableDescription(model_.historyFileURL().path);
     if (model_.historyFileUnreadable()) {
         // Once new records exist the notice stays above them.
-        auto* text = wrappingLabel(unreadable, textFont(TextStyle::caption), SystemColors::primaryLabel());
+        auto* text = wrappingSentence(unreadable, {model_.historyFileURL().path}, textFont(TextStyle::caption),
+                                      SystemColors::primaryLabel());
         auto* band = new CVBand(CVBand::Kind::warning, text);
         band->setObjectName(QStringLiteral("history.unreadableBand"));
         unreadableBand_ = new QWidget;

@@ -12,6 +12,7 @@
 #include "app/views/design/tokens/CVColors.h"
 #include "app/views/design/buttons/FirstClickCatcher.h"
 #include "app/views/design/surfaces/HairlineDivider.h"
+#include "app/views/design/surfaces/ModalKeyboard.h"
 #include "app/views/design/surfaces/PaneStates.h"
 #include "app/views/design/surfaces/SheetLayer.h"
 #include "app/views/design/tokens/SystemColors.h"
@@ -89,6 +90,7 @@ RootView::RootView(AppModel& model, ModelChangeBridge& bridge, Flows flows, QWid
     column->addWidget(new StatusBar(model_, bridge_));
 
     dropHighlight_ = new DropHighlight(this);
+    overlays_.setContentFocus([this] { focusContent(); });
     connect(&bridge_, &ModelChangeBridge::changed, this, &RootView::refresh);
     refresh();
 }
@@ -164,7 +166,10 @@ bool RootView::handleDrop(const QList<QUrl>& urls) {
 
 void RootView::refresh() {
     const auto rescan = currentRescan();
-    rescan_->setEnabled(RootText::rescanEnabled(rescan, model_.isWorking()));
+    const bool rescanEnabled = RootText::rescanEnabled(rescan, model_.isWorking());
+    // Disabled with the keyboard on it, Rescan would hand it on to Settings beside it.
+    if (!rescanEnabled && rescan_->hasFocus()) focusContent();
+    rescan_->setEnabled(rescanEnabled);
     rescanCatcher_->setCatcherEnabled(rescan_->isEnabled());
     rescan_->setToolTip(qs(RootText::rescanHelp(rescan)));
     refreshDetail();
@@ -180,6 +185,8 @@ void RootView::refreshDetail() {
     if (section == Section::applications && selected) key.second = selected->url;
     if (shownDetail_ == key) return;
     shownDetail_ = key;
+    const QWidget* focused = window()->focusWidget();
+    const bool detailHadFocus = detail_ != nullptr && (focused == detail_ || detail_->isAncestorOf(focused));
     if (detail_ != nullptr) {
         detail_->hide();
         detail_->deleteLater();
@@ -202,6 +209,14 @@ void RootView::refreshDetail() {
         detail_ = buildEmptyState();
     }
     detailColumn_->addWidget(detail_);
+    if (detailHadFocus) focusContent();
+}
+
+void RootView::focusContent() {
+    if (overlays_.topLayer() != nullptr) return;
+    // Its first control, once shown (a widget added to a shown layout shows only later).
+    detail_->show();
+    ModalKeyboard::focusInto(*detail_);
 }
 
 FindingsView::ModelFlows RootView::findingsFlows() const {
@@ -330,6 +345,8 @@ void RootView::resizeEvent(QResizeEvent* event) {
 void RootView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     disableWindowTabbing(window());
+    // The keyboard starts in the content, not on the toolbar's first button.
+    if (window()->focusWidget() == nullptr) focusContent();
     presentOnboardingOnce();
 }
 

@@ -94,6 +94,8 @@ private:
     QWidget* buildPlaceholder(AppModel::Section section) const;
     void refresh();
     void refreshDetail();
+    // Puts the keyboard on the detail pane's first control (the pane itself when it has none).
+    void focusContent();
     void refreshLayers();
     void refreshNotice();
     void refreshHelperSetupTick();

@@ -132,6 +132,8 @@ void SidebarRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect name = nameRect(rowRect, index);
     const QString text = index.data(Qt::DisplayRole).toString();
     painter->save();
+    // Marks stacked above or below a line reach past it; they stay in their row.
+    painter->setClipRect(option.rect, Qt::IntersectClip);
     painter->setRenderHint(QPainter::Antialiasing);
     switch (kindOf(index)) {
         case RowKind::header:

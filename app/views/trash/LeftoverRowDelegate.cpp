@@ -3,6 +3,7 @@
 #include "app/views/design/tokens/CVColors.h"
 #include "app/views/design/surfaces/CapsulePainting.h"
 #include "app/views/design/text/PlainText.h"
+#include "app/views/design/text/SentenceText.h"
 #include "app/views/design/text/SymbolLabel.h"
 #include "app/views/design/tokens/SystemColors.h"
 #include "app/views/design/text/TextStyles.h"
@@ -104,9 +105,10 @@ RowTexts rowTexts(const QRect& rect, const LeftoversListModel& model, int row) {
     texts.date = placed(QRect(dateX, top, dateWidth, lineHeight), date, detailFont(), Qt::ElideRight, dateWidth + 1);
     const int originX = dateX + dateWidth + detailSpacing;
     if (item.originalLocation && originX < right) {
+        const QString origin = qs(item.originalLocation->str());
         texts.origin = placed(QRect(originX, top, right - originX, lineHeight),
-                              QStringLiteral("· from ") + qs(item.originalLocation->str()), detailFont(), Qt::ElideMiddle,
-                              right - originX);
+                              laidOutSentence(QStringLiteral("· from ") + origin, {origin}), detailFont(),
+                              Qt::ElideMiddle, right - originX);
     }
     return texts;
 }
@@ -144,6 +146,8 @@ void LeftoverRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QColor secondary = SystemColors::secondaryLabel().resolved(appearance);
 
     painter->save();
+    // Marks stacked above or below a line reach past it; they stay in their row.
+    painter->setClipRect(option.rect, Qt::IntersectClip);
     const QRect body(rect.left(), rect.top(), rect.width(), rect.height() - 1);
     if (selected) painter->fillRect(body, withOpacity(CV::accent(), 0.1));
     painter->fillRect(QRect(rect.left() + dividerIndent, rect.bottom(), rect.width() - dividerIndent, 1),

@@ -44,6 +44,7 @@ const Page pages[] = {
     {"long-name-bulk-review", corvanta::buildLongNameBulkReviewGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"long-name-history", corvanta::buildLongNameHistoryGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"long-name-dialogs", corvanta::buildLongNameDialogsGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"right-to-left-dialogs", corvanta::buildRightToLeftDialogsGallery, [](QWidget&) { QApplication::processEvents(); }},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/ConfirmationDialog.h"
 #include "app/dialogs/HelperSetupDialog.h"
+#include "app/dialogs/ModelDialogFlows.h"
 #include "app/dialogs/RemovalResultCard.h"
 #include "app/dialogs/ResultCards.h"
 #include "app/views/design/tokens/CVColors.h"
@@ -164,6 +165,36 @@ std::unique_ptr<QWidget> buildLongNameDialogsGallery() {
     page->add(new RemovalResultCard(RemovalCardText::content(outcome, true), {}));
     page->add(new OfferCard(OfferCardText::sentinel({.appName = name}), {}));
     page->add(new OfferCard(OfferCardText::homebrewOffer({"extraordinarily-long-application", name}, false), {}));
+    return page;
+}
+
+std::unique_ptr<QWidget> buildRightToLeftDialogsGallery() {
+    auto page = std::make_unique<GalleryGrid>();
+    for (const std::string name : {"\u05DE\u05D7\u05E9\u05D1\u05D5\u05DF 2", "\u0622\u0644\u0629 \u062D\u0627\u0633\u0628\u0629 3"}) {
+        MainWindowBench& bench = page->newBench();
+        AnalysisSnapshot snapshot = testing::detailFixtureSnapshot(false);
+        snapshot.identity.name = name;
+        AppModelTestAccess::set(bench.model->snapshot, snapshot);
+        settle(bench);
+        bench.model->requestResetToDefaults();
+        settle(bench);
+        page->add(new ConfirmationDialog(ConfirmationKind::reset, *bench.model, *bench.bridge, modelDialogFlows(*bench.model)));
+
+        const std::string path = "/Users/me/Library/Preferences/" + name + ".plist";
+        auto outcome = removalOutcome(2, 0);
+        outcome.operations.push_back(TrashOperation{
+            .id = "F-rtl",
+            .originalURL = FileURL::file(path),
+            .succeeded = false,
+            .errorDescription = "The file \u201C" + name + ".plist\u201D couldn't be moved to the Trash because " + path +
+                                " is locked.",
+            .failureReason = std::nullopt});
+        page->add(new RemovalResultCard(RemovalCardText::content(outcome, false), {}));
+        PutBackResult putBack;
+        putBack.outcomes = {{name, RestoreOutcome::restored("/Users/me/" + name + "/" + name, RestoreStrategy::rename, name)}};
+        page->add(new SummaryResultCard(SummaryCardText::putBack(putBack), {}));
+        page->add(new OfferCard(OfferCardText::sentinel({.appName = name}), {}));
+    }
     return page;
 }
 

@@ -16,5 +16,7 @@ std::unique_ptr<QWidget> buildCardsGallery();
 // The Trash confirmation for the long-named application with all its findings selected, a removal result
 // with a failed item under that name, and the offer cards naming it.
 std::unique_ptr<QWidget> buildLongNameDialogsGallery();
+// The Reset confirmation, a removal result, a put-back result and an offer for a Hebrew and an Arabic name.
+std::unique_ptr<QWidget> buildRightToLeftDialogsGallery();
 
 }  // namespace corvanta

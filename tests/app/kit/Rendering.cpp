@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEnterEvent>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 
 namespace corvanta {
 namespace {
@@ -45,6 +47,25 @@ void hover(QWidget& widget) {
     const QPointF centre = QRectF(widget.rect()).center();
     QEnterEvent enter(centre, widget.mapTo(widget.window(), centre), widget.mapToGlobal(centre));
     QApplication::sendEvent(&widget, &enter);
+}
+
+bool rowDrawsOutsideItself(const QAbstractItemView& view, const QModelIndex& index) {
+    QStyleOptionViewItem option;
+    option.initFrom(view.viewport());
+    const int height = view.visualRect(index).height();
+    option.rect = QRect(0, height, view.viewport()->width(), height);
+    QImage picture(option.rect.width(), 3 * height, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    view.itemDelegateForIndex(index)->paint(&painter, option, index);
+    painter.end();
+    for (int y = 0; y < picture.height(); ++y) {
+        if (option.rect.contains(0, y)) continue;
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) != 0) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace corvanta

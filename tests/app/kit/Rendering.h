@@ -2,6 +2,7 @@
 
 #include "platform/appearance/qt/Appearance.h"
 
+#include <QAbstractItemView>
 #include <QImage>
 #include <QWidget>
 
@@ -22,5 +23,9 @@ bool writePng(const QImage& image, const std::string& path);
 
 // Puts the pointer over a widget as far as the widget can tell (an enter event).
 void hover(QWidget& widget);
+
+// Paints the row `index` with the view's delegate into its own band of a clear picture three bands high
+// and tells whether anything was drawn above or below that band.
+bool rowDrawsOutsideItself(const QAbstractItemView& view, const QModelIndex& index);
 
 }  // namespace corvanta

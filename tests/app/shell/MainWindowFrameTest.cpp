@@ -169,6 +169,19 @@ TEST_F(MainWindowFrameTest, AFrameSavedOffEveryScreenOpensOnScreen) {
     EXPECT_EQ(window_.geometry().size(), QSize(500, 420));
 }
 
+TEST_F(MainWindowFrameTest, AFrameSavedPartlyOffOpensWithItsTitleBarOnScreen) {
+    const QRect visible = visibleArea();
+    defaults_.set(MainWindowFrame::defaultsKey,
+                  PlistValue(MainWindowFit::descriptor(QRect(visible.right() - 300, visible.y() - 20, 500, 420), QRect())));
+    showAndAdopt();
+    QCoreApplication::processEvents();
+    const QRect frame = window_.frameGeometry();
+    EXPECT_GE(frame.top(), visible.top());
+    EXPECT_GE(frame.left(), visible.left());
+    EXPECT_LE(frame.right(), visible.right());
+    EXPECT_EQ(window_.geometry().size(), QSize(500, 420));
+}
+
 TEST_F(MainWindowFrameTest, AFrameSavedFarOffOnALargerScreenOpensWhollyVisible) {
     const QRect visible = visibleArea();
     defaults_.set(MainWindowFrame::defaultsKey,

@@ -25,8 +25,35 @@ CappedHeightBox::CappedHeightBox(QWidget* block, int width, QString scrollName, 
     // However the keyboard gets there (Tab cycles in a modal layer without the scroll view's help), what
     // has it is scrolled into view, with a line of what surrounds it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (scroll_ != nullptr && now != nullptr && block_->isAncestorOf(now)) scroll_->ensureWidgetVisible(now, 0, 24);
+        if (scroll_ != nullptr && now != nullptr && block_->isAncestorOf(now)) scrollIntoView(*now);
     });
+}
+
+void CappedHeightBox::scrollIntoView(QWidget& control) {
+    QScrollBar& bar = *scroll_->verticalScrollBar();
+    // The first control brings the block's top with it, its section's heading included.
+    if (&control == firstTabStop()) {
+        bar.setValue(bar.minimum());
+        return;
+    }
+    // A control already in sight may still have the line above it (its row's title) out of sight.
+    const int margin = 24;
+    const int top = control.mapTo(block_, QPoint(0, 0)).y() - margin;
+    const int bottom = top + control.height() + 2 * margin;
+    if (top < bar.value()) {
+        bar.setValue(top);
+    } else if (bottom > bar.value() + scroll_->viewport()->height()) {
+        bar.setValue(bottom - scroll_->viewport()->height());
+    }
+}
+
+QWidget* CappedHeightBox::firstTabStop() const {
+    for (QWidget* widget = block_->nextInFocusChain(); widget != block_; widget = widget->nextInFocusChain()) {
+        if (block_->isAncestorOf(widget) && widget->isVisible() && widget->isEnabled() &&
+            (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            return widget;
+    }
+    return nullptr;
 }
 
 bool CappedHeightBox::eventFilter(QObject* watched, QEvent* event) {

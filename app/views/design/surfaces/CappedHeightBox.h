@@ -10,7 +10,8 @@ namespace corvanta {
 // a taller block is put in a vertical scroll view (scroll bar always shown) exactly as high as the
 // limit. The box takes the height it shows and refits itself whenever the block's layout changes;
 // `heightChanged` tells the owner. A control of the block that takes the keyboard is scrolled into
-// view. The block needs a layout.
+// view with a line of what surrounds it; the first such control scrolls back to the top. The block
+// needs a layout.
 class CappedHeightBox : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +31,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void scrollIntoView(QWidget& control);
+    QWidget* firstTabStop() const;
+
     QWidget* block_;
     int width_;
     QString scrollName_;

@@ -26,6 +26,9 @@ OverlayHost::OverlayHost(QWidget* host, std::size_t layerCount)
 void OverlayHost::setLayer(Layer layer, QWidget* widget, KeyHandler onKey) {
     Slot& slot = slots_[std::size_t(layer)];
     if (slot.widget == widget) return;
+    QWidget* focused = host_->window()->focusWidget();
+    if (widget != nullptr && topLayer() == nullptr) focusedBeforeLayers_ = focused;
+    const bool closingHeldFocus = slot.widget && (focused == slot.widget || slot.widget->isAncestorOf(focused));
     if (slot.widget) {
         slot.widget->hide();
         slot.widget->deleteLater();
@@ -39,7 +42,17 @@ void OverlayHost::setLayer(Layer layer, QWidget* widget, KeyHandler onKey) {
         widget->show();
         restack();
     }
+    if (topLayer() == nullptr && closingHeldFocus) returnFocus();
     focusTopLayer();
+}
+
+void OverlayHost::returnFocus() {
+    QWidget* before = focusedBeforeLayers_;
+    if (before != nullptr && before->isVisible() && before->isEnabled()) {
+        before->setFocus(Qt::OtherFocusReason);
+    } else if (focusContent_) {
+        focusContent_();
+    }
 }
 
 void OverlayHost::focusTopLayer() const {

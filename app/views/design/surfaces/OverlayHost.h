@@ -35,6 +35,10 @@ public:
     QWidget* topLayer() const;
     // Puts the open layers back above everything else on the host, in their order.
     void restack();
+    // When the last open layer closes while holding the keyboard, the keyboard goes back to the control
+    // that had it before the layers opened, or, when that is gone, hidden or disabled, to `focusContent`
+    // (the host's content) rather than to whatever control follows in the window.
+    void setContentFocus(std::function<void()> focusContent) { focusContent_ = std::move(focusContent); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,12 +50,15 @@ private:
     };
     const Slot* topSlot() const;
     void focusTopLayer() const;
+    void returnFocus();
     QRect areaOf(Layer layer) const;
     bool routesKeysOf(QObject* receiver) const;
 
     QWidget* host_;
     std::vector<Slot> slots_;
     std::vector<int> topInsets_;
+    QPointer<QWidget> focusedBeforeLayers_;
+    std::function<void()> focusContent_;
 };
 
 }  // namespace corvanta

@@ -23,9 +23,15 @@ void TintedLabel::applyTint() {
     if (!tint_) return;
     QPalette colours = palette();
     const QColor colour = tint_->resolved(appearanceFor(colours));
-    // Setting the palette raises another change; it stops here once the colour is in place.
-    if (colours.color(QPalette::WindowText) == colour) return;
+    // A disabled label (the text of a disabled control) reads as disabled, as the control beside it does.
+    const QColor disabled = withOpacity(colour, disabledOpacity);
+    // Setting the palette raises another change; it stops here once the colours are in place.
+    if (colours.color(QPalette::Active, QPalette::WindowText) == colour &&
+        colours.color(QPalette::Disabled, QPalette::WindowText) == disabled)
+        return;
     colours.setColor(QPalette::WindowText, colour);
+    // A wrapping label draws its disabled text in the Text role.
+    for (const auto role : {QPalette::WindowText, QPalette::Text}) colours.setColor(QPalette::Disabled, role, disabled);
     setPalette(colours);
 }
 

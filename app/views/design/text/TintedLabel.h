@@ -9,10 +9,13 @@
 namespace corvanta {
 
 // A label whose text colour is an appearance colour, resolved against the label's palette when set
-// and again whenever the palette changes.
+// and again whenever the palette changes; faded while the label is disabled.
 class TintedLabel : public QLabel {
     Q_OBJECT
 public:
+    // Disabled, the tint is drawn at this opacity.
+    static constexpr qreal disabledOpacity = 0.45;
+
     explicit TintedLabel(const QString& text = {}, QWidget* parent = nullptr);
 
     void setTint(const AppearanceColor& tint);

@@ -17,6 +17,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace corvanta {
@@ -442,6 +445,37 @@ TEST_F(SettingsPopoverTest, SectionsScrollOnlyWhenTallerThanTheirLimit) {
     }
 }
 
+// How far the darkest or brightest pixel of a picture lies from its corner (the background), in grey levels.
+int contrastOf(const QImage& picture) {
+    const int background = qGray(picture.pixel(0, 0));
+    int most = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) most = std::max(most, std::abs(qGray(picture.pixel(x, y)) - background));
+    }
+    return most;
+}
+
+TEST_F(SettingsPopoverTest, ADisabledCheckBoxAndItsTextLookDisabledInBothAppearances) {
+    const auto popover = open();
+    const auto* row = popover->findChild<QWidget*>("settings.watchWhileClosed");
+    auto* text = row->findChild<QLabel*>();
+    auto* box = row->findChild<QCheckBox*>();
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+        popover->setPalette(designPalette(appearance));
+        const auto pictures = [&](bool enabled) {
+            AppModelTestAccess::set(model->sentinelEnabled, enabled);
+            settle();
+            EXPECT_EQ(row->isEnabled(), enabled);
+            return std::pair{text->grab().toImage(), box->grab().toImage()};
+        };
+        const auto [enabledText, enabledBox] = pictures(true);
+        const auto [disabledText, disabledBox] = pictures(false);
+        EXPECT_LT(contrastOf(disabledText) * 3, contrastOf(enabledText) * 2);
+        EXPECT_LT(contrastOf(disabledBox) * 3, contrastOf(enabledBox) * 2);
+    }
+}
+
 // As in the window: the popover is a modal layer, whose Tab cycles without the scroll view's help.
 TEST_F(SettingsPopoverTest, EveryTabStopShowsFocusAndIsScrolledIntoView) {
     QWidget window;
@@ -470,6 +504,15 @@ TEST_F(SettingsPopoverTest, EveryTabStopShowsFocusAndIsScrolledIntoView) {
             EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << focused->objectName().toStdString();
         }
     }
+    // Tab wrapping round to the first stop, itself just in sight, brings back the row it belongs to.
+    stops.back()->setFocus(Qt::TabFocusReason);
+    const QWidget* firstRow = popover->findChild<QWidget*>("settings.finderRightClick");
+    auto& bar = *scroll->verticalScrollBar();
+    bar.setValue(stops.front()->mapTo(scroll->widget(), QPoint(0, 0)).y() - 1);
+    ASSERT_GT(bar.value(), 0);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), stops.front());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(QRect(firstRow->mapTo(scroll->viewport(), QPoint(0, 0)), firstRow->size())));
     QStringList names;
     for (const QWidget* stop : stops) names << stop->objectName();
     EXPECT_EQ(names.join(' ').toStdString(),

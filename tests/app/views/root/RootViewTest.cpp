@@ -380,6 +380,51 @@ TEST_F(RootViewTest, AResultCardLeavesRescanAndSettingsReachable) {
     EXPECT_TRUE(mw.model->showingSettings());
 }
 
+// The keyboard starts in the content and, whatever takes it from under it (a pane replaced, Rescan
+// disabled, a layer closed), comes back there rather than to the toolbar's next button.
+TEST_F(RootViewTest, TheKeyboardComesBackToTheContent) {
+    const auto canvas = twelveApplications()[2];
+    mw.bench.analyzer->snapshots[canvas.url.path] = testing::detailFixtureSnapshot(canvas);
+    auto view = show();
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    const auto expectInContent = [&view](const char* after) {
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused != nullptr && (focused == view->detail() || view->detail()->isAncestorOf(focused)))
+            << after << ": " << (focused != nullptr ? focused->objectName().toStdString() : "nothing");
+    };
+    expectInContent("the window opening");
+
+    // Tabbed to Rescan, which an analysis disables while it runs.
+    view->findChild<CVButton*>("toolbar.rescan")->setFocus(Qt::TabFocusReason);
+    mw.model->selectApplication(canvas.url);
+    mw.model->analyzeSelected();
+    QApplication::processEvents();
+    expectInContent("Rescan disabled by an analysis");
+    settle();
+    expectInContent("an analysis");
+
+    mw.model->selectAllRemovable();
+    settle();
+    mw.model->requestTrashConfirmation();
+    settle();
+    QWidget* dialog = view->overlays().layer(Layer::trashConfirmation);
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, {},
+                      dialog->mapTo(view->window(), QPoint(8, dialog->height() - 8)));
+    settle();
+    ASSERT_FALSE(mw.model->pendingTrashConfirmation());
+    expectInContent("a click on the dimmed background");
+
+    AppModelTestAccess::set(mw.model->removalOutcome, removalOutcome(1, 0));
+    settle();
+    ASSERT_TRUE(view->overlays().isOpen(Layer::notice));
+    QTest::keyClick(view->window()->windowHandle(), Qt::Key_Escape);
+    settle();
+    ASSERT_FALSE(view->overlays().isOpen(Layer::notice));
+    expectInContent("a result card");
+}
+
 TEST_F(RootViewTest, AfterEscapeClosesACardInTheTrashManagerTheNextClickSelectsARow) {
     mw.model->selectSection(Section::leftovers);
     auto view = show();

@@ -12,6 +12,7 @@
 #include "kit/analysis/AppDiscoveryService.h"
 #include "testing/TemporaryFolder.h"
 #include "tests/app/kit/MainWindowGallery.h"
+#include "tests/app/kit/Rendering.h"
 #include "tools/demo-home/DemoHome.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
 
@@ -196,6 +197,17 @@ TEST_F(SidebarWindowTest, ALongNameElidesInTheSidebarAndTheHeaderAndNothingScrol
     }
     EXPECT_EQ(view->findChild<ElidingLabel*>("appDetail.name")->text(), QString::fromStdString(longName));
     EXPECT_LE(view->sidebar().width() + view->findChild<QWidget*>("root.detail")->width(), view->width());
+}
+
+// Marks stacked above a name reach far past its line; they stay in its row.
+TEST_F(SidebarWindowTest, ANameOfStackedMarksIsDrawnOnlyInItsRow) {
+    std::string stacked = "Z";
+    for (int mark = 0; mark < 12; ++mark) stacked += "\u0302";
+    const auto app = bundle(stacked, std::nullopt);
+    auto view = show({bundle("Brief", std::nullopt), app});
+    SidebarView& sidebar = view->sidebar();
+    const QModelIndex index = sidebar.rows().index(sidebar.rows().rowOf(SidebarItem::app(app.url)));
+    EXPECT_FALSE(rowDrawsOutsideItself(sidebar.list(), index));
 }
 
 TEST_F(SidebarWindowTest, OnlyTheRowsOnScreenReadTheirIcons) {

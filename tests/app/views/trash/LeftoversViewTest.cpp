@@ -6,6 +6,7 @@
 #include "app/views/trash/LeftoversListView.h"
 #include "tests/app/kit/TrashGallery.h"
 #include "kit/trash/DateFormat.h"
+#include "tests/app/kit/Rendering.h"
 #include "tests/app/kit/UiDump.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
 
@@ -190,6 +191,15 @@ TEST_F(LeftoversViewTest, ANameOrOriginCutShortShowsItsWholeTextAsPlainTextHelp)
     rows[0].originalLocation = SharedText(longOrigin);
     rows[0].sizeBytes.reset();
     rows[1].originalLocation.reset();
+    // Names that run right to left, cut short as well.
+    std::string hebrewName;
+    std::string arabicName;
+    for (int word = 0; word < 12; ++word) {
+        hebrewName += "\u05D3\u05D5\u05D7 \u05E9\u05E0\u05EA\u05D9 ";
+        arabicName += "\u062A\u0642\u0631\u064A\u0631 \u0633\u0646\u0648\u064A ";
+    }
+    rows[2].name = hebrewName + "2023.pdf";
+    rows[3].name = arabicName + "2023.pdf";
     auto view = show();
     scanned(rows);
     auto& list = view->list();
@@ -220,9 +230,26 @@ TEST_F(LeftoversViewTest, ANameOrOriginCutShortShowsItsWholeTextAsPlainTextHelp)
         return QPoint(nearRowEnd - pill.left(), pill.height() / 2);
     };
     EXPECT_EQ(helpAt(cut, onName), longName);
+    EXPECT_EQ(helpAt(rowNamed(rows[2].name), onName), rows[2].name);
+    EXPECT_EQ(helpAt(rowNamed(rows[3].name), onName), rows[3].name);
     EXPECT_EQ(helpAt(cut, onOrigin(cut)), longOrigin);
     // A name that fits keeps the row's help.
     EXPECT_EQ(helpAt(whole, onName), "Moved to the Trash on " + DateFormat::absolute(*rows[1].dateTrashed, Calendar::current()));
+}
+
+// Marks stacked above and below a name reach far past its line; they stay in its row.
+TEST_F(LeftoversViewTest, ANameOfStackedMarksIsDrawnOnlyInItsRow) {
+    std::string stacked = "Z";
+    for (int mark = 0; mark < 20; ++mark) stacked += "\u0302";
+    for (int mark = 0; mark < 20; ++mark) stacked += "\u0316";
+    rows[0].name = stacked;
+    auto view = show();
+    scanned(rows);
+    const auto& arranged = view->arranged();
+    const auto at = std::find_if(arranged.begin(), arranged.end(), [&](const LeftoverRow& row) { return row.name == stacked; });
+    ASSERT_NE(at, arranged.end());
+    auto& list = view->list();
+    EXPECT_FALSE(rowDrawsOutsideItself(list, list.model()->index(int(at - arranged.begin()), 0)));
 }
 
 TEST_F(LeftoversViewTest, ClicksSelectAndTheListReportsTheSelection) {

@@ -203,7 +203,7 @@ struct LargeStart {
 };
 std::map<std::string, LargeStart> largeStarts;
 
-void runLargeKilledRemoval(benchmark::State& state, std::size_t items, std::size_t nameLength) {
+void runLargeKilledRemoval(benchmark::State& state, const char* name, std::size_t items, std::size_t nameLength) {
     for (auto _ : state) {
         ModelTestBench bench;
         bench.defaults->setBool(AppModel::onboardedKey, true);
@@ -228,21 +228,23 @@ void runLargeKilledRemoval(benchmark::State& state, std::size_t items, std::size
         start.seconds = double(timer.nsecsElapsed()) / 1e9;
         start.peakMegabytes = double(ownPeakKilobytes()) / 1024;
         if (!recorded) {
-            std::fprintf(stderr, "%s: the removal was not recorded whole\n", state.name().c_str());
+            std::fprintf(stderr, "%s: the removal was not recorded whole\n", name);
             std::abort();
         }
         start.historyMegabytes = double(std::filesystem::file_size(bench.supportFolder() + "/history.json")) / (1 << 20);
         state.SetIterationTime(start.seconds);
         state.counters["peak_MB"] = start.peakMegabytes;
-        largeStarts[state.name()] = start;
+        largeStarts[name] = start;
         view.close();
         model.reset();
     }
 }
 
-void BM_StartAfterKilledRemovalOf150000Items(benchmark::State& state) { runLargeKilledRemoval(state, 150'000, 0); }
+void BM_StartAfterKilledRemovalOf150000Items(benchmark::State& state) {
+    runLargeKilledRemoval(state, "BM_StartAfterKilledRemovalOf150000Items", 150'000, 0);
+}
 void BM_StartAfterKilledRemovalOf90000LongNamedItems(benchmark::State& state) {
-    runLargeKilledRemoval(state, 90'000, 200);
+    runLargeKilledRemoval(state, "BM_StartAfterKilledRemovalOf90000LongNamedItems", 90'000, 200);
 }
 
 BENCHMARK(BM_StartAfterKilledRemovalOf150000Items)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

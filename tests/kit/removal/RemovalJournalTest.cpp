@@ -182,16 +182,16 @@ TEST_F(RemovalJournalTest, ALineTheReaderCannotUseCostsThatLineOnly) {
     ASSERT_TRUE(journal);
     journal->recordIntent(dottedAsGiven);
     const std::string path = journal->path();
-    journal.reset();
     // Lines an older writer, a torn write or a stranger left among ours.
     std::ofstream(path, std::ios::app) << "not json\n"
                                        << R"({"intent":"file://relative","device":1,"inode":1})" "\n"
                                        << R"({"what":1})" "\n"
                                        << R"({"intent":"file:///x","device":"1","inode":1})" "\n"
                                        << R"({"runner":1,"pid":0,"startTime":1})" "\n"
-                                       << std::string(100'000, '{') << "\n"
-                                       << intentOf(plain.path)
-                                       << intentOf(oldSpelling.path, home.path() + "/./Library/Preferences/old spelling.plist")
+                                       << std::string(100'000, '{') << "\n";
+    journal->recordIntent(plain);
+    journal.reset();
+    std::ofstream(path, std::ios::app) << intentOf(oldSpelling.path, home.path() + "/./Library/Preferences/old spelling.plist")
                                        << R"({"done":"file://relative","trashed":"file:///etc"})" "\n";
     for (const FileURL& url : {dotted, plain, oldSpelling}) toTrash(url, url.lastPathComponent());
 
@@ -501,6 +501,7 @@ TEST_F(RemovalJournalTest, AJournalOverTheReadersLimitsIsRecordedWholeUnderOneRe
         SCOPED_TRACE(c.label);
         fs::remove_all(state());
         fs::remove_all(trash());
+        fs::remove(home.path() + "/history.json");
         fs::create_directories(trash());
         std::vector<FileURL> items;
         for (int index = 0; index < 10; ++index) items.push_back(item("item " + std::to_string(index) + ".plist"));

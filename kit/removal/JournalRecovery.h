@@ -25,7 +25,8 @@ namespace corvanta {
 // a later recovery gives the same record id again holding only what it judged since: what the user
 // deleted from the history meanwhile is not brought back.
 // Bounded: a number of files per call (the smallest first), bytes per journal and in all; what is
-// over a cap waits for the next call, which the caller makes at once when `moreToRead`. A journal whose header is not one of ours,
+// over a cap waits for the next call, which the caller makes at once when `moreToRead`, so a
+// journal of any size is read whole within one start. A journal whose header is not one of ours,
 // or that is not the user's own file, is set aside once ("<name>.unreadable-<date>") and never read
 // again; an item line that cannot be used is skipped. Runs off the main thread.
 struct JournalRecovery {

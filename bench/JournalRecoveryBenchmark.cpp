@@ -4,6 +4,11 @@
 // same start over a clean home (no journal at all) is the baseline. Prints the start with
 // junk against its goal (at most 0.3 s over the clean start's median) and when the window was first
 // drawn in each, to show the recovery does not hold it back.
+//
+// Then the start after a removal killed once every item of it was in the Trash: 150,000 items, and
+// 90,000 items with 200-character names. Timed from the model's start until the history holds every
+// moved item once under the removal's one record and no journal is left; prints that time and the
+// process's peak memory meanwhile.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -11,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +24,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <unordered_set>
 #include <vector>
 
 #include "app/bridge/ModelChangeBridge.h"
@@ -26,6 +33,7 @@
 #include "app/views/root/RootView.h"
 #include "bench/Clocks.h"
 #include "bench/EventWait.h"
+#include "bench/PeakMemory.h"
 #include "bench/RatioReporter.h"
 #include "bench/WholeApplication.h"
 #include "kit/removal/RemovalJournal.h"
@@ -122,6 +130,129 @@ void BM_StartWith300JunkJournals(benchmark::State& state) { run(state, true, wit
 BENCHMARK(BM_CleanStart)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartWith300JunkJournals)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// A removal of `items` cache files whose names are `nameLength` characters long, killed once all of
+// them were in the Trash: the journal holds every intent and every done line. Its record id.
+std::string makeLargeKilledRemoval(const ModelTestBench& bench, std::size_t items, std::size_t nameLength) {
+    const std::string folder = bench.home.path() + "/Library/Caches/com.example.large";
+    std::filesystem::create_directories(folder);
+    AnalysisSnapshot snapshot;
+    snapshot.id = makeUuidString();
+    snapshot.appURL = FileURL::directory(bench.home.path() + "/Applications/Large.app");
+    snapshot.identity.name = "Large";
+    std::vector<FileURL> urls;
+    for (std::size_t index = 0; index < items; ++index) {
+        std::string name = "item-" + std::to_string(index) + "-";
+        name.resize(std::max(nameLength, name.size()), 'x');
+        const std::string path = folder + "/" + name;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) std::abort();
+        ::close(fd);
+        FileFinding finding;
+        finding.id = makeUuidString();
+        finding.url = FileURL::file(path);
+        finding.kind = FindingKind::cache;
+        finding.confidence = FindingConfidence::safeToRemove;
+        finding.diskIdentity = DiskIdentity::current(finding.url);
+        snapshot.findings.push_back(finding);
+        urls.push_back(finding.url);
+    }
+    const std::string recordID = makeUuidString();
+    auto journal = RemovalJournal::start(bench.supportFolder(), recordID, snapshot, Date{});
+    if (!journal) std::abort();
+    // In batches, each synced once, as the helper's are: a sync per item would take the disk minutes.
+    for (std::size_t first = 0; first < urls.size(); first += 1000) {
+        const auto last = urls.begin() + static_cast<std::ptrdiff_t>(std::min(urls.size(), first + 1000));
+        journal->recordBatch(std::vector<FileURL>(urls.begin() + static_cast<std::ptrdiff_t>(first), last));
+    }
+    for (const auto& url : urls) {
+        const std::string trashed = bench.trashFolder() + "/" + url.lastPathComponent();
+        std::filesystem::rename(url.path, trashed);
+        journal->recordMove(TrashOperation{.id = makeUuidString(),
+                                           .originalURL = url,
+                                           .trashedURL = FileURL::file(trashed),
+                                           .succeeded = true,
+                                           .errorDescription = std::nullopt,
+                                           .failureReason = std::nullopt});
+    }
+    return recordID;
+}
+
+bool journalsLeft(const ModelTestBench& bench) {
+    for (const auto& entry : std::filesystem::directory_iterator(bench.supportFolder()))
+        if (entry.path().filename().string().starts_with(RemovalJournal::namePrefix)) return true;
+    return false;
+}
+
+// The whole removal under its one record, each item once.
+bool wholeRemovalRecorded(const AppModel& model, const std::string& recordID, std::size_t items) {
+    const auto& records = model.historyRecords();
+    if (records.size() != 1 || records[0].id != recordID || records[0].operations.size() != items ||
+        records[0].preRemovalSnapshot.findings.size() != items)
+        return false;
+    std::unordered_set<std::string> origins;
+    for (const auto& operation : records[0].operations)
+        if (operation.succeeded) origins.insert(operation.originalURL.path);
+    return origins.size() == items;
+}
+
+struct LargeStart {
+    double seconds = 0;
+    double peakMegabytes = 0;
+    double journalMegabytes = 0;
+    double historyMegabytes = 0;
+};
+std::map<std::string, LargeStart> largeStarts;
+
+void runLargeKilledRemoval(benchmark::State& state, const char* name, std::size_t items, std::size_t nameLength) {
+    for (auto _ : state) {
+        ModelTestBench bench;
+        bench.defaults->setBool(AppModel::onboardedKey, true);
+        const std::string recordID = makeLargeKilledRemoval(bench, items, nameLength);
+        LargeStart start;
+        for (const auto& entry : std::filesystem::directory_iterator(bench.supportFolder()))
+            if (entry.is_regular_file()) start.journalMegabytes += double(entry.file_size()) / (1 << 20);
+        // The peak from here on: the fixture's own memory goes back first.
+        ::malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        auto environment = bench.environment();
+        environment.executor = std::make_shared<QtExecutor>();
+        QElapsedTimer timer;
+        timer.start();
+        auto model = std::make_unique<AppModel>(bench.dependencies(), environment);
+        ModelChangeBridge bridge(*model);
+        RootView view(*model, bridge);
+        view.resize(1180, 760);
+        view.show();
+        const bool recorded = waitUntil(
+            [&] { return !journalsLeft(bench) && wholeRemovalRecorded(*model, recordID, items); }, std::chrono::minutes(10));
+        start.seconds = double(timer.nsecsElapsed()) / 1e9;
+        start.peakMegabytes = double(ownPeakKilobytes()) / 1024;
+        if (!recorded) {
+            std::fprintf(stderr, "%s: the removal was not recorded whole\n", name);
+            std::abort();
+        }
+        start.historyMegabytes = double(std::filesystem::file_size(bench.supportFolder() + "/history.json")) / (1 << 20);
+        state.SetIterationTime(start.seconds);
+        state.counters["peak_MB"] = start.peakMegabytes;
+        largeStarts[name] = start;
+        view.close();
+        model.reset();
+    }
+}
+
+void BM_StartAfterKilledRemovalOf150000Items(benchmark::State& state) {
+    runLargeKilledRemoval(state, "BM_StartAfterKilledRemovalOf150000Items", 150'000, 0);
+}
+void BM_StartAfterKilledRemovalOf90000LongNamedItems(benchmark::State& state) {
+    runLargeKilledRemoval(state, "BM_StartAfterKilledRemovalOf90000LongNamedItems", 90'000, 200);
+}
+
+BENCHMARK(BM_StartAfterKilledRemovalOf150000Items)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartAfterKilledRemovalOf90000LongNamedItems)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace corvanta
 
@@ -143,6 +274,11 @@ int main(int argc, char** argv) {
     reporter.printRatio("BM_StartWith300JunkJournals", "BM_CleanStart");
     std::printf("window first drawn: clean start %.0f ms, with junk journals %.0f ms (medians)\n",
                 median(clean.drawnSeconds) * 1000, median(withJunk.drawnSeconds) * 1000);
+    for (const auto& [name, start] : largeStarts) {
+        std::printf("%s: recorded whole, no journal left, in %.2f s (recovery and merge); peak memory %.0f MB; "
+                    "journal %.1f MB, history %.1f MB\n",
+                    name.c_str(), start.seconds, start.peakMegabytes, start.journalMegabytes, start.historyMegabytes);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -103,7 +103,16 @@ void AppModel::recoverRemovalJournals() {
     environment_.executor->runDetached(
         TaskPriority::utility, [folder, sources = std::move(sources)] { return JournalRecovery::recover(folder, sources); },
         whileAlive([this](JournalRecovery::Outcome outcome) {
-            for (auto& each : outcome.recovered) recordRecovered(std::move(each));
+            // The record may be in the history already, from before the process died or from an
+            // earlier recovery of the same journal: it grows by what was judged since.
+            auto recorded = std::make_shared<std::atomic<bool>>(true);
+            for (auto& each : outcome.recovered) mergeIntoHistory(std::move(each), recorded);
+            // What was left unread is read once these are recorded, as long as each pass gets on.
+            if (outcome.moreToRead) {
+                history_->submit([](HistoryStore&) { return true; }, {}, whileAlive([this, recorded](bool) {
+                                     if (*recorded) recoverRemovalJournals();
+                                 }));
+            }
             if (!outcome.awaitsRunningBatch || journalRecheckScheduled_) return;
             journalRecheckScheduled_ = true;
             environment_.executor->postAfter(journalRecheckInterval, whileAlive([this] {
@@ -111,18 +120,6 @@ void AppModel::recoverRemovalJournals() {
                 recoverRemovalJournals();
             }));
         }));
-}
-
-// The record may be in the history already, from before the process died or from an earlier
-// recovery of the same journal: it grows by what was judged since.
-void AppModel::recordRecovered(JournalRecovery::Recovered recovered) {
-    mergeIntoHistory(std::move(recovered.record),
-                     whileAlive([this, journal = std::move(recovered.journal)](bool saved) {
-                         // A journal with pending items stays for a later recovery; so does one
-                         // whose growth of a record already in the file could not be saved.
-                         if (journal && (saved || historyRecordUnsaved(journal->recordID())))
-                             keepJournalUntilSaved(journal);
-                     }));
 }
 
 void AppModel::keepJournalUntilSaved(std::shared_ptr<RemovalJournal> journal) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -592,15 +593,16 @@ private:
     void finishInstallingHelper(HelperReadiness found);
     // The history's changes run on its worker; `saved` answers whether the file holds the record.
     void appendToHistory(UninstallRecord record, std::function<void(bool saved)> then);
-    // Appends the record, or grows the one with its id by what it does not name yet.
-    void mergeIntoHistory(UninstallRecord record, std::function<void(bool saved)> then);
+    // Appends the recovered record, or grows the one with its id by what it does not name yet; once
+    // the file holds it, its journal keeps only what is left to judge. `recorded` is cleared when
+    // either could not be done at the first attempt.
+    void mergeIntoHistory(JournalRecovery::Recovered recovered, std::shared_ptr<std::atomic<bool>> recorded);
     void storeFollowUp(const std::string& recordID, AnalysisSnapshot followUp);
     void removeFromHistory(std::set<std::string> ids);
     bool historyRecordUnsaved(const std::string& id) const { return historyState_.unsavedIDs.contains(id); }
     void applyHistoryState(HistoryWorker::State state, int failuresInARow);
     void showSavedRecordOnResultCard();
     void recoverRemovalJournals();
-    void recordRecovered(JournalRecovery::Recovered recovered);
     // A removal's journal goes once the history file holds its record; until then this model keeps
     // it locked.
     void keepJournalUntilSaved(std::shared_ptr<RemovalJournal> journal);

@@ -37,10 +37,16 @@ void AppModel::appendToHistory(UninstallRecord record, std::function<void(bool s
                      [this, id, then = std::move(then)](bool) { then(!historyRecordUnsaved(id)); });
 }
 
-void AppModel::mergeIntoHistory(UninstallRecord record, std::function<void(bool saved)> then) {
-    // Merging again adds nothing twice: a retry merges the same record.
-    history_->submit([record = std::move(record)](HistoryStore& store) { return store.merge(record); }, {},
-                     std::move(then));
+void AppModel::mergeIntoHistory(JournalRecovery::Recovered recovered, std::shared_ptr<std::atomic<bool>> recorded) {
+    // Merging again adds nothing twice: a retry merges the same record. The journal stays locked
+    // until the file holds the record, and then drops what it delivered in the same job, so that
+    // no deletion of the record comes between.
+    auto held = std::make_shared<JournalRecovery::Recovered>(std::move(recovered));
+    history_->submit([held, recorded](HistoryStore& store) {
+        const bool saved = store.merge(held->record);
+        if (!saved || !held->recorded()) *recorded = false;
+        return saved;
+    });
 }
 
 void AppModel::storeFollowUp(const std::string& recordID, AnalysisSnapshot followUp) {

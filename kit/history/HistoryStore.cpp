@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <unordered_set>
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileIO.h"
@@ -137,18 +138,20 @@ bool HistoryStore::append(UninstallRecord record) {
 
 namespace {
 
-// Adds to `record` what `addition` names that it does not.
+// Adds to `record` what `addition` names that it does not; by origin, in one pass over each.
 void grow(UninstallRecord& record, const UninstallRecord& addition) {
+    std::unordered_set<std::string> origins;
+    origins.reserve(record.operations.size() + addition.operations.size());
+    for (const auto& held : record.operations) origins.insert(held.originalURL.path);
     for (const auto& operation : addition.operations) {
-        const bool named = std::any_of(record.operations.begin(), record.operations.end(), [&](const TrashOperation& held) {
-            return held.originalURL == operation.originalURL;
-        });
-        if (!named) record.operations.push_back(operation);
+        if (origins.insert(operation.originalURL.path).second) record.operations.push_back(operation);
     }
     auto& findings = record.preRemovalSnapshot.findings;
+    std::unordered_set<std::string> urls;
+    urls.reserve(findings.size() + addition.preRemovalSnapshot.findings.size());
+    for (const auto& held : findings) urls.insert(held.url.path);
     for (const auto& finding : addition.preRemovalSnapshot.findings) {
-        if (std::none_of(findings.begin(), findings.end(), [&](const FileFinding& held) { return held.url == finding.url; }))
-            findings.push_back(finding);
+        if (urls.insert(finding.url.path).second) findings.push_back(finding);
     }
 }
 

@@ -37,6 +37,7 @@ public:
     // The next complete line; none at the end or at a tail cut short. A line longer than
     // `maxBytes` is passed over and given as an empty one.
     std::optional<std::string> next(std::size_t maxBytes) {
+        lineStart_ = offset();
         bool overlong = false;
         while (true) {
             if (const auto end = buffer_.find('\n', position_); end != std::string::npos) {
@@ -50,12 +51,16 @@ public:
             }
             if (ended_) return std::nullopt;
             buffer_.erase(0, position_);
+            bufferStart_ += position_;
             position_ = 0;
             readChunk();
         }
     }
 
     bool outOfBudget() const { return outOfBudget_; }
+    // Where in the file the next line starts, and where the last one given started.
+    std::uint64_t offset() const { return bufferStart_ + position_; }
+    std::uint64_t lineStart() const { return lineStart_; }
     // The journal's cap was reached with more of it left unread.
     bool atCap() {
         if (read_ < cap_ || zeroEnded_) return false;
@@ -106,9 +111,17 @@ private:
     std::string buffer_;
     std::size_t position_ = 0;
     std::size_t read_ = 0;
+    std::uint64_t bufferStart_ = 0;  // where in the file `buffer_` starts
+    std::uint64_t lineStart_ = 0;
     bool ended_ = false;
     bool zeroEnded_ = false;
     bool outOfBudget_ = false;
+};
+
+// Where a line stands in the journal, without its newline.
+struct LineAt {
+    std::uint64_t start = 0;
+    std::size_t length = 0;
 };
 
 struct Intent {
@@ -116,16 +129,27 @@ struct Intent {
     dev_t device = 0;
     ino_t inode = 0;
     std::size_t batch = 0;  // 0: moved by the removal's own process
+    std::optional<FileFinding> finding;
+    LineAt line;
+};
+
+struct TrashedName {
+    std::string name;
+    LineAt line;
 };
 
 struct ParsedJournal {
+    std::string headerLine;
     std::string recordID;
     Date startedAt;
-    AnalysisSnapshot preRemovalSnapshot;
+    AnalysisSnapshot preRemovalSnapshot;                    // without its findings
+    std::map<std::string, FileFinding> headerFindings;     // by standardized path, as earlier journals held them
     std::vector<Intent> intents;                            // one per origin, the last line's
-    std::map<std::string, std::string> trashedNames;        // origin path → name in the Trash
+    std::map<std::string, TrashedName> trashedNames;        // origin path → name in the Trash
     std::map<std::size_t, std::vector<ProcessStamp>> runners;  // batch → the processes that run it
-    bool overCap = false;  // more than the limits let be read: the rest waits
+    std::string runnerLines;
+    // More than the limits let be read: where the rest starts, for a later reading.
+    std::optional<std::uint64_t> unreadFrom;
 };
 
 enum class ReadOutcome { parsed, empty, notOurs, outOfBudget };
@@ -159,11 +183,18 @@ std::optional<ParsedJournal> parsedHeader(const std::string& line) {
     }
     if (!isUuidString(journal.recordID)) return std::nullopt;
     journal.recordID = canonicalUuidString(journal.recordID);
+    for (auto& finding : journal.preRemovalSnapshot.findings) {
+        std::string path = paths::standardized(finding.url.path);
+        journal.headerFindings.emplace(std::move(path), std::move(finding));
+    }
+    journal.preRemovalSnapshot.findings.clear();
+    journal.headerLine = line;
     return journal;
 }
 
 // One item line into the journal; a line that cannot be used is left out, and costs nothing else.
-void addItemLine(const std::string& line, ParsedJournal& journal, std::map<std::string, std::size_t>& intentAt) {
+void addItemLine(const std::string& line, LineAt at, ParsedJournal& journal,
+                 std::map<std::string, std::size_t>& intentAt) {
     const auto json = parseJson(line, itemLineBytes);
     if (!json || !json.value().is_object()) return;
     const Json& item = json.value();
@@ -173,12 +204,19 @@ void addItemLine(const std::string& line, ParsedJournal& journal, std::map<std::
         const auto inode = unsignedMember(item, "inode");
         const auto batch = item.contains("batch") ? unsignedMember(item, "batch") : std::optional<std::uint64_t>(0);
         if (!origin || !device || !inode || !batch) return;
-        Intent intent{*origin, static_cast<dev_t>(*device), static_cast<ino_t>(*inode), *batch};
-        const auto [at, added] = intentAt.try_emplace(origin->path, journal.intents.size());
+        Intent intent{*origin, static_cast<dev_t>(*device), static_cast<ino_t>(*inode), *batch, std::nullopt, at};
+        if (const auto finding = item.find("finding"); finding != item.end()) {
+            try {
+                intent.finding = finding->get<FileFinding>();
+            } catch (const std::exception&) {
+                // The item is still judged; only its finding is not known.
+            }
+        }
+        const auto [held, added] = intentAt.try_emplace(origin->path, journal.intents.size());
         if (added)
             journal.intents.push_back(std::move(intent));
         else
-            journal.intents[at->second] = std::move(intent);
+            journal.intents[held->second] = std::move(intent);
         return;
     }
     if (item.contains("runner")) {
@@ -187,11 +225,12 @@ void addItemLine(const std::string& line, ParsedJournal& journal, std::map<std::
         const auto startTime = unsignedMember(item, "startTime");
         if (!batch || !pid || !startTime || *pid == 0 || *pid > std::numeric_limits<pid_t>::max()) return;
         journal.runners[*batch].push_back({static_cast<pid_t>(*pid), *startTime});
+        journal.runnerLines += line + "\n";
         return;
     }
     const auto origin = urlMember(item, "done");
     const auto trashed = urlMember(item, "trashed");
-    if (origin && trashed) journal.trashedNames[origin->path] = trashed->lastPathComponent();
+    if (origin && trashed) journal.trashedNames[origin->path] = {trashed->lastPathComponent(), at};
 }
 
 ReadOutcome readJournal(int fd, const JournalRecovery::Limits& limits, std::size_t& budget, ParsedJournal& parsed) {
@@ -208,14 +247,14 @@ ReadOutcome readJournal(int fd, const JournalRecovery::Limits& limits, std::size
         const auto line = reader.next(itemLineBytes);
         if (reader.outOfBudget()) return ReadOutcome::outOfBudget;
         if (!line) break;
-        addItemLine(*line, *journal, intentAt);
+        addItemLine(*line, {reader.lineStart(), line->size()}, *journal, intentAt);
         if (journal->intents.size() > limits.intentsPerJournal) {
             journal->intents.pop_back();
-            journal->overCap = true;
+            journal->unreadFrom = reader.lineStart();
             break;
         }
     }
-    if (reader.atCap()) journal->overCap = true;
+    if (!journal->unreadFrom && reader.atCap()) journal->unreadFrom = reader.offset();
     parsed = std::move(*journal);
     return ReadOutcome::parsed;
 }
@@ -348,13 +387,17 @@ private:
 
 struct Judged {
     std::vector<TrashOperation> moved;
-    bool pending = false;
+    std::vector<const Intent*> movedIntents;  // beside `moved`
+    std::vector<const Intent*> pending;
     bool awaitsRunningBatch = false;
+    std::size_t intentCount = 0;
+    // Some item was judged either way, so what the journal keeps is less than what was read.
+    bool settledAny() const { return pending.size() < intentCount; }
 };
 
 Judged judge(const ParsedJournal& journal, TrashSearch& trash, Volumes& volumes) {
     Judged judged;
-    judged.pending = journal.overCap;
+    judged.intentCount = journal.intents.size();
     std::set<std::size_t> runningBatches;
     for (const auto& [batch, runners] : journal.runners) {
         if (std::any_of(runners.begin(), runners.end(), [](const ProcessStamp& runner) { return runner.isRunning(); }))
@@ -363,8 +406,9 @@ Judged judge(const ParsedJournal& journal, TrashSearch& trash, Volumes& volumes)
     std::set<std::string> claimed;
     for (const auto& intent : journal.intents) {
         const auto hint = journal.trashedNames.find(intent.origin.path);
-        const auto found = vacated(intent) ? trash.find(intent, hint == journal.trashedNames.end() ? nullptr : &hint->second, claimed)
-                                           : std::nullopt;
+        const auto found = vacated(intent)
+                               ? trash.find(intent, hint == journal.trashedNames.end() ? nullptr : &hint->second.name, claimed)
+                               : std::nullopt;
         if (found) {
             judged.moved.push_back(TrashOperation{.id = makeUuidString(),
                                                   .originalURL = intent.origin,
@@ -372,23 +416,28 @@ Judged judge(const ParsedJournal& journal, TrashSearch& trash, Volumes& volumes)
                                                   .succeeded = true,
                                                   .errorDescription = std::nullopt,
                                                   .failureReason = std::nullopt});
+            judged.movedIntents.push_back(&intent);
         } else if (runningBatches.contains(intent.batch)) {
-            judged.pending = judged.awaitsRunningBatch = true;
+            judged.pending.push_back(&intent);
+            judged.awaitsRunningBatch = true;
         } else if (volumes.away(intent)) {
-            judged.pending = true;
+            judged.pending.push_back(&intent);
         }
     }
     return judged;
 }
 
 // The record of what the disk shows moved; its snapshot names only what the record names.
-UninstallRecord recordOf(const ParsedJournal& journal, std::vector<TrashOperation> operations) {
+UninstallRecord recordOf(const ParsedJournal& journal, Judged& judged) {
     AnalysisSnapshot snapshot = journal.preRemovalSnapshot;
-    std::erase_if(snapshot.findings, [&](const FileFinding& finding) {
-        return std::none_of(operations.begin(), operations.end(), [&](const TrashOperation& operation) {
-            return operation.originalURL == finding.url.standardized();
-        });
-    });
+    for (const Intent* intent : judged.movedIntents) {
+        if (intent->finding) {
+            snapshot.findings.push_back(*intent->finding);
+        } else if (const auto held = journal.headerFindings.find(intent->origin.path); held != journal.headerFindings.end()) {
+            snapshot.findings.push_back(held->second);
+        }
+    }
+    std::vector<TrashOperation> operations = std::move(judged.moved);
     return UninstallRecord{.id = journal.recordID,
                            .createdAt = journal.startedAt,
                            .identity = snapshot.identity,
@@ -397,6 +446,33 @@ UninstallRecord recordOf(const ParsedJournal& journal, std::vector<TrashOperatio
                            .postRemovalSnapshot = std::nullopt,
                            .backgroundServiceOperations = std::nullopt,
                            .followUpSnapshot = std::nullopt};
+}
+
+// The line at `at` with its newline; empty when it cannot be read again.
+std::string lineAt(int fd, LineAt at) {
+    std::string line(at.length, '\0');
+    std::size_t got = 0;
+    while (got < line.size()) {
+        const ssize_t n = ::pread(fd, line.data() + got, line.size() - got, static_cast<off_t>(at.start + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return {};
+        got += static_cast<std::size_t>(n);
+    }
+    return line + "\n";
+}
+
+// What the journal keeps once what moved is recorded: its header and the processes its batches
+// were handed to, the part not read yet, then the pending items with the names they have been
+// given in the Trash. None when nothing is left to judge.
+std::optional<JournalRecovery::Rest> restOf(int fd, const ParsedJournal& journal, const Judged& judged) {
+    if (judged.pending.empty() && !journal.unreadFrom) return std::nullopt;
+    JournalRecovery::Rest rest{journal.headerLine + "\n" + journal.runnerLines, journal.unreadFrom, {}};
+    for (const Intent* intent : judged.pending) {
+        rest.tail += lineAt(fd, intent->line);
+        if (const auto hint = journal.trashedNames.find(intent->origin.path); hint != journal.trashedNames.end())
+            rest.tail += lineAt(fd, hint->second.line);
+    }
+    return rest;
 }
 
 bool isJournalName(const std::string& name) {
@@ -427,42 +503,76 @@ bool JournalRecovery::anyLeft(const std::string& folder) {
     return names && std::any_of(names.value().begin(), names.value().end(), isJournalName);
 }
 
+bool JournalRecovery::Recovered::recorded() {
+    if (!journal) return true;
+    bool kept = true;
+    if (rest)
+        kept = journal->keepOnly(rest->head, rest->unreadFrom, rest->tail);
+    else
+        journal->finish();
+    journal.reset();
+    return kept;
+}
+
 JournalRecovery::Outcome JournalRecovery::recover(const std::string& folder, const Sources& sources,
                                                   const Limits& limits) {
     Outcome outcome;
     const auto names = listDirectory(folder, {.skipHiddenItems = true});
     if (!names) return outcome;
+    // The smallest first: a large journal never holds back the ones behind it.
+    std::vector<std::pair<off_t, std::string>> journals;
+    for (const std::string& name : names.value()) {
+        if (!isJournalName(name)) continue;
+        struct stat info {};
+        const std::string path = paths::appendingPathComponent(folder, name);
+        journals.emplace_back(::lstat(path.c_str(), &info) == 0 ? info.st_size : 0, path);
+    }
+    std::sort(journals.begin(), journals.end());
     TrashSearch trash(sources.trashFolders, limits.trashEntries);
     Volumes volumes(sources);
     std::size_t budget = limits.bytes;
     std::size_t examined = 0;
-    for (const std::string& name : names.value()) {
-        if (!isJournalName(name)) continue;
-        if (++examined > limits.journals) break;
-        const std::string path = paths::appendingPathComponent(folder, name);
+    bool leftUnread = false;
+    bool progressed = false;
+    for (const auto& [size, path] : journals) {
+        if (++examined > limits.journals) {
+            leftUnread = true;
+            break;
+        }
         UniqueFd fd;
         const Opening opening = openLocked(path, fd);
         if (opening == Opening::busy) continue;
         ParsedJournal parsed;
         const ReadOutcome read = opening == Opening::notOurs ? ReadOutcome::notOurs
                                                              : readJournal(fd.get(), limits, budget, parsed);
-        if (read == ReadOutcome::outOfBudget) break;
+        if (read == ReadOutcome::outOfBudget) {
+            leftUnread = true;
+            break;
+        }
         if (read == ReadOutcome::notOurs) {
             (void)setUnreadableFileAside(path);
             continue;
         }
-        auto journal = std::make_shared<RemovalJournal>(std::move(fd), path, parsed.recordID);
         Judged judged = read == ReadOutcome::parsed ? judge(parsed, trash, volumes) : Judged{};
         outcome.awaitsRunningBatch = outcome.awaitsRunningBatch || judged.awaitsRunningBatch;
-        // A pending journal stays, unlocked, for a later recovery.
-        if (judged.pending) journal.reset();
+        leftUnread = leftUnread || parsed.unreadFrom.has_value();
+        Recovered recovered{{}, nullptr, restOf(fd.get(), parsed, judged)};
+        recovered.journal = std::make_shared<RemovalJournal>(std::move(fd), path, parsed.recordID);
         if (judged.moved.empty()) {
-            // Nothing reached the Trash: there is nothing to put back.
-            if (journal) journal->finish();
+            // Nothing reached the Trash since the journal was last recorded: nothing to put back.
+            // It keeps at once what is left to judge, the part not read yet before what waits.
+            if (!recovered.rest || judged.settledAny() || (recovered.rest->unreadFrom && !judged.pending.empty())) {
+                const bool kept = recovered.recorded();
+                progressed = progressed || (kept && judged.settledAny());
+            }
             continue;
         }
-        outcome.recovered.push_back({recordOf(parsed, std::move(judged.moved)), std::move(journal)});
+        // What moved leaves the journal once recorded; the caller reads on only when it did.
+        progressed = true;
+        recovered.record = recordOf(parsed, judged);
+        outcome.recovered.push_back(std::move(recovered));
     }
+    outcome.moreToRead = leftUnread && progressed;
     std::stable_sort(outcome.recovered.begin(), outcome.recovered.end(), [](const Recovered& a, const Recovered& b) {
         return a.record.createdAt < b.record.createdAt;
     });

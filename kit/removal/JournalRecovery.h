@@ -20,10 +20,13 @@ namespace corvanta {
 // it is away or the process its batch was handed to still runs. Nothing else a journal says is
 // believed, so a forged journal can name only items that really are in the Trash, coming from
 // places that are empty.
-// Journals that a running removal holds locked are skipped; a journal with pending items stays, and
-// a later recovery judges them and gives the same record again, with what it judged meanwhile.
-// Bounded: a number of files per call, bytes per journal and in all; a journal over its cap stays
-// for a later start, its record holding what was read. A journal whose header is not one of ours,
+// Journals that a running removal holds locked are skipped. Once the history holds a record, its
+// journal keeps only what is still to be judged (its pending items and what was not read yet), so
+// a later recovery gives the same record id again holding only what it judged since: what the user
+// deleted from the history meanwhile is not brought back.
+// Bounded: a number of files per call (the smallest first), bytes per journal and in all; what is
+// over a cap waits for the next call, which the caller makes at once when `moreToRead`, so a
+// journal of any size is read whole within one start. A journal whose header is not one of ours,
 // or that is not the user's own file, is set aside once ("<name>.unreadable-<date>") and never read
 // again; an item line that cannot be used is skipped. Runs off the main thread.
 struct JournalRecovery {
@@ -45,18 +48,35 @@ struct JournalRecovery {
         std::function<std::optional<std::vector<MountEntry>>()> mountTable = [] { return readMountTable(); };
     };
 
-    // The record of what a journal shows moved so far: to be saved in the history (added, or
-    // grown by the items it does not name yet), then the journal finished when it is held here.
+    // What a journal keeps once its record is in the history: `head`, then its own bytes from
+    // `unreadFrom` on, then `tail`.
+    struct Rest {
+        std::string head;
+        std::optional<std::uint64_t> unreadFrom;
+        std::string tail;
+    };
+
+    // The record of what a journal shows moved since it was last recorded: to be saved in the
+    // history (added, or grown by the items it does not name yet), then `recorded`.
     struct Recovered {
         UninstallRecord record;
-        // Locked by this process; none when some item is pending and the journal stays.
+        // Locked by this process until `recorded`.
         std::shared_ptr<RemovalJournal> journal;
+        // None: nothing is left to judge.
+        std::optional<Rest> rest;
+
+        // Once the history file holds the record: the journal goes, or keeps only its rest and is
+        // let go. False when the rest could not be written: the journal is then judged whole again.
+        bool recorded();
     };
 
     struct Outcome {
         std::vector<Recovered> recovered;  // oldest first
         // Some journal waits on a batch whose process still runs: worth judging again once it ends.
         bool awaitsRunningBatch = false;
+        // Some journal or part of one was left for another call, and this call judged something, so
+        // that another call, once these are recorded, makes progress.
+        bool moreToRead = false;
     };
 
     // Whether `folder` holds any journal at all: one listing, cheap enough for the main thread.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
@@ -17,7 +18,7 @@ namespace {
 
 std::string encodedLine(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"; }
 
-bool writeAll(int fd, const std::string& lines, bool sync) {
+bool writeAll(int fd, std::string_view lines, bool sync) {
     std::size_t written = 0;
     while (written < lines.size()) {
         const ssize_t n = ::write(fd, lines.data() + written, lines.size() - written);
@@ -31,8 +32,11 @@ bool writeAll(int fd, const std::string& lines, bool sync) {
 // The origin as recovery reads it back: lexically standard, however the caller spelled it.
 std::string originString(const FileURL& url) { return url.standardized().absoluteString(); }
 
+// A finding with more text than this is left out of its intent, which then still fits the reader.
+constexpr std::size_t findingLineBytes = std::size_t{16} << 10;
+
 // `batch` 0: an item this process moves itself.
-std::optional<std::string> intentLine(const FileURL& url, std::size_t batch) {
+std::optional<std::string> intentLine(const FileURL& url, std::size_t batch, const FileFinding* finding) {
     struct stat info {};
     if (url.path.empty() || url.path.front() != '/' || ::lstat(url.path.c_str(), &info) != 0) return std::nullopt;
     Json line = Json::object();
@@ -40,6 +44,12 @@ std::optional<std::string> intentLine(const FileURL& url, std::size_t batch) {
     line["device"] = static_cast<std::uint64_t>(info.st_dev);
     line["inode"] = static_cast<std::uint64_t>(info.st_ino);
     if (batch != 0) line["batch"] = static_cast<std::uint64_t>(batch);
+    if (finding) {
+        Json withFinding = line;
+        withFinding["finding"] = *finding;
+        std::string encoded = encodedLine(withFinding);
+        if (encoded.size() <= findingLineBytes) return encoded;
+    }
     return encodedLine(line);
 }
 
@@ -60,7 +70,9 @@ std::shared_ptr<RemovalJournal> RemovalJournal::start(const std::string& folder,
     Json header = Json::object();
     header["recordID"] = recordID;
     header["startedAt"] = secondsSinceReferenceDate(startedAt);
-    header["preRemovalSnapshot"] = preRemoval;
+    AnalysisSnapshot withoutFindings = preRemoval;
+    withoutFindings.findings.clear();
+    header["preRemovalSnapshot"] = withoutFindings;
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !writeAll(fd.get(), encodedLine(header), true) ||
         ::renameat2(directory.get(), hiddenName.c_str(), directory.get(), name.c_str(), RENAME_NOREPLACE) != 0) {
         (void)::unlinkat(directory.get(), hiddenName.c_str(), 0);
@@ -68,7 +80,9 @@ std::shared_ptr<RemovalJournal> RemovalJournal::start(const std::string& folder,
     }
     // The folder's entry must outlive a power loss as the intents do.
     (void)::fsync(directory.get());
-    return std::make_shared<RemovalJournal>(std::move(fd), paths::appendingPathComponent(folder, name), recordID);
+    auto journal = std::make_shared<RemovalJournal>(std::move(fd), paths::appendingPathComponent(folder, name), recordID);
+    for (const auto& finding : preRemoval.findings) journal->findings_.emplace(paths::standardized(finding.url.path), finding);
+    return journal;
 }
 
 void RemovalJournal::recordIntent(const FileURL& url) { recordIntents({url}, 0); }
@@ -86,7 +100,8 @@ std::size_t RemovalJournal::recordBatch(const std::vector<FileURL>& urls) {
 void RemovalJournal::recordIntents(const std::vector<FileURL>& urls, std::size_t batch) {
     std::string lines;
     for (const auto& url : urls) {
-        if (auto line = intentLine(url, batch)) lines += *line;
+        const auto finding = findings_.find(paths::standardized(url.path));
+        if (auto line = intentLine(url, batch, finding == findings_.end() ? nullptr : &finding->second)) lines += *line;
     }
     // A journal that cannot be written does not hold the removal back: the history still gets
     // its record when the removal ends.
@@ -114,6 +129,44 @@ void RemovalJournal::finish() {
     if (!fd_) return;
     (void)::unlink(path_.c_str());
     fd_.reset();
+}
+
+bool RemovalJournal::keepOnly(const std::string& head, std::optional<std::uint64_t> unreadFrom,
+                              const std::string& tail) {
+    const std::lock_guard guard(mutex_);
+    if (!fd_) return false;
+    const std::string folder = paths::deletingLastPathComponent(path_);
+    const std::string name = paths::lastPathComponent(path_);
+    const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory) return false;
+    // Hidden until whole, and locked before it takes the journal's name, as a new journal is.
+    const std::string hiddenName = "." + name + ".rest";
+    UniqueFd fd(::openat(directory.get(), hiddenName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW,
+                         0600));
+    if (!fd) return false;
+    const auto copied = [&] {
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !writeAll(fd.get(), head, false)) return false;
+        if (unreadFrom) {
+            std::string chunk(std::size_t{1} << 20, '\0');
+            for (off_t at = static_cast<off_t>(*unreadFrom);;) {
+                const ssize_t n = ::pread(fd_.get(), chunk.data(), chunk.size(), at);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) return false;
+                if (n == 0) break;
+                if (!writeAll(fd.get(), std::string_view(chunk).substr(0, static_cast<std::size_t>(n)), false)) return false;
+                at += n;
+            }
+        }
+        return writeAll(fd.get(), tail, true) &&
+               ::renameat(directory.get(), hiddenName.c_str(), directory.get(), name.c_str()) == 0;
+    };
+    if (!copied()) {
+        (void)::unlinkat(directory.get(), hiddenName.c_str(), 0);
+        return false;
+    }
+    (void)::fsync(directory.get());
+    fd_ = std::move(fd);
+    return true;
 }
 
 bool RemovalJournal::writeLines(const std::string& lines, bool sync) {

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kit/records/AnalysisSnapshot.h"
@@ -17,8 +19,9 @@ namespace corvanta {
 
 // A removal's moves, in a file beside the history, so that a removal cut short by a killed process
 // still leaves a record of what went to the Trash. The first line names the record the removal
-// becomes and holds the pre-removal snapshot; then each item's intent (its standardized origin and
-// identity, synced to disk before the item moves) and, after a move, the name it got in the Trash.
+// becomes and holds the pre-removal snapshot without its findings; then each item's intent (its
+// standardized origin, identity and finding, synced to disk before the item moves) and, after a
+// move, the name it got in the Trash. The first line stays small however many items the removal has.
 // A batch handed to another process also names, before it is waited for, the process that runs
 // it. The journal is locked (flock) for as long as this object lives, so that no other process
 // takes a running removal's journal for a left-over one; it appears under its name only once
@@ -43,6 +46,10 @@ public:
     void recordMove(const TrashOperation& operation);
     // The record is in the history: the journal goes, then its lock.
     void finish();
+    // Part of it is in the history: the journal is replaced by `head`, its own bytes from `unreadFrom`
+    // on (none: nothing of them), then `tail`, and stays locked. False when that could not be
+    // written; the journal is then as it was.
+    bool keepOnly(const std::string& head, std::optional<std::uint64_t> unreadFrom, const std::string& tail);
 
     const std::string& recordID() const { return recordID_; }
     const std::string& path() const { return path_; }
@@ -63,6 +70,8 @@ private:
     std::string path_;
     std::string recordID_;
     std::size_t batches_ = 0;
+    // The pre-removal findings by standardized path, each written with its item's intent.
+    std::unordered_map<std::string, FileFinding> findings_;
 };
 
 }  // namespace corvanta

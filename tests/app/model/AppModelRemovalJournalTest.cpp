@@ -374,6 +374,53 @@ TEST_F(AppModelRemovalJournalTest, AfterAKillTheHistoryNamesExactlyWhatIsInTheTr
     }
 }
 
+// The drive-away journal: a killed removal whose protected item the helper moved to a drive that is
+// away at the next start. What was recorded and then deleted by the user stays deleted when the
+// drive comes back; the item judged moved only then is recorded, alone under the removal's record.
+TEST_F(AppModelRemovalJournalTest, ARecordTheUserDeletedWhileItsJournalWaitedStaysDeleted) {
+    fs::create_directories(bench.trashFolder());
+    const std::vector<FileFinding> findings = {userFile("a.plist"), userFile("b.plist"), driveFile("root.plist")};
+    fs::create_directories(driveTrash());
+    KillableChild child([&](const std::function<void()>& reached) {
+        bench.elevatedMover->answer = [&](const std::vector<FileURL>& urls) {
+            for (const auto& url : urls) fs::rename(url.path, driveTrash() + "/root (helper).plist");
+            reached();
+            return std::vector<TrashOperation>{};
+        };
+        AppModel removing(bench.dependencies(), environment());
+        bench.executor->runUntilIdle();
+        removing.executeRemoval(findings, snapshotOf(findings), "Moving selected items to Trash…");
+        bench.executor->runUntilIdle();
+        reached();
+    });
+    ASSERT_TRUE(child.waitUntilReached());
+    child.kill();
+    unplugDrive();
+
+    restart();
+    EXPECT_EQ(recordedOrigins(), (std::map<std::string, int>{{"a.plist", 1}, {"b.plist", 1}}));
+    ASSERT_EQ(model->historyRecords().size(), 1u);
+    const std::string recordID = model->historyRecords()[0].id;
+    ASSERT_EQ(journals().size(), 1u) << "the item on the drive is still to be judged";
+    model->deleteHistoryRecord(recordID);
+    bench.executor->runUntilIdle();
+    ASSERT_TRUE(model->historyRecords().empty());
+    restart();
+    EXPECT_TRUE(model->historyRecords().empty()) << "a start while the drive is away brings nothing back";
+
+    plugDriveBack();
+    bench.volumeEvents->fire();
+    bench.executor->runUntilIdle();
+    EXPECT_EQ(recordedOrigins(), (std::map<std::string, int>{{"root.plist", 1}}));
+    ASSERT_EQ(model->historyRecords().size(), 1u);
+    EXPECT_EQ(model->historyRecords()[0].id, recordID);
+    ASSERT_EQ(model->historyRecords()[0].preRemovalSnapshot.findings.size(), 1u);
+    EXPECT_EQ(model->historyRecords()[0].preRemovalSnapshot.findings[0].url, findings[2].url);
+    EXPECT_TRUE(journals().empty());
+    restart();
+    EXPECT_EQ(recordedOrigins(), (std::map<std::string, int>{{"root.plist", 1}}));
+}
+
 TEST_F(AppModelRemovalJournalTest, ARemovalWhoseSaveFailedIsRecordedOnceAfterALaterSaveAndARestart) {
     // The history's lock cannot be taken while a folder stands in the lock file's place.
     const std::string lockPath = bench.supportFolder() + "/.history.lock";

@@ -14,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "kit/history/HistoryStore.h"
 #include "kit/removal/JournalRecovery.h"
 #include "kit/removal/RemovalJournal.h"
 #include "platform/foundation/FileIO.h"
@@ -181,16 +182,16 @@ TEST_F(RemovalJournalTest, ALineTheReaderCannotUseCostsThatLineOnly) {
     ASSERT_TRUE(journal);
     journal->recordIntent(dottedAsGiven);
     const std::string path = journal->path();
-    journal.reset();
     // Lines an older writer, a torn write or a stranger left among ours.
     std::ofstream(path, std::ios::app) << "not json\n"
                                        << R"({"intent":"file://relative","device":1,"inode":1})" "\n"
                                        << R"({"what":1})" "\n"
                                        << R"({"intent":"file:///x","device":"1","inode":1})" "\n"
                                        << R"({"runner":1,"pid":0,"startTime":1})" "\n"
-                                       << std::string(100'000, '{') << "\n"
-                                       << intentOf(plain.path)
-                                       << intentOf(oldSpelling.path, home.path() + "/./Library/Preferences/old spelling.plist")
+                                       << std::string(100'000, '{') << "\n";
+    journal->recordIntent(plain);
+    journal.reset();
+    std::ofstream(path, std::ios::app) << intentOf(oldSpelling.path, home.path() + "/./Library/Preferences/old spelling.plist")
                                        << R"({"done":"file://relative","trashed":"file:///etc"})" "\n";
     for (const FileURL& url : {dotted, plain, oldSpelling}) toTrash(url, url.lastPathComponent());
 
@@ -311,8 +312,9 @@ TEST_F(RemovalJournalTest, AnItemNobodyCanJudgeYetKeepsTheJournalAndALaterRecove
         EXPECT_EQ(first.recovered[0].record.id, recordID);
         ASSERT_EQ(first.recovered[0].record.operations.size(), 1u);
         EXPECT_EQ(first.recovered[0].record.operations[0].originalURL, ordinary);
-        EXPECT_FALSE(first.recovered[0].journal) << "the journal stays";
+        EXPECT_TRUE(first.recovered[0].rest) << "the journal stays";
         EXPECT_EQ(first.awaitsRunningBatch, c.wait == Wait::batchRunning);
+        ASSERT_TRUE(first.recovered[0].recorded());
         EXPECT_TRUE(fs::exists(path));
 
         // Back, or answered: the batch moved the item and its process ended.
@@ -323,13 +325,16 @@ TEST_F(RemovalJournalTest, AnItemNobodyCanJudgeYetKeepsTheJournalAndALaterRecove
         toTrash(waiting, "waiting.plist");
         prompt.end();
         auto second = JournalRecovery::recover(state(), sources);
+        // The same record, holding what was judged since it was recorded.
         ASSERT_EQ(second.recovered.size(), 1u);
         EXPECT_EQ(second.recovered[0].record.id, recordID);
-        EXPECT_EQ(second.recovered[0].record.operations.size(), 2u);
-        EXPECT_EQ(second.recovered[0].record.preRemovalSnapshot.findings.size(), 2u);
+        ASSERT_EQ(second.recovered[0].record.operations.size(), 1u);
+        EXPECT_EQ(second.recovered[0].record.operations[0].originalURL, waiting);
+        ASSERT_EQ(second.recovered[0].record.preRemovalSnapshot.findings.size(), 1u);
+        EXPECT_EQ(second.recovered[0].record.preRemovalSnapshot.findings[0].url, waiting);
         EXPECT_FALSE(second.awaitsRunningBatch);
-        ASSERT_TRUE(second.recovered[0].journal);
-        second.recovered[0].journal->finish();
+        EXPECT_FALSE(second.recovered[0].rest);
+        ASSERT_TRUE(second.recovered[0].recorded());
         EXPECT_FALSE(fs::exists(path));
     }
 }
@@ -478,5 +483,83 @@ TEST_F(RemovalJournalTest, RecoveryReadsWithinItsBounds) {
     EXPECT_EQ(recover().size(), 10u);
 }
 
+
+// A journal larger than one reading takes (small limits stand in for the real ones) is read on, pass
+// after pass as the application does, each once the last one's record is in the history.
+TEST_F(RemovalJournalTest, AJournalOverTheReadersLimitsIsRecordedWholeUnderOneRecord) {
+    enum class Written { byTheWriter, byAnEarlierVersion };
+    const struct {
+        const char* label;
+        Written written;
+        std::size_t intentsPerReading;  // 0: a reading ends at a number of bytes
+    } cases[] = {
+        {"more items than one reading takes", Written::byTheWriter, 3},
+        {"more bytes than one reading takes", Written::byTheWriter, 0},
+        {"an earlier version's journal, the findings in its first line", Written::byAnEarlierVersion, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(state());
+        fs::remove_all(trash());
+        fs::remove(home.path() + "/history.json");
+        fs::create_directories(trash());
+        std::vector<FileURL> items;
+        for (int index = 0; index < 10; ++index) items.push_back(item("item " + std::to_string(index) + ".plist"));
+        const std::string recordID = makeUuidString();
+        if (c.written == Written::byTheWriter) {
+            auto journal = RemovalJournal::start(state(), recordID, preRemoval(items), Date{});
+            ASSERT_TRUE(journal);
+            for (const auto& url : items) {
+                journal->recordIntent(url);
+                journal->recordMove(moved(url, toTrash(url, url.lastPathComponent())));
+            }
+        } else {
+            Json first = Json::object();
+            first["recordID"] = recordID;
+            first["startedAt"] = 0.0;
+            first["preRemovalSnapshot"] = preRemoval(items);
+            std::string lines = first.dump() + "\n";
+            for (const auto& url : items) {
+                lines += intentOf(url.path);
+                toTrash(url, url.lastPathComponent());
+            }
+            journalFile("earlier", lines);
+        }
+        JournalRecovery::Limits limits;
+        if (c.intentsPerReading != 0) {
+            limits.intentsPerJournal = c.intentsPerReading;
+        } else {
+            std::ifstream journal(state() + "/" + stateEntries()[0]);
+            std::string header;
+            std::getline(journal, header);
+            limits.bytesPerJournal = header.size() + 1000;
+        }
+        HistoryStore history(FileURL::file(home.path() + "/history.json"));
+
+        int readings = 0;
+        for (bool more = true; more && readings < 20; ++readings) {
+            auto outcome = JournalRecovery::recover(state(), sources(), limits);
+            for (auto& recovered : outcome.recovered) {
+                ASSERT_TRUE(history.merge(recovered.record));
+                ASSERT_TRUE(recovered.recorded());
+            }
+            more = outcome.moreToRead;
+        }
+
+        EXPECT_GT(readings, 2);
+        ASSERT_EQ(history.records().size(), 1u);
+        const UninstallRecord& record = history.records()[0];
+        EXPECT_EQ(record.id, recordID);
+        std::multiset<std::string> origins;
+        for (const auto& operation : record.operations) origins.insert(operation.originalURL.path);
+        std::multiset<std::string> findings;
+        for (const auto& finding : record.preRemovalSnapshot.findings) findings.insert(finding.url.path);
+        std::multiset<std::string> expected;
+        for (const auto& url : items) expected.insert(url.path);
+        EXPECT_EQ(origins, expected);
+        EXPECT_EQ(findings, expected);
+        EXPECT_EQ(stateEntries(), std::vector<std::string>{}) << "no journal is left";
+    }
+}
 }  // namespace
 }  // namespace corvanta

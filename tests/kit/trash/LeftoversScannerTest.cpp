@@ -178,7 +178,7 @@ TEST(LeftoversScanThreads, FollowTheProcessorsTheCallerMayRunOnUpToFour) {
             measuring = LeftoversScanner::measuringThreads();
         }).join();
         ASSERT_TRUE(masked);
-        EXPECT_EQ(measuring, threads) << "on " << held << " processors";
+        EXPECT_EQ(measuring, threads) << "held to " << held;
     }
 }
 

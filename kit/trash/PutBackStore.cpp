@@ -23,17 +23,17 @@ std::string trimmingTrailingSlashes(std::string text) {
 void PutBackCollector::add(DSRecord&& record) {
     if (!record.stringValue || !wants(record.structId)) return;
     if (record.structId == "ptbL")
-        rawParents_.emplace_back(std::move(record.filename), rawParentText(std::move(*record.stringValue)));
+        rawParents_.emplace_back(std::move(record.filename), rawParentText(*record.stringValue));
     else
         originalNames_[std::move(record.filename)] = std::move(*record.stringValue);
 }
 
-SharedText PutBackCollector::rawParentText(std::string text) {
+SharedText PutBackCollector::rawParentText(const std::string& text) {
     // Items trashed together follow one another and share their folder: the last text is tried first.
     if (!rawParents_.empty() && rawParents_.back().second.str() == text) return rawParents_.back().second;
     if (const auto held = rawTexts_.find(text); held != rawTexts_.end()) return held->second;
     const SharedText shared(text);
-    rawTexts_.emplace(std::move(text), shared);
+    rawTexts_.emplace(text, shared);
     return shared;
 }
 

@@ -99,20 +99,22 @@ PutBackMap PutBackStore::resolve(const std::vector<DSRecord>& records, const std
 }
 
 std::string PutBackStore::normalizeParent(const std::string& rawParent, const std::string& volumeRoot) {
-    std::string root = trimmingTrailingSlashes(volumeRoot);
-    if (root.empty()) root = "/";
+    std::string_view root = volumeRoot;
+    while (root.size() > 1 && root.back() == '/') root.remove_suffix(1);
+    const bool atRoot = root.empty() || root == "/";
     std::string_view relative = rawParent;
     while (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
     // The firmlinked data volume of the boot disk reads as the root itself.
-    if (root == "/") {
+    if (atRoot) {
         if (relative.starts_with(dataVolumePrefix))
             relative.remove_prefix(dataVolumePrefix.size());
         else if (relative == dataVolume)
             relative = {};
     }
     while (!relative.empty() && relative.back() == '/') relative.remove_suffix(1);
-    if (root == "/") return "/" + std::string(relative);
-    return relative.empty() ? root : root + "/" + std::string(relative);
+    std::string folder(atRoot ? std::string_view() : root);
+    if (atRoot || !relative.empty()) folder.append("/").append(relative);
+    return folder;
 }
 
 std::optional<PutBackInfo> PutBackStore::infoFrom(const std::string& originalPath, const std::string& trashName) {

@@ -7,12 +7,14 @@
 // in processor and wall-clock time. The repeated scans reuse memory the first one faulted in, so it
 // also times the first scan of a fresh process against the bare walk (relative to descriptors) of
 // the same Trash in another fresh process, back to back in each round, as the first click on the
-// Trash meets it; the time goal is judged on the wall-clock time of these first scans. Prints the
-// peak memory of one scan in a child process, and a digest of the rows so that runs of two builds
-// can be compared.
+// Trash meets it; the time goal is judged on the wall-clock time of these first scans. The same
+// pairs run again with both processes held to one processor and to two (the first of those this
+// program may use), as on a small machine or in a container. Prints the peak memory of one scan in
+// a child process, and a digest of the rows so that runs of two builds can be compared.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +22,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -49,8 +52,37 @@ constexpr std::array<TrashShape, 7> trashShapes{{
     {"100kFiles", 100'000, 0, 0, 0},
 }};
 
-constexpr double timeGoal = 1.3;
 constexpr double memoryGoalMegabytes = 100;
+
+// The processors the first scan and its walk are held to (0: all this program may use), with the
+// goal for each.
+struct Holding {
+    unsigned processors;
+    double timeGoal;
+};
+constexpr std::array<Holding, 3> holdings{{{0, 1.3}, {1, 1.5}, {2, 1.2}}};
+
+// "FirstScan", or "FirstScanOn2" for a scan held to two processors.
+std::string firstContactName(bool scan, unsigned processors) {
+    return std::string(scan ? "FirstScan" : "FirstWalk") + (processors > 0 ? "On" + std::to_string(processors) : "");
+}
+
+// Holds this process (and the threads it starts) to the first `processors` it may run on; false when
+// it may not run on that many.
+bool holdTo(unsigned processors) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < static_cast<int>(processors))
+        return false;
+    cpu_set_t held;
+    CPU_ZERO(&held);
+    for (int processor = 0, kept = 0; processor < CPU_SETSIZE && kept < static_cast<int>(processors); ++processor)
+        if (CPU_ISSET(processor, &allowed)) {
+            CPU_SET(processor, &held);
+            ++kept;
+        }
+    return ::sched_setaffinity(0, sizeof held, &held) == 0;
+}
 
 // The Trash manager's scan of the home's Trash.
 LeftoversScanState scanTrashOf(const std::string& home) {
@@ -81,11 +113,12 @@ const GeneratedTrash& generatedTrash(std::size_t shape) {
 
 // The first scan of a fresh process, as the application's first click on the Trash meets it (the
 // repeated scans above reuse memory the first one faulted in), and the bare walk of the same Trash in
-// a fresh process: the wall-clock and processor time and page faults of each, one pair per round.
+// a fresh process: the wall-clock and processor time and page faults of each, one pair per round;
+// by the holding and the shape's label.
 struct FirstContact {
     std::vector<double> scanWall, scanProcessor, scanFaults, walkWall, walkProcessor, walkFaults;
 };
-std::map<std::string, FirstContact> firstContacts;
+std::map<std::pair<const Holding*, std::string>, FirstContact> firstContacts;
 
 constexpr const char* firstScanFlag = "--first-scan";
 constexpr const char* firstWalkFlag = "--first-walk";
@@ -98,8 +131,9 @@ double minorFaults() {
 }
 
 // The child's side: prints the wall-clock and processor time of one scan (or walk) of the home's
-// Trash, then what it found and the page faults it took.
-int timeFirstContact(bool scan, const std::string& home) {
+// Trash held to `processors` (0: not held), then what it found and the page faults it took.
+int timeFirstContact(bool scan, const std::string& home, unsigned processors) {
+    if (processors > 0 && !holdTo(processors)) return 1;
     const double faults = minorFaults();
     const double processor = millisecondsOf(CLOCK_PROCESS_CPUTIME_ID);
     const double wall = millisecondsOf(CLOCK_MONOTONIC);
@@ -110,8 +144,9 @@ int timeFirstContact(bool scan, const std::string& home) {
 }
 
 // Times one scan (or walk) in a fresh process into `times`; false when it failed.
-bool firstContactInFreshProcess(bool scan, const std::string& home, FirstContact& times) {
-    const auto output = outputOfSelf({"TrashScanBenchmark", scan ? firstScanFlag : firstWalkFlag, home});
+bool firstContactInFreshProcess(bool scan, const std::string& home, unsigned processors, FirstContact& times) {
+    const auto output = outputOfSelf(
+        {"TrashScanBenchmark", scan ? firstScanFlag : firstWalkFlag, home, std::to_string(processors)});
     std::istringstream fields(output.value_or(""));
     double wallMilliseconds = 0;
     double processorMilliseconds = 0;
@@ -136,14 +171,16 @@ void registerBenchmarks() {
             for (auto _ : state) benchmark::DoNotOptimize(descriptorWalk(trash.trash()));
         })->Unit(benchmark::kMillisecond)->MinTime(1.0);
         // Each a fresh process; the times are the child's own, kept for the summary.
-        for (const bool scan : {true, false})
-            benchmark::RegisterBenchmark(((scan ? "FirstScan" : "FirstWalk") + label).c_str(), [shape, scan](benchmark::State& state) {
-                const auto& trash = generatedTrash(shape);
-                FirstContact& times = firstContacts[trashShapes[shape].label];
-                for (auto _ : state)
-                    if (!firstContactInFreshProcess(scan, trash.home(), times))
-                        state.SkipWithError("the fresh process failed");
-            })->Unit(benchmark::kMillisecond)->Iterations(1);
+        for (const Holding& holding : holdings)
+            for (const bool scan : {true, false})
+                benchmark::RegisterBenchmark((firstContactName(scan, holding.processors) + label).c_str(),
+                                             [shape, scan, held = &holding](benchmark::State& state) {
+                    const auto& trash = generatedTrash(shape);
+                    FirstContact& times = firstContacts[{held, trashShapes[shape].label}];
+                    for (auto _ : state)
+                        if (!firstContactInFreshProcess(scan, trash.home(), held->processors, times))
+                            state.SkipWithError("the fresh process failed (or may not run on that many processors)");
+                })->Unit(benchmark::kMillisecond)->Iterations(1);
         benchmark::RegisterBenchmark(("LeftoversScan" + label).c_str(), [shape](benchmark::State& state) {
             const auto& trash = generatedTrash(shape);
             std::size_t rows = 0;
@@ -171,14 +208,17 @@ std::vector<RatioReporter::Pair> comparedPairs() {
         const std::string label = std::string("/") + trashShapes[shape].label;
         for (const char* baseline : {"PlainLstatWalk", "PlainDescriptorWalk"})
             pairs.push_back({"LeftoversScan" + label, baseline + label});
-        pairs.push_back({"FirstScan" + label, "FirstWalk" + label});
+        for (const Holding& holding : holdings)
+            pairs.push_back({firstContactName(true, holding.processors) + label,
+                             firstContactName(false, holding.processors) + label});
     }
     return pairs;
 }
 
 // "first scan of a fresh process / bare walk: …": the medians of the per-round ratios in both times.
 void printFirstContacts() {
-    for (const auto& [label, times] : firstContacts) {
+    for (const auto& [key, times] : firstContacts) {
+        const auto& [holding, label] = key;
         const std::size_t rounds = std::min(times.scanWall.size(), times.walkWall.size());
         if (rounds == 0) continue;
         std::vector<double> wallRatios, processorRatios;
@@ -189,9 +229,11 @@ void printFirstContacts() {
         const double wall = median(wallRatios);
         const double processor = median(processorRatios);
         // The goal is the wait; the scan measures on several threads, so its processor time is shown beside.
-        std::printf("FirstScan/%s / FirstWalk/%s (fresh processes): wall %.2f (median of %zu; goal: at most %.2f, %s), "
+        std::printf("%s/%s / %s/%s (fresh processes): wall %.2f (median of %zu; goal: at most %.2f, %s), "
                     "CPU %.2f; scan %.0f ms wall, %.0f ms CPU; bare walk %.0f ms wall, %.0f ms CPU\n",
-                    label.c_str(), label.c_str(), wall, rounds, timeGoal, wall <= timeGoal ? "met" : "MISSED",
+                    firstContactName(true, holding->processors).c_str(), label.c_str(),
+                    firstContactName(false, holding->processors).c_str(), label.c_str(), wall, rounds,
+                    holding->timeGoal, wall <= holding->timeGoal ? "met" : "MISSED",
                     processor, median(times.scanWall),
                     median(times.scanProcessor), median(times.walkWall), median(times.walkProcessor));
         std::printf("    page faults: scan %.0f, bare walk %.0f (medians)\n", median(times.scanFaults),
@@ -225,8 +267,9 @@ void printSummary(const RatioReporter& reporter) {
 int main(int argc, char** argv) {
     // Line by line, so that the figures show before the generated trees are removed at exit.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (argc == 3 && (std::string_view(argv[1]) == corvanta::firstScanFlag || std::string_view(argv[1]) == corvanta::firstWalkFlag))
-        return corvanta::timeFirstContact(std::string_view(argv[1]) == corvanta::firstScanFlag, argv[2]);
+    if (argc == 4 && (std::string_view(argv[1]) == corvanta::firstScanFlag || std::string_view(argv[1]) == corvanta::firstWalkFlag))
+        return corvanta::timeFirstContact(std::string_view(argv[1]) == corvanta::firstScanFlag, argv[2],
+                                          static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)));
     if (argc == 3 && std::string_view(argv[1]) == corvanta::peakChildFlag) {
         corvanta::showTrashOf(argv[2]);
         std::printf("%ld\n", corvanta::ownPeakKilobytes());

@@ -63,7 +63,7 @@ Result<std::string, DSStoreError> DSByteReader::latin1(std::size_t count) {
     return latin1Text(*bytes);
 }
 
-Result<std::string, DSStoreError> DSByteReader::utf16BE(std::uint32_t units) {
+Result<Done, DSStoreError> DSByteReader::utf16BE(std::uint32_t units, std::string& text) {
     const auto bytes = take(std::uint64_t{units} * 2);
     if (!bytes) return fail(DSStoreError::truncated());
     const auto unitAt = [&](std::size_t index) {
@@ -71,7 +71,7 @@ Result<std::string, DSStoreError> DSByteReader::utf16BE(std::uint32_t units) {
                                           static_cast<std::uint8_t>((*bytes)[2 * index + 1]));
     };
     // Names are mostly ASCII, each unit one byte of the text, copied as it is checked.
-    std::string text(units, '\0');
+    text.resize(units);
     std::size_t ascii = 0;
     // Four units at a time: each is ASCII when its high byte is zero and its low byte below 0x80.
     for (; ascii + 4 <= units; ascii += 4) {
@@ -97,7 +97,7 @@ Result<std::string, DSStoreError> DSByteReader::utf16BE(std::uint32_t units) {
             appendUTF8(text, unit);
         }
     }
-    return text;
+    return Done{};
 }
 
 }  // namespace corvanta

@@ -55,8 +55,9 @@ public:
     }
     // `count` bytes, each one character whose code point is the byte value, as UTF-8.
     Result<std::string, DSStoreError> latin1(std::size_t count);
-    // `units` UTF-16 big-endian code units as UTF-8; unpaired surrogates become U+FFFD.
-    Result<std::string, DSStoreError> utf16BE(std::uint32_t units);
+    // `units` UTF-16 big-endian code units as UTF-8 in `text`, replacing what it held (its room is
+    // reused); unpaired surrogates become U+FFFD. `text` is left as it was when the units are not all there.
+    Result<Done, DSStoreError> utf16BE(std::uint32_t units, std::string& text);
     Result<Done, DSStoreError> skip(std::uint64_t count) {
         if (!advance(count)) return fail(DSStoreError::truncated());
         return Done{};

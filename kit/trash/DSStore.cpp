@@ -99,8 +99,9 @@ bool isWantedCode(const FourCharCode& code, const DSStore::RecordCodes& wanted) 
     return code.isASCII() ? wanted(code.view()) : wanted(code.text());
 }
 
-// The next record; none when `wanted` passes it over.
-Result<std::optional<DSRecord>, DSStoreError> readRecord(DSByteReader& reader, const DSStore::RecordCodes& wanted) {
+// Reads the next record into `record`, whose texts' room is reused from one record to the next;
+// false when `wanted` passes it over.
+Result<bool, DSStoreError> readRecord(DSByteReader& reader, const DSStore::RecordCodes& wanted, DSRecord& record) {
     const auto nameLength = reader.u32();
     if (!nameLength) return fail(nameLength.error());
     // The name is decoded once the record is known to be wanted.
@@ -111,25 +112,24 @@ Result<std::optional<DSRecord>, DSStoreError> readRecord(DSByteReader& reader, c
     const auto& [structId, type] = codes.value();
 
     const bool isWanted = isWantedCode(structId, wanted);
-    std::optional<std::string> stringValue;
     if (type == "ustr") {
         const auto length = reader.u32();
         if (!length) return fail(length.error());
         if (!isWanted) {
             if (auto skipped = reader.skip(std::uint64_t{length.value()} * 2); !skipped) return fail(skipped.error());
         } else {
-            auto text = reader.utf16BE(length.value());
-            if (!text) return fail(text.error());
-            stringValue = std::move(text).value();
+            if (!record.stringValue) record.stringValue.emplace();
+            if (auto text = reader.utf16BE(length.value(), *record.stringValue); !text) return fail(text.error());
         }
     } else if (auto skipped = skipValue(reader, type); !skipped) {
         return fail(skipped.error());
+    } else {
+        record.stringValue.reset();
     }
-    if (!isWanted) return std::optional<DSRecord>();
-    auto filename = name.utf16BE(nameLength.value());
-    if (!filename) return fail(filename.error());
-    return std::optional<DSRecord>(
-        DSRecord{std::move(filename).value(), structId.text(), std::move(stringValue)});
+    if (!isWanted) return false;
+    if (auto filename = name.utf16BE(nameLength.value(), record.filename); !filename) return fail(filename.error());
+    record.structId = structId.text();
+    return true;
 }
 
 // Depth-first walk with an explicit stack, so hostile depth never grows the thread's stack.
@@ -204,10 +204,10 @@ private:
 
     Result<Done, DSStoreError> appendRecord(DSByteReader& reader) {
         if (recordCount_ >= recordBudget_) return fail(DSStoreError::tooManyNodes());
-        auto record = readRecord(reader, wanted_);
-        if (!record) return fail(record.error());
+        const auto isWanted = readRecord(reader, wanted_, record_);
+        if (!isWanted) return fail(isWanted.error());
         ++recordCount_;
-        if (record.value()) onRecord_(std::move(*record.value()));
+        if (isWanted.value()) onRecord_(std::move(record_));
         return Done{};
     }
 
@@ -219,6 +219,7 @@ private:
     std::uint64_t recordCount_ = 0;
     std::unordered_set<std::uint32_t> visited_;
     std::vector<Frame> frames_;
+    DSRecord record_;  // the record being read; what the sink leaves of it is reused
 };
 
 }  // namespace

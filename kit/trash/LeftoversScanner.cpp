@@ -7,13 +7,13 @@
 #include <array>
 #include <functional>
 #include <future>
-#include <thread>
 
 #include "kit/trash/ConfidenceScorer.h"
 #include "kit/trash/DSStore.h"
 #include "kit/trash/TrashCategorizer.h"
 #include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/LargePages.h"
+#include "platform/foundation/Processors.h"
 #include "platform/foundation/UniqueFd.h"
 #include "platform/text/ByteOrder.h"
 #include "platform/text/LocalizedComparison.h"
@@ -142,10 +142,6 @@ private:
     std::vector<TrashCategory> categories_;
 };
 
-// Measuring a Trash is mostly waiting on the file system for each item, which several threads do
-// faster than one; beyond a few, the one listing them all is what is left.
-unsigned measuringThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
-
 // Row order from its parts: known sizes first, larger first; then `byName` (negative, zero or
 // positive); then `pathBefore`, the paths compared bytewise.
 template <typename NameOrder, typename PathOrder>
@@ -194,6 +190,10 @@ void sortRows(std::vector<LeftoverRow>& rows) {
 
 }  // namespace
 
+// Measuring a Trash is mostly waiting on the file system for each item, which several threads do
+// faster than one; beyond a few, the one listing them all is what is left.
+unsigned LeftoversScanner::measuringThreads() { return std::min(usableProcessors(), 4u); }
+
 LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins) {
     return scan(historyOrigins, TrashLocator::discoverRoots(), std::chrono::system_clock::now(), homeFolder(),
                 Calendar::current());
@@ -205,15 +205,17 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
     const bool homeListed = !roots.empty() && roots.front().isHome;
     if (!homeListed && !TrashLocator::homeTrashAbsent(homeFolder)) return LeftoversScanState::accessDenied();
     LeftoversResult combined;
+    const unsigned threads = measuringThreads();
     for (const auto& root : roots) {
         const TrashListing listing(root.path);
         if (listing.permissionDenied()) {
             if (root.isHome) return LeftoversScanState::accessDenied();
             continue;
         }
-        // Read beside the measuring, which takes longer (here instead, when no thread can be had).
-        // Only the parents are needed here, which keeps a Trash of many items within bounds.
-        auto parentsRead = std::async(std::launch::async | std::launch::deferred, [&root, expected = listing.itemCount()] {
+        // Read beside the measuring, which takes longer (here instead, on one processor or when no
+        // thread can be had). Only the parents are needed, which keeps a Trash of many items within bounds.
+        const auto readBeside = threads > 1 ? std::launch::async | std::launch::deferred : std::launch::deferred;
+        auto parentsRead = std::async(readBeside, [&root, expected = listing.itemCount()] {
             PutBackCollector collector(PutBackCollector::Keeping::parentsOnly, expected);
             return collectPutBack(root.path, collector) ? collector.takeParents(root.volumeRoot) : PutBackParentMap{};
         });
@@ -226,7 +228,7 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
         RowMaker rows(root.isHome ? historyOrigins : none, isRootOwned, root.path, now, homeFolder, calendar,
                       combined.rows, listing.itemCount());
         listing.examine({}, [&](std::size_t place, TrashItem&& item) { rows.add(place, std::move(item)); },
-                        measuringThreads());
+                        threads);
         auto parents = parentsRead.get();
         // The items come in listing order, the parents' order too, so one pass over the parents finds
         // them all (a name out of order would search afresh); each is asked for once and moves into its row.

@@ -22,11 +22,13 @@ struct LeftoversScanner {
     // accessDenied when there is no home Trash first in `roots` or it cannot be listed for lack of permission;
     // otherwise the rows of every listable root, in row order. History origins apply to the home Trash only.
     // A row is root-owned (System-owned) when root owns it and `user`, whom the rows are for, is not root.
-    // The caller waits while the items are measured on up to four threads, its own among them, and
-    // each folder's put-back records are read on another.
+    // The caller waits while the items are measured on measuringThreads() threads, its own among
+    // them, and each folder's put-back records are read on another when there is more than one.
     static LeftoversScanState scan(const HistoryOriginMap& historyOrigins, const std::vector<TrashLocator::Root>& roots,
                                    Date now, const std::string& homeFolder, const Calendar& calendar,
                                    uid_t user = ::geteuid());
+    // The processors the calling thread may run on, at most four.
+    static unsigned measuringThreads();
     // The put-back records of a Trash folder's ".DS_Store", read a window at a time whatever its size;
     // empty when it is missing, not a regular file or malformed.
     static PutBackMap loadPutBack(const std::string& trashRoot, const std::string& volumeRoot);

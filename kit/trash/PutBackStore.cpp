@@ -23,17 +23,17 @@ std::string trimmingTrailingSlashes(std::string text) {
 void PutBackCollector::add(DSRecord&& record) {
     if (!record.stringValue || !wants(record.structId)) return;
     if (record.structId == "ptbL")
-        rawParents_.emplace_back(std::move(record.filename), rawParentText(std::move(*record.stringValue)));
+        rawParents_.emplace_back(std::move(record.filename), rawParentText(*record.stringValue));
     else
         originalNames_[std::move(record.filename)] = std::move(*record.stringValue);
 }
 
-SharedText PutBackCollector::rawParentText(std::string text) {
+SharedText PutBackCollector::rawParentText(const std::string& text) {
     // Items trashed together follow one another and share their folder: the last text is tried first.
     if (!rawParents_.empty() && rawParents_.back().second.str() == text) return rawParents_.back().second;
     if (const auto held = rawTexts_.find(text); held != rawTexts_.end()) return held->second;
     const SharedText shared(text);
-    rawTexts_.emplace(std::move(text), shared);
+    rawTexts_.emplace(text, shared);
     return shared;
 }
 
@@ -99,20 +99,22 @@ PutBackMap PutBackStore::resolve(const std::vector<DSRecord>& records, const std
 }
 
 std::string PutBackStore::normalizeParent(const std::string& rawParent, const std::string& volumeRoot) {
-    std::string root = trimmingTrailingSlashes(volumeRoot);
-    if (root.empty()) root = "/";
+    std::string_view root = volumeRoot;
+    while (root.size() > 1 && root.back() == '/') root.remove_suffix(1);
+    const bool atRoot = root.empty() || root == "/";
     std::string_view relative = rawParent;
     while (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
     // The firmlinked data volume of the boot disk reads as the root itself.
-    if (root == "/") {
+    if (atRoot) {
         if (relative.starts_with(dataVolumePrefix))
             relative.remove_prefix(dataVolumePrefix.size());
         else if (relative == dataVolume)
             relative = {};
     }
     while (!relative.empty() && relative.back() == '/') relative.remove_suffix(1);
-    if (root == "/") return "/" + std::string(relative);
-    return relative.empty() ? root : root + "/" + std::string(relative);
+    std::string folder(atRoot ? std::string_view() : root);
+    if (atRoot || !relative.empty()) folder.append("/").append(relative);
+    return folder;
 }
 
 std::optional<PutBackInfo> PutBackStore::infoFrom(const std::string& originalPath, const std::string& trashName) {

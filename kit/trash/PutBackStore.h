@@ -70,7 +70,7 @@ private:
     // Sorts the raw parents by name and keeps the latest record of each name.
     void settleRawParents();
     // The one copy held of a raw parent text, which many records repeat.
-    SharedText rawParentText(std::string text);
+    SharedText rawParentText(const std::string& text);
 
     Keeping keeping_;
     PutBackParentMap rawParents_;  // unresolved; in record order, repeats included, until settled

@@ -46,12 +46,15 @@ void sortByBytes(std::span<Entry> entries, std::span<Entry> spare) {
         });
         return;
     }
+    // Every byte's counts in one pass: a pass moves entries but never changes how many hold each byte.
+    std::array<std::array<std::size_t, 256>, 8> counts{};
+    for (const Entry& entry : entries)
+        for (std::size_t byte = 0; byte < 8; ++byte) ++counts[byte][(entry.bytes >> (8 * byte)) & 0xFF];
     std::span<Entry> from = entries;
     std::span<Entry> to = spare.first(entries.size());
     for (int shift = 0; shift < 64; shift += 8) {
         const auto digit = [shift](const Entry& entry) { return (entry.bytes >> shift) & 0xFF; };
-        std::array<std::size_t, 256> places{};
-        for (const Entry& entry : from) ++places[digit(entry)];
+        std::array<std::size_t, 256>& places = counts[static_cast<std::size_t>(shift / 8)];
         if (std::find(places.begin(), places.end(), from.size()) != places.end()) continue;
         std::size_t place = 0;
         for (std::size_t& count : places) count = std::exchange(place, place + count);

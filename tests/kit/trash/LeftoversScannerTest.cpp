@@ -1,5 +1,6 @@
 #include "kit/trash/LeftoversScanner.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "testing/ChildProcess.h"
 #include "testing/DSStoreWriter.h"
@@ -153,6 +155,31 @@ TEST(LeftoversResultTest, CountsRowsOwnersAndKnownBytes) {
     EXPECT_EQ(result.totalTrashItems(), 5u);
     EXPECT_EQ(result.rootOwnedCount(), 2u);
     EXPECT_EQ(result.totalBytes(), 123);
+}
+
+// Each mask is set on a thread of its own, so the rest of the process keeps its processors.
+TEST(LeftoversScanThreads, FollowTheProcessorsTheCallerMayRunOnUpToFour) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> processors;
+    for (int processor = 0; processor < CPU_SETSIZE; ++processor)
+        if (CPU_ISSET(processor, &allowed)) processors.push_back(processor);
+    const std::vector<std::pair<std::size_t, unsigned>> cases = {{1, 1}, {2, 2}, {3, 3}, {5, 4}};
+    for (const auto& [held, threads] : cases) {
+        if (held > processors.size()) continue;
+        cpu_set_t mask;
+        CPU_ZERO(&mask);
+        for (std::size_t index = 0; index < held; ++index) CPU_SET(processors[index], &mask);
+        bool masked = false;
+        unsigned measuring = 0;
+        std::thread([&] {
+            masked = ::sched_setaffinity(0, sizeof mask, &mask) == 0;
+            measuring = LeftoversScanner::measuringThreads();
+        }).join();
+        ASSERT_TRUE(masked);
+        EXPECT_EQ(measuring, threads) << "held to " << held;
+    }
 }
 
 class LeftoversScan : public ::testing::Test {

@@ -424,20 +424,30 @@ TEST(AdministratorMove, AHomeReachedThroughALinkOrSpelledWithADotMovesAsAPlainHo
     }));
 }
 
-TEST(HelperTrashFolder, IsTheRecordedHomesTrashWhenNoLinkLeadsThere) {
+TEST(HelperTrashFolder, IsTheRealTrashOfTheRecordedHomeWhenThatHomeIsTheUsersOwn) {
     const auto run = runInPrivateRoot([] {
         std::vector<std::string> lines;
         const auto note = [&](uid_t uid) { lines.push_back(helperTrashFolder(uid).value_or("none")); };
         note(tester.uid);
         note(homeless.uid);
         note(unknownUID);
-        ::rename(drifter.home, (std::string(drifter.home) + "-away").c_str());
+        note(rootHomed.uid);
+        const std::string away = std::string(drifter.home) + "-away";
+        ::rename(drifter.home, away.c_str());
+        ::symlink(away.c_str(), drifter.home);
+        note(drifter.uid);
+        ::unlink(drifter.home);
         ::symlink("/var/root", drifter.home);
         note(drifter.uid);
+        makeFolderOwned("/data", 0);
+        ::rename("/Users", "/data/Users");
+        ::symlink("/data/Users", "/Users");
+        note(tester.uid);
         return lines;
     });
     if (run.skipReason) GTEST_SKIP() << *run.skipReason;
-    EXPECT_EQ(run.lines, (std::vector<std::string>{"/Users/tester/.Trash", "none", "none", "none"}));
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"/Users/tester/.Trash", "none", "none", "none",
+                                                   "/tmp/drifter-away/.Trash", "none", "/data/Users/tester/.Trash"}));
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "helper/TrashOpenModes.h"
 #include "platform/foundation/FileURL.h"
 #include "platform/foundation/HomeFolder.h"
-#include "platform/foundation/OpenDirectory.h"
 #include "platform/foundation/TrashCan.h"
+#include "platform/foundation/UniqueFd.h"
 #include "shared/CVHelperFailureMessage.h"
 
 namespace corvanta::PrivilegedTrashExecutor {
@@ -97,14 +97,16 @@ Result<CallerTrash, MoveError> openCallerTrash(uid_t uid, gid_t gid, MissingTras
     const auto home = recordedHomeFolder(uid);
     if (!home) return refuse("Could not resolve your home folder.");
     if (home->empty() || *home == "/") return refuse("Your home folder is invalid.");
-    // Walked from "/" without following any link: a link on the way could lead to a folder of root
-    // or of another user, whose ".Trash" would then be treated as the caller's.
-    auto homeFd = openDirectoryWithoutLinks(*home);
+    // The home may be reached through links (a linked /home, or a home that is itself a link). Such a
+    // link could lead to a folder of root or of another user, so the folder opened must be the
+    // caller's own, and its ".Trash" too; everything below is opened from these descriptors, never
+    // through a link. A relative home would be taken from wherever the helper runs.
+    const UniqueFd homeFd(home->front() == '/' ? ::open(home->c_str(), homeMode) : -1);
     if (!homeFd) return refuse("Could not open your home folder.");
     struct stat homeInfo {};
-    if (::fstat(homeFd.value().get(), &homeInfo) != 0) return refuse("Could not inspect your home folder.");
+    if (::fstat(homeFd.get(), &homeInfo) != 0) return refuse("Could not inspect your home folder.");
     if (homeInfo.st_uid != uid) return refuse("Your home folder is not owned by you; refusing for safety.");
-    auto trashFd = openOrCreateTrash(homeFd.value().get(), uid, gid, missing);
+    auto trashFd = openOrCreateTrash(homeFd.get(), uid, gid, missing);
     if (!trashFd) return fail(trashFd.error());
     struct stat trashInfo {};
     if (::fstat(trashFd.value().get(), &trashInfo) != 0) return refuse("Could not inspect your Trash folder.");

@@ -4,7 +4,8 @@
 
 namespace corvanta::PrivilegedTrashExecutor {
 
-// How the executor opens things; all read-only, none follows a final symbolic link.
+// How the executor opens things; all read-only, none but the home folder's follows a final symbolic link.
+inline constexpr int homeMode = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 inline constexpr int folderMode = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 inline constexpr int itemMode = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
 inline constexpr int subfolderMode = itemMode | O_DIRECTORY;

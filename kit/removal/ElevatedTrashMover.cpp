@@ -72,8 +72,14 @@ std::vector<TrashOperation> ElevatedTrashMover::moveToTrash(const std::vector<Fi
     }
 
     if (!planned.empty()) {
+        // Resolved once for the batch: a home reached through a link or spelled with "." moves as any
+        // other, while the record keeps the home as spelled, as the platform Trash records it.
+        const std::string commandTrash = realTrashFolder(trashDirectory).value_or(trashDirectory.path);
         std::vector<ElevatedTrashCommand::Move> moves;
-        for (const PlannedMove& move : planned) moves.push_back({move.source, move.destination.path});
+        for (const PlannedMove& move : planned) {
+            const std::string name = move.destination.lastPathComponent();
+            moves.push_back({move.source, paths::appendingPathComponent(commandTrash, name)});
+        }
         const auto run = runner.runAsAdministrator(
             ElevatedTrashCommand::command(moves, ::geteuid(), ::getegid(), renameProgram), started);
         if (!run && run.error().kind == PrivilegedRemovalError::Kind::userCancelled) {

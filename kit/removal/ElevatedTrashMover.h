@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -33,6 +35,11 @@ struct ElevatedTrashMover {
     // The mount an item lies on, following links (as a rename into the folder meets it): two bind
     // mounts of one device differ, as a rename between them fails. Absent when it cannot be examined.
     std::function<std::optional<std::uint64_t>(const FileURL&)> deviceOf = &ElevatedTrashMover::deviceHolding;
+    // The Trash folder as the command's rename step walks it, without links: its real path when it is
+    // the user's own real folder, else nothing (the folder is then handed over as spelled, and refused).
+    std::function<std::optional<std::string>(const FileURL&)> realTrashFolder = [](const FileURL& folder) {
+        return resolvedTrashFolder(folder, ::geteuid());
+    };
 
     static constexpr const char* cancelledSentence = "Administrator removal was cancelled. Nothing was moved.";
     static constexpr const char* notMovedSentence = "The item could not be moved with administrator rights.";

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -10,6 +13,11 @@ namespace corvanta {
 
 // The current user's home folder with ".Trash" appended.
 FileURL homeTrashDirectory();
+
+// The real path of a Trash folder that `owner` owns: links on the way to it are followed (the home
+// may be reached through one), the folder itself is no link, and a walk from "/" that follows no
+// link reaches that same folder. Nothing otherwise.
+std::optional<std::string> resolvedTrashFolder(const FileURL& trashDirectory, uid_t owner);
 
 // Whether anything stands at the URL's path, without following a final symbolic link: a dangling
 // link exists and occupies its name.

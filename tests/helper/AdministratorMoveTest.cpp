@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include "kit/removal/ElevatedTrashCommand.h"
 #include "kit/removal/ElevatedTrashMover.h"
 #include "kit/removal/HelperTrashFolder.h"
+#include "kit/removal/TrashService.h"
+#include "kit/trash/TrashLocator.h"
 #include "kit/trash-changes/AppTrashMutator.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/UniqueFd.h"
@@ -338,20 +341,113 @@ TEST(AdministratorMove, ATrashSwappedForALinkIsNeverMovedInto) {
                                                    "the rename step ran: 1"}));
 }
 
-TEST(HelperTrashFolder, IsTheRecordedHomesTrashWhenNoLinkLeadsThere) {
+// The prompt route with the home as $HOME spells it, and the normal route beside it.
+TEST(AdministratorMove, AHomeReachedThroughALinkOrSpelledWithADotMovesAsAPlainHome) {
+    const auto run = runInPrivateRoot([] {
+        std::vector<std::string> lines;
+        makeFolderOwned("/data", 0);
+        makeFolderOwned("/data/home", 0);
+        makeFolderOwned("/data/home/tester", tester.uid, 0700);
+        ::symlink("/data/home", "/home");
+        // Root's bundle, made again where a put-back left the user's.
+        const auto rootsBundle = [] {
+            std::filesystem::remove_all("/Applications/Example.app");
+            makeBundle("/Applications/Example.app", 0);
+            return inodeOf("/Applications/Example.app");
+        };
+        const struct {
+            std::string home;       // as $HOME spells it
+            std::string realTrash;  // where the user's Trash folder really is
+        } homes[] = {{"/home/tester", "/data/home/tester/.Trash"}, {"/Users/tester/.", trash}};
+        for (const auto& [home, realTrash] : homes) {
+            makeFolderOwned(realTrash, tester.uid, 0700);
+            ::setenv("HOME", home.c_str(), 1);
+            rootsBundle();
+            lines.push_back("HOME=" + home);
+            lines.push_back(asTheUser([&] {
+                RacedPrompt prompt([] {});
+                const ElevatedTrashMover mover{.runner = prompt, .renameProgram = privateTrashRenameExecutable};
+                const TrashOperation moved = mover.moveToTrash({FileURL::directory("/Applications/Example.app")}).at(0);
+                std::string line = outcomeOf(moved) + ", owned by " + std::to_string(ownerOf(realTrash + "/Example.app"));
+                if (!moved.succeeded) return line;
+                // Put back from the Trash as the scan finds it, with the origin the history keeps.
+                const auto roots = TrashLocator::discoverRoots(home, {}, tester.uid);
+                const HistoryOriginMap origins{{moved.trashedURL->lastPathComponent(),
+                                                HistoryPutBackOrigin{moved.originalURL.path, std::chrono::system_clock::now()}}};
+                LeftoverRow row;
+                row.name = moved.trashedURL->lastPathComponent();
+                row.path = roots.at(0).path + "/" + row.name;
+                row.dateTrashed = std::chrono::system_clock::now();
+                if (::seteuid(0) != 0 || ::setegid(0) != 0) return line + "; cannot become root again";
+                const auto outcomes = AppTrashMutator::putBack({row}, origins, nullptr, roots, std::nullopt);
+                return line + "; put back: " + BulkRestoreSummary::single(outcomes.at(0).second, outcomes.at(0).first);
+            }));
+            lines.push_back("the normal route: " + runAs(tester.uid, tester.gid, [&] {
+                                const FileURL notes = FileURL::file(home + "/notes.txt");
+                                if (!writeFileAtomically(notes.path, "x", 0644)) return std::string("cannot write");
+                                return outcomeOf(TrashService{}.moveToTrash({notes}).at(0));
+                            }));
+            const ino_t bundle = rootsBundle();
+            lines.push_back(asTheUser([&] {
+                RacedPrompt prompt([&] {
+                    ::rename(realTrash.c_str(), (realTrash + "-aside").c_str());
+                    ::symlink("/etc", realTrash.c_str());
+                });
+                const ElevatedTrashMover mover{.runner = prompt, .renameProgram = privateTrashRenameExecutable};
+                return "a link swapped in during the prompt: " +
+                       outcomeOf(mover.moveToTrash({FileURL::directory("/Applications/Example.app")}).at(0));
+            }));
+            lines.push_back("in /etc: " + std::to_string(exists("/etc/Example.app")) +
+                            ", the same bundle where it was: " + std::to_string(inodeOf("/Applications/Example.app") == bundle) +
+                            ", owner of /etc: " + std::to_string(ownerOf("/etc")));
+            ::unlink(realTrash.c_str());
+            ::rename((realTrash + "-aside").c_str(), realTrash.c_str());
+            lines.push_back("Trash entries: " + testing::PrintToString(entriesOf(realTrash)));
+        }
+        return lines;
+    });
+    if (run.skipReason) GTEST_SKIP() << *run.skipReason;
+    const std::string refused = "/Applications/Example.app -> " + std::string(ElevatedTrashMover::incompleteSentence);
+    const std::string nothingMoved = "in /etc: 0, the same bundle where it was: 1, owner of /etc: 0";
+    const std::string putBack = "; put back: Put 'Example.app' back to /Applications.";
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+        "HOME=/home/tester",
+        "/Applications/Example.app -> /home/tester/.Trash/Example.app, owned by 4242" + putBack,
+        "the normal route: /home/tester/notes.txt -> /home/tester/.Trash/notes.txt",
+        "a link swapped in during the prompt: " + refused, nothingMoved,
+        "Trash entries: { \"notes.txt\" }",
+        "HOME=/Users/tester/.",
+        "/Applications/Example.app -> /Users/tester/./.Trash/Example.app, owned by 4242" + putBack,
+        "the normal route: /Users/tester/./notes.txt -> /Users/tester/./.Trash/notes.txt",
+        "a link swapped in during the prompt: " + refused, nothingMoved,
+        "Trash entries: { \"notes.txt\" }",
+    }));
+}
+
+TEST(HelperTrashFolder, IsTheRealTrashOfTheRecordedHomeWhenThatHomeIsTheUsersOwn) {
     const auto run = runInPrivateRoot([] {
         std::vector<std::string> lines;
         const auto note = [&](uid_t uid) { lines.push_back(helperTrashFolder(uid).value_or("none")); };
         note(tester.uid);
         note(homeless.uid);
         note(unknownUID);
-        ::rename(drifter.home, (std::string(drifter.home) + "-away").c_str());
+        note(rootHomed.uid);
+        const std::string away = std::string(drifter.home) + "-away";
+        ::rename(drifter.home, away.c_str());
+        ::symlink(away.c_str(), drifter.home);
+        note(drifter.uid);
+        ::unlink(drifter.home);
         ::symlink("/var/root", drifter.home);
         note(drifter.uid);
+        makeFolderOwned("/data", 0);
+        ::rename("/Users", "/data/Users");
+        ::symlink("/data/Users", "/Users");
+        note(tester.uid);
         return lines;
     });
     if (run.skipReason) GTEST_SKIP() << *run.skipReason;
-    EXPECT_EQ(run.lines, (std::vector<std::string>{"/Users/tester/.Trash", "none", "none", "none"}));
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"/Users/tester/.Trash", "none", "none", "none",
+                                                   "/tmp/drifter-away/.Trash", "none", "/data/Users/tester/.Trash"}));
 }
 
 }  // namespace

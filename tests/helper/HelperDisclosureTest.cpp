@@ -86,14 +86,15 @@ TEST(HelperDisclosure, AnswersAboutWhatTheCallerCannotReachAreTheSameWhetherItEx
     });
     if (run.skipReason) GTEST_SKIP() << *run.skipReason;
     const std::string outside = "The resolved path is not directly inside an allowed applications folder.";
+    const std::string notOwned = "Your home folder is not owned by you; refusing for safety.";
     EXPECT_EQ(run.lines, (std::vector<std::string>{
                              "bundle by its path: " + outside,
                              "bundle through a link: " + outside,
                              "bundle through a linked folder: " + outside,
                              "Trash link to a user's item: The item is a symbolic link.",
                              "Trash link to root's item: The item is a symbolic link.",
-                             "home link: user's item reclaimed: Could not open your home folder.",
-                             "home link: root's item deleted: Could not open your home folder.",
+                             "home link: user's item reclaimed: " + notOwned,
+                             "home link: root's item deleted: " + notOwned,
                              "home link: bundle: " + outside,
                              "untouched: 111",
                          }));

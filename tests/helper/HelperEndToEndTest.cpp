@@ -218,47 +218,91 @@ TEST(HelperEndToEnd, OversizedBatchesAreAnsweredWithTheBatchSentencesAndTouchNot
     }));
 }
 
-TEST(HelperEndToEnd, AHomeFolderSwappedForALinkIsNeverTakenForTheCallers) {
+// The home folder may be reached through links; it and its Trash are taken as the caller's only when
+// they are the caller's own.
+TEST(HelperEndToEnd, AHomeReachedThroughALinkServesOnlyWhenItIsTheCallersOwn) {
     const auto run = runInPrivateRoot([] {
         const std::string rootTrash = "/var/root/.Trash";
-        makeFolderOwned(rootTrash, 0, 0700);
-        makeFileOwned(rootTrash + "/doomed", 0);
-        makeFileOwned(rootTrash + "/prize", 0);
+        const std::string othersTrash = std::string(other.home) + "/.Trash";
+        const std::string drifterTrash = std::string(drifter.home) + "/.Trash";
+        for (const auto& [folder, owner] : {std::pair{rootTrash, uid_t{0}}, std::pair{othersTrash, other.uid},
+                                            std::pair{trash, tester.uid}, std::pair{drifterTrash, drifter.uid}}) {
+            makeFolderOwned(folder, owner, 0700);
+            makeFileOwned(folder + "/doomed", 0);
+            makeFileOwned(folder + "/prize", 0);
+        }
         makeBundle("/Applications/Example.app", 0);
+        makeBundle("/Applications/Other.app", 0);
+        // The homes really lie elsewhere and /Users leads there, as a linked /home does.
+        makeFolderOwned("/data", 0);
+        ::rename("/Users", "/data/Users");
+        ::symlink("/data/Users", "/Users");
         // The caller may replace its own home folder in /tmp by a link to any folder.
-        const auto pointHomeAt = [](const std::string& target) {
-            return runAs(drifter.uid, drifter.gid, [&]() -> std::string {
-                const std::string away = std::string(drifter.home) + "-away";
-                ::rename(drifter.home, away.c_str());
-                ::unlink(drifter.home);
-                return ::symlink(target.c_str(), drifter.home) == 0 ? "home -> " + target : "not swapped";
-            });
+        const std::string drifterAway = std::string(drifter.home) + "-away";
+        const auto pointHomeAt = [&](const std::string& target) {
+            return [&, target] {
+                runAs(drifter.uid, drifter.gid, [&] {
+                    if (::rename(drifter.home, drifterAway.c_str()) != 0) ::unlink(drifter.home);
+                    return std::to_string(::symlink(target.c_str(), drifter.home));
+                });
+            };
+        };
+        const auto swapTrashForALink = [&] {
+            ::rename(trash.c_str(), (trash + "-aside").c_str());
+            ::symlink(rootTrash.c_str(), trash.c_str());
+        };
+        const struct {
+            const char* what;
+            std::function<void()> arrange;
+            TestUser caller;
+            const char* selector;
+            std::string item;
+        } cases[] = {
+            {"linked /Users, bundle", [] {}, tester, "moveAppBundlesToTrash:withReply:", "/Applications/Example.app"},
+            {"linked /Users, reclaim", [] {}, tester, "reclaimTrashItems:withReply:", "prize"},
+            {"home a link to its own folder, delete", pointHomeAt(drifterAway), drifter,
+             "deleteTrashItems:force:withReply:", "doomed"},
+            {"home a link to root's folder, delete", pointHomeAt("/var/root"), drifter,
+             "deleteTrashItems:force:withReply:", "doomed"},
+            {"home a link to root's folder, reclaim", [] {}, drifter, "reclaimTrashItems:withReply:", "prize"},
+            {"home a link to another's folder, reclaim", pointHomeAt(other.home), drifter,
+             "reclaimTrashItems:withReply:", "prize"},
+            {"home a link to /etc, bundle", pointHomeAt("/etc"), drifter, "moveAppBundlesToTrash:withReply:",
+             "/Applications/Other.app"},
+            {"Trash a link, reclaim", swapTrashForALink, tester, "reclaimTrashItems:withReply:", "doomed"},
         };
         RunningHelper helper;
         if (!helper.running()) return std::vector<std::string>{"the helper did not start"};
-        std::vector<std::string> lines{pointHomeAt("/var/root")};
-        const auto note = [&](const std::vector<std::string>& more) { lines.insert(lines.end(), more.begin(), more.end()); };
-        note(describeResults(askHelper(drifter.uid, drifter.gid, request("deleteTrashItems:force:withReply:", {"doomed"}))));
-        note(describeResults(askHelper(drifter.uid, drifter.gid, request("reclaimTrashItems:withReply:", {"prize"}))));
-        lines.push_back(pointHomeAt("/etc"));
-        note(describeResults(askHelper(drifter.uid, drifter.gid,
-                                       request("moveAppBundlesToTrash:withReply:", {"/Applications/Example.app"}))));
-        note({"doomed there: " + std::to_string(exists(rootTrash + "/doomed")), ownership(rootTrash + "/prize"),
-              "/etc/.Trash there: " + std::to_string(exists("/etc/.Trash")),
-              "Example.app there: " + std::to_string(exists("/Applications/Example.app"))});
+        std::vector<std::string> lines;
+        for (const auto& [what, arrange, caller, selector, item] : cases) {
+            arrange();
+            for (const auto& result : describeResults(askHelper(caller.uid, caller.gid, request(selector, {item}))))
+                lines.push_back(std::string(what) + ": " + result);
+        }
+        for (const auto& path : {"/data/Users/tester/.Trash-aside/Example.app", "/data/Users/tester/.Trash-aside/prize",
+                                 "/var/root/.Trash/prize", "/data/Users/other/.Trash/prize"})
+            lines.push_back(ownership(path));
+        lines.push_back("left: " + std::to_string(exists(drifterAway + "/.Trash/doomed")) +
+                        std::to_string(exists(rootTrash + "/doomed")) + std::to_string(exists("/etc/.Trash")) +
+                        std::to_string(exists("/Applications/Other.app")));
         return lines;
     });
     SKIP_WHEN_UNAVAILABLE(run);
+    const std::string notOwned = "Your home folder is not owned by you; refusing for safety.";
     EXPECT_EQ(run.lines, (std::vector<std::string>{
-        "home -> /var/root",
-        "doomed -> Could not open your home folder.",
-        "prize -> Could not open your home folder.",
-        "home -> /etc",
-        "/Applications/Example.app -> Could not open your home folder.",
-        "doomed there: 1",
+        "linked /Users, bundle: /Applications/Example.app -> /Users/tester/.Trash/Example.app",
+        "linked /Users, reclaim: prize -> /Users/tester/.Trash/prize",
+        "home a link to its own folder, delete: doomed -> (deleted)",
+        "home a link to root's folder, delete: doomed -> " + notOwned,
+        "home a link to root's folder, reclaim: prize -> " + notOwned,
+        "home a link to another's folder, reclaim: prize -> " + notOwned,
+        "home a link to /etc, bundle: /Applications/Other.app -> " + notOwned,
+        "Trash a link, reclaim: doomed -> Your Trash is a symbolic link; refusing for safety.",
+        "/data/Users/tester/.Trash-aside/Example.app owned by 4242",
+        "/data/Users/tester/.Trash-aside/prize owned by 4242",
         "/var/root/.Trash/prize owned by 0",
-        "/etc/.Trash there: 0",
-        "Example.app there: 1",
+        "/data/Users/other/.Trash/prize owned by 0",
+        "left: 0101",
     }));
 }
 

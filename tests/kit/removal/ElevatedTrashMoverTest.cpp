@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -68,7 +70,8 @@ protected:
                                       const auto identity = disk.identity(url);
                                       if (!identity) return std::nullopt;
                                       return identity->device;
-                                  }};
+                                  },
+                                  .realTrashFolder = [this](const FileURL&) { return realTrash; }};
     }
     // A bundle owned by someone else, at its own resolved path.
     FileURL bundle(const std::string& path) {
@@ -78,6 +81,7 @@ protected:
     FakeDisk disk;
     FakeShellRunner runner;
     std::map<std::string, ElevationCandidate> candidates;
+    std::optional<std::string> realTrash;  // none: the Trash is handed to the command as spelled
 };
 
 std::string ids() { return std::to_string(::geteuid()) + ":" + std::to_string(::getegid()); }
@@ -215,6 +219,59 @@ TEST_F(ElevatedTrashMoverTest, ANameThatIsNotTheMovedBundleAfterwardsIsNoSuccess
     for (const auto& operation : operations) {
         EXPECT_FALSE(operation.succeeded);
         EXPECT_EQ(operation.errorDescription, ElevatedTrashMover::notMovedSentence);
+    }
+}
+
+// The command's rename step walks its folder without links, so it is given the Trash's real path;
+// names are settled and the move recorded in the Trash as the home spells it, as the platform Trash does.
+TEST_F(ElevatedTrashMoverTest, TheCommandMovesIntoTheRealTrashFolderAndTheRecordKeepsTheHomeAsSpelled) {
+    realTrash = "/private/Users/me/.Trash";
+    const FileURL foo = bundle("/Applications/Foo.app");
+    disk.folder(std::string(trashPath) + "/Foo.app");
+    runner.outcome = [this] {
+        disk.move("/Applications/Foo.app", "/Users/me/.Trash/Foo 2.app");
+        return Result<Done, PrivilegedRemovalError>(Done{});
+    };
+    const auto operations = mover().moveToTrash({foo});
+    ASSERT_EQ(runner.commands.size(), 1u);
+    EXPECT_EQ(runner.commands[0], "(cd -P -- '/private/Users/me/.Trash' && "
+                                  "'/Corvanta.app/Contents/MacOS/corvanta-trash-rename' " +
+                                      std::to_string(::geteuid()) +
+                                      " '/private/Users/me/.Trash' '/Applications/Foo.app' 'Foo 2.app' && "
+                                      "/bin/chown -R -P --from=0 -- " + ids() + " 'Foo 2.app')");
+    ASSERT_EQ(operations.size(), 1u);
+    EXPECT_TRUE(operations[0].succeeded);
+    EXPECT_EQ(operations[0].trashedURL, FileURL::directory("/Users/me/.Trash/Foo 2.app"));
+}
+
+// What the rename step will accept: the user's own real folder, however the path to it is spelled.
+TEST(ResolvedTrashFolderTest, IsTheOwnRealFolderAPathLeadsTo) {
+    TemporaryFolder folder;
+    char real[PATH_MAX];
+    ASSERT_NE(::realpath(folder.path().c_str(), real), nullptr);
+    const std::string top = real;
+    fixture::makeFolder(folder.path() + "/data/home/me/.Trash");
+    fixture::makeFolder(folder.path() + "/data/home/linked");
+    fixture::makeSymlink(folder.path() + "/home", "data/home");
+    fixture::makeSymlink(folder.path() + "/data/home/linked/.Trash", folder.path() + "/data/home/me/.Trash");
+    const std::string trash = top + "/data/home/me/.Trash";
+    const struct {
+        std::string path;
+        uid_t owner;
+        std::optional<std::string> resolved;
+    } cases[] = {
+        {folder.path() + "/data/home/me/.Trash", ::geteuid(), trash},
+        {folder.path() + "/home/me/.Trash", ::geteuid(), trash},
+        {folder.path() + "/home/me/./.Trash", ::geteuid(), trash},
+        {folder.path() + "/home/linked/../me/.Trash/", ::geteuid(), trash},
+        {folder.path() + "/home/me/.Trash", ::geteuid() + 1, std::nullopt},
+        {folder.path() + "/home/linked/.Trash", ::geteuid(), std::nullopt},
+        {folder.path() + "/home/linked/.Trash/", ::geteuid(), std::nullopt},
+        {folder.path() + "/home/nobody/.Trash", ::geteuid(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(resolvedTrashFolder(FileURL::directory(c.path), c.owner), c.resolved);
     }
 }
 

@@ -76,25 +76,42 @@ struct Start {
     double drawnSeconds = 0;
 };
 
-// From the model's start to a drawn window and a history holding `records` records.
-Start startUp(const ModelTestBench& bench, std::size_t records) {
+ModelEnvironment onQtExecutor(const ModelTestBench& bench) {
     auto environment = bench.environment();
     environment.executor = std::make_shared<QtExecutor>();
-    QElapsedTimer timer;
-    timer.start();
-    auto model = std::make_unique<AppModel>(bench.dependencies(), environment);
-    ModelChangeBridge bridge(*model);
-    RootView view(*model, bridge);
+    return environment;
+}
+
+// The model and its window as the application makes them, timed from before the model is made.
+struct StartedWindow {
+    explicit StartedWindow(const ModelTestBench& bench)
+        : model(std::make_unique<AppModel>(bench.dependencies(), onQtExecutor(bench))), bridge(*model), view(*model, bridge) {
+        view.resize(1180, 760);
+    }
+    double seconds() const { return double(timer.nsecsElapsed()) / 1e9; }
+
+    QElapsedTimer timer = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    std::unique_ptr<AppModel> model;
+    ModelChangeBridge bridge;
+    RootView view;
+};
+
+// From the model's start to a drawn window and a history holding `records` records.
+Start startUp(const ModelTestBench& bench, std::size_t records) {
+    StartedWindow window(bench);
     PaintCounter painted;
-    view.installEventFilter(&painted);
-    view.resize(1180, 760);
-    view.show();
+    window.view.installEventFilter(&painted);
+    window.view.show();
     Start start;
     const bool started = waitUntil(
         [&] {
-            if (painted.paints > 0 && start.drawnSeconds == 0) start.drawnSeconds = double(timer.nsecsElapsed()) / 1e9;
-            if (painted.paints == 0 || model->historyRecords().size() < records) return false;
-            start.seconds = double(timer.nsecsElapsed()) / 1e9;
+            if (painted.paints > 0 && start.drawnSeconds == 0) start.drawnSeconds = window.seconds();
+            if (painted.paints == 0 || window.model->historyRecords().size() < records) return false;
+            start.seconds = window.seconds();
             return true;
         },
         std::chrono::minutes(1));
@@ -214,18 +231,12 @@ void runLargeKilledRemoval(benchmark::State& state, const char* name, std::size_
         // The peak from here on: the fixture's own memory goes back first.
         ::malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";
-        auto environment = bench.environment();
-        environment.executor = std::make_shared<QtExecutor>();
-        QElapsedTimer timer;
-        timer.start();
-        auto model = std::make_unique<AppModel>(bench.dependencies(), environment);
-        ModelChangeBridge bridge(*model);
-        RootView view(*model, bridge);
-        view.resize(1180, 760);
-        view.show();
+        auto window = std::make_unique<StartedWindow>(bench);
+        window->view.show();
         const bool recorded = waitUntil(
-            [&] { return !journalsLeft(bench) && wholeRemovalRecorded(*model, recordID, items); }, std::chrono::minutes(10));
-        start.seconds = double(timer.nsecsElapsed()) / 1e9;
+            [&] { return !journalsLeft(bench) && wholeRemovalRecorded(*window->model, recordID, items); },
+            std::chrono::minutes(10));
+        start.seconds = window->seconds();
         start.peakMegabytes = double(ownPeakKilobytes()) / 1024;
         if (!recorded) {
             std::fprintf(stderr, "%s: the removal was not recorded whole\n", name);
@@ -235,8 +246,7 @@ void runLargeKilledRemoval(benchmark::State& state, const char* name, std::size_
         state.SetIterationTime(start.seconds);
         state.counters["peak_MB"] = start.peakMegabytes;
         largeStarts[name] = start;
-        view.close();
-        model.reset();
+        window.reset();
     }
 }
 

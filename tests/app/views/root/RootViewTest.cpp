@@ -408,7 +408,7 @@ TEST_F(RootViewTest, TheKeyboardComesBackToTheContent) {
     settle();
     mw.model->requestTrashConfirmation();
     settle();
-    QWidget* dialog = view->overlays().layer(Layer::trashConfirmation);
+    QWidget* dialog = view->overlays().layer(overlayLayerOf(ModalLayer::trashConfirmation));
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, {},
                       dialog->mapTo(view->window(), QPoint(8, dialog->height() - 8)));
@@ -418,10 +418,10 @@ TEST_F(RootViewTest, TheKeyboardComesBackToTheContent) {
 
     AppModelTestAccess::set(mw.model->removalOutcome, removalOutcome(1, 0));
     settle();
-    ASSERT_TRUE(view->overlays().isOpen(Layer::notice));
+    ASSERT_TRUE(view->overlays().isOpen(noticeLayer));
     QTest::keyClick(view->window()->windowHandle(), Qt::Key_Escape);
     settle();
-    ASSERT_FALSE(view->overlays().isOpen(Layer::notice));
+    ASSERT_FALSE(view->overlays().isOpen(noticeLayer));
     expectInContent("a result card");
 }
 

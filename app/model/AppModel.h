@@ -163,7 +163,8 @@ public:
     Published<std::set<FileURL>> bulkSelectedAppIDs{objectWillChange_, {}};
     Published<std::optional<BulkQueue>> bulkQueue{objectWillChange_, std::nullopt};
 
-    // The Trash manager: the scan, put back, permanent delete and Force Empty.
+    // The Trash manager: the scan, put back, permanent delete (with the plan its open dialog shows)
+    // and Force Empty.
     SharedPublished<LeftoversScanState> leftovers{objectWillChange_, LeftoversScanState::notScanned()};
     Published<bool> pendingPutBackConfirmation{objectWillChange_, false};
     Published<std::optional<PutBackResult>> putBackResult{objectWillChange_, std::nullopt};
@@ -176,7 +177,7 @@ public:
     // The uninstall history: its Clear History confirmation.
     Published<bool> pendingClearHistoryConfirmation{objectWillChange_, false};
 
-    // Turning off a background item: its dialog and result.
+    // Turning off a background item: its dialog, the item it shows, and the result.
     Published<bool> pendingNeutralizeConfirmation{objectWillChange_, false};
     Published<std::optional<FileFinding>> pendingNeutralizeFinding{objectWillChange_, std::nullopt};
     Published<std::optional<BackgroundItemNeutralizeOutcome>> neutralizeResult{objectWillChange_, std::nullopt};
@@ -234,8 +235,7 @@ private:
     // Reset to defaults: the selection to restore when its dialog is cancelled.
     std::set<std::string> resetPriorSelection;
 
-    // Trash manager: the rows the delete and Force Empty dialogs act on.
-    std::vector<LeftoverRow> pendingDeleteRows;
+    // Trash manager: the locked rows the delete result card offers for Force Empty.
     std::vector<LeftoverRow> pendingForceEmptyRows;
 
     // Possible orphans and turned-off background items.
@@ -454,9 +454,10 @@ public:
     void confirmForceEmpty();
     // The locked rows stay for a later Force Empty.
     void cancelForceEmpty();
-    // The rows the delete and Force Empty dialogs act on.
-    const std::vector<LeftoverRow>& rowsToDelete() const { return pendingDeleteRows; }
-    const std::vector<LeftoverRow>& rowsToForceEmpty() const { return pendingForceEmptyRows; }
+    // The rows the open delete dialog acts on; none while it is closed.
+    const std::vector<LeftoverRow>& rowsToDelete() const;
+    // The rows the open Force Empty dialog acts on; while it is closed, those the result card offers.
+    const std::vector<LeftoverRow>& rowsToForceEmpty() const;
 
     // Turning off a leftover background item (its finding row's "Turn Off & Clean Up").
     void requestNeutralizeBackgroundItem(const FileFinding& finding);
@@ -563,6 +564,14 @@ private:
         AnalysisSnapshot snapshot;
         std::string message;
     };
+    struct DeleteConfirmation {
+        std::vector<LeftoverRow> rows;
+        std::string message;
+    };
+    struct NeutralizeConfirmation {
+        FileFinding finding;
+        std::string message;
+    };
     // A review ended a bulk pass: the sentence that says so.
     std::string endedBulkPassStatus(const std::string& reviewedName) const;
     // The result and offer cards in their turn's order: whether each is due and how it goes.
@@ -635,6 +644,7 @@ private:
     HistoryOriginMap historyPutBackOrigins() const;
     void executePutBack(std::vector<LeftoverRow> rows);
     void putBackWithHelper(std::vector<LeftoverRow> rows, const std::vector<TrashLocator::Root>& roots, bool helperReady);
+    std::string composeDeleteConfirmationMessage(const std::vector<LeftoverRow>& rows) const;
     void executeDelete(std::vector<LeftoverRow> rows, bool force);
     void deleteWithHelper(std::vector<LeftoverRow> rows, bool force, const std::vector<TrashLocator::Root>& roots,
                           bool helperReady);
@@ -678,6 +688,9 @@ private:
     Confirmation<HomebrewReconcileOffer> homebrewConfirmation_{pendingHomebrewReconcileConfirm, runningRemovals_};
     Confirmation<std::monostate> clearHistoryConfirmation_{pendingClearHistoryConfirmation, runningRemovals_};
     Confirmation<std::vector<LeftoverRow>> putBackConfirmation_{pendingPutBackConfirmation, runningRemovals_};
+    Confirmation<DeleteConfirmation> deleteConfirmation_{pendingDeleteConfirmation, runningRemovals_};
+    Confirmation<std::vector<LeftoverRow>> forceEmptyConfirmation_{pendingForceEmptyConfirmation, runningRemovals_};
+    Confirmation<NeutralizeConfirmation> neutralizeConfirmation_{pendingNeutralizeConfirmation, runningRemovals_};
     SentinelSharedStore sentinelSharedStore_;
     std::shared_ptr<BackgroundAgentLifecycle> leftoverCheckJob_;
     LeftoverCheckStore leftoverCheckStore_;

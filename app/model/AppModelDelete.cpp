@@ -45,27 +45,36 @@ AppTrashMutator::PrivilegedDelete deleteThroughHelper(
 
 void AppModel::requestDelete(const std::vector<LeftoverRow>& rows) {
     if (rows.empty()) return;
-    pendingDeleteRows = rows;
     deletePreview.set(AppTrashMutator::deleteConfirmation(rows, environment_.trashRoots()));
     deletePhraseInput.set("");
-    pendingDeleteConfirmation.set(true);
+    deleteConfirmation_.open({rows, composeDeleteConfirmationMessage(rows)});
 }
 
-std::string AppModel::deleteConfirmationMessage() const {
+std::string AppModel::composeDeleteConfirmationMessage(const std::vector<LeftoverRow>& rows) const {
     const auto roots = environment_.trashRoots();
     int homeRootOwned = 0;
     int rootOwned = 0;
-    for (const LeftoverRow& row : pendingDeleteRows) {
+    for (const LeftoverRow& row : rows) {
         if (!row.isRootOwned) continue;
         ++rootOwned;
         if (AppTrashMutator::isInHomeTrash(row, roots)) ++homeRootOwned;
     }
-    return deleteSentences(pendingDeleteRows.size(), homeRootOwned, rootOwned - homeRootOwned);
+    return deleteSentences(rows.size(), homeRootOwned, rootOwned - homeRootOwned);
+}
+
+std::string AppModel::deleteConfirmationMessage() const {
+    const auto* open = deleteConfirmation_.captured();
+    return open ? open->message : composeDeleteConfirmationMessage({});
+}
+
+const std::vector<LeftoverRow>& AppModel::rowsToDelete() const {
+    static const std::vector<LeftoverRow> none;
+    const auto* open = deleteConfirmation_.captured();
+    return open ? open->rows : none;
 }
 
 void AppModel::dismissDeleteConfirmation() {
-    pendingDeleteConfirmation.set(false);
-    pendingDeleteRows.clear();
+    deleteConfirmation_.cancel();
     deletePreview.set(std::nullopt);
     deletePhraseInput.set("");
 }
@@ -73,15 +82,22 @@ void AppModel::dismissDeleteConfirmation() {
 void AppModel::confirmDelete() {
     // The typed phrase is the dialog's to check; without a plan there is nothing to confirm.
     if (!deletePreview()) return;
-    std::vector<LeftoverRow> rows = std::exchange(pendingDeleteRows, {});
-    dismissDeleteConfirmation();
-    if (!rows.empty()) executeDelete(std::move(rows), false);
+    auto open = deleteConfirmation_.take();
+    if (!open) return;
+    deletePreview.set(std::nullopt);
+    deletePhraseInput.set("");
+    executeDelete(std::move(open->rows), false);
 }
 
 void AppModel::requestForceEmpty() {
     if (pendingForceEmptyRows.empty()) return;
     deleteResult.set(std::nullopt);
-    pendingForceEmptyConfirmation.set(true);
+    forceEmptyConfirmation_.open(pendingForceEmptyRows);
+}
+
+const std::vector<LeftoverRow>& AppModel::rowsToForceEmpty() const {
+    const auto* open = forceEmptyConfirmation_.captured();
+    return open ? *open : pendingForceEmptyRows;
 }
 
 void AppModel::dismissDeleteResult() {
@@ -90,9 +106,11 @@ void AppModel::dismissDeleteResult() {
 }
 
 void AppModel::confirmForceEmpty() {
-    pendingForceEmptyConfirmation.set(false);
-    std::vector<LeftoverRow> rows = std::exchange(pendingForceEmptyRows, {});
-    if (!rows.empty()) executeDelete(std::move(rows), true);
+    // The locked rows the dialog was opened for, once.
+    auto rows = forceEmptyConfirmation_.take();
+    if (!rows) return;
+    pendingForceEmptyRows.clear();
+    if (!rows->empty()) executeDelete(std::move(*rows), true);
 }
 
 void AppModel::executeDelete(std::vector<LeftoverRow> rows, bool force) {
@@ -135,6 +153,6 @@ void AppModel::finishDelete(const std::vector<LeftoverRow>& rows, bool force, De
     scanLeftovers();
 }
 
-void AppModel::cancelForceEmpty() { pendingForceEmptyConfirmation.set(false); }
+void AppModel::cancelForceEmpty() { forceEmptyConfirmation_.cancel(); }
 
 }  // namespace corvanta

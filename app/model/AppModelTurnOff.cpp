@@ -19,32 +19,38 @@ bool recordsUsable(const BackgroundItemStoreStatus& status) {
            std::holds_alternative<BackgroundItemStoreStatus::Degraded>(status.value);
 }
 
-}  // namespace
-
-void AppModel::requestNeutralizeBackgroundItem(const FileFinding& finding) {
-    pendingNeutralizeFinding.set(finding);
-    pendingNeutralizeConfirmation.set(true);
-}
-
-std::string AppModel::neutralizeConfirmationMessage() const {
+std::string neutralizeSentence(const std::optional<FileFinding>& finding) {
     std::string name = "this background item";
-    if (const auto& finding = pendingNeutralizeFinding())
-        name = "\"" + finding->displayName.value_or(backgroundItemLabel(*finding)) + "\"";
+    if (finding) name = "\"" + finding->displayName.value_or(backgroundItemLabel(*finding)) + "\"";
     return "This stops " + name +
            " from running at login and moves its leftover settings file to the Trash (you can recover it). No "
            "password needed. macOS keeps a small entry only you can remove - in System Settings > General > Login "
            "Items & Extensions - if you want it gone completely.";
 }
 
+}  // namespace
+
+void AppModel::requestNeutralizeBackgroundItem(const FileFinding& finding) {
+    pendingNeutralizeFinding.set(finding);
+    neutralizeConfirmation_.open({finding, neutralizeSentence(finding)});
+}
+
+std::string AppModel::neutralizeConfirmationMessage() const {
+    const auto* open = neutralizeConfirmation_.captured();
+    return open ? open->message : neutralizeSentence(pendingNeutralizeFinding());
+}
+
 void AppModel::cancelNeutralizeBackgroundItem() {
-    pendingNeutralizeConfirmation.set(false);
+    neutralizeConfirmation_.cancel();
     pendingNeutralizeFinding.set(std::nullopt);
 }
 
 void AppModel::confirmNeutralizeBackgroundItem() {
-    if (!pendingNeutralizeFinding()) return;
-    const FileFinding finding = *pendingNeutralizeFinding();
-    cancelNeutralizeBackgroundItem();
+    // The item the dialog was opened for, once.
+    auto open = neutralizeConfirmation_.take();
+    if (!open) return;
+    pendingNeutralizeFinding.set(std::nullopt);
+    const FileFinding finding = std::move(open->finding);
     const std::string label = backgroundItemLabel(finding);
     ++runningConfirmedActions_;
     beginFlow();

@@ -155,8 +155,7 @@ TEST_F(ConfirmationDialogTest, CancellingPutBackForgetsItsRowsAndForceEmptyKeeps
 }
 
 TEST_F(ConfirmationDialogTest, DeleteDialogTitlesItsRowsAndWaitsForThePreview) {
-    AppModelTestAccess::pendingDeleteRows(*mw.model).assign(120, LeftoverRow{.name = "x", .path = "/t/x"});
-    AppModelTestAccess::set(mw.model->pendingDeleteConfirmation, true);
+    AppModelTestAccess::openDelete(*mw.model, std::vector<LeftoverRow>(120, LeftoverRow{.name = "x", .path = "/t/x"}));
     auto dialog = show(ConfirmationKind::deleteItems);
     EXPECT_FALSE(button(*dialog, "dialog.delete.confirm")->isEnabled());
     AppModelTestAccess::set(mw.model->deletePreview, AppTrashMutator::DeletePreview{120, 1 << 20, true, "Delete Permanently"});
@@ -175,7 +174,7 @@ TEST_F(ConfirmationDialogTest, DeleteDialogTitlesItsRowsAndWaitsForThePreview) {
               "Trash.\"\n"
               "    corvanta::CVButton #dialog.delete.confirm \"Delete\" tooltip=\"Permanently remove the selected "
               "items. This cannot be undone.\"\n");
-    AppModelTestAccess::pendingDeleteRows(*mw.model).resize(1);
+    AppModelTestAccess::openDelete(*mw.model, {LeftoverRow{.name = "x", .path = "/t/x"}});
     AppModelTestAccess::set(mw.model->deletePreview, AppTrashMutator::DeletePreview{1, 10, false, ""});
     settle();
     EXPECT_EQ(dialog->findChild<QWidget*>("dialog.delete.title")->property("text").toString(),

@@ -43,9 +43,8 @@ protected:
 };
 
 TEST_F(DialogLayersTest, KeysReachTheTopDialogWhereverTheFocusIs) {
-    AppModelTestAccess::pendingDeleteRows(*mw.model).assign(2, LeftoverRow{});
     AppModelTestAccess::set(mw.model->deletePreview, AppTrashMutator::DeletePreview{2, 10, false, ""});
-    AppModelTestAccess::set(mw.model->pendingDeleteConfirmation, true);
+    AppModelTestAccess::openDelete(*mw.model, std::vector<LeftoverRow>(2));
     AppModelTestAccess::set(mw.model->pendingPutBackConfirmation, true);
     settle();
     // The later dialog lies on top: Return puts back, and the delete dialog below stays untouched.

@@ -82,7 +82,7 @@ std::unique_ptr<QWidget> buildDialogsGallery() {
         AppModelTestAccess::set(model.pendingHelperReadiness, HelperReadiness::ready);
     });
     dialog(ConfirmationKind::deleteItems, [](AppModel& model) {
-        AppModelTestAccess::pendingDeleteRows(model).assign(120, LeftoverRow{});
+        AppModelTestAccess::openDelete(model, std::vector<LeftoverRow>(120));
         AppModelTestAccess::set(model.deletePreview, AppTrashMutator::DeletePreview{120, 1 << 30, true, "Delete Permanently"});
     });
     dialog(ConfirmationKind::forceEmpty, [](AppModel& model) { AppModelTestAccess::pendingForceEmptyRows(model).assign(2, LeftoverRow{}); });

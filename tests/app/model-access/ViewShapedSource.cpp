@@ -25,7 +25,7 @@ void writePublishedWithModify(AppModel& model) {
 
 void writeSharedPublished(AppModel& model) { model.leftovers.set(LeftoversScanState::notScanned()); }
 
-void writePlainField(AppModel& model) { model.pendingDeleteRows.clear(); }
+void writePlainField(AppModel& model) { model.pendingForceEmptyRows.clear(); }
 
 void writeTheHistoryRecords(AppModel& model) { model.historyRecords().clear(); }
 

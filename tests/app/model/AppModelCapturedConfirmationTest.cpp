@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Section = AppModel::Section;
+namespace fs = std::filesystem;
 
 // Alpha analysed with its bundle, a preference and a protected launch daemon, installed as the
 // cask "alpha"; Beta installed beside it.
@@ -62,6 +64,56 @@ struct Scene {
         AppModelTestAccess::set(model->selectedFindingIDs, ids);
     }
 
+    // A file in the home Trash that knows where it came from.
+    LeftoverRow trashRow(const std::string& name) const {
+        LeftoverRow row;
+        row.path = *TrashLocator::resolvedRealPath(bench.trashFolder()) + "/" + name;
+        row.name = name;
+        row.sizeBytes = 1;
+        row.originalLocation = bench.home.path() + "/Documents/" + name;
+        fs::create_directories(fs::path(row.path).parent_path());
+        std::ofstream(row.path) << "x";
+        return row;
+    }
+
+    // A login agent whose application is gone, listed by the background item records.
+    FileFinding ownerlessAgent(const std::string& label) const {
+        BackgroundItemRecord record;
+        record.scopeUUID = "5A4E3F1C-1111-4222-8333-944455566677";
+        record.scopeKind = BackgroundItemScopeKind::currentUser;
+        record.identifier = "8." + label;
+        record.label = label;
+        record.executablePath = "/Applications/Gone Sync.app/Contents/MacOS/syncagent";
+        record.type = 8;
+        bench.backgroundItems->records = {record};
+        bench.backgroundItems->status = {BackgroundItemStoreStatus::Parsed{.version = 2, .filesParsed = 1}};
+        FileFinding agent;
+        agent.id = makeUuidString();
+        agent.url = FileURL::file(bench.home.path() + "/Library/LaunchAgents/" + label + ".plist");
+        agent.kind = FindingKind::backgroundItem;
+        return agent;
+    }
+
+    // The paths the shown delete result deleted: a second run over them would find them gone.
+    std::multiset<std::string> deletedPaths() const {
+        std::multiset<std::string> paths;
+        if (!model->deleteResult()) return paths;
+        for (const auto& outcome : model->deleteResult()->report.outcomes) {
+            if (outcome.kind == ItemOutcome::Kind::deleted) paths.insert(outcome.path);
+        }
+        return paths;
+    }
+
+    // The launchd jobs switched off, once per run.
+    std::multiset<std::string> disabledJobs() const {
+        std::multiset<std::string> jobs;
+        for (const auto& call : bench.commandRunner->calls()) {
+            if (call.path == "/bin/launchctl" && call.arguments.size() == 2 && call.arguments.front() == "disable")
+                jobs.insert(call.arguments.back());
+        }
+        return jobs;
+    }
+
     std::set<FileURL> submittedURLs() const {
         std::set<FileURL> urls;
         for (const auto& record : model->historyRecords()) {
@@ -98,7 +150,17 @@ struct Scene {
     FileFinding alphaBundle = bundleFinding();
     FileFinding daemon = protectedDaemon();
     std::unique_ptr<AppModel> model;
+    // What a Trash manager or background item dialog was opened for.
+    std::multiset<std::string> openedFor;
 };
+
+std::string launchdJob(const std::string& label) { return "gui/" + std::to_string(::getuid()) + "/" + label; }
+
+std::string rowNames(const std::vector<LeftoverRow>& rows) {
+    std::string names;
+    for (const auto& row : rows) names += row.name + ";";
+    return names;
+}
 
 std::set<FileURL> urlsOf(const std::vector<FileFinding>& findings) {
     std::set<FileURL> urls;
@@ -112,6 +174,10 @@ struct Confirmation {
     // Opens the dialog and answers the text it shows.
     std::function<std::string(Scene&)> open;
     std::function<void(Scene&)> confirm;
+    // For the Trash manager's and the background item's dialogs: the text shown now, and what
+    // confirming acted on, each time it acted.
+    std::function<std::string(const AppModel&)> text = nullptr;
+    std::function<std::multiset<std::string>(const Scene&)> acted = nullptr;
 };
 
 std::string trashTexts(const AppModel& model) {
@@ -160,6 +226,36 @@ const std::vector<Confirmation>& confirmations() {
              return trashTexts(*scene.model);
          },
          [](Scene& scene) { scene.model->confirmTrash(); }},
+        {"delete",
+         [](Scene& scene) {
+             const std::vector<LeftoverRow> rows{scene.trashRow("Old.txt"), scene.trashRow("Older.txt")};
+             scene.openedFor = {rows[0].path, rows[1].path};
+             scene.model->requestDelete(rows);
+             return scene.model->deleteConfirmationMessage() + rowNames(scene.model->rowsToDelete());
+         },
+         [](Scene& scene) { scene.model->confirmDelete(); },
+         [](const AppModel& model) { return model.deleteConfirmationMessage() + rowNames(model.rowsToDelete()); },
+         [](const Scene& scene) { return scene.deletedPaths(); }},
+        {"Force Empty",
+         [](Scene& scene) {
+             const LeftoverRow locked = scene.trashRow("Locked.txt");
+             scene.openedFor = {locked.path};
+             AppModelTestAccess::pendingForceEmptyRows(*scene.model) = {locked};
+             scene.model->requestForceEmpty();
+             return rowNames(scene.model->rowsToForceEmpty());
+         },
+         [](Scene& scene) { scene.model->confirmForceEmpty(); },
+         [](const AppModel& model) { return rowNames(model.rowsToForceEmpty()); },
+         [](const Scene& scene) { return scene.deletedPaths(); }},
+        {"turn off",
+         [](Scene& scene) {
+             scene.openedFor = {launchdJob("com.acme.syncagent")};
+             scene.model->requestNeutralizeBackgroundItem(scene.ownerlessAgent("com.acme.syncagent"));
+             return scene.model->neutralizeConfirmationMessage();
+         },
+         [](Scene& scene) { scene.model->confirmNeutralizeBackgroundItem(); },
+         [](const AppModel& model) { return model.neutralizeConfirmationMessage(); },
+         [](const Scene& scene) { return scene.disabledJobs(); }},
     };
     return all;
 }
@@ -185,6 +281,13 @@ const std::vector<Change>& changes() {
         {"bulk step skipped from the model", [](Scene& scene) { scene.model->bulkAdvance(); }},
         {"review hand-off", [](Scene& scene) { scene.model->presentForReview(scene.beta.url, true); }},
         {"notification hand-off", [](Scene& scene) { scene.model->openPossibleOrphansFromLeftoverCheck(); }},
+        {"locked rows and background item from the model",
+         [](Scene& scene) {
+             AppModelTestAccess::pendingForceEmptyRows(*scene.model) = {scene.trashRow("Other.txt")};
+             FileFinding other = scene.bundleFinding();
+             other.kind = FindingKind::backgroundItem;
+             AppModelTestAccess::set(scene.model->pendingNeutralizeFinding, other);
+         }},
     };
     return all;
 }
@@ -208,14 +311,17 @@ TEST(AppModelCapturedConfirmationTest, TheTextAndTheActionStayWhatTheConfirmatio
             }
 
             change.apply(scene);
-            EXPECT_EQ(opened, kind == "reset"                ? scene.model->resetConfirmationMessage()
+            EXPECT_EQ(opened, confirmation.text                ? confirmation.text(*scene.model)
+                              : kind == "reset"                ? scene.model->resetConfirmationMessage()
                               : kind == "Homebrew reconcile" ? scene.model->homebrewReconcileConfirmationMessage()
                                                              : trashTexts(*scene.model));
             confirmation.confirm(scene);
             scene.bench.executor->advance(750ms);
             scene.bench.executor->runUntilIdle();
 
-            if (kind == "Homebrew reconcile") {
+            if (confirmation.acted) {
+                EXPECT_EQ(confirmation.acted(scene), scene.openedFor);
+            } else if (kind == "Homebrew reconcile") {
                 EXPECT_NE(opened.find("“brew uninstall --cask alpha”"), std::string::npos) << opened;
                 EXPECT_EQ(scene.brewTokens(), std::set<std::string>{"alpha"});
             } else {
@@ -266,6 +372,10 @@ TEST(AppModelCapturedConfirmationTest, EachConfirmationActsOnce) {
         scene.bench.executor->advance(750ms);
         scene.bench.executor->runUntilIdle();
 
+        if (confirmation.acted) {
+            EXPECT_EQ(confirmation.acted(scene), scene.openedFor);
+            continue;
+        }
         const bool homebrew = std::string(confirmation.name) == "Homebrew reconcile";
         EXPECT_EQ(scene.model->historyRecords().size(), recordsBefore + (homebrew ? 0 : 1));
         EXPECT_EQ(scene.brewUninstalls(), brewBefore + (homebrew ? 1 : 0));

@@ -82,17 +82,16 @@ TEST_F(AppModelDeleteTest, TheDialogNamesSystemOwnedItemsAtHomeAndOnOtherDrives)
     AppModelTestAccess::set(model->deletePhraseInput, "Delete");
     model->dismissDeleteConfirmation();
     EXPECT_FALSE(model->pendingDeleteConfirmation());
-    EXPECT_TRUE(AppModelTestAccess::pendingDeleteRows(*model).empty());
+    EXPECT_TRUE(model->rowsToDelete().empty());
     EXPECT_EQ(model->deletePreview(), std::nullopt);
     EXPECT_EQ(model->deletePhraseInput(), "");
 }
 
 TEST_F(AppModelDeleteTest, ConfirmingWithoutAPlanDoesNothing) {
-    AppModelTestAccess::pendingDeleteRows(*model) = {row(trash, "a")};
-    AppModelTestAccess::set(model->pendingDeleteConfirmation, true);
+    AppModelTestAccess::openDelete(*model, {row(trash, "a")});
     model->confirmDelete();
     EXPECT_TRUE(model->pendingDeleteConfirmation());
-    EXPECT_EQ(AppModelTestAccess::pendingDeleteRows(*model).size(), 1u);
+    EXPECT_EQ(model->rowsToDelete().size(), 1u);
     EXPECT_EQ(bench.executor->waitingDetached(), 0u);
     EXPECT_TRUE(fs::exists(trash + "/a"));
 }

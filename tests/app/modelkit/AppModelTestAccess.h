@@ -67,7 +67,11 @@ struct AppModelTestAccess {
     static void openPutBack(AppModel& model, std::vector<LeftoverRow> rows) {
         model.putBackConfirmation_.open(std::move(rows));
     }
-    static auto& pendingDeleteRows(AppModel& model) { return model.pendingDeleteRows; }
+    // Opens the delete dialog on `rows` without the plan requestDelete() reads from the disk.
+    static void openDelete(AppModel& model, std::vector<LeftoverRow> rows) {
+        std::string message = model.composeDeleteConfirmationMessage(rows);
+        model.deleteConfirmation_.open({std::move(rows), std::move(message)});
+    }
     static auto& pendingForceEmptyRows(AppModel& model) { return model.pendingForceEmptyRows; }
     static auto& neutralizedBackgroundItemLabels(AppModel& model) { return model.neutralizedBackgroundItemLabels; }
     static auto& fullDiskAccessAtLaunch(AppModel& model) { return model.fullDiskAccessAtLaunch; }

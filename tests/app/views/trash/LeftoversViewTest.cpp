@@ -302,7 +302,7 @@ TEST_F(LeftoversViewTest, PutBackAndDeleteFollowTheSelection) {
     AppModelTestAccess::set(mw.model->deletePhraseInput, "typed");
     QTest::mouseClick(&remove, Qt::LeftButton);
     EXPECT_TRUE(mw.model->pendingDeleteConfirmation());
-    EXPECT_EQ(names(AppModelTestAccess::pendingDeleteRows(*mw.model)),
+    EXPECT_EQ(names(mw.model->rowsToDelete()),
               (std::vector<std::string>{"Metronome Samples", "Quill.pkg", "Installer Logs"}));
     ASSERT_TRUE(mw.model->deletePreview().has_value());
     EXPECT_EQ(mw.model->deletePreview()->itemCount, 3);

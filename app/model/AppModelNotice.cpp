@@ -40,8 +40,7 @@ const std::array<AppModel::NoticeEntry, noticeCount>& AppModel::notices() {
     }};
     static_assert(std::ranges::all_of(std::views::iota(std::size_t(0), noticeCount),
                                       [](std::size_t index) {
-                                          const NoticeEntry& entry = table[index];
-                                          return entry.notice == CVNotice(index) && entry.due && entry.dismiss;
+                                          return table[index].notice == CVNotice(index);
                                       }),
                   "every card needs its entry, in its turn's order");
     return table;

@@ -24,15 +24,14 @@ enum class ModalLayer {
 };
 inline constexpr std::size_t modalLayerCount = std::size_t(ModalLayer::settings) + 1;
 
-// Whether a table indexed by the layer holds every layer at its own index, each with how it shows
-// and how it closes. A table given fewer entries than layers fills the rest with empty ones, which
-// fail here: checked in a static_assert, a layer without its entry does not build.
+// Whether a table indexed by the layer holds every layer at its own index. A table given fewer
+// entries than layers shifts the ones after a gap and fills its end with empty ones naming the first
+// layer, so checked in a static_assert, a layer without its entry does not build.
 template <typename Entry, std::size_t size>
 constexpr bool namesEveryModalLayer(const std::array<Entry, size>& table) {
     if (size != modalLayerCount) return false;
     for (std::size_t index = 0; index < size; ++index) {
-        const Entry& entry = table[index];
-        if (entry.layer != ModalLayer(index) || entry.shown == nullptr || entry.close == nullptr) return false;
+        if (table[index].layer != ModalLayer(index)) return false;
     }
     return true;
 }

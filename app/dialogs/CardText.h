@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/dialogs/DialogButton.h"
-#include "app/model/DeleteResult.h"
-#include "app/model/HomebrewReconcileOffer.h"
-#include "app/model/PutBackResult.h"
-#include "app/model/RemovalOutcome.h"
-#include "app/model/SentinelOffer.h"
+#include "app/model/results/DeleteResult.h"
+#include "app/model/results/HomebrewReconcileOffer.h"
+#include "app/model/results/PutBackResult.h"
+#include "app/model/results/RemovalOutcome.h"
+#include "app/model/results/SentinelOffer.h"
 #include "kit/inspection/HomebrewInspector.h"
 #include "kit/background-items/BackgroundItemNeutralizer.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/dialogs/CenteredDialogChrome.h"
 #include "app/dialogs/DialogFlows.h"
-#include "app/model/CVNotice.h"
+#include "app/model/results/CVNotice.h"
 
 #include <QPointer>
 #include <QWidget>

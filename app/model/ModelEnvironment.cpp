@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "app/model/MountTableVolumeEvents.h"
-#include "app/model/TrashSentinel.h"
+#include "app/model/workers/MountTableVolumeEvents.h"
+#include "app/model/workers/TrashSentinel.h"
 
 #include "kit/analysis/AppAnalyzer.h"
 #include "kit/analysis/AppDiscoveryService.h"

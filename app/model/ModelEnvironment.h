@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/model/Executor.h"
-#include "app/model/TrashWatching.h"
-#include "app/model/VolumeEvents.h"
+#include "app/model/workers/TrashWatching.h"
+#include "app/model/workers/VolumeEvents.h"
 #include "kit/records/AnalysisSnapshot.h"
 #include "kit/background-items/BackgroundItemsLoadResult.h"
 #include "kit/common/CommandRunning.h"

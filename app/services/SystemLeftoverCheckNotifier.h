@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-#include "app/model/LeftoverCheckNotifying.h"
+#include "app/model/workers/LeftoverCheckNotifying.h"
 #include "app/services/LastNotificationStore.h"
 #include "platform/plist/PlistValue.h"
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "app/model/LeftoverCheckRunner.h"
+#include "app/model/workers/LeftoverCheckRunner.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/QtExecutor.h"
 #include "app/services/SystemLeftoverCheckNotifier.h"

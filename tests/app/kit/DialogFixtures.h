@@ -2,7 +2,7 @@
 
 #include "app/dialogs/DialogFlows.h"
 #include "app/model/AppModel.h"
-#include "app/model/RemovalOutcome.h"
+#include "app/model/results/RemovalOutcome.h"
 
 #include <map>
 #include <set>

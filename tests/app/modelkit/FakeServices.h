@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/model/AdminRequiredRemoving.h"
-#include "app/model/LeftoverCheckNotifying.h"
+#include "app/model/workers/LeftoverCheckNotifying.h"
 #include "app/model/LoginItemLifecycle.h"
 #include "app/model/ModelEnvironment.h"
-#include "app/model/TrashWatching.h"
-#include "app/model/VolumeEvents.h"
+#include "app/model/workers/TrashWatching.h"
+#include "app/model/workers/VolumeEvents.h"
 #include "shared/CVMoveResult.h"
 
 namespace corvanta {

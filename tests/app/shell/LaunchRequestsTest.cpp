@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/model/LeftoverCheckRunner.h"
+#include "app/model/workers/LeftoverCheckRunner.h"
 #include "app/shell/AppDelegate.h"
 
 namespace corvanta {

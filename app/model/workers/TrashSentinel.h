@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/model/Executor.h"
-#include "app/model/TrashWatching.h"
+#include "app/model/workers/TrashWatching.h"
 #include "platform/foundation/Date.h"
 
 namespace corvanta {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/model/Executor.h"
-#include "app/model/LeftoverCheckNotifying.h"
+#include "app/model/workers/LeftoverCheckNotifying.h"
 #include "kit/records/AppIdentity.h"
 #include "kit/records/InstalledApplication.h"
 #include "kit/orphans/OrphanGroup.h"

@@ -1,4 +1,4 @@
-#include "app/model/DeleteResult.h"
+#include "app/model/results/DeleteResult.h"
 
 #include <utility>
 #include <vector>

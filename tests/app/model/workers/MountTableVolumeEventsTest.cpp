@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/model/MountTableVolumeEvents.h"
+#include "app/model/workers/MountTableVolumeEvents.h"
 #include "testing/ChildProcess.h"
 #include "testing/TemporaryFolder.h"
 #include "tests/app/modelkit/ManualExecutor.h"

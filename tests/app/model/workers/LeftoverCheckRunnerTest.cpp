@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/model/LeftoverCheckRunner.h"
+#include "app/model/workers/LeftoverCheckRunner.h"
 #include "kit/leftover-check/LeftoverCheckPreference.h"
 #include "testing/TemporaryFolder.h"
 #include "tests/app/modelkit/FakeServices.h"

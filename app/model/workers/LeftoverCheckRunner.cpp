@@ -1,4 +1,4 @@
-#include "app/model/LeftoverCheckRunner.h"
+#include "app/model/workers/LeftoverCheckRunner.h"
 
 #include "kit/leftover-check/LeftoverCheckPolicy.h"
 #include "kit/leftover-check/LeftoverCheckPreference.h"

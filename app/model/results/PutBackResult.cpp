@@ -1,4 +1,4 @@
-#include "app/model/PutBackResult.h"
+#include "app/model/results/PutBackResult.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/model/RemovalOutcome.h"
+#include "app/model/results/RemovalOutcome.h"
 
 #include <algorithm>
 

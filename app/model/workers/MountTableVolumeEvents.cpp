@@ -1,4 +1,4 @@
-#include "app/model/MountTableVolumeEvents.h"
+#include "app/model/workers/MountTableVolumeEvents.h"
 
 #include "platform/volumes/MountTableWatcher.h"
 

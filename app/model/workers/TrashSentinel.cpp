@@ -1,4 +1,4 @@
-#include "app/model/TrashSentinel.h"
+#include "app/model/workers/TrashSentinel.h"
 
 #include <algorithm>
 #include <cctype>

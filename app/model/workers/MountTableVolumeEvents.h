@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/model/Executor.h"
-#include "app/model/VolumeEvents.h"
+#include "app/model/workers/VolumeEvents.h"
 
 namespace corvanta {
 

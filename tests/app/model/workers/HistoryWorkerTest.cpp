@@ -1,4 +1,4 @@
-#include "app/model/HistoryWorker.h"
+#include "app/model/workers/HistoryWorker.h"
 
 #include <gtest/gtest.h>
 

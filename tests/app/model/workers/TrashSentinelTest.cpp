@@ -1,4 +1,4 @@
-#include "app/model/TrashSentinel.h"
+#include "app/model/workers/TrashSentinel.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

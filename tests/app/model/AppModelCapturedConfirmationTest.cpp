@@ -9,6 +9,7 @@
 #include "testing/BundleBuilder.h"
 #include "tests/app/modelkit/ModelTestBench.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
+#include "tests/app/modelkit/OwnerlessAgent.h"
 
 namespace corvanta {
 namespace {
@@ -77,15 +78,8 @@ struct Scene {
     }
 
     // A login agent whose application is gone, listed by the background item records.
-    FileFinding ownerlessAgent(const std::string& label) const {
-        BackgroundItemRecord record;
-        record.scopeUUID = "5A4E3F1C-1111-4222-8333-944455566677";
-        record.scopeKind = BackgroundItemScopeKind::currentUser;
-        record.identifier = "8." + label;
-        record.label = label;
-        record.executablePath = "/Applications/Gone Sync.app/Contents/MacOS/syncagent";
-        record.type = 8;
-        bench.backgroundItems->records = {record};
+    FileFinding ownerlessAgentFinding(const std::string& label) const {
+        bench.backgroundItems->records = {ownerlessAgent(label)};
         bench.backgroundItems->status = {BackgroundItemStoreStatus::Parsed{.version = 2, .filesParsed = 1}};
         FileFinding agent;
         agent.id = makeUuidString();
@@ -250,7 +244,7 @@ const std::vector<Confirmation>& confirmations() {
         {"turn off",
          [](Scene& scene) {
              scene.openedFor = {launchdJob("com.acme.syncagent")};
-             scene.model->requestNeutralizeBackgroundItem(scene.ownerlessAgent("com.acme.syncagent"));
+             scene.model->requestNeutralizeBackgroundItem(scene.ownerlessAgentFinding("com.acme.syncagent"));
              return scene.model->neutralizeConfirmationMessage();
          },
          [](Scene& scene) { scene.model->confirmNeutralizeBackgroundItem(); },

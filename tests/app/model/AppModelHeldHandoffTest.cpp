@@ -7,6 +7,7 @@
 #include "platform/foundation/Uuid.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
 #include "tests/app/modelkit/ModelTestBench.h"
+#include "tests/app/modelkit/OwnerlessAgent.h"
 
 namespace corvanta {
 namespace {
@@ -88,14 +89,7 @@ const std::vector<HeldAction>& heldActions() {
          }},
         {"turn off", CVNotice::backgroundItemResult,
          [](Scene& scene) {
-             BackgroundItemRecord record;
-             record.scopeUUID = "5A4E3F1C-1111-4222-8333-944455566677";
-             record.scopeKind = BackgroundItemScopeKind::currentUser;
-             record.identifier = "8." + agentLabel;
-             record.label = agentLabel;
-             record.executablePath = "/Applications/Gone Sync.app/Contents/MacOS/syncagent";
-             record.type = 8;
-             scene.bench.backgroundItems->records = {record};
+             scene.bench.backgroundItems->records = {ownerlessAgent(agentLabel)};
              scene.bench.backgroundItems->status = {BackgroundItemStoreStatus::Parsed{.version = 2, .filesParsed = 1}};
              const std::string target = "gui/" + std::to_string(::getuid()) + "/" + agentLabel;
              scene.bench.commandRunner->answer({"/bin/launchctl", "print", target}, "state = running");

@@ -5,6 +5,7 @@
 
 #include "tests/app/modelkit/ModelTestBench.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
+#include "tests/app/modelkit/OwnerlessAgent.h"
 
 namespace corvanta {
 namespace {
@@ -21,18 +22,6 @@ FileFinding finding(const std::string& id, const std::string& path, FindingKind 
     made.isProtectedLocation = true;
     made.displayName = std::move(displayName);
     return made;
-}
-
-// A launch agent of this user whose program is gone.
-BackgroundItemRecord ownerlessAgent(const std::string& label) {
-    BackgroundItemRecord record;
-    record.scopeUUID = "5A4E3F1C-1111-4222-8333-944455566677";
-    record.scopeKind = BackgroundItemScopeKind::currentUser;
-    record.identifier = "8." + label;
-    record.label = label;
-    record.executablePath = "/Applications/Gone Sync.app/Contents/MacOS/syncagent";
-    record.type = 8;
-    return record;
 }
 
 class AppModelTurnOffTest : public ::testing::Test {

@@ -2,13 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <climits>
 
 #include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/OpenDirectory.h"
+#include "platform/foundation/RealPath.h"
 #include "platform/foundation/TrashCan.h"
 #include "platform/foundation/UniqueFd.h"
 
@@ -23,14 +20,10 @@ std::optional<std::string> resolvedTrashFolder(const FileURL& trashDirectory, ui
     const UniqueFd folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
     if (!folder || ::fstat(folder.get(), &info) != 0 || info.st_uid != owner) return std::nullopt;
-    // The name of the folder opened, not of whatever the path leads to by now.
-    std::array<char, PATH_MAX> name{};
-    const ssize_t length =
-        ::readlink(("/proc/self/fd/" + std::to_string(folder.get())).c_str(), name.data(), name.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= name.size()) return std::nullopt;
-    std::string real(name.data(), static_cast<std::size_t>(length));
+    const auto real = realPathOf(folder.get());
+    if (!real) return std::nullopt;
     // A folder since removed or out of this process's root gets a name that leads elsewhere or nowhere.
-    const auto walked = openDirectoryWithoutLinks(real);
+    const auto walked = openDirectoryWithoutLinks(*real);
     struct stat walkedInfo {};
     if (!walked || ::fstat(walked.value().get(), &walkedInfo) != 0 || walkedInfo.st_dev != info.st_dev ||
         walkedInfo.st_ino != info.st_ino)

@@ -10,6 +10,7 @@
 
 #include "kit/trash/TrashSafety.h"
 #include "platform/foundation/HomeFolder.h"
+#include "platform/foundation/RealPath.h"
 #include "platform/foundation/UniqueFd.h"
 #include "platform/foundation/VolumeTrashes.h"
 #include "platform/volumes/ExternalVolumes.h"
@@ -74,11 +75,7 @@ std::vector<std::string> TrashLocator::discoverTrashRoots() {
     return paths;
 }
 
-std::optional<std::string> TrashLocator::resolvedRealPath(const std::string& path) {
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    if (!resolved) return std::nullopt;
-    return std::string(resolved.get());
-}
+std::optional<std::string> TrashLocator::resolvedRealPath(const std::string& path) { return realPath(path); }
 
 std::optional<TrashLocator::Root> TrashLocator::root(const std::string& path, const std::vector<Root>& roots) {
     for (const auto& candidate : roots)

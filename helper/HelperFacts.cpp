@@ -6,6 +6,7 @@
 #include "helper/TrashOpenModes.h"
 #include "platform/foundation/FileURL.h"
 #include "platform/foundation/HomeFolder.h"
+#include "platform/foundation/MountIdentity.h"
 #include "shared/GuardTerms.h"
 
 namespace corvanta {
@@ -59,18 +60,18 @@ Result<CVTrashFacts, MoveError> gatherTrashFacts(const std::string& name, uid_t 
     auto trash = PrivilegedTrashExecutor::openCallerTrash(callerUID, callerGID,
                                                           PrivilegedTrashExecutor::MissingTrash::leave);
     if (!trash) return fail(trash.error());
-    struct stat trashInfo {};
+    // The name is looked up once; what is judged is what that lookup reached.
+    const UniqueFd entry(::openat(trash.value().fd.get(), name.c_str(), PrivilegedTrashExecutor::lookMode));
     struct stat item {};
-    if (::fstat(trash.value().fd.get(), &trashInfo) != 0 ||
-        ::fstatat(trash.value().fd.get(), name.c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0)
-        return fail(notInTrash);
+    if (!entry || ::fstat(entry.get(), &item) != 0) return fail(notInTrash);
     const std::string trashPath = paths::standardized(trash.value().path);
     return CVTrashFacts{paths::appendingPathComponent(trashPath, name),
                         trashPath,
                         S_ISDIR(item.st_mode),
                         S_ISREG(item.st_mode),
                         S_ISLNK(item.st_mode),
-                        item.st_dev == trashInfo.st_dev,
+                        // A folder bound over the name keeps the device when it is of the same file system.
+                        liesOnMount(entry.get(), trash.value().mountId),
                         item.st_uid,
                         static_cast<std::uint64_t>(item.st_nlink)};
 }

@@ -5,11 +5,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "helper/PrivilegedTrashExecutor.h"
 #include "helper/TrashOpenModes.h"
 #include "platform/foundation/FileURL.h"
 #include "platform/foundation/HomeFolder.h"
+#include "platform/foundation/MountIdentity.h"
 #include "platform/foundation/TrashCan.h"
 #include "platform/foundation/UniqueFd.h"
 #include "shared/CVHelperFailureMessage.h"
@@ -26,11 +28,10 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 Result<Done, MoveError> assertIsOneOf(int folderFd, const std::array<std::string_view, 2>& allowed,
                                       const char* cannotInspect, const char* notAllowed) {
-    struct stat folder {};
-    if (::fstat(folderFd, &folder) != 0) return refuse(cannotInspect);
+    if (!mountIdOf(folderFd)) return refuse(cannotInspect);
     for (const auto candidate : allowed) {
-        struct stat info {};
-        if (::stat(std::string(candidate).c_str(), &info) == 0 && sameFile(info, folder)) return Done{};
+        const UniqueFd known(::open(std::string(candidate).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (known && sameFileOnSameMount(known.get(), folderFd)) return Done{};
     }
     return refuse(notAllowed);
 }
@@ -100,18 +101,24 @@ Result<CallerTrash, MoveError> openCallerTrash(uid_t uid, gid_t gid, MissingTras
     // The home may be reached through links (a linked /home, or a home that is itself a link). Such a
     // link could lead to a folder of root or of another user, so the folder opened must be the
     // caller's own, and its ".Trash" too; everything below is opened from these descriptors, never
-    // through a link. A relative home would be taken from wherever the helper runs.
+    // through a link. A link could also lead through /proc/<pid>/root into another process's mounts,
+    // where the caller may have bound any folder into his Trash: the folder must be the one this
+    // namespace reaches without links. A relative home would be taken from wherever the helper runs.
     const UniqueFd homeFd(home->front() == '/' ? ::open(home->c_str(), homeMode) : -1);
     if (!homeFd) return refuse("Could not open your home folder.");
+    if (!pathReachedWithoutLinks(homeFd.get()))
+        return refuse("Your home folder lies outside the system's own view of the disk; refusing for safety.");
     struct stat homeInfo {};
     if (::fstat(homeFd.get(), &homeInfo) != 0) return refuse("Could not inspect your home folder.");
     if (homeInfo.st_uid != uid) return refuse("Your home folder is not owned by you; refusing for safety.");
     auto trashFd = openOrCreateTrash(homeFd.get(), uid, gid, missing);
     if (!trashFd) return fail(trashFd.error());
     struct stat trashInfo {};
-    if (::fstat(trashFd.value().get(), &trashInfo) != 0) return refuse("Could not inspect your Trash folder.");
+    const auto trashMount = mountIdOf(trashFd.value().get());
+    if (::fstat(trashFd.value().get(), &trashInfo) != 0 || !trashMount)
+        return refuse("Could not inspect your Trash folder.");
     if (trashInfo.st_uid != uid) return refuse("Your Trash folder is not owned by you; refusing for safety.");
-    return CallerTrash{std::move(trashFd.value()), paths::appendingPathComponent(*home, ".Trash")};
+    return CallerTrash{std::move(trashFd.value()), paths::appendingPathComponent(*home, ".Trash"), *trashMount};
 }
 
 Result<Done, MoveError> assertIsAllowedParent(int folderFd) {
@@ -133,18 +140,35 @@ struct MoveSentences {
     const char* changed;
 };
 
+// The item as inspected in its folder, before the move.
+struct InspectedItem {
+    struct stat info {};
+    std::uint64_t mountId = 0;
+};
+
 struct MovedItem {
     UniqueFd fd;
     std::string path;
+    std::uint64_t mountId = 0;
 };
 
+std::optional<InspectedItem> inspect(int itemFd) {
+    InspectedItem item;
+    const auto mount = mountIdOf(itemFd);
+    if (::fstat(itemFd, &item.info) != 0 || !mount) return std::nullopt;
+    item.mountId = *mount;
+    return item;
+}
+
 // Renames the inspected item into the caller's Trash and opens what arrived, refusing when it is not
-// the file that was inspected (so it is never re-owned).
-Result<MovedItem, MoveError> moveIntoCallerTrash(int parentFd, const std::string& name, const struct stat& before,
+// the file that was inspected (so it is never re-owned). An item on another mount than the Trash (a
+// mount point itself, or on a bind mount of the same file system) is refused before the rename.
+Result<MovedItem, MoveError> moveIntoCallerTrash(int parentFd, const std::string& name, const InspectedItem& before,
                                                 uid_t callerUID, gid_t callerGID, int openMode,
                                                 const MoveSentences& sentences) {
     auto trash = openCallerTrash(callerUID, callerGID);
     if (!trash) return fail(trash.error());
+    if (before.mountId != trash.value().mountId) return refuse(sentences.otherVolume);
     const auto renamed = renameExclusivelyIntoTrash(parentFd, name, trash.value().fd.get());
     if (!renamed) {
         if (renamed.error().noFreeName) return refuse("Could not find a free name in the Trash.");
@@ -155,8 +179,10 @@ Result<MovedItem, MoveError> moveIntoCallerTrash(int parentFd, const std::string
     UniqueFd moved(::openat(trash.value().fd.get(), target.c_str(), openMode));
     if (!moved) return refuse(sentences.notVerified);
     struct stat after {};
-    if (::fstat(moved.get(), &after) != 0 || !sameFile(after, before)) return refuse(sentences.changed);
-    return MovedItem{std::move(moved), paths::appendingPathComponent(trash.value().path, target)};
+    if (::fstat(moved.get(), &after) != 0 || !sameFile(after, before.info) ||
+        !liesOnMount(moved.get(), trash.value().mountId))
+        return refuse(sentences.changed);
+    return MovedItem{std::move(moved), paths::appendingPathComponent(trash.value().path, target), trash.value().mountId};
 }
 
 }  // namespace
@@ -169,18 +195,19 @@ Result<std::string, MoveError> moveToTrash(const std::string& resolvedPath, uid_
     if (auto allowed = assertIsAllowedParent(parent.get()); !allowed) return fail(allowed.error());
     UniqueFd item(::openat(parent.get(), name.c_str(), folderMode));
     if (!item) return refuse("The item changed before it could be removed.");
-    struct stat before {};
-    if (::fstat(item.get(), &before) != 0) return refuse("Could not inspect the item.");
-    if (!S_ISDIR(before.st_mode)) return refuse("The item is not an application bundle.");
-    if (before.st_uid != 0) return refuse("The item is not owned by the system.");
+    const auto before = inspect(item.get());
+    if (!before) return refuse("Could not inspect the item.");
+    if (!S_ISDIR(before->info.st_mode)) return refuse("The item is not an application bundle.");
+    if (before->info.st_uid != 0) return refuse("The item is not owned by the system.");
     item.reset();
 
     const MoveSentences sentences{
         CVHelperFailureMessage::appOnOtherVolume.data(),
         "The item could not be verified after moving.", "The item changed while being removed and was not re-owned."};
-    auto moved = moveIntoCallerTrash(parent.get(), name, before, callerUID, callerGID, folderMode, sentences);
+    auto moved = moveIntoCallerTrash(parent.get(), name, *before, callerUID, callerGID, folderMode, sentences);
     if (!moved) return fail(moved.error());
-    chownTree(moved.value().fd.get(), callerUID, callerGID, before.st_dev, 0);
+    // The bundle is in the Trash now: a volume mounted inside it keeps its owner, and the move stands.
+    chownTree(moved.value().fd.get(), callerUID, callerGID, moved.value().mountId, 0);
     return std::move(moved.value().path);
 }
 
@@ -192,27 +219,28 @@ Result<std::string, MoveError> moveReceiptToTrash(const std::string& resolvedPat
     if (auto allowed = assertIsReceiptsParent(parent.get()); !allowed) return fail(allowed.error());
     UniqueFd receipt(::openat(parent.get(), name.c_str(), receiptMode));
     if (!receipt) return refuse("The receipt changed before it could be removed.");
-    struct stat before {};
-    if (::fstat(receipt.get(), &before) != 0) return refuse("Could not inspect the receipt.");
-    if (!S_ISREG(before.st_mode)) return refuse("The receipt is not a regular file.");
-    if (before.st_uid != 0) return refuse("The receipt is not owned by the system.");
-    if (before.st_nlink != 1) return refuse("The receipt has extra hard links.");
+    const auto before = inspect(receipt.get());
+    if (!before) return refuse("Could not inspect the receipt.");
+    if (!S_ISREG(before->info.st_mode)) return refuse("The receipt is not a regular file.");
+    if (before->info.st_uid != 0) return refuse("The receipt is not owned by the system.");
+    if (before->info.st_nlink != 1) return refuse("The receipt has extra hard links.");
     receipt.reset();
 
     const MoveSentences sentences{CVHelperFailureMessage::receiptOnOtherVolume.data(),
                                   "The receipt could not be verified after moving.",
                                   "The receipt changed while being removed and was not re-owned."};
-    auto moved = moveIntoCallerTrash(parent.get(), name, before, callerUID, callerGID, receiptMode, sentences);
+    auto moved = moveIntoCallerTrash(parent.get(), name, *before, callerUID, callerGID, receiptMode, sentences);
     if (!moved) return fail(moved.error());
     [[maybe_unused]] const int given = ::fchown(moved.value().fd.get(), callerUID, callerGID);
     return std::move(moved.value().path);
 }
 
-void chownTree(int rootFd, uid_t uid, gid_t gid, dev_t rootDev, int depth) {
+HandOver chownTree(int rootFd, uid_t uid, gid_t gid, std::uint64_t rootMount, int depth) {
     [[maybe_unused]] const int given = ::fchown(rootFd, uid, gid);
-    if (depth >= chownDepthLimit) return;
+    HandOver handOver = HandOver::whole;
+    if (depth >= chownDepthLimit) return handOver;
     DirStream listing = DirStream::fromFd(UniqueFd(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0)));
-    if (!listing) return;
+    if (!listing) return handOver;
     // The duplicate shares the original's position.
     ::rewinddir(listing.get());
     while (const dirent* entry = ::readdir(listing.get())) {
@@ -221,16 +249,23 @@ void chownTree(int rootFd, uid_t uid, gid_t gid, dev_t rootDev, int depth) {
         // Links fail to open here and keep their owner.
         UniqueFd child(::openat(rootFd, name.c_str(), itemMode));
         if (!child) continue;
+        // A bind mount of the same file system keeps the device, so the mount is what tells.
+        if (!liesOnMount(child.get(), rootMount)) {
+            handOver = HandOver::otherMountLeftOut;
+            continue;
+        }
         struct stat info {};
-        if (::fstat(child.get(), &info) != 0 || info.st_dev != rootDev) continue;
+        if (::fstat(child.get(), &info) != 0) continue;
         // What another user owns stays theirs, and so does what lies inside it.
         if (info.st_uid != 0) continue;
         if (S_ISREG(info.st_mode) && info.st_nlink < 2) {
             [[maybe_unused]] const int fileGiven = ::fchown(child.get(), uid, gid);
-        } else if (S_ISDIR(info.st_mode)) {
-            chownTree(child.get(), uid, gid, rootDev, depth + 1);
+        } else if (S_ISDIR(info.st_mode) &&
+                   chownTree(child.get(), uid, gid, rootMount, depth + 1) == HandOver::otherMountLeftOut) {
+            handOver = HandOver::otherMountLeftOut;
         }
     }
+    return handOver;
 }
 
 }  // namespace corvanta::PrivilegedTrashExecutor

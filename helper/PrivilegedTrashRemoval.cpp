@@ -11,12 +11,14 @@
 #include "helper/TrashOpenModes.h"
 #include "platform/foundation/FileFlags.h"
 #include "platform/foundation/FileURL.h"
+#include "platform/foundation/MountIdentity.h"
 
 namespace corvanta::PrivilegedTrashExecutor {
 namespace {
 
 constexpr int removalDepthLimit = 512;
 constexpr std::uint32_t clearableFlags = FileFlags::systemBlocks | FileFlags::userLocks;
+constexpr const char* mountInside = "A different volume is mounted inside the item; refusing to cross it.";
 
 Failure<MoveError> refuse(std::string message) { return fail(MoveError{std::move(message)}); }
 
@@ -28,7 +30,6 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 // delete share.
 struct OpenedItem {
     CallerTrash trash;
-    struct stat trashInfo {};
     UniqueFd item;
     struct stat itemInfo {};
 };
@@ -38,7 +39,6 @@ Result<OpenedItem, MoveError> openRootOwnedTrashItem(const std::string& name, ui
     if (!trash) return fail(trash.error());
     OpenedItem opened;
     opened.trash = std::move(trash.value());
-    if (::fstat(opened.trash.fd.get(), &opened.trashInfo) != 0) return refuse("Could not inspect your Trash folder.");
     opened.item.reset(::openat(opened.trash.fd.get(), name.c_str(), itemMode));
     if (!opened.item) {
         if (errno == ELOOP) return refuse("The item is a symbolic link; refusing for safety.");
@@ -46,7 +46,9 @@ Result<OpenedItem, MoveError> openRootOwnedTrashItem(const std::string& name, ui
         return refuse("The item could not be opened.");
     }
     if (::fstat(opened.item.get(), &opened.itemInfo) != 0) return refuse("Could not inspect the item.");
-    if (opened.itemInfo.st_dev != opened.trashInfo.st_dev) return refuse("The item is on a different volume from your Trash.");
+    // A folder bound over the name keeps the device of the Trash when it is of the same file system.
+    if (!liesOnMount(opened.item.get(), opened.trash.mountId))
+        return refuse("The item is on a different volume from your Trash.");
     if (opened.itemInfo.st_uid != 0) return refuse("The item is already yours (it does not require elevation).");
     return opened;
 }
@@ -73,11 +75,12 @@ struct FolderInWalk {
     std::size_t next = 0;
 };
 
-Result<FolderInWalk, MoveError> enterFolder(UniqueFd fd, std::string nameInParent, int depth, dev_t expectedDev) {
+Result<FolderInWalk, MoveError> enterFolder(UniqueFd fd, std::string nameInParent, int depth,
+                                            std::uint64_t expectedMount) {
     if (depth > removalDepthLimit) return refuse("The folder is nested too deep to remove safely.");
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return refuse("Could not inspect a folder while removing it.");
-    if (info.st_dev != expectedDev) return refuse("A different volume is mounted inside the item; refusing to cross it.");
+    const auto mount = mountIdOf(fd.get());
+    if (!mount) return refuse("Could not inspect a folder while removing it.");
+    if (*mount != expectedMount) return refuse(mountInside);
     auto names = entryNames(fd.get());
     if (!names) return fail(names.error());
     return FolderInWalk{std::move(fd), std::move(nameInParent), depth, std::move(names.value()), 0};
@@ -85,17 +88,17 @@ Result<FolderInWalk, MoveError> enterFolder(UniqueFd fd, std::string nameInParen
 
 // Removes one entry that is not a folder, or opens a folder entry so that the walk enters it.
 // Returns the opened folder, or an invalid descriptor when the entry is done with.
-Result<UniqueFd, MoveError> handleEntry(int folderFd, const std::string& name, bool force, dev_t expectedDev) {
+Result<UniqueFd, MoveError> handleEntry(int folderFd, const std::string& name, bool force, std::uint64_t expectedMount) {
     const auto status = FileFlags::statAt(folderFd, name);
     if (!status) {
         if (status.error().code == ENOENT) return UniqueFd();
         return refuse("Could not inspect an item while removing it.");
     }
-    struct stat folderInfo {};
-    if (::fstat(folderFd, &folderInfo) != 0) return refuse("Could not inspect a folder while removing it.");
     const struct stat& info = status.value().info;
-    if (info.st_dev != folderInfo.st_dev || info.st_dev != expectedDev)
-        return refuse("A different volume is mounted inside the item; refusing to cross it.");
+    const auto mount = mountIdOf(status.value().handle.get());
+    if (!mount) return refuse("Could not inspect an item while removing it.");
+    // Files as well as folders: a file may be bound over a file.
+    if (*mount != expectedMount) return refuse(mountInside);
     const std::uint32_t flags = status.value().flags;
     if (flags & FileFlags::systemBlocks) return refuse("The item contains a system-locked file and cannot be fully removed.");
     if (flags & FileFlags::userLocks) {
@@ -118,9 +121,9 @@ Result<UniqueFd, MoveError> handleEntry(int folderFd, const std::string& name, b
 
 // Empties the open folder `itemFd` (the item itself stays), with an explicit stack of open
 // folders rather than recursion. The first error ends the walk; what was removed stays removed.
-Result<Done, MoveError> removeSubtree(UniqueFd itemFd, bool force, dev_t expectedDev) {
+Result<Done, MoveError> removeSubtree(UniqueFd itemFd, bool force, std::uint64_t expectedMount) {
     std::vector<FolderInWalk> stack;
-    auto root = enterFolder(std::move(itemFd), std::string(), 0, expectedDev);
+    auto root = enterFolder(std::move(itemFd), std::string(), 0, expectedMount);
     if (!root) return fail(root.error());
     stack.push_back(std::move(root.value()));
     while (!stack.empty()) {
@@ -134,10 +137,10 @@ Result<Done, MoveError> removeSubtree(UniqueFd itemFd, bool force, dev_t expecte
             continue;
         }
         const std::string& name = folder.names[folder.next++];
-        auto child = handleEntry(folder.fd.get(), name, force, expectedDev);
+        auto child = handleEntry(folder.fd.get(), name, force, expectedMount);
         if (!child) return fail(child.error());
         if (!child.value()) continue;
-        auto entered = enterFolder(std::move(child.value()), name, folder.depth + 1, expectedDev);
+        auto entered = enterFolder(std::move(child.value()), name, folder.depth + 1, expectedMount);
         if (!entered) return fail(entered.error());
         stack.push_back(std::move(entered.value()));
     }
@@ -146,11 +149,13 @@ Result<Done, MoveError> removeSubtree(UniqueFd itemFd, bool force, dev_t expecte
 
 enum class Recheck { same, gone, failed, otherFile };
 
-Recheck recheckName(int trashFd, const std::string& name, const struct stat& opened) {
-    struct stat now {};
-    if (::fstatat(trashFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? Recheck::gone : Recheck::failed;
-    return sameFile(now, opened) ? Recheck::same : Recheck::otherFile;
+// Whether the name still holds the item opened, on the Trash's own mount.
+Recheck recheckName(const CallerTrash& trash, const std::string& name, const struct stat& opened) {
+    const UniqueFd now(::openat(trash.fd.get(), name.c_str(), lookMode));
+    if (!now) return errno == ENOENT ? Recheck::gone : Recheck::failed;
+    struct stat info {};
+    if (::fstat(now.get(), &info) != 0) return Recheck::failed;
+    return sameFile(info, opened) && liesOnMount(now.get(), trash.mountId) ? Recheck::same : Recheck::otherFile;
 }
 
 }  // namespace
@@ -164,7 +169,8 @@ Result<std::string, MoveError> reclaimTrashItemToCaller(const std::string& name,
         if (::fchown(item.item.get(), callerUID, callerGID) != 0)
             return refuse(withSystemText("The item could not be reclaimed: ", errno));
     } else if (S_ISDIR(item.itemInfo.st_mode)) {
-        chownTree(item.item.get(), callerUID, callerGID, item.itemInfo.st_dev, 0);
+        if (chownTree(item.item.get(), callerUID, callerGID, item.trash.mountId, 0) == HandOver::otherMountLeftOut)
+            return refuse(mountInside);
     } else {
         return refuse("The item is not a file or folder.");
     }
@@ -182,7 +188,8 @@ Result<Done, MoveError> deleteTrashItem(const std::string& name, uid_t callerUID
     // The flags come from a second look at the name; it must still be the item opened.
     const auto status = FileFlags::statAt(trashFd, name);
     if (!status) return refuse("Could not inspect the item.");
-    if (!sameFile(status.value().info, itemInfo)) return refuse(swappedBeforeRemoval);
+    if (!sameFile(status.value().info, itemInfo) || !liesOnMount(status.value().handle.get(), item.trash.mountId))
+        return refuse(swappedBeforeRemoval);
     const std::uint32_t flags = status.value().flags;
     if (flags & FileFlags::systemBlocks) return refuse("The item is locked by the system and cannot be removed.");
     if (flags & FileFlags::userLocks) {
@@ -194,13 +201,13 @@ Result<Done, MoveError> deleteTrashItem(const std::string& name, uid_t callerUID
     int removalFlags = 0;
     if (S_ISDIR(itemInfo.st_mode)) {
         // Checked before emptying as well, so that a swapped name never costs its contents.
-        switch (recheckName(trashFd, name, itemInfo)) {
+        switch (recheckName(item.trash, name, itemInfo)) {
         case Recheck::same: break;
         case Recheck::gone: return Done{};
         case Recheck::failed: return refuse("The item changed before it could be removed.");
         case Recheck::otherFile: return refuse(swappedBeforeRemoval);
         }
-        if (auto emptied = removeSubtree(std::move(item.item), force, item.trashInfo.st_dev); !emptied)
+        if (auto emptied = removeSubtree(std::move(item.item), force, item.trash.mountId); !emptied)
             return fail(emptied.error());
         removalFlags = AT_REMOVEDIR;
     } else if (S_ISREG(itemInfo.st_mode)) {
@@ -209,7 +216,7 @@ Result<Done, MoveError> deleteTrashItem(const std::string& name, uid_t callerUID
         return refuse("The item is not a file or folder.");
     }
 
-    switch (recheckName(trashFd, name, itemInfo)) {
+    switch (recheckName(item.trash, name, itemInfo)) {
     case Recheck::same: break;
     case Recheck::gone: return Done{};
     case Recheck::failed: return refuse("The item changed before it could be removed.");

@@ -14,7 +14,7 @@ struct CVTrashFacts {
     bool isDirectory = false;
     bool isRegularFile = false;
     bool finalComponentIsSymlink = false;  // the item itself, not followed
-    bool isSameVolumeAsTrash = false;
+    bool isSameVolumeAsTrash = false;  // on the Trash's own mount: no mount point, even of the same device
     std::uint32_t ownerUID = 0;
     std::uint64_t hardLinkCount = 0;
     friend bool operator==(const CVTrashFacts&, const CVTrashFacts&) = default;

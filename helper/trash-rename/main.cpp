@@ -9,9 +9,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "corvanta-trash-rename: %s\n", request.error().c_str());
         return 2;
     }
-    const auto renamed = renameIntoEnteredTrash(request.value());
-    if (!renamed) {
-        std::fprintf(stderr, "corvanta-trash-rename: %s\n", renamed.error().c_str());
+    const auto moved = moveIntoEnteredTrash(request.value());
+    if (!moved) {
+        std::fprintf(stderr, "corvanta-trash-rename: %s\n", moved.error().c_str());
         return 1;
     }
     return 0;

@@ -19,11 +19,11 @@ struct Move {
 std::string shellQuote(const std::string& text);
 std::string appleScriptStringLiteral(const std::string& text);
 // Each move, in a subshell: "cd -P -- '<Trash folder>'" (the destination's folder, held for the rest
-// of the step), then "'<rename program>' <uid> '<Trash folder>' 'src' '<name>'", which checks that the
-// folder entered is that Trash folder reached without a link and owned by the user, and renames
-// without replacing anything (never copying: across mounts it fails), then "<chown> -R -P --from=0 --
-// uid:gid '<name>'". Steps are joined with " && ", so a move that did not happen stops every later
-// step, and only what root owns in the moved tree changes owner.
+// of the step), then "'<rename program>' <uid> <gid> '<Trash folder>' 'src' '<name>'", which checks
+// that the folder entered is that Trash folder reached without a link and owned by the user, renames
+// without replacing anything and never across mounts, and gives what root owns of the moved tree on
+// the Trash's mount to uid:gid. Steps are joined with " && ", so a move that did not happen stops
+// every later step.
 std::string command(const std::vector<Move>& moves, std::uint32_t userID, std::uint32_t groupID,
                     const std::string& renameProgram);
 std::string appleScriptSource(const std::string& command);

@@ -4,8 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/foundation/HomeFolder.h"
-#include "platform/foundation/OpenDirectory.h"
-#include "platform/foundation/RealPath.h"
+#include "platform/foundation/MountIdentity.h"
 #include "platform/foundation/TrashCan.h"
 #include "platform/foundation/UniqueFd.h"
 
@@ -20,15 +19,9 @@ std::optional<std::string> resolvedTrashFolder(const FileURL& trashDirectory, ui
     const UniqueFd folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
     if (!folder || ::fstat(folder.get(), &info) != 0 || info.st_uid != owner) return std::nullopt;
-    const auto real = realPathOf(folder.get());
-    if (!real) return std::nullopt;
-    // A folder since removed or out of this process's root gets a name that leads elsewhere or nowhere.
-    const auto walked = openDirectoryWithoutLinks(*real);
-    struct stat walkedInfo {};
-    if (!walked || ::fstat(walked.value().get(), &walkedInfo) != 0 || walkedInfo.st_dev != info.st_dev ||
-        walkedInfo.st_ino != info.st_ino)
-        return std::nullopt;
-    return real;
+    // A folder since removed, or out of this process's root or namespace, gets a name that leads
+    // elsewhere or nowhere.
+    return pathReachedWithoutLinks(folder.get());
 }
 
 bool itemExists(const FileURL& url) {

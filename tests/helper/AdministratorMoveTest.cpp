@@ -1,6 +1,7 @@
 // The administrator mover of the application, run in the private root: its command runs as root
 // while the user's own processes may change the user's Trash.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -237,6 +238,96 @@ TEST(AdministratorMove, ABindMountedTrashGetsNoCopy) {
         "the same bundle where it was: 1",
         "Trash entries: 0",
         "Trash entries below the mount: 0",
+    }));
+}
+
+// A child in a mount namespace of its own, standing still until dropped: its /proc/<pid>/root shows
+// the same folders through other mounts.
+class ForeignNamespace {
+public:
+    ForeignNamespace() {
+        int report[2];
+        int release[2];
+        if (::pipe2(report, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0) return;
+        UniqueFd reportRead(report[0]), reportWrite(report[1]), releaseRead(release[0]);
+        release_.reset(release[1]);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            release_.reset();
+            if (::unshare(CLONE_NEWNS) != 0 || ::write(reportWrite.get(), "r", 1) != 1) ::_exit(1);
+            char byte = 0;
+            while (::read(releaseRead.get(), &byte, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        reportWrite.reset();
+        char byte = 0;
+        if (pid_ > 0 && ::read(reportRead.get(), &byte, 1) != 1) pid_ = -1;
+    }
+    ~ForeignNamespace() {
+        release_.reset();
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    ForeignNamespace(const ForeignNamespace&) = delete;
+    ForeignNamespace& operator=(const ForeignNamespace&) = delete;
+    // The path by which root reaches `path` of this namespace; empty when there is none.
+    std::string view(const std::string& path) const {
+        return pid_ > 0 ? "/proc/" + std::to_string(pid_) + "/root" + path : std::string();
+    }
+
+private:
+    UniqueFd release_;
+    pid_t pid_ = -1;
+};
+
+// The command as root: nothing on another mount than the Trash is moved or given to the user, and no
+// Trash entered through another namespace is moved into, even where it is the same folder.
+TEST(AdministratorMove, TheCommandNeverCrossesAMount) {
+    const auto run = runInPrivateRoot([] {
+        makeFolderOwned(trash, tester.uid, 0700);
+        makeFolderOwned("/Library", 0);
+        makeFolderOwned("/Library/Guarded", 0);
+        makeFileOwned("/Library/Guarded/passwd", 0);
+        makeBundle("/Applications/Holder.app", 0);
+        makeFolderOwned("/Applications/Holder.app/Contents/Frameworks", 0);
+        makeBundle("/Applications/Bound.app", 0);
+        makeBundle("/Applications/Example.app", 0);
+        if (::mount("/Library/Guarded", "/Applications/Holder.app/Contents/Frameworks", nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount("/Library/Guarded", "/Applications/Bound.app", nullptr, MS_BIND, nullptr) != 0)
+            return std::vector<std::string>{"cannot bind"};
+        const auto move = [](const std::string& name) {
+            return runCommandAsRoot(ElevatedTrashCommand::command({{"/Applications/" + name, trash + "/" + name}},
+                                                                  tester.uid, tester.gid, privateTrashRenameExecutable));
+        };
+        std::vector<std::string> lines{"a bundle holding a mount: " + move("Holder.app")};
+        lines.push_back("its own file: " + std::to_string(ownerOf(trash + "/Holder.app/Contents/Info.plist")));
+        lines.push_back("the mount in it: " + std::to_string(ownerOf(trash + "/Holder.app/Contents/Frameworks")) + " " +
+                        std::to_string(ownerOf(trash + "/Holder.app/Contents/Frameworks/passwd")));
+        lines.push_back("a bundle that is a mount: " + move("Bound.app"));
+        const ForeignNamespace foreign;
+        if (foreign.view("/").empty()) return std::vector<std::string>{"no other namespace"};
+        const std::string user = std::to_string(tester.uid) + " " + std::to_string(tester.gid) + " ";
+        lines.push_back("a Trash entered through another namespace: " +
+                        runCommandAsRoot("cd -P -- " + foreign.view(trash) + " && " + privateTrashRenameExecutable + " " +
+                                         user + trash + " /Applications/Example.app Example.app"));
+        lines.push_back("Example.app where it was: " + std::to_string(exists("/Applications/Example.app/Contents")));
+        lines.push_back("Trash entries: " + testing::PrintToString(entriesOf(trash)));
+        lines.push_back("guarded: " + std::to_string(ownerOf("/Library/Guarded")) + " " +
+                        std::to_string(ownerOf("/Library/Guarded/passwd")));
+        return lines;
+    });
+    if (run.skipReason) GTEST_SKIP() << *run.skipReason;
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+        "a bundle holding a mount: status 0: ",
+        "its own file: 4242",
+        "the mount in it: 0 0",
+        "a bundle that is a mount: status 1: corvanta-trash-rename: The item and your Trash are on different mounts; "
+        "nothing was copied.\n",
+        "a Trash entered through another namespace: status 1: corvanta-trash-rename: The folder entered is not your "
+        "Trash folder; nothing was moved.\n",
+        "Example.app where it was: 1",
+        "Trash entries: { \"Holder.app\" }",
+        "guarded: 0 0",
     }));
 }
 

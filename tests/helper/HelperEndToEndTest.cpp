@@ -260,6 +260,7 @@ TEST(HelperEndToEnd, AHomeReachedThroughALinkServesOnlyWhenItIsTheCallersOwn) {
         } cases[] = {
             {"linked /Users, bundle", [] {}, tester, "moveAppBundlesToTrash:withReply:", "/Applications/Example.app"},
             {"linked /Users, reclaim", [] {}, tester, "reclaimTrashItems:withReply:", "prize"},
+            {"linked /Users, delete", [] {}, tester, "deleteTrashItems:force:withReply:", "doomed"},
             {"home a link to its own folder, delete", pointHomeAt(drifterAway), drifter,
              "deleteTrashItems:force:withReply:", "doomed"},
             {"home a link to root's folder, delete", pointHomeAt("/var/root"), drifter,
@@ -292,6 +293,7 @@ TEST(HelperEndToEnd, AHomeReachedThroughALinkServesOnlyWhenItIsTheCallersOwn) {
     EXPECT_EQ(run.lines, (std::vector<std::string>{
         "linked /Users, bundle: /Applications/Example.app -> /Users/tester/.Trash/Example.app",
         "linked /Users, reclaim: prize -> /Users/tester/.Trash/prize",
+        "linked /Users, delete: doomed -> (deleted)",
         "home a link to its own folder, delete: doomed -> (deleted)",
         "home a link to root's folder, delete: doomed -> " + notOwned,
         "home a link to root's folder, reclaim: prize -> " + notOwned,

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,7 +89,7 @@ void writeUserDatabase(const std::string& root) {
         TestUser user;
     } users[] = {{"tester", tester}, {"other", other}, {"homeless", homeless},
                  {"lost", lost},     {"squatter", squatter}, {"roothomed", rootHomed},
-                 {"drifter", drifter}, {"keeper", keeper}, {"outsider", outsider}};
+                 {"drifter", drifter}, {"keeper", keeper}, {"outsider", outsider}, {"nomad", nomad}};
     for (const auto& [name, user] : users) {
         passwd += std::string(name) + ":x:" + std::to_string(user.uid) + ":" + std::to_string(user.gid) + "::" +
                   user.home + ":/bin/sh\n";
@@ -127,12 +128,26 @@ void buildRoot(const std::string& root) {
     makeFolder(root + keeper.home, 0755, keeper.uid, keeper.gid);
     makeFolder(root + drifter.home, 0700, drifter.uid, drifter.gid);
     makeFolder(root + outsider.home, 0700, outsider.uid, outsider.gid);
+    makeFolder(root + paths::deletingLastPathComponent(nomad.home), 0755, nomad.uid, nomad.gid);
+    makeFolder(root + nomad.home, 0700, nomad.uid, nomad.gid);
     check(::mount("/proc", (root + "/proc").c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0, "bind /proc");
     check(::mount("/dev", (root + "/dev").c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0, "bind /dev");
     bindFile(ownExecutable(), root, CORVANTA_TRUSTED_CLIENT_EXECUTABLE);
     bindFile(CORVANTA_HELPER_EXECUTABLE, root, privateHelperExecutable);
     bindFile(CORVANTA_FOREIGN_PEER_EXECUTABLE, root, privateForeignPeerExecutable);
     bindFile(CORVANTA_TRASH_RENAME_EXECUTABLE, root, privateTrashRenameExecutable);
+}
+
+// Makes the new root the root of the namespace, so that no process in it counts as chrooted (a
+// chrooted process may not make a user namespace); a plain chroot where the old root cannot be
+// pivoted away.
+void enterRoot(const std::string& root) {
+    check(::chdir(root.c_str()) == 0, "chdir " + root);
+    if (::syscall(SYS_pivot_root, ".", ".") == 0) {
+        check(::umount2(".", MNT_DETACH) == 0 && ::chdir("/") == 0, "detach the old root");
+        return;
+    }
+    check(::chroot(".") == 0 && ::chdir("/") == 0, "chroot");
 }
 
 void writeAll(int fd, const std::string& text) {
@@ -174,7 +189,7 @@ PrivateRootRun runInPrivateRoot(const std::function<std::vector<std::string>()>&
         [&]() -> std::string {
             try {
                 buildRoot(mountPoint.path());
-                check(::chroot(mountPoint.path().c_str()) == 0 && ::chdir("/") == 0, "chroot");
+                enterRoot(mountPoint.path());
             } catch (const SetUpFailure& failure) {
                 return Json{{"skip", failure.reason}}.dump();
             }

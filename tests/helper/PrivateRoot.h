@@ -29,8 +29,10 @@ inline constexpr TestUser rootHomed{4247, 4247, "/Users/roothomed"};
 inline constexpr TestUser drifter{4248, 4248, "/tmp/drifter"};
 // An ordinary user with a home folder of its own, for tests that lock it.
 inline constexpr TestUser keeper{4249, 4249, "/Users/keeper"};
-// An ordinary user outside the administrators' group (every user above belongs to it).
+// An ordinary user outside the administrators' group (every user but him belongs to it).
 inline constexpr TestUser outsider{4250, 4250, "/Users/outsider"};
+// An ordinary user whose home folder lies in a folder of his own, where he may swap it for a link.
+inline constexpr TestUser nomad{4251, 4251, "/Users/nomads/nomad"};
 // No record at all.
 inline constexpr uid_t unknownUID = 4299;
 
@@ -44,8 +46,8 @@ struct PrivateRootRun {
     std::vector<std::string> lines;          // what the scenario returned
 };
 
-// Runs `scenario` as root in a forked child with a private mount namespace whose root is a fresh
-// tmpfs shaped like a Mac: /Applications (with /Applications/Utilities), /var/db/receipts and
+// Runs `scenario` as root in a forked child with a private mount namespace whose root (pivoted to, so
+// that the scenario may make user namespaces) is a fresh tmpfs shaped like a Mac: /Applications (with /Applications/Utilities), /var/db/receipts and
 // /Users on the one volume, the users above in /etc/passwd (all but `outsider` in the "sudo"
 // group of /etc/group), the host's programs and libraries
 // read-only, /proc and /dev, the trusted client (this test executable) at the application's

@@ -14,21 +14,23 @@ TEST(TrashRenameRequest, RefusesAnythingButOneWellFormedRequest) {
         std::vector<std::string> arguments;
         const char* refusal;  // nullptr: accepted
     } cases[] = {
-        {{"501", trash, source, "Foo 2.app"}, nullptr},
-        {{"501", trash, source, "-n"}, nullptr},
-        {{"501", trash, source}, "usage: <owner uid> <Trash folder> <source> <name>"},
-        {{"501", trash, source, "Foo.app", "extra"}, "usage: <owner uid> <Trash folder> <source> <name>"},
-        {{"", trash, source, "Foo.app"}, "The owner is not a user id."},
-        {{"-1", trash, source, "Foo.app"}, "The owner is not a user id."},
-        {{"501x", trash, source, "Foo.app"}, "The owner is not a user id."},
-        {{"99999999999", trash, source, "Foo.app"}, "The owner is not a user id."},
-        {{"501", ".Trash", source, "Foo.app"}, "The Trash folder and the item must be absolute paths."},
-        {{"501", trash, "Applications/Foo.app", "Foo.app"}, "The Trash folder and the item must be absolute paths."},
-        {{"501", trash, source, ""}, "The item's name is not well-formed."},
-        {{"501", trash, source, "."}, "The item's name is not well-formed."},
-        {{"501", trash, source, ".."}, "The item's name is not well-formed."},
-        {{"501", trash, source, "../etc"}, "The item's name is not well-formed."},
-        {{"501", trash, "/", "Foo.app"}, "The item's name is not well-formed."},
+        {{"501", "20", trash, source, "Foo 2.app"}, nullptr},
+        {{"501", "20", trash, source, "-n"}, nullptr},
+        {{"501", "20", trash, source}, "usage: <owner uid> <owner gid> <Trash folder> <source> <name>"},
+        {{"501", "20", trash, source, "Foo.app", "extra"}, "usage: <owner uid> <owner gid> <Trash folder> <source> <name>"},
+        {{"", "20", trash, source, "Foo.app"}, "The owner is not a user and group id."},
+        {{"-1", "20", trash, source, "Foo.app"}, "The owner is not a user and group id."},
+        {{"501x", "20", trash, source, "Foo.app"}, "The owner is not a user and group id."},
+        {{"99999999999", "20", trash, source, "Foo.app"}, "The owner is not a user and group id."},
+        {{"501", "", trash, source, "Foo.app"}, "The owner is not a user and group id."},
+        {{"501", "20:20", trash, source, "Foo.app"}, "The owner is not a user and group id."},
+        {{"501", "20", ".Trash", source, "Foo.app"}, "The Trash folder and the item must be absolute paths."},
+        {{"501", "20", trash, "Applications/Foo.app", "Foo.app"}, "The Trash folder and the item must be absolute paths."},
+        {{"501", "20", trash, source, ""}, "The item's name is not well-formed."},
+        {{"501", "20", trash, source, "."}, "The item's name is not well-formed."},
+        {{"501", "20", trash, source, ".."}, "The item's name is not well-formed."},
+        {{"501", "20", trash, source, "../etc"}, "The item's name is not well-formed."},
+        {{"501", "20", trash, "/", "Foo.app"}, "The item's name is not well-formed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -36,7 +38,8 @@ TEST(TrashRenameRequest, RefusesAnythingButOneWellFormedRequest) {
         if (c.refusal == nullptr) {
             ASSERT_TRUE(request);
             EXPECT_EQ(request.value().ownerUID, 501U);
-            EXPECT_EQ(request.value().name, c.arguments[3]);
+            EXPECT_EQ(request.value().ownerGID, 20U);
+            EXPECT_EQ(request.value().name, c.arguments[4]);
         } else {
             ASSERT_FALSE(request);
             EXPECT_EQ(request.error(), c.refusal);

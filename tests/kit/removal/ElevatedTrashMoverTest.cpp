@@ -84,7 +84,7 @@ protected:
     std::optional<std::string> realTrash;  // none: the Trash is handed to the command as spelled
 };
 
-std::string ids() { return std::to_string(::geteuid()) + ":" + std::to_string(::getegid()); }
+std::string owner() { return std::to_string(::geteuid()) + " " + std::to_string(::getegid()); }
 
 TEST_F(ElevatedTrashMoverTest, NothingEligibleMeansNoPrompt) {
     EXPECT_TRUE(mover().moveToTrash({}).empty());
@@ -121,9 +121,8 @@ TEST_F(ElevatedTrashMoverTest, OneCommandMovesEveryEligibleBundleUnderFreeNames)
 
     ASSERT_EQ(runner.commands.size(), 1u);
     const auto step = [](const std::string& source, const std::string& name) {
-        return "(cd -P -- '/Users/me/.Trash' && '/Corvanta.app/Contents/MacOS/corvanta-trash-rename' " +
-               std::to_string(::geteuid()) + " '/Users/me/.Trash' " + source + " " + name +
-               " && /bin/chown -R -P --from=0 -- " + ids() + " " + name + ")";
+        return "(cd -P -- '/Users/me/.Trash' && '/Corvanta.app/Contents/MacOS/corvanta-trash-rename' " + owner() +
+               " '/Users/me/.Trash' " + source + " " + name + ")";
     };
     EXPECT_EQ(runner.commands[0],
               step("'/Applications/Bob'\\''s \"Best\" Tool.app'", "'Bob'\\''s \"Best\" Tool.app'") + " && " +
@@ -236,9 +235,7 @@ TEST_F(ElevatedTrashMoverTest, TheCommandMovesIntoTheRealTrashFolderAndTheRecord
     ASSERT_EQ(runner.commands.size(), 1u);
     EXPECT_EQ(runner.commands[0], "(cd -P -- '/private/Users/me/.Trash' && "
                                   "'/Corvanta.app/Contents/MacOS/corvanta-trash-rename' " +
-                                      std::to_string(::geteuid()) +
-                                      " '/private/Users/me/.Trash' '/Applications/Foo.app' 'Foo 2.app' && "
-                                      "/bin/chown -R -P --from=0 -- " + ids() + " 'Foo 2.app')");
+                                      owner() + " '/private/Users/me/.Trash' '/Applications/Foo.app' 'Foo 2.app')");
     ASSERT_EQ(operations.size(), 1u);
     EXPECT_TRUE(operations[0].succeeded);
     EXPECT_EQ(operations[0].trashedURL, FileURL::directory("/Users/me/.Trash/Foo 2.app"));

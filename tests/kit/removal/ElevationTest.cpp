@@ -46,10 +46,9 @@ TEST(ElevatedTrashCommandTest, QuotesEveryPathAndChainsEachStep) {
         501, 20, "/opt/Corvanta's.app/Contents/MacOS/corvanta-trash-rename");
     const std::string rename = "'/opt/Corvanta'\\''s.app/Contents/MacOS/corvanta-trash-rename'";
     EXPECT_EQ(line,
-              "(cd -P -- '/Users/me/.Trash' && " + rename + " 501 '/Users/me/.Trash' '/Applications/Bob'\\''s.app' "
-              "'Bob'\\''s.app' && /bin/chown -R -P --from=0 -- 501:20 'Bob'\\''s.app') && "
-              "(cd -P -- '/Users/me/.Trash' && " + rename + " 501 '/Users/me/.Trash' '/Applications/B.app' 'B 2.app' && "
-              "/bin/chown -R -P --from=0 -- 501:20 'B 2.app')");
+              "(cd -P -- '/Users/me/.Trash' && " + rename + " 501 20 '/Users/me/.Trash' '/Applications/Bob'\\''s.app' "
+              "'Bob'\\''s.app') && "
+              "(cd -P -- '/Users/me/.Trash' && " + rename + " 501 20 '/Users/me/.Trash' '/Applications/B.app' 'B 2.app')");
 }
 
 TEST(ElevatedTrashCommandTest, AppleScriptLiteralEscapesBackslashFirst) {

@@ -4,6 +4,7 @@
 
 #include "kit/leftover-check/LeftoverCheckPreference.h"
 #include "kit/removal/JournalRecovery.h"
+#include "platform/foundation/AbandonedFiles.h"
 #include "shared/AgentPreference.h"
 
 namespace corvanta {
@@ -45,6 +46,7 @@ AppModel::AppModel(Dependencies dependencies, ModelEnvironment environment)
     selfMovedApps = sentinelState.selfMoves;
     recentlyOfferedBundleIDs = sentinelState.recentlyOfferedBundleIDs;
 
+    removeAbandonedWrites();
     recoverRemovalJournals();
     // A review held back by an open confirmation or a running removal waits for the change that
     // ends the hold.
@@ -120,6 +122,19 @@ void AppModel::recoverRemovalJournals() {
                 recoverRemovalJournals();
             }));
         }));
+}
+
+// What killed writes left beside the history: hidden journals, their rewrites and the history's
+// temporary files. On the history's worker, where none of this model's own saves is under way; a
+// live writer holds its file locked.
+void AppModel::removeAbandonedWrites() {
+    history_->submit([folder = paths::deletingLastPathComponent(historyFileURL().path),
+                      historyName = paths::lastPathComponent(historyFileURL().path)](HistoryStore&) {
+        (void)removeAbandonedFiles(folder, [&historyName](std::string_view name) {
+            return RemovalJournal::isHiddenWriteName(name) || isAtomicWriteTemporaryName(name, historyName);
+        });
+        return true;
+    });
 }
 
 void AppModel::keepJournalUntilSaved(std::shared_ptr<RemovalJournal> journal) {

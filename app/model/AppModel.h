@@ -611,6 +611,7 @@ private:
     bool historyRecordUnsaved(const std::string& id) const { return historyState_.unsavedIDs.contains(id); }
     void applyHistoryState(HistoryWorker::State state, int failuresInARow);
     void showSavedRecordOnResultCard();
+    void removeAbandonedWrites();
     void recoverRemovalJournals();
     // A removal's journal goes once the history file holds its record; until then this model keeps
     // it locked.
@@ -701,6 +702,10 @@ private:
     bool historyRetryingShown_ = false;
     std::unique_ptr<HistoryWorker> history_;
     std::vector<std::shared_ptr<RemovalJournal>> unsavedJournals_;
+    // Recovered journals that have not dropped yet what they delivered to the history; touched by
+    // history jobs only.
+    std::shared_ptr<std::vector<std::shared_ptr<JournalRecovery::Recovered>>> journalsNotDropped_ =
+        std::make_shared<std::vector<std::shared_ptr<JournalRecovery::Recovered>>>();
     bool journalRecheckScheduled_ = false;
     BackgroundServiceController backgroundServiceController_;
     HomebrewInspector homebrewInspector_;

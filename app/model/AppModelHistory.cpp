@@ -40,12 +40,19 @@ void AppModel::appendToHistory(UninstallRecord record, std::function<void(bool s
 void AppModel::mergeIntoHistory(JournalRecovery::Recovered recovered, std::shared_ptr<std::atomic<bool>> recorded) {
     // Merging again adds nothing twice: a retry merges the same record. The journal stays locked
     // until the file holds the record, and then drops what it delivered in the same job, so that
-    // no deletion of the record comes between.
+    // no deletion of the record comes between. Until it has dropped it, a deletion of the record
+    // drops it first or waits (removeFromHistory).
     auto held = std::make_shared<JournalRecovery::Recovered>(std::move(recovered));
-    history_->submit([held, recorded](HistoryStore& store) {
-        const bool saved = store.merge(held->record);
-        if (!saved || !held->recorded()) *recorded = false;
-        return saved;
+    history_->submit([held, recorded, undropped = journalsNotDropped_](HistoryStore& store) {
+        // Dropped by a deletion of its record meanwhile: nothing is to come back.
+        if (!held->journal) return true;
+        if (std::ranges::find(*undropped, held) == undropped->end()) undropped->push_back(held);
+        if (store.merge(held->record) && held->recorded()) {
+            std::erase(*undropped, held);
+            return true;
+        }
+        *recorded = false;
+        return false;
     });
 }
 
@@ -68,7 +75,12 @@ void AppModel::clearHistory() {
 
 void AppModel::removeFromHistory(std::set<std::string> ids) {
     history_->submit(
-        [ids = std::move(ids)](HistoryStore& store) {
+        [ids = std::move(ids), undropped = journalsNotDropped_](HistoryStore& store) {
+            // A journal that still names what a record holds would bring it back when judged again.
+            for (const auto& held : *undropped) {
+                if (ids.contains(held->record.id) && !held->recorded()) return false;
+            }
+            std::erase_if(*undropped, [](const auto& held) { return !held->journal; });
             store.deleteRecords(ids);
             return std::ranges::none_of(store.records(),
                                         [&](const UninstallRecord& record) { return ids.contains(record.id); });

@@ -131,6 +131,7 @@ struct Intent {
     std::size_t batch = 0;  // 0: moved by the removal's own process
     std::optional<FileFinding> finding;
     LineAt line;
+    std::vector<std::uint64_t> earlierLines;  // where earlier intents of the same origin start
 };
 
 struct TrashedName {
@@ -148,6 +149,7 @@ struct ParsedJournal {
     std::map<std::string, TrashedName> trashedNames;        // origin path → name in the Trash
     std::map<std::size_t, std::vector<ProcessStamp>> runners;  // batch → the processes that run it
     std::string runnerLines;
+    std::size_t judgedLines = 0;  // marked judged in place by an earlier recovery
     // More than the limits let be read: where the rest starts, for a later reading.
     std::optional<std::uint64_t> unreadFrom;
 };
@@ -195,6 +197,10 @@ std::optional<ParsedJournal> parsedHeader(const std::string& line) {
 // One item line into the journal; a line that cannot be used is left out, and costs nothing else.
 void addItemLine(const std::string& line, LineAt at, ParsedJournal& journal,
                  std::map<std::string, std::size_t>& intentAt) {
+    if (line.starts_with(RemovalJournal::judgedMark)) {
+        ++journal.judgedLines;
+        return;
+    }
     const auto json = parseJson(line, itemLineBytes);
     if (!json || !json.value().is_object()) return;
     const Json& item = json.value();
@@ -204,7 +210,7 @@ void addItemLine(const std::string& line, LineAt at, ParsedJournal& journal,
         const auto inode = unsignedMember(item, "inode");
         const auto batch = item.contains("batch") ? unsignedMember(item, "batch") : std::optional<std::uint64_t>(0);
         if (!origin || !device || !inode || !batch) return;
-        Intent intent{*origin, static_cast<dev_t>(*device), static_cast<ino_t>(*inode), *batch, std::nullopt, at};
+        Intent intent{*origin, static_cast<dev_t>(*device), static_cast<ino_t>(*inode), *batch, std::nullopt, at, {}};
         if (const auto finding = item.find("finding"); finding != item.end()) {
             try {
                 intent.finding = finding->get<FileFinding>();
@@ -213,10 +219,14 @@ void addItemLine(const std::string& line, LineAt at, ParsedJournal& journal,
             }
         }
         const auto [held, added] = intentAt.try_emplace(origin->path, journal.intents.size());
-        if (added)
+        if (added) {
             journal.intents.push_back(std::move(intent));
-        else
-            journal.intents[held->second] = std::move(intent);
+        } else {
+            Intent& earlier = journal.intents[held->second];
+            intent.earlierLines = std::move(earlier.earlierLines);
+            intent.earlierLines.push_back(earlier.line.start);
+            earlier = std::move(intent);
+        }
         return;
     }
     if (item.contains("runner")) {
@@ -475,6 +485,18 @@ std::optional<JournalRecovery::Rest> restOf(int fd, const ParsedJournal& journal
     return rest;
 }
 
+// Every line of each item judged either way: the items not pending.
+std::vector<std::uint64_t> judgedLinesOf(const ParsedJournal& journal, const Judged& judged) {
+    const std::set<const Intent*> pending(judged.pending.begin(), judged.pending.end());
+    std::vector<std::uint64_t> lines;
+    for (const auto& intent : journal.intents) {
+        if (pending.contains(&intent)) continue;
+        lines.push_back(intent.line.start);
+        lines.insert(lines.end(), intent.earlierLines.begin(), intent.earlierLines.end());
+    }
+    return lines;
+}
+
 bool isJournalName(const std::string& name) {
     return name.starts_with(RemovalJournal::namePrefix) && name.ends_with(RemovalJournal::nameSuffix);
 }
@@ -505,13 +527,10 @@ bool JournalRecovery::anyLeft(const std::string& folder) {
 
 bool JournalRecovery::Recovered::recorded() {
     if (!journal) return true;
-    bool kept = true;
-    if (rest)
-        kept = journal->keepOnly(rest->head, rest->unreadFrom, rest->tail);
-    else
-        journal->finish();
+    const bool shortened = rest ? journal->keepOnly(rest->head, rest->unreadFrom, rest->tail) : journal->finish();
+    if (!shortened && (judgedLines.empty() || !journal->markJudged(judgedLines))) return false;
     journal.reset();
-    return kept;
+    return true;
 }
 
 JournalRecovery::Outcome JournalRecovery::recover(const std::string& folder, const Sources& sources,
@@ -556,14 +575,16 @@ JournalRecovery::Outcome JournalRecovery::recover(const std::string& folder, con
         Judged judged = read == ReadOutcome::parsed ? judge(parsed, trash, volumes) : Judged{};
         outcome.awaitsRunningBatch = outcome.awaitsRunningBatch || judged.awaitsRunningBatch;
         leftUnread = leftUnread || parsed.unreadFrom.has_value();
-        Recovered recovered{{}, nullptr, restOf(fd.get(), parsed, judged)};
+        Recovered recovered{{}, nullptr, restOf(fd.get(), parsed, judged), judgedLinesOf(parsed, judged)};
         recovered.journal = std::make_shared<RemovalJournal>(std::move(fd), path, parsed.recordID);
         if (judged.moved.empty()) {
             // Nothing reached the Trash since the journal was last recorded: nothing to put back.
-            // It keeps at once what is left to judge, the part not read yet before what waits.
-            if (!recovered.rest || judged.settledAny() || (recovered.rest->unreadFrom && !judged.pending.empty())) {
+            // It keeps at once what is left to judge, the part not read yet before what waits, and
+            // drops the lines an earlier recovery could only mark.
+            const bool drops = judged.settledAny() || parsed.judgedLines > 0;
+            if (!recovered.rest || drops || (recovered.rest->unreadFrom && !judged.pending.empty())) {
                 const bool kept = recovered.recorded();
-                progressed = progressed || (kept && judged.settledAny());
+                progressed = progressed || (kept && drops);
             }
             continue;
         }

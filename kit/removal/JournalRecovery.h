@@ -21,9 +21,10 @@ namespace corvanta {
 // believed, so a forged journal can name only items that really are in the Trash, coming from
 // places that are empty.
 // Journals that a running removal holds locked are skipped. Once the history holds a record, its
-// journal keeps only what is still to be judged (its pending items and what was not read yet), so
-// a later recovery gives the same record id again holding only what it judged since: what the user
-// deleted from the history meanwhile is not brought back.
+// journal keeps only what is still to be judged (its pending items and what was not read yet), or,
+// when there is no room to rewrite it, has the lines of what was judged marked where they stand;
+// so a later recovery gives the same record id again holding only what it judged since: what the
+// user deleted from the history meanwhile is not brought back.
 // Bounded: a number of files per call (the smallest first), bytes per journal and in all; what is
 // over a cap waits for the next call, which the caller makes at once when `moreToRead`, so a
 // journal of any size is read whole within one start. A journal whose header is not one of ours,
@@ -64,9 +65,14 @@ struct JournalRecovery {
         std::shared_ptr<RemovalJournal> journal;
         // None: nothing is left to judge.
         std::optional<Rest> rest;
+        // Where the lines of the items judged start, every line of each: marked in place when the
+        // journal cannot be rewritten, so that no later judgement counts them again.
+        std::vector<std::uint64_t> judgedLines;
 
-        // Once the history file holds the record: the journal goes, or keeps only its rest and is
-        // let go. False when the rest could not be written: the journal is then judged whole again.
+        // Once the history file holds the record: the journal goes, or keeps only its rest, or
+        // (no room for either) has its judged lines marked, and is let go. False when none of these
+        // could be written: the journal then stays locked as it was, to be tried again, and
+        // whatever it recorded would be judged again were it let go.
         bool recorded();
     };
 

@@ -60,29 +60,51 @@ std::shared_ptr<RemovalJournal> RemovalJournal::start(const std::string& folder,
     if (!createDirectories(folder, 0700)) return nullptr;
     const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directory) return nullptr;
-    // Made under a hidden name, which recovery never lists, and shown only once locked and headed:
-    // a journal under its own name is never one that a recovery could take for a left-over.
-    const std::string name = namePrefix + makeUuidString() + nameSuffix;
-    const std::string hiddenName = "." + name;
-    UniqueFd fd(::openat(directory.get(), hiddenName.c_str(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!fd) return nullptr;
     Json header = Json::object();
     header["recordID"] = recordID;
     header["startedAt"] = secondsSinceReferenceDate(startedAt);
     AnalysisSnapshot withoutFindings = preRemoval;
     withoutFindings.findings.clear();
     header["preRemovalSnapshot"] = withoutFindings;
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !writeAll(fd.get(), encodedLine(header), true) ||
-        ::renameat2(directory.get(), hiddenName.c_str(), directory.get(), name.c_str(), RENAME_NOREPLACE) != 0) {
-        (void)::unlinkat(directory.get(), hiddenName.c_str(), 0);
-        return nullptr;
+    const std::string headerLine = encodedLine(header);
+    // Made under a hidden name, which recovery never lists, and shown only once locked and headed:
+    // a journal under its own name is never one that a recovery could take for a left-over. A start
+    // that sweeps what killed writes left may lock the new file first: another name is tried then.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string name = namePrefix + makeUuidString() + nameSuffix;
+        const std::string hiddenName = "." + name;
+        UniqueFd fd(::openat(directory.get(), hiddenName.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!fd) return nullptr;
+        const bool locked = ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+        if (!locked || !writeAll(fd.get(), headerLine, true) ||
+            ::renameat2(directory.get(), hiddenName.c_str(), directory.get(), name.c_str(), RENAME_NOREPLACE) != 0) {
+            (void)::unlinkat(directory.get(), hiddenName.c_str(), 0);
+            if (!locked) continue;
+            return nullptr;
+        }
+        // The folder's entry must outlive a power loss as the intents do.
+        (void)::fsync(directory.get());
+        auto journal =
+            std::make_shared<RemovalJournal>(std::move(fd), paths::appendingPathComponent(folder, name), recordID);
+        for (const auto& finding : preRemoval.findings)
+            journal->findings_.emplace(paths::standardized(finding.url.path), finding);
+        return journal;
     }
-    // The folder's entry must outlive a power loss as the intents do.
-    (void)::fsync(directory.get());
-    auto journal = std::make_shared<RemovalJournal>(std::move(fd), paths::appendingPathComponent(folder, name), recordID);
-    for (const auto& finding : preRemoval.findings) journal->findings_.emplace(paths::standardized(finding.url.path), finding);
-    return journal;
+    return nullptr;
+}
+
+bool RemovalJournal::isHiddenWriteName(std::string_view name) {
+    // ".removal-journal-<uuid>.jsonl", or the same with ".rest" after it.
+    constexpr std::string_view rest = ".rest";
+    const std::string_view prefix = namePrefix;
+    const std::string_view suffix = nameSuffix;
+    if (!name.starts_with('.')) return false;
+    name.remove_prefix(1);
+    if (name.ends_with(rest)) name.remove_suffix(rest.size());
+    if (name.size() < prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return false;
+    return isUuidString(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
 }
 
 void RemovalJournal::recordIntent(const FileURL& url) { recordIntents({url}, 0); }
@@ -124,11 +146,14 @@ void RemovalJournal::recordMove(const TrashOperation& operation) {
     (void)writeLines(encodedLine(line), false);
 }
 
-void RemovalJournal::finish() {
+bool RemovalJournal::finish() {
     const std::lock_guard guard(mutex_);
-    if (!fd_) return;
-    (void)::unlink(path_.c_str());
-    fd_.reset();
+    if (!fd_) return true;
+    // An empty journal names nothing to judge again.
+    const bool gone = ::unlink(path_.c_str()) == 0 || errno == ENOENT ||
+                      (::ftruncate(fd_.get(), 0) == 0 && ::fdatasync(fd_.get()) == 0);
+    if (gone) fd_.reset();
+    return gone;
 }
 
 bool RemovalJournal::keepOnly(const std::string& head, std::optional<std::uint64_t> unreadFrom,
@@ -167,6 +192,22 @@ bool RemovalJournal::keepOnly(const std::string& head, std::optional<std::uint64
     (void)::fsync(directory.get());
     fd_ = std::move(fd);
     return true;
+}
+
+bool RemovalJournal::markJudged(const std::vector<std::uint64_t>& lineStarts) {
+    const std::lock_guard guard(mutex_);
+    // On a descriptor opened for appending, Linux's pwrite writes at the end: only a journal that
+    // recovery opened is marked.
+    const int flags = fd_ ? ::fcntl(fd_.get(), F_GETFL) : -1;
+    if (flags < 0 || (flags & O_APPEND) != 0) return false;
+    for (const std::uint64_t start : lineStarts) {
+        ssize_t n;
+        do {
+            n = ::pwrite(fd_.get(), &judgedMark, 1, static_cast<off_t>(start));
+        } while (n < 0 && errno == EINTR);
+        if (n != 1) return false;
+    }
+    return ::fdatasync(fd_.get()) == 0;
 }
 
 bool RemovalJournal::writeLines(const std::string& lines, bool sync) {

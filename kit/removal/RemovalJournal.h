@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -44,18 +45,29 @@ public:
     void recordRunner(std::size_t batch, const ProcessStamp& runner);
     // After a move: the name the item got in the Trash. Failed operations moved nothing.
     void recordMove(const TrashOperation& operation);
-    // The record is in the history: the journal goes, then its lock.
-    void finish();
+    // The record is in the history: the journal goes, then its lock. One that cannot be removed is
+    // emptied, which takes no room. False when neither could be done.
+    bool finish();
     // Part of it is in the history: the journal is replaced by `head`, its own bytes from `unreadFrom`
     // on (none: nothing of them), then `tail`, and stays locked. False when that could not be
     // written; the journal is then as it was.
     bool keepOnly(const std::string& head, std::optional<std::uint64_t> unreadFrom, const std::string& tail);
+    // Where the journal cannot be rewritten: the lines starting at `lineStarts` are marked judged
+    // where they stand (their first byte becomes `judgedMark`, which no reader takes for an item),
+    // synced. Takes no room on a file system that overwrites in place. False when it could not be
+    // written.
+    bool markJudged(const std::vector<std::uint64_t>& lineStarts);
 
     const std::string& recordID() const { return recordID_; }
     const std::string& path() const { return path_; }
 
     static constexpr const char* namePrefix = "removal-journal-";
     static constexpr const char* nameSuffix = ".jsonl";
+    static constexpr char judgedMark = '#';
+
+    // A hidden file that a journal's writer makes and locks before it shows it under a journal's name
+    // (a new journal, or one's rewrite): one a killed process left is unlocked.
+    static bool isHiddenWriteName(std::string_view name);
 
     // A journal this process holds locked: a new one, or a left-over one that recovery took over.
     RemovalJournal(UniqueFd lockedFd, std::string path, std::string recordID)

@@ -102,13 +102,15 @@ Result<Done, Errno> writeFileAtomically(const std::string& path, const std::stri
     std::string temporary = paths::appendingPathComponent(folder, "." + paths::lastPathComponent(path) + ".XXXXXX");
     UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd) return lastError();
+    // Locked for as long as it is ours, so that a sweep of what killed writers left never takes it.
+    // One a sweep locked first is the sweep's to remove.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return lastError();
     auto removeTemporary = [&] { ::unlink(temporary.c_str()); };
     if (::fchmod(fd.get(), mode) != 0 || !writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
         const int error = errno;
         removeTemporary();
         return fail(Errno{error});
     }
-    fd.reset();
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         removeTemporary();
@@ -117,6 +119,16 @@ Result<Done, Errno> writeFileAtomically(const std::string& path, const std::stri
     UniqueFd directory(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory) ::fsync(directory.get());
     return Done{};
+}
+
+bool isAtomicWriteTemporaryName(std::string_view name, std::string_view targetName) {
+    constexpr std::size_t randomLength = 6;  // mkostemp's "XXXXXX"
+    if (name.size() != targetName.size() + 2 + randomLength || !name.starts_with('.') ||
+        name.substr(1, targetName.size()) != targetName || name[targetName.size() + 1] != '.')
+        return false;
+    return std::ranges::all_of(name.substr(targetName.size() + 2), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
 }
 
 Result<Done, Errno> createDirectories(const std::string& path, mode_t mode) {

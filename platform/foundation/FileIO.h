@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/Result.h"
 #include "platform/foundation/UniqueFd.h"
@@ -39,8 +40,12 @@ std::optional<ResolvedIdentity> resolvedIdentity(const std::string& path);
 bool leadToSameItem(const std::string& a, const std::string& b);
 
 // Replaces `path` so that readers see the old or the new content, never a mix: a temporary file
-// created exclusively in the same folder, written, synced, then renamed over the target.
+// created exclusively in the same folder, written, synced, then renamed over the target. The
+// temporary file is locked (flock) from its creation until it has taken the target's place.
 Result<Done, Errno> writeFileAtomically(const std::string& path, const std::string& bytes, mode_t mode = 0644);
+// Whether `name` is one writeFileAtomically gives the temporary file of a file named `targetName`:
+// "." + target + "." + six letters or digits.
+bool isAtomicWriteTemporaryName(std::string_view name, std::string_view targetName);
 
 // Renames a file that exists but cannot be read out of the way before a new one takes its place:
 // "<path>.unreadable-<UTC date and time>", then "-2", "-3", ... and never over another file.

@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "kit/removal/JournalRecovery.h"
@@ -151,6 +156,64 @@ private:
     UniqueFd answerWrite_;
 };
 
+// Runs `body` in a forked child with a mount namespace of its own and returns what it returned;
+// none when the machine does not allow one.
+std::optional<std::string> inOwnMountNamespace(const std::function<std::string()>& body) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+    const UniqueFd readEnd(ends[0]);
+    UniqueFd writeEnd(ends[1]);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool own = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        const std::string text = own ? "+" + body() : "-";
+        (void)!::write(writeEnd.get(), text.data(), text.size());
+        ::_exit(0);
+    }
+    writeEnd = UniqueFd();
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(readEnd.get(), buffer, sizeof buffer)) != 0;) {
+        if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+        else if (errno != EINTR) break;
+    }
+    while (pid > 0 && ::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    if (!text.starts_with('+')) return std::nullopt;
+    return text.substr(1);
+}
+
+// Fills the file system that holds `filler` but for `room` bytes: as full as a disk gets.
+void fillLeaving(const std::string& filler, off_t room) {
+    const UniqueFd fd(::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    const std::string block(4096, 'f');
+    off_t size = 0;
+    for (ssize_t n; (n = ::write(fd.get(), block.data(), block.size())) > 0;) size += n;
+    (void)!::ftruncate(fd.get(), std::max<off_t>(0, size - room));
+}
+
+// While it lives, no write of this process reaches `bytes` into a file (EFBIG), as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    sighandler_t previous_ = SIG_DFL;
+};
+
 class AppModelRemovalJournalTest : public ::testing::Test {
 protected:
     FileFinding userFile(const std::string& name, bool protectedItem = false) const {
@@ -235,6 +298,45 @@ protected:
             if (fs::exists(folder)) items += static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
         }
         return items;
+    }
+
+    // What a killed removal leaves: its journal names a.plist and b.plist moved to the home Trash
+    // and three items moved to the drive's Trash, the drive then away. Each drive item's line is
+    // long (its finding's evidence), so that what the journal keeps once the others are recorded is
+    // far larger than their record. The drive's lines stand first or last. The record's id.
+    std::string leaveJournalWhileTheDriveIsAway(bool driveLinesFirst) {
+        std::vector<FileFinding> findings;
+        if (!driveLinesFirst) findings = {userFile("a.plist"), userFile("b.plist")};
+        for (const char* name : {"d1.plist", "d2.plist", "d3.plist"}) {
+            FileFinding finding = driveFile(name);
+            finding.evidence.push_back({makeUuidString(), EvidenceKind::location, std::string(12'000, 'x'), 0});
+            findings.push_back(finding);
+        }
+        if (driveLinesFirst) findings.insert(findings.end(), {userFile("a.plist"), userFile("b.plist")});
+        fs::create_directories(driveTrash());
+        const std::string recordID = makeUuidString();
+        auto journal = RemovalJournal::start(bench.supportFolder(), recordID, snapshotOf(findings), Date{});
+        for (const auto& finding : findings) {
+            journal->recordIntent(finding.url);
+            const std::string trash = finding.url.path.starts_with(drive()) ? driveTrash() : bench.trashFolder();
+            fs::rename(finding.url.path, trash + "/" + finding.url.lastPathComponent());
+        }
+        unplugDrive();
+        return recordID;
+    }
+
+    // Each record as its origins, with " (id)" when it has the given id; records parted by "; ".
+    std::string historyText(const std::string& recordID) const {
+        std::string text;
+        for (const auto& record : model->historyRecords()) {
+            std::set<std::string> origins;
+            for (const auto& operation : record.operations) origins.insert(operation.originalURL.lastPathComponent());
+            std::string line;
+            for (const auto& origin : origins) line += (line.empty() ? "" : ",") + origin;
+            if (record.id == recordID) line += " (id)";
+            text += (text.empty() ? "" : "; ") + line;
+        }
+        return text;
     }
 
     std::vector<std::string> journals() const {
@@ -419,6 +521,111 @@ TEST_F(AppModelRemovalJournalTest, ARecordTheUserDeletedWhileItsJournalWaitedSta
     EXPECT_TRUE(journals().empty());
     restart();
     EXPECT_EQ(recordedOrigins(), (std::map<std::string, int>{{"root.plist", 1}}));
+}
+
+// The history folder is full when the recovered record is saved: the journal cannot be rewritten,
+// so the lines it delivered are marked where they stand. The user deletes the record while the disk
+// is still full; once there is room again nothing deleted comes back, and the drive coming back
+// brings back only what was judged moved then, under the record's id.
+TEST_F(AppModelRemovalJournalTest, ARecordDeletedWhileTheHistoryFolderWasFullStaysDeleted) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root for a small file system of its own";
+    const std::string recordID = leaveJournalWhileTheDriveIsAway(false);
+    const std::string saved = bench.home.path() + "/saved support";
+    fs::rename(bench.supportFolder(), saved);
+    const auto report = inOwnMountNamespace([&] {
+        // The support folder on a small file system of its own, holding the journal as it was.
+        fs::create_directories(bench.supportFolder());
+        if (::mount("tmpfs", bench.supportFolder().c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0) return std::string("no tmpfs");
+        for (const auto& entry : fs::directory_iterator(saved))
+            fs::copy(entry.path(), bench.supportFolder() + "/" + entry.path().filename().string());
+        const std::string filler = bench.supportFolder() + "/filler";
+        fillLeaving(filler, 16 << 10);
+        std::string text;
+        restart();
+        text += "full: " + historyText(recordID);
+        model->deleteHistoryRecord(recordID);
+        bench.executor->runUntilIdle();
+        text += " | deleted: " + historyText(recordID);
+        fs::remove(filler);
+        restart();
+        text += " | room: " + historyText(recordID);
+        plugDriveBack();
+        bench.volumeEvents->fire();
+        bench.executor->runUntilIdle();
+        text += " | drive back: " + historyText(recordID);
+        restart();
+        text += " | again: " + historyText(recordID) + " | journals: " + std::to_string(journals().size());
+        return text;
+    });
+    if (!report) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(*report,
+              "full: a.plist,b.plist (id) | deleted:  | room:  | drive back: d1.plist,d2.plist,d3.plist (id) | "
+              "again: d1.plist,d2.plist,d3.plist (id) | journals: 0");
+}
+
+// Where the journal can be neither rewritten nor marked, it stays locked, and a deletion of its
+// record waits for it: once the journal has dropped what the record holds, the record goes, and no
+// later start brings it back.
+TEST_F(AppModelRemovalJournalTest, ADeletionWaitsForAJournalThatCouldNotDropWhatItsRecordHolds) {
+    const std::string recordID = leaveJournalWhileTheDriveIsAway(true);
+    {
+        // The history file fits under the limit; the journal's rest and its marks (its own lines
+        // come after the drive's) do not.
+        const FileSizeLimit full(20 << 10);
+        restart();
+        EXPECT_EQ(historyText(recordID), "a.plist,b.plist (id)");
+        model->deleteHistoryRecord(recordID);
+        bench.executor->runUntilIdle();
+        EXPECT_EQ(historyText(recordID), "a.plist,b.plist (id)") << "the deletion waits for the journal";
+    }
+    bench.executor->advance(HistoryWorker::longestRetryWait);
+    EXPECT_EQ(historyText(recordID), "");
+    restart();
+    EXPECT_EQ(historyText(recordID), "") << "nothing deleted comes back";
+    plugDriveBack();
+    bench.volumeEvents->fire();
+    bench.executor->runUntilIdle();
+    EXPECT_EQ(historyText(recordID), "d1.plist,d2.plist,d3.plist (id)");
+}
+
+// A process killed while writing leaves hidden files of ours beside the history: the next start
+// removes them, but never one another process holds locked, never through a link, never a name
+// that is not exactly ours.
+TEST_F(AppModelRemovalJournalTest, AStartRemovesWhatKilledWritesLeftAndNothingElse) {
+    const std::string folder = bench.supportFolder();
+    fs::create_directories(folder);
+    const std::string journalName = std::string(RemovalJournal::namePrefix) + makeUuidString() + RemovalJournal::nameSuffix;
+    const std::vector<std::string> left = {"." + journalName, "." + journalName + ".rest", ".history.json.a1B2c3"};
+    const std::string held = ".history.json.Held01";
+    const std::string linked = ".history.json.Link01";
+    const std::vector<std::string> notOurs = {
+        ".history.json.a1B2c3d", ".history.json.a1-2c3", "history.json.a1B2c3", ".removal-journal-forged.jsonl",
+        ".sentinel-shared.json.a1B2c3", journalName + ".rest"};
+    for (const auto& name : left) std::ofstream(folder + "/" + name) << "{\"recordID\":";
+    for (const auto& name : notOurs) std::ofstream(folder + "/" + name) << "kept";
+    std::ofstream(folder + "/" + held) << "being written";
+    const std::string target = bench.home.path() + "/target";
+    std::ofstream(target) << "kept";
+    fs::create_symlink(target, folder + "/" + linked);
+    fs::create_directories(folder + "/.history.json.Dir001");
+
+    // Another process is still writing that one.
+    KillableChild writer([&](const std::function<void()>& reached) {
+        const UniqueFd fd(::open((folder + "/" + held).c_str(), O_RDWR | O_CLOEXEC));
+        if (fd && ::flock(fd.get(), LOCK_EX) == 0) reached();
+    });
+    ASSERT_TRUE(writer.waitUntilReached());
+
+    model = bench.makeModel();
+    bench.executor->runUntilIdle();
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    for (const auto& name : left) EXPECT_FALSE(names.contains(name)) << name;
+    for (const auto& name : notOurs) EXPECT_TRUE(names.contains(name)) << name;
+    EXPECT_TRUE(names.contains(held));
+    EXPECT_TRUE(fs::is_symlink(folder + "/" + linked));
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_TRUE(fs::is_directory(folder + "/.history.json.Dir001"));
 }
 
 TEST_F(AppModelRemovalJournalTest, ARemovalWhoseSaveFailedIsRecordedOnceAfterALaterSaveAndARestart) {

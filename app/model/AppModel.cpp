@@ -160,6 +160,10 @@ void AppModel::volumesChanged() {
     scanLeftovers();
 }
 
-void AppModel::showStatus(const std::string& text) { statusMessage.set(text); }
+void AppModel::showStatus(const std::string& text) { setStatus(text); }
+
+void AppModel::setStatus(std::string message, std::vector<std::string> names) {
+    statusLine.set({std::move(message), std::move(names)});
+}
 
 }  // namespace corvanta

@@ -28,6 +28,7 @@
 #include "app/model/ModelEnvironment.h"
 #include "app/model/PasswordFreeSetup.h"
 #include "app/model/Published.h"
+#include "app/model/StatusLine.h"
 #include "app/model/results/PutBackResult.h"
 #include "app/model/results/RemovalOutcome.h"
 #include "app/model/results/SentinelOffer.h"
@@ -133,7 +134,9 @@ public:
     Published<Section> selectedSection{objectWillChange_, Section::applications};
     Published<std::string> searchText{objectWillChange_, {}};
     Published<bool> isWorking{objectWillChange_, false};
-    Published<std::string> statusMessage{objectWillChange_, "Discovering installed applications…"};
+    Published<StatusLine> statusLine{objectWillChange_, {"Discovering installed applications…", {}}};
+    // The status line's sentence alone.
+    const std::string& statusMessage() const { return statusLine().message; }
 
     // The analysis shown and the findings ticked for removal.
     Published<std::optional<AnalysisSnapshot>> snapshot{objectWillChange_, std::nullopt};
@@ -573,7 +576,9 @@ private:
         std::string message;
     };
     // A review ended a bulk pass: the sentence that says so.
-    std::string endedBulkPassStatus(const std::string& reviewedName) const;
+    StatusLine endedBulkPassStatus(const std::string& reviewedName) const;
+    // The status line says `message`, which holds `names`.
+    void setStatus(std::string message, std::vector<std::string> names = {});
     // The result and offer cards in their turn's order: whether each is due and how it goes.
     struct NoticeEntry {
         CVNotice notice;
@@ -595,7 +600,7 @@ private:
     std::string composeResetConfirmationMessage() const;
     bool showsAnalysisOf(const FileURL& appURL) const;
     void runRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
-                    std::optional<std::string> caskToken, std::string statusVerb);
+                    std::optional<std::string> caskToken, StatusLine status);
     void removeMovedOrphans(const std::vector<TrashOperation>& operations);
     void afterHelperRegistration(HelperReadiness found, bool requireCurrentVersion, std::function<void(bool)> then);
     void finishHelperReadiness(bool requireCurrentVersion, std::function<void(bool)> then);

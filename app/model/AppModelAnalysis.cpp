@@ -13,7 +13,7 @@ void AppModel::analyzeSelected(std::function<void()> completion) {
     const auto application = selectedApplication();
     if (!application) return;
     beginFlow();
-    statusMessage.set("Inspecting identity, receipts, and related files…");
+    setStatus("Inspecting identity, receipts, and related files…");
     selectedFindingIDs.set({});
     runningBackgroundServiceIDs.set({});
     homebrewCaskToken.set(std::nullopt);
@@ -49,7 +49,7 @@ void AppModel::applyAnalysis(const FileURL& analysedURL, AnalysisResult result,
     runningBackgroundServiceIDs.set(std::move(result.runningServices));
     homebrewCaskToken.set(std::move(result.caskToken));
     endFlow();
-    statusMessage.set(status);
+    setStatus(status);
     if (completion) completion();
 }
 

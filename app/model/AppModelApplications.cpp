@@ -34,7 +34,7 @@ void sortByName(std::vector<InstalledApplication>& applications) {
 
 void AppModel::loadApplications() {
     beginFlow();
-    statusMessage.set("Discovering installed applications…");
+    setStatus("Discovering installed applications…");
     environment_.executor->runDetached(
         TaskPriority::userInitiated, [discover = environment_.discover] { return discover(); },
         whileAlive([this](std::vector<InstalledApplication> found) { applyDiscovery(std::move(found)); }));
@@ -56,7 +56,7 @@ void AppModel::applyDiscovery(std::vector<InstalledApplication> found) {
         selectedApplicationID.set(first == listed.end() ? std::nullopt : std::optional<FileURL>(first->url));
     }
     endFlow();
-    statusMessage.set(applicationCountLine(applications().size()));
+    setStatus(applicationCountLine(applications().size()));
     hasDiscoveredApplications = true;
     if (orphanScanWaitingForDiscovery) {
         orphanScanWaitingForDiscovery = false;
@@ -102,7 +102,7 @@ void AppModel::presentForReview(const FileURL& appURL, PreselectJudgement presel
     }
     const FileURL url = FileURL::directory(paths::standardized(appURL.path));
     if (!isApplicationBundle(url)) {
-        statusMessage.set("That isn't an application bundle.");
+        setStatus("That isn't an application bundle.");
         return;
     }
     const auto& listed = applications();
@@ -115,30 +115,32 @@ void AppModel::presentForReview(const FileURL& appURL, PreselectJudgement presel
         });
     }
     // Selecting ends a running bulk pass; the status line says so once the review is shown.
-    const std::string endedPass = bulkQueue() ? endedBulkPassStatus(record.name) : std::string();
+    const StatusLine endedPass = bulkQueue() ? endedBulkPassStatus(record.name) : StatusLine{};
     selectedSection.set(Section::applications);
     selectedApplicationID.set(std::nullopt);
     selectApplication(record.url);
     if (record.isSystemApplication) {
-        statusMessage.set(endedPass + (endedPass.empty() ? "" : " ") + record.name +
-                          " is a protected system application and cannot be removed.");
+        setStatus(endedPass.message + (endedPass.message.empty() ? "" : " ") + record.name +
+                      " is a protected system application and cannot be removed.",
+                  {record.name});
         return;
     }
     const bool preselect = preselectRecommended && preselectRecommended();
     analyzeSelected(whileAlive([this, preselect, endedPass] {
         if (preselect) {
             selectRecommended();
-            if (!selectedFindingIDs().empty()) statusMessage.set(preselectedStatus(*snapshot()));
+            if (!selectedFindingIDs().empty()) setStatus(preselectedStatus(*snapshot()));
         }
-        if (!endedPass.empty()) statusMessage.set(endedPass);
+        if (!endedPass.message.empty()) statusLine.set(endedPass);
     }));
 }
 
-std::string AppModel::endedBulkPassStatus(const std::string& reviewedName) const {
+StatusLine AppModel::endedBulkPassStatus(const std::string& reviewedName) const {
     const auto& queue = *bulkQueue();
     const auto left = static_cast<std::int64_t>(queue.appIDs.size()) - std::max(queue.index, 0);
-    return "Bulk uninstall ended to review " + reviewedName + "; " + countLabel(std::max<std::int64_t>(left, 0), "app") +
-           " left in the pass " + (left == 1 ? "was" : "were") + " not removed.";
+    return {"Bulk uninstall ended to review " + reviewedName + "; " + countLabel(std::max<std::int64_t>(left, 0), "app") +
+                " left in the pass " + (left == 1 ? "was" : "were") + " not removed.",
+            {reviewedName}};
 }
 
 // Nothing may change what an open modal layer or a confirmed action acts on, nor the view behind it.
@@ -169,11 +171,11 @@ void AppModel::showApplication(const std::optional<FileURL>& url) {
     if (differed || previousSection == Section::applications) return;
     const auto application = selectedApplication();
     if (snapshot() && application && snapshot()->appURL == application->url) {
-        statusMessage.set(analysisStatus(*snapshot()));
+        setStatus(analysisStatus(*snapshot()));
     } else {
         snapshot.set(std::nullopt);
         selectedFindingIDs.set({});
-        statusMessage.set(applicationCountLine(applications().size()));
+        setStatus(applicationCountLine(applications().size()));
     }
 }
 
@@ -195,7 +197,7 @@ void AppModel::selectApplication(const std::optional<FileURL>& url) {
     homebrewReconcileResult.set(std::nullopt);
     resetConfirmation_.cancel();
     resetPriorSelection.clear();
-    statusMessage.set(applicationCountLine(applications().size()));
+    setStatus(applicationCountLine(applications().size()));
 }
 
 void AppModel::setSearchText(const std::string& text) { searchText.setIfChanged(text); }

@@ -59,7 +59,7 @@ void AppModel::applyBulkSelectionForCurrentApp() {
     });
     const bool ticked = !recommended.empty();
     selectedFindingIDs.set(std::move(recommended));
-    if (ticked) statusMessage.set(preselectedStatus(*snapshot()));
+    if (ticked) setStatus(preselectedStatus(*snapshot()));
 }
 
 std::set<std::string> AppModel::bulkRecommendedSelection(const AnalysisSnapshot& snapshot) {
@@ -119,7 +119,7 @@ std::string AppModel::bulkProgressText() const {
 }
 
 void AppModel::showBulkStatus() {
-    statusMessage.set("Found " + countLabel(static_cast<std::int64_t>(applications().size()), "application") + ".");
+    setStatus("Found " + countLabel(static_cast<std::int64_t>(applications().size()), "application") + ".");
 }
 
 void AppModel::selectBulkApps(std::set<FileURL> urls) { bulkSelectedAppIDs.set(std::move(urls)); }

@@ -116,7 +116,7 @@ void AppModel::confirmForceEmpty() {
 void AppModel::executeDelete(std::vector<LeftoverRow> rows, bool force) {
     ++runningConfirmedActions_;
     beginFlow();
-    statusMessage.set(force ? "Force removing locked items…" : "Deleting selected items…");
+    setStatus(force ? "Force removing locked items…" : "Deleting selected items…");
     const auto roots = environment_.trashRoots();
     // Only the current helper may delete for good; without it those rows are kept and reported.
     if (!AppTrashMutator::needsPrivilegedStep(rows, roots, environment_.trash.helperTrash))

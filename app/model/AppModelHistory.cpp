@@ -12,10 +12,10 @@ void AppModel::applyHistoryState(HistoryWorker::State state, int failuresInARow)
     showSavedRecordOnResultCard();
     if (failuresInARow >= HistoryWorker::failuresBeforeNotice && !historyRetryingShown_) {
         historyRetryingShown_ = true;
-        statusMessage.set(historyRetryingStatus);
+        setStatus(historyRetryingStatus);
     } else if (failuresInARow == 0 && historyRetryingShown_) {
         historyRetryingShown_ = false;
-        statusMessage.set(historyWrittenAgainStatus);
+        setStatus(historyWrittenAgainStatus);
     }
 }
 

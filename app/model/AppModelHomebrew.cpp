@@ -48,7 +48,7 @@ void AppModel::confirmHomebrewReconcile() {
     homebrewReconcileOffer.set(std::nullopt);
     ++runningConfirmedActions_;
     beginFlow();
-    statusMessage.set("Updating Homebrew records for " + token + "…");
+    setStatus("Updating Homebrew records for " + token + "…", {token});
     // The inspector runs brew through the command runner; the work keeps it alive.
     environment_.executor->runDetached(
         TaskPriority::userInitiated,
@@ -60,9 +60,11 @@ void AppModel::confirmHomebrewReconcile() {
             --runningConfirmedActions_;
             homebrewReconcileResult.set(std::move(result));
             endFlow();
-            statusMessage.set(succeeded ? "Homebrew records updated for " + token + "."
-                                        : "Couldn't update Homebrew records. Corvanta's removal already completed and "
-                                          "is unaffected.");
+            if (succeeded) {
+                setStatus("Homebrew records updated for " + token + ".", {token});
+            } else {
+                setStatus("Couldn't update Homebrew records. Corvanta's removal already completed and is unaffected.");
+            }
         }));
 }
 

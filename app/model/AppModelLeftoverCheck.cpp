@@ -93,14 +93,14 @@ void AppModel::finishEnablingLeftoverCheck(bool allowed) {
     if (!leftoverCheckEnabled()) return;
     const LoginItemStatus status = leftoverCheckJob().status();
     if (status == LoginItemStatus::requiresApproval) {
-        statusMessage.set(approvalText);
+        setStatus(approvalText);
     } else if (status != LoginItemStatus::enabled) {
         auto registered = leftoverCheckJob().registerService();
         if (!registered) {
             leftoverCheckRegistrationFailed = true;
-            statusMessage.set(openOnlyText);
+            setStatus(openOnlyText);
         } else if (registered.value() == HelperReadiness::needsApproval) {
-            statusMessage.set(approvalText);
+            setStatus(approvalText);
         }
     }
     refreshBackgroundItemStatus();
@@ -112,7 +112,7 @@ void AppModel::reconcileLeftoverCheck() {
     const LoginItemStatus status = leftoverCheckJob().status();
     if (status != LoginItemStatus::enabled && status != LoginItemStatus::requiresApproval &&
         !leftoverCheckJob().registerService()) {
-        statusMessage.set("The weekly leftover check can only run while Corvanta is open: its login item could not be registered.");
+        setStatus("The weekly leftover check can only run while Corvanta is open: its login item could not be registered.");
     }
     refreshLeftoverCheckNotificationStatus();
     runLeftoverCheckIfDue();
@@ -133,8 +133,8 @@ void AppModel::retryLeftoverCheckRegistrationIfNeeded() {
     logLeftoverCheck("login item asked again at the front: " + toString(answer));
     leftoverCheckRegistrationFailed = false;
     if (statusMessage() == openOnlyText) {
-        statusMessage.set(answer == HelperReadiness::needsApproval ? approvalText
-                                                                    : "The weekly leftover check will also run while Corvanta is closed.");
+        setStatus(answer == HelperReadiness::needsApproval ? approvalText
+                                                           : "The weekly leftover check will also run while Corvanta is closed.");
     }
     refreshBackgroundItemStatus();
 }

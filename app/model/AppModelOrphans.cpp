@@ -34,7 +34,7 @@ void AppModel::scanOrphans() {
         return;
     }
     beginFlow();
-    statusMessage.set("Checking for files left behind by apps that aren't installed…");
+    setStatus("Checking for files left behind by apps that aren't installed…");
     clearAnalysisForScan();
     environment_.executor->post(whileAlive([this, removed = removedIdentities()] {
         auto scan = [installed = applications(), removed, labels = neutralizedBackgroundItemLabels,
@@ -76,15 +76,15 @@ void AppModel::showOrphanResults() {
     selectedFindingIDs.set({});
     if (findings.empty()) {
         snapshot.set(std::nullopt);
-        statusMessage.set("No possible orphans found." + orphanBackgroundItemNote);
+        setStatus("No possible orphans found." + orphanBackgroundItemNote);
         return;
     }
     const auto findingCount = static_cast<std::int64_t>(findings.size());
     const auto groupCount = static_cast<std::int64_t>(orphanGroups().size());
     snapshot.set(pseudoSnapshot("Possible Orphans", FileURL::directory("/"), std::move(findings), environment_.now()));
-    statusMessage.set("Found " + countLabel(findingCount, "possible orphan") + " from " + countLabel(groupCount, "app") +
-                      " that " + (groupCount == 1 ? "isn't" : "aren't") +
-                      " installed.  None are marked Safe to Remove." + orphanBackgroundItemNote);
+    setStatus("Found " + countLabel(findingCount, "possible orphan") + " from " + countLabel(groupCount, "app") +
+                " that " + (groupCount == 1 ? "isn't" : "aren't") +
+                " installed.  None are marked Safe to Remove." + orphanBackgroundItemNote);
 }
 
 void AppModel::openPossibleOrphansFromLeftoverCheck() {
@@ -104,7 +104,7 @@ void AppModel::scanDevArtifacts() {
     if (!showDeveloperFiles()) return;
     selectedSection.set(Section::developer);
     beginFlow();
-    statusMessage.set("Scanning developer build artifacts you can reclaim…");
+    setStatus("Scanning developer build artifacts you can reclaim…");
     clearAnalysisForScan();
     const FileURL home = FileURL::directory(environment_.homeFolder);
     environment_.executor->post(whileAlive([this, home] {
@@ -119,9 +119,9 @@ void AppModel::applyDeveloperScan(std::vector<FileFinding> findings) {
     if (selectedSection() != Section::developer) return;
     const auto count = static_cast<std::int64_t>(findings.size());
     snapshot.set(developerSnapshot(findings, environment_.now()));
-    statusMessage.set(count > 0 ? "Found " + countLabel(count, "group") +
-                                      " of developer build files. All are held at Review; nothing is selected automatically."
-                                : "No developer build artifacts found.");
+    setStatus(count > 0 ? "Found " + countLabel(count, "group") +
+                                " of developer build files. All are held at Review; nothing is selected automatically."
+                        : "No developer build artifacts found.");
 }
 
 AnalysisSnapshot AppModel::developerSnapshot(const std::vector<FileFinding>& findings, Date now) {

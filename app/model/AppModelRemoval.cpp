@@ -174,23 +174,23 @@ void AppModel::confirmTrash() {
         onRemovalComplete = whileAlive([this, removedApp = *target.bulkApp] { bulkConfirmedAndAdvance(removedApp); });
     }
     runRemoval(std::move(target.findings), std::move(target.snapshot), std::move(target.caskToken),
-               "Moving selected items to Trash…");
+               {"Moving selected items to Trash…", {}});
 }
 
 void AppModel::executeRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
                               std::string statusVerb) {
-    runRemoval(std::move(findings), std::move(preRemovalSnapshot), homebrewCaskToken(), std::move(statusVerb));
+    runRemoval(std::move(findings), std::move(preRemovalSnapshot), homebrewCaskToken(), {std::move(statusVerb), {}});
 }
 
 void AppModel::runRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
-                          std::optional<std::string> caskToken, std::string statusVerb) {
+                          std::optional<std::string> caskToken, StatusLine status) {
     removalOutcome.set(std::nullopt);
     homebrewReconcileOffer.set(std::nullopt);
     homebrewReconcileResult.set(std::nullopt);
     ++runningRemovals_;
     ++runningConfirmedActions_;
     beginFlow();
-    statusMessage.set(std::move(statusVerb));
+    statusLine.set(std::move(status));
     environment_.executor->post(whileAlive([this, findings = std::move(findings), pre = std::move(preRemovalSnapshot),
                                             caskToken = std::move(caskToken)] {
         performRemoval(findings, pre,
@@ -256,7 +256,7 @@ void AppModel::performRemoval(std::vector<FileFinding> findings, AnalysisSnapsho
                              then = std::move(then)](JournalledTransaction removal) mutable {
         auto& transaction = removal.transaction;
         transaction.trashOperations.insert(transaction.trashOperations.end(), refused.begin(), refused.end());
-        statusMessage.set("Waiting briefly for background activity, then rescanning…");
+        setStatus("Waiting briefly for background activity, then rescanning…");
         environment_.executor->postAfter(
             std::chrono::nanoseconds(settleNanoseconds_),
             whileAlive([this, removal = std::move(removal), pre = std::move(pre),
@@ -340,7 +340,7 @@ void AppModel::finishRemoval(const UninstallRecord& record, RecoveryRecord recov
     RemovalOutcome outcome{record.operations, backgroundNote(record), recovery, record.id};
     const std::string summary = outcome.summary();
     removalOutcome.set(std::move(outcome));
-    statusMessage.set(summary);
+    setStatus(summary);
     if (offeredToken && !bulkQueue()) {
         homebrewReconcileOffer.set(HomebrewReconcileOffer{*offeredToken, preRemovalSnapshot.identity.name});
     }

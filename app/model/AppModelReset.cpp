@@ -69,9 +69,9 @@ void AppModel::confirmResetToDefaults() {
     if (!confirmed) return;
     resetPriorSelection.clear();
     samplePendingHelperReadiness();
-    const std::string statusVerb =
-        "Resetting " + confirmed->snapshot.identity.name + " to defaults: moving its settings & support files to Trash…";
-    executeRemoval(std::move(confirmed->targets), std::move(confirmed->snapshot), statusVerb);
+    const std::string name = confirmed->snapshot.identity.name;
+    runRemoval(std::move(confirmed->targets), std::move(confirmed->snapshot), homebrewCaskToken(),
+               {"Resetting " + name + " to defaults: moving its settings & support files to Trash…", {name}});
 }
 
 }  // namespace corvanta

@@ -113,7 +113,8 @@ void AppModel::setAgentEnabled(bool enabled) {
         if (!registered) {
             agentEnabled.set(false);
             AgentPreference::setEnabled(false, *environment_.defaults);
-            statusMessage.set("Could not enable background watching: " + registered.error().description);
+            setStatus("Could not enable background watching: " + registered.error().description,
+                      {registered.error().description});
             refreshBackgroundItemStatus();
             return;
         }
@@ -122,7 +123,7 @@ void AppModel::setAgentEnabled(bool enabled) {
 }
 
 void AppModel::finishEnablingAgent(HelperReadiness readiness) {
-    if (readiness == HelperReadiness::needsApproval) statusMessage.set(agentApprovalText);
+    if (readiness == HelperReadiness::needsApproval) setStatus(agentApprovalText);
     refreshBackgroundItemStatus();
 }
 
@@ -150,7 +151,7 @@ void AppModel::reconcileAgentRegistration() {
     if (!agentEnabled() || !sentinelEnabled()) return;
     const LoginItemStatus status = sentinelAgentManager().status();
     if (status == LoginItemStatus::requiresApproval) {
-        statusMessage.set(agentApprovalText);
+        setStatus(agentApprovalText);
         return;
     }
     if (status == LoginItemStatus::enabled) return;
@@ -158,9 +159,9 @@ void AppModel::reconcileAgentRegistration() {
         if (!registered) {
             agentEnabled.set(false);
             AgentPreference::setEnabled(false, *environment_.defaults);
-            statusMessage.set("Background watching is off: the login item could not be re-registered.");
+            setStatus("Background watching is off: the login item could not be re-registered.");
         } else if (registered.value() == HelperReadiness::needsApproval) {
-            statusMessage.set(agentApprovalText);
+            setStatus(agentApprovalText);
         }
     });
 }
@@ -168,7 +169,8 @@ void AppModel::reconcileAgentRegistration() {
 void AppModel::switchOnSentinelAgentLoginItem() {
     registerLoginItem(sentinelAgentManager_, [this](Result<HelperReadiness, LoginItemError> registered) {
         if (!registered && !registered.error().cancelled)
-            statusMessage.set("Could not enable background watching: " + registered.error().description);
+            setStatus("Could not enable background watching: " + registered.error().description,
+                      {registered.error().description});
         refreshBackgroundItemStatus();
     });
 }
@@ -176,7 +178,7 @@ void AppModel::switchOnSentinelAgentLoginItem() {
 void AppModel::switchOnLeftoverCheckLoginItem() {
     registerLoginItem(leftoverCheckJob_, [this](Result<HelperReadiness, LoginItemError> registered) {
         if (!registered && !registered.error().cancelled)
-            statusMessage.set(
+            setStatus(
                 "The weekly leftover check can only run while Corvanta is open: its login item could not be registered.");
         refreshBackgroundItemStatus();
     });

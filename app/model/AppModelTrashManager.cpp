@@ -55,7 +55,7 @@ HistoryOriginMap AppModel::historyPutBackOrigins() const {
 
 void AppModel::scanLeftovers() {
     beginFlow();
-    statusMessage.set("Checking your Trash…");
+    setStatus("Checking your Trash…");
     auto work = [origins = historyPutBackOrigins(), roots = environment_.trashRoots, now = environment_.now(),
                  home = environment_.homeFolder, user = environment_.user] {
         return LeftoversScanner::scan(origins, roots(), now, home, Calendar::current(), user);
@@ -73,15 +73,15 @@ void AppModel::showLeftoversStatus() {
     switch (state.kind) {
         case LeftoversScanState::Kind::notScanned: return;
         case LeftoversScanState::Kind::accessDenied:
-            statusMessage.set("Full Disk Access is needed to read your Trash.");
+            setStatus("Full Disk Access is needed to read your Trash.");
             return;
         case LeftoversScanState::Kind::scanned:
             if (state.result.isEmpty()) {
-                statusMessage.set("Your Trash is empty.");
+                setStatus("Your Trash is empty.");
                 return;
             }
-            statusMessage.set(countLabel(static_cast<std::int64_t>(state.result.totalTrashItems()), "item") +
-                              " in your Trash, " + std::to_string(state.result.rootOwnedCount()) + " system-owned.");
+            setStatus(countLabel(static_cast<std::int64_t>(state.result.totalTrashItems()), "item") +
+                        " in your Trash, " + std::to_string(state.result.rootOwnedCount()) + " system-owned.");
             return;
     }
 }
@@ -90,10 +90,10 @@ void AppModel::showHistoryStatus() {
     const auto count = historyRecords().size();
     if (count == 0) {
         const bool unread = historyState_.foundUnreadableFile || historyState_.couldNotReadFile;
-        statusMessage.set(unread ? "The uninstall history couldn't be read." : "No uninstalls recorded yet.");
+        setStatus(unread ? "The uninstall history couldn't be read." : "No uninstalls recorded yet.");
         return;
     }
-    statusMessage.set(countLabel(static_cast<std::int64_t>(count), "uninstall") + " recorded.");
+    setStatus(countLabel(static_cast<std::int64_t>(count), "uninstall") + " recorded.");
 }
 
 void AppModel::requestClearHistory() {
@@ -131,7 +131,7 @@ void AppModel::cancelPutBack() { putBackConfirmation_.cancel(); }
 void AppModel::executePutBack(std::vector<LeftoverRow> rows) {
     ++runningConfirmedActions_;
     beginFlow();
-    statusMessage.set("Putting selected items back…");
+    setStatus("Putting selected items back…");
     const auto roots = environment_.trashRoots();
     // Without the helper the put back still runs: its root-owned rows come back as failures.
     if (!AppTrashMutator::needsPrivilegedStep(rows, roots, environment_.trash.helperTrash))

@@ -54,7 +54,8 @@ void AppModel::confirmNeutralizeBackgroundItem() {
     const std::string label = backgroundItemLabel(finding);
     ++runningConfirmedActions_;
     beginFlow();
-    statusMessage.set("Turning off " + finding.displayName.value_or(label) + "…");
+    const std::string shownName = finding.displayName.value_or(label);
+    setStatus("Turning off " + shownName + "…", {shownName});
 
     // Checked again: since the scan the item may have gone or its owner may have come back.
     auto work = [label, displayName = finding.displayName, installed = applications(),
@@ -85,7 +86,7 @@ void AppModel::finishNeutralize(const std::string& label, std::optional<Backgrou
             removeBackgroundItemRow(label);
         }
     } else {
-        statusMessage.set("That background item is no longer removable.");
+        setStatus("That background item is no longer removable.");
     }
     scanOrphans();
 }

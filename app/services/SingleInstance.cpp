@@ -55,16 +55,32 @@ Result<ResolvedIdentity, Errno> makeOwnFolder(const std::string& path, uid_t uid
     return checkFolder(path, uid, FolderRule::ownerOnly);
 }
 
-// A real folder of the user's, made or found; one found with another mode (a restored backup, a
-// umask) is closed to others on the descriptor checked, so never through a link.
-Result<ResolvedIdentity, Errno> makePrivateFolder(const std::string& path, uid_t uid) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return fail(Errno{errno});
-    UniqueFd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder) return fail(Errno{errno});
+// A real folder of the user's, made or found in `parent`, judged by what stands there before anything
+// is opened, so that another user's folder is named as such even where this user may not open it; a
+// parent this user may not search or write counts against the parent's owner. One found with another
+// mode (a restored backup, a umask) is closed to others on the descriptor opened, so never through a link.
+Result<ResolvedIdentity, SingleInstance::Failure> makePrivateFolder(const std::string& parent, const std::string& name,
+                                                                    uid_t uid) {
+    const std::string path = parent + "/" + name;
+    UniqueFd around(::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!around) return fail(SingleInstance::Failure{Errno{errno}, parent});
+    const auto failure = [&](int code) {
+        struct stat parentInfo {};
+        if (code == EACCES && ::fstat(around.get(), &parentInfo) == 0 && parentInfo.st_uid != uid)
+            return fail(SingleInstance::Failure{Errno{EPERM}, parent});
+        return fail(SingleInstance::Failure{Errno{code}, path});
+    };
+    if (::mkdirat(around.get(), name.c_str(), 0700) != 0 && errno != EEXIST) return failure(errno);
+    struct stat found {};
+    if (::fstatat(around.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0) return failure(errno);
+    if (!S_ISDIR(found.st_mode)) return failure(ENOTDIR);
+    if (found.st_uid != uid) return failure(EPERM);
+    UniqueFd folder(::openat(around.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder) return failure(errno);
     struct stat info {};
-    if (::fstat(folder.get(), &info) != 0) return fail(Errno{errno});
-    if (!S_ISDIR(info.st_mode) || info.st_uid != uid) return fail(Errno{EPERM});
-    if ((info.st_mode & 07777) != 0700 && ::fchmod(folder.get(), 0700) != 0) return fail(Errno{errno});
+    if (::fstat(folder.get(), &info) != 0) return failure(errno);
+    if (info.st_uid != uid) return failure(EPERM);
+    if ((info.st_mode & 07777) != 0700 && ::fchmod(folder.get(), 0700) != 0) return failure(errno);
     return ResolvedIdentity{info.st_dev, info.st_ino};
 }
 
@@ -77,10 +93,9 @@ struct OwnFolder {
 Result<OwnFolder, SingleInstance::Failure> makeFolderInCache(const std::string& cache, uid_t uid) {
     if (cache.empty() || cache.front() != '/') return fail(SingleInstance::Failure{Errno{ENOENT}, cache});
     if (auto made = createDirectories(cache, 0700); !made) return fail(SingleInstance::Failure{made.error(), cache});
-    const std::string own = cache + "/corvanta";
-    auto made = makePrivateFolder(own, uid);
-    if (!made) return fail(SingleInstance::Failure{made.error(), own});
-    return OwnFolder{own, made.value()};
+    auto made = makePrivateFolder(cache, "corvanta", uid);
+    if (!made) return fail(made.error());
+    return OwnFolder{cache + "/corvanta", made.value()};
 }
 
 Result<std::string, SingleInstance::Failure> socketFolder(const SingleInstance::Places& places) {

@@ -69,21 +69,21 @@ std::optional<QRect> MainWindowFit::movedOntoNearestArea(const QRect& frame, con
                  clampedStart(frame.y(), frame.height(), nearest.y(), nearest.height()), frame.width(), frame.height());
 }
 
-std::optional<QRect> MainWindowFit::withTitleBarOnScreen(const QRect& frame, const std::vector<QRect>& visibleAreas) {
-    const QRect titleBar(frame.topLeft(), QSize(frame.width(), std::min(frame.height(), assumedChrome)));
-    if (visibleAreas.empty() || areaOnAny(titleBar, visibleAreas) == areaOf(titleBar)) return std::nullopt;
+std::optional<QRect> MainWindowFit::movedWhollyOnScreen(const QRect& frame, const std::vector<QRect>& visibleAreas) {
+    if (visibleAreas.empty() || areaOnAny(frame, visibleAreas) == areaOf(frame)) return std::nullopt;
     const QRect home = mostOf(frame, visibleAreas);
-    // A frame wider than the area keeps its left edge on it, where its title begins.
-    const int x = std::max(home.left(), std::min(frame.x(), home.right() + 1 - frame.width()));
-    const int y = std::max(home.top(), std::min(frame.y(), home.bottom() + 1 - titleBar.height()));
-    return QRect(QPoint(x, y), frame.size());
+    // A frame larger than the area keeps its left and top edges on it, where its title bar begins.
+    const QRect moved(clampedStart(frame.x(), frame.width(), home.x(), home.width()),
+                      clampedStart(frame.y(), frame.height(), home.y(), home.height()), frame.width(), frame.height());
+    if (moved == frame) return std::nullopt;
+    return moved;
 }
 
 QRect MainWindowFit::restoredFrame(const QRect& frame, const std::vector<QRect>& visibleAreas) {
     if (visibleAreas.empty()) return frame;
     const QRect placed = movedOntoNearestArea(frame, visibleAreas).value_or(frame);
     const QRect cut = cutToVisibleArea(placed, mostOf(placed, visibleAreas), Qt::Horizontal | Qt::Vertical).value_or(placed);
-    return withTitleBarOnScreen(cut, visibleAreas).value_or(cut);
+    return movedWhollyOnScreen(cut, visibleAreas).value_or(cut);
 }
 
 std::string MainWindowFit::descriptor(const QRect& frame, const QRect& visibleArea) {

@@ -31,13 +31,13 @@ std::optional<QRect> cutToVisibleArea(const QRect& frame, const QRect& visibleAr
 // into the nearest one as far as it fits; nothing when at least half of it is on them or there is none.
 std::optional<QRect> movedOntoNearestArea(const QRect& frame, const std::vector<QRect>& visibleAreas);
 
-// A frame whose title bar (its top edge, across the whole width, where the window's buttons are) is not
-// all on the visible areas, moved (not resized) onto the area it lies most on so that it is; nothing
-// when it is or there is no area.
-std::optional<QRect> withTitleBarOnScreen(const QRect& frame, const std::vector<QRect>& visibleAreas);
+// A frame not wholly on the visible areas, moved (not resized) onto the area it lies most on: wholly
+// where it fits, else with its left and top edges, where its title bar begins, on the area; nothing
+// when it is wholly on them (also across two of them) or there is no area.
+std::optional<QRect> movedWhollyOnScreen(const QRect& frame, const std::vector<QRect>& visibleAreas);
 
 // Where a saved frame opens: moved onto the nearest area when mostly off them, then cut in both
-// directions to the area it lies most on, with its title bar on that area. The frame as it is when
+// directions to the area it lies most on, and moved wholly onto that area. The frame as it is when
 // there is no area.
 QRect restoredFrame(const QRect& frame, const std::vector<QRect>& visibleAreas);
 

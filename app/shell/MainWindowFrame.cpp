@@ -16,19 +16,20 @@ QScreen* screenOf(const QWidget* window) {
     return screen != nullptr ? screen : QGuiApplication::primaryScreen();
 }
 
-// Sets the outer frame; Qt places a top-level window by its frame but sizes it by its client area.
-void setFrame(QWidget* window, const QRect& frame) {
-    const QRect outer = window->frameGeometry();
-    const QRect inner = window->geometry();
-    const int left = inner.left() - outer.left();
-    const int top = inner.top() - outer.top();
-    const int horizontal = outer.width() - inner.width();
-    const int vertical = outer.height() - inner.height();
-    window->setGeometry(frame.x() + left, frame.y() + top, frame.width() - horizontal, frame.height() - vertical);
+// The window manager's title bar and borders as the window system reports them now (a widget keeps
+// the first answer until the window moves); none until the window manager has framed the window.
+QMargins frameMarginsOf(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return handle != nullptr ? handle->frameMargins() : QMargins();
 }
 
+QRect outerFrameOf(const QWidget* window) { return window->geometry().marginsAdded(frameMarginsOf(window)); }
+
+// Sets the outer frame; Qt places a top-level window by its frame but sizes it by its client area.
+void setFrame(QWidget* window, const QRect& frame) { window->setGeometry(frame.marginsRemoved(frameMarginsOf(window))); }
+
 void keepInsideVisibleArea(QWidget* window, const QRect& visibleArea, Qt::Orientations directions = Qt::Vertical) {
-    if (const auto cut = MainWindowFit::cutToVisibleArea(window->frameGeometry(), visibleArea, directions))
+    if (const auto cut = MainWindowFit::cutToVisibleArea(outerFrameOf(window), visibleArea, directions))
         setFrame(window, *cut);
 }
 
@@ -57,6 +58,8 @@ MainWindowFrame::MainWindowFrame(UserDefaults& defaults, WindowFit& fit) : defau
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(saveDelay);
     connect(&saveTimer_, &QTimer::timeout, this, [this] { savePending(); });
+    framedCheck_.setInterval(framedLookInterval);
+    connect(&framedCheck_, &QTimer::timeout, this, [this] { lookForFrame(); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { savePending(); });
 }
 
@@ -78,12 +81,11 @@ void MainWindowFrame::track(QWidget* window) {
             window->setGeometry(MainWindowFit::restoredFrame(*frame, visibleAreas()));
         }
     }
-    // The title bar and borders, once known, fit too, and the title bar with its buttons is on screen.
-    if (const QScreen* screen = screenOf(window)) {
-        keepInsideVisibleArea(window, screen->availableGeometry(), Qt::Horizontal | Qt::Vertical);
-        if (const auto moved = MainWindowFit::withTitleBarOnScreen(window->frameGeometry(), visibleAreas()))
-            setFrame(window, *moved);
-    }
+    fitOuterFrame(window);
+    // A window manager frames the window after it is shown, some time later: the restored frame is fitted
+    // again once its title bar and borders are known.
+    framedLooks_ = 0;
+    if (frameMarginsOf(window).isNull() && !window->windowFlags().testFlag(Qt::FramelessWindowHint)) framedCheck_.start();
     save(window);
     tracked_ = window;
     refit(window);
@@ -121,13 +123,28 @@ bool MainWindowFrame::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+// The title bar and borders fit too, and the whole frame is on screen.
+void MainWindowFrame::fitOuterFrame(QWidget* window) {
+    const QScreen* screen = screenOf(window);
+    if (screen == nullptr || window->isFullScreen()) return;
+    keepInsideVisibleArea(window, screen->availableGeometry(), Qt::Horizontal | Qt::Vertical);
+    if (const auto moved = MainWindowFit::movedWhollyOnScreen(outerFrameOf(window), visibleAreas())) setFrame(window, *moved);
+}
+
+void MainWindowFrame::lookForFrame() {
+    if (!tracked_ || ++framedLooks_ >= framedLookAttempts) framedCheck_.stop();
+    if (!tracked_ || frameMarginsOf(tracked_).isNull()) return;
+    framedCheck_.stop();
+    fitOuterFrame(tracked_);
+}
+
 void MainWindowFrame::refit(QWidget* window) {
     if (window->isFullScreen()) return;
     const QScreen* screen = screenOf(window);
     if (screen == nullptr) return;
     const QRect visibleArea = screen->availableGeometry();
     const int contentHeight = content_ ? content_->height() : window->height();
-    const int chrome = window->frameGeometry().height() - contentHeight;
+    const int chrome = outerFrameOf(window).height() - contentHeight;
     fit_.setMinContentHeight(MainWindowFit::minContentHeight(visibleArea.height(), chrome));
 
     QTimer::singleShot(0, window, [window, visibleArea] {
@@ -155,6 +172,7 @@ void MainWindowFrame::savePending() {
 }
 
 void MainWindowFrame::stopKeeping() {
+    framedCheck_.stop();
     savePending();
     if (tracked_) tracked_->removeEventFilter(this);
     for (const auto& connection : connections_) disconnect(connection);

@@ -35,15 +35,19 @@ private:
 
 // Keeps the main window in place of the platform's window restoration: restores its saved frame, the
 // window's own geometry without the window manager's title bar and borders (moved onto the nearest
-// screen when it lies mostly off them, and cut to fit its screen), keeps its outer frame no taller
-// than its screen's visible area, saves the frame once moving and resizing have settled for
-// saveDelay, and at quit (never in full screen), and refits the content's minimum height. One window
-// at a time, on the main thread.
+// screen when it lies mostly off them, cut to fit its screen, and moved wholly onto it), with its outer
+// frame, once the window manager has drawn it, wholly on screen too (moved, resized only where larger
+// than the screen); keeps its outer frame no taller than its screen's visible area, saves the frame
+// once moving and resizing have settled for saveDelay, and at quit (never in full screen), and refits
+// the content's minimum height. One window at a time, on the main thread.
 class MainWindowFrame : public QObject {
     Q_OBJECT
 public:
     static constexpr std::string_view defaultsKey = "Corvanta Main Window Frame";
     static constexpr std::chrono::milliseconds saveDelay{500};
+    // How often and how many times the restored window is looked at for the window manager's frame.
+    static constexpr std::chrono::milliseconds framedLookInterval{50};
+    static constexpr int framedLookAttempts = 40;
 
     // `defaults` and `fit` outlive this object.
     MainWindowFrame(UserDefaults& defaults, WindowFit& fit);
@@ -60,6 +64,8 @@ protected:
 
 private:
     void track(QWidget* window);
+    void fitOuterFrame(QWidget* window);
+    void lookForFrame();
     void refit(QWidget* window);
     void save(QWidget* window);
     void saveSoon(QWidget* window);
@@ -72,6 +78,8 @@ private:
     QPointer<QWidget> content_;
     std::vector<QMetaObject::Connection> connections_;
     QTimer saveTimer_;
+    QTimer framedCheck_;
+    int framedLooks_ = 0;
     std::optional<std::string> pendingFrame_;  // the last frame not in full screen, not saved yet
 };
 

@@ -2,7 +2,7 @@
 
 #include "app/views/bulk/BulkText.h"
 #include "app/views/design/text/ElidingLabel.h"
-#include "app/views/design/text/PlainText.h"
+#include "app/views/design/text/SentenceText.h"
 #include "app/views/design/buttons/SymbolButton.h"
 #include "app/views/design/tokens/SystemColors.h"
 #include "app/views/design/text/TextStyles.h"
@@ -34,7 +34,7 @@ BulkPickRow::BulkPickRow(InstalledApplication app, AppIconLoader& icons, bool is
                              SystemColors::secondaryLabel());
     tick_->setObjectName(QStringLiteral("bulk.row.tick"));
     tick_->setCheckable(true);
-    tick_->setAccessibleName(qs(BulkText::tickAccessibleName(app_.name)));
+    tick_->setAccessibleName(laidOutSentence(BulkText::tickAccessibleName(app_.name), {app_.name}));
     connect(tick_, &QAbstractButton::clicked, this, [this] {
         tick_->setChecked(isChecked_);  // the tick lives with the caller
         if (toggle_) toggle_();
@@ -69,7 +69,7 @@ void BulkPickRow::showTick() {
     tick_->setSymbol(FindingRowText::tickSymbol(isChecked_),
                      isChecked_ ? AppearanceColor{CV::accent(), CV::accent()} : SystemColors::secondaryLabel());
     tick_->setChecked(isChecked_);
-    tick_->setToolTip(plainToolTip(qs(BulkText::tickHelp(app_.name, isChecked_))));
+    tick_->setToolTip(sentenceToolTip(BulkText::tickHelp(app_.name, isChecked_), {app_.name}));
     tick_->setAccessibleDescription(qs(FindingRowText::tickAccessibleValue(isChecked_)));
 }
 

@@ -5,7 +5,7 @@
 #include "app/views/design/buttons/CVButton.h"
 #include "app/views/design/surfaces/CountChip.h"
 #include "app/views/design/surfaces/HairlineDivider.h"
-#include "app/views/design/text/PlainText.h"
+#include "app/views/design/text/SentenceText.h"
 #include "app/views/design/tokens/SystemColors.h"
 #include "app/views/design/text/TextStyles.h"
 #include "app/views/design/text/ElidingLabel.h"
@@ -91,12 +91,12 @@ void BulkReviewPhase::refresh() {
     removed_->setVisible(chip.has_value());
     const bool isWorking = model_.isWorking();
     skip_->setEnabled(!isWorking);
-    skip_->setToolTip(plainToolTip(qs(BulkText::skipHelp(name))));
+    skip_->setToolTip(sentenceToolTip(BulkText::skipHelp(name), {name}));
     end_->setLabel({qs(BulkText::endTitle(queue)), BulkText::endSymbol, false});
     end_->setEnabled(!isWorking);
     end_->setToolTip(qs(BulkText::endHelp(queue)));
 
-    content_->setProgressLabel(BulkText::analyzingLabel(name));
+    content_->setProgressLabel(laidOutSentence(BulkText::analyzingLabel(name), {name}).toStdString());
     const auto& snapshot = model_.snapshot();
     if (BulkText::showsFindings(snapshot, current)) {
         content_->show(PaneContent::findings, &*snapshot);

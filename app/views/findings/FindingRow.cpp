@@ -4,6 +4,7 @@
 #include "app/views/design/buttons/CVButton.h"
 #include "app/views/design/surfaces/ConfidenceBadge.h"
 #include "app/views/design/text/ElidingLabel.h"
+#include "app/views/design/text/SentenceText.h"
 #include "app/views/design/surfaces/SelectionBar.h"
 #include "app/views/design/buttons/SymbolButton.h"
 #include "app/views/design/text/SymbolLabel.h"
@@ -79,7 +80,8 @@ QWidget* FindingRow::buildLine() {
         tick_->setFixedSymbolWidth(columnWidth);
         tick_->setCheckable(true);
         tick_->setEnabled(FindingRowText::isTickable(finding_));
-        tick_->setAccessibleName(qs(FindingRowText::tickAccessibleName(finding_)));
+        tick_->setAccessibleName(
+            laidOutSentence(FindingRowText::tickAccessibleName(finding_), {FindingRowText::name(finding_)}));
         connect(tick_, &QAbstractButton::clicked, this, [this] {
             tick_->setChecked(isSelected_);  // the selection lives with the caller
             if (actions_.onToggle) actions_.onToggle();

@@ -50,7 +50,7 @@ QWidget* identitySummary(const TopBandsInput& input) {
     row->setSpacing(8);
     for (const auto& chip : FindingsBands::identityChips(input.identity, input.findingCount)) {
         auto* widget = new MetricChip(qs(chip.text), chip.symbol);
-        widget->setToolTip(plainToolTip(qs(chip.tooltip)));
+        widget->setToolTip(sentenceToolTip(chip.tooltip, {chip.text}));
         row->addWidget(widget);
     }
     row->addStretch(1);

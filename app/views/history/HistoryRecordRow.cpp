@@ -4,6 +4,7 @@
 #include "app/views/design/tokens/CVColors.h"
 #include "app/views/design/text/ElidingLabel.h"
 #include "app/views/design/text/PlainText.h"
+#include "app/views/design/text/SentenceText.h"
 #include "app/views/design/text/SymbolLabel.h"
 #include "app/views/design/tokens/SystemColors.h"
 #include "app/views/design/text/TextStyles.h"
@@ -62,8 +63,11 @@ AppearanceColor tintColour(LineTint tint) {
     return SystemColors::secondaryLabel();
 }
 
-TintedLabel* wrapped(const std::string& text, const QFont& font, const AppearanceColor& tint) {
-    auto* label = plainLabel(qs(text), font, tint);
+// A sentence that holds the names and paths `embedded`, wrapped.
+TintedLabel* wrapped(const std::string& text, const QFont& font, const AppearanceColor& tint,
+                     const std::vector<std::string>& embedded = {}) {
+    auto* label = plainLabel({}, font, tint);
+    setSentence(*label, text, embedded);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
@@ -72,9 +76,10 @@ TintedLabel* wrapped(const std::string& text, const QFont& font, const Appearanc
 // A path (shortened in the middle) or an identifier (shortened at the end) on one line that never widens
 // the list; the whole text is its tooltip.
 ElidingLabel* oneLine(const std::string& text, const QFont& font, const AppearanceColor& tint,
-                      Qt::TextElideMode mode = Qt::ElideMiddle) {
-    auto* label = new ElidingLabel(qs(text), font, tint, mode);
-    label->setToolTip(plainToolTip(qs(text)));
+                      Qt::TextElideMode mode = Qt::ElideMiddle, const std::vector<std::string>& embedded = {}) {
+    auto* label = new ElidingLabel({}, font, tint, mode);
+    setSentence(*label, text, embedded);
+    label->setToolTip(sentenceToolTip(text, embedded));
     return label;
 }
 
@@ -96,7 +101,8 @@ QWidget* iconLine(const std::string& symbol, LineTint tint, const std::string& i
 QWidget* serviceLineWidget(const ServiceLine& service) {
     auto* lines = new QVBoxLayout;
     lines->addWidget(oneLine(service.title, textFont(TextStyle::caption), SystemColors::primaryLabel(), Qt::ElideRight));
-    lines->addWidget(wrapped(service.detail, textFont(TextStyle::caption2), SystemColors::secondaryLabel()));
+    lines->addWidget(
+        wrapped(service.detail, textFont(TextStyle::caption2), SystemColors::secondaryLabel(), {service.title}));
     auto* line = iconLine(service.symbol, service.tint, service.iconHelp, lines);
     line->setObjectName(QStringLiteral("history.serviceLine"));
     return line;
@@ -106,8 +112,10 @@ QWidget* operationLineWidget(const OperationLine& operation) {
     auto* lines = new QVBoxLayout;
     lines->addWidget(oneLine(operation.path, textFont(TextStyle::caption), SystemColors::primaryLabel()));
     if (operation.trashLine)
-        lines->addWidget(oneLine(*operation.trashLine, textFont(TextStyle::caption2), SystemColors::secondaryLabel()));
-    if (operation.error) lines->addWidget(wrapped(*operation.error, textFont(TextStyle::caption2), CV::errorWord()));
+        lines->addWidget(oneLine(*operation.trashLine, textFont(TextStyle::caption2), SystemColors::secondaryLabel(),
+                                 Qt::ElideMiddle, operation.names));
+    if (operation.error)
+        lines->addWidget(wrapped(*operation.error, textFont(TextStyle::caption2), CV::errorWord(), operation.names));
     auto* line = iconLine(operation.symbol, operation.tint, operation.iconHelp, lines);
     line->setObjectName(QStringLiteral("history.operationLine"));
     return line;

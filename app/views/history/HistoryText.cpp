@@ -51,11 +51,16 @@ bool showsLoginItemsButton(const UninstallRecord& record) {
 OperationLine operationLine(const TrashOperation& operation) {
     OperationLine line = operation.succeeded
                              ? OperationLine{"checkmark.circle.fill", LineTint::green,
-                                             "This item was moved to Trash successfully.", {}, {}, {}}
+                                             "This item was moved to Trash successfully.", {}, {}, {}, {}}
                              : OperationLine{"xmark.octagon.fill", LineTint::red,
-                                             "This item was not moved; expand the details to read the error.", {}, {}, {}};
+                                             "This item was not moved; expand the details to read the error.", {}, {},
+                                             {}, {}};
     line.path = operation.originalURL.path;
-    if (operation.trashedURL) line.trashLine = "Trash: " + operation.trashedURL->path;
+    line.names = {operation.originalURL.lastPathComponent(), line.path};
+    if (operation.trashedURL) {
+        line.trashLine = "Trash: " + operation.trashedURL->path;
+        line.names.push_back(operation.trashedURL->path);
+    }
     line.error = operation.errorDescription;
     return line;
 }

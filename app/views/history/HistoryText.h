@@ -72,6 +72,7 @@ struct OperationLine {
     std::string path;
     std::optional<std::string> trashLine;  // "Trash: <path>"
     std::optional<std::string> error;
+    std::vector<std::string> names;  // the item's name and the paths its lines hold
 
     friend bool operator==(const OperationLine&, const OperationLine&) = default;
 };

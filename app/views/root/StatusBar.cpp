@@ -4,7 +4,7 @@
 #include "app/views/design/tokens/CVColors.h"
 #include "app/views/design/text/ElidingLabel.h"
 #include "app/views/design/tokens/Materials.h"
-#include "app/views/design/text/PlainText.h"
+#include "app/views/design/text/SentenceText.h"
 #include "app/views/design/text/SymbolLabel.h"
 #include "app/views/design/tokens/SystemColors.h"
 #include "app/views/design/text/TextStyles.h"
@@ -76,9 +76,9 @@ StatusBar::StatusBar(AppModel& model, ModelChangeBridge& bridge, QWidget* parent
 
 void StatusBar::refresh() {
     busy_->setVisible(model_.isWorking());
-    const QString message = QString::fromStdString(model_.statusMessage());
-    message_->setText(message);
-    message_->setToolTip(plainToolTip(message));
+    const StatusLine& line = model_.statusLine();
+    setSentence(*message_, line.message, line.names);
+    message_->setToolTip(sentenceToolTip(line.message, line.names));
 }
 
 void StatusBar::paintEvent(QPaintEvent*) {

@@ -66,6 +66,10 @@ std::string applicationHelp(const InstalledApplication& app) {
     return app.name + "\n" + app.bundleIdentifier.value_or(noBundleIdentifier) + "\n" + app.url.path;
 }
 
+std::vector<std::string> applicationHelpNames(const InstalledApplication& app) {
+    return {app.name, app.bundleIdentifier.value_or(std::string()), app.url.path};
+}
+
 bool isSelected(const SidebarItem& item, Section section, const std::optional<FileURL>& selectedApplicationID) {
     if (item.kind == Kind::app) return section == Section::applications && selectedApplicationID == item.url;
     return section == sectionOf(item.kind);

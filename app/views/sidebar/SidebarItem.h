@@ -43,6 +43,8 @@ std::vector<ToolRow> toolRows(bool showDeveloperFiles);
 std::string accessibilityIdentifier(const SidebarItem& item);
 // Name, bundle identifier (or that there is none) and path, one a line.
 std::string applicationHelp(const InstalledApplication& app);
+// The name, identifier and path that help holds.
+std::vector<std::string> applicationHelpNames(const InstalledApplication& app);
 bool isSelected(const SidebarItem& item, AppModel::Section section, const std::optional<FileURL>& selectedApplicationID);
 
 }  // namespace SidebarText

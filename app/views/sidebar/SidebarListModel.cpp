@@ -1,6 +1,6 @@
 #include "app/views/sidebar/SidebarListModel.h"
 
-#include "app/views/design/text/PlainText.h"
+#include "app/views/design/text/SentenceText.h"
 
 namespace corvanta {
 namespace {
@@ -103,8 +103,9 @@ QVariant SidebarListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole: return qs(app.name);
-        case Qt::ToolTipRole: return plainToolTip(qs(SidebarText::applicationHelp(app)));
-        case Qt::AccessibleDescriptionRole: return qs(SidebarText::applicationHelp(app));
+        case Qt::ToolTipRole: return sentenceToolTip(SidebarText::applicationHelp(app), SidebarText::applicationHelpNames(app));
+        case Qt::AccessibleDescriptionRole:
+            return laidOutSentence(SidebarText::applicationHelp(app), SidebarText::applicationHelpNames(app));
         case VersionRole: return app.version ? QVariant(qs(*app.version)) : QVariant();
         case BundlePathRole: return qs(app.url.path);
         default: return {};

@@ -113,6 +113,17 @@ RowTexts rowTexts(const QRect& rect, const LeftoversListModel& model, int row) {
     return texts;
 }
 
+// The row as the list shows it: from its left edge to the right edge of the list's viewport. The list
+// paints rows that wide, yet hands tooltips the item rect it laid out at an earlier size, wider after the
+// window was made narrow; both read the row from here, so a name cut where it is drawn is cut where it
+// is hovered.
+QRect shownRowRect(const QStyleOptionViewItem& option) {
+    QRect rect = option.rect;
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+        rect.setRight(view->viewport()->rect().right());
+    return rect;
+}
+
 }  // namespace
 
 LeftoverRowDelegate::LeftoverRowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -142,12 +153,12 @@ void LeftoverRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const int row = index.row();
     const LeftoverRow& item = model->rowAt(row);
     const bool selected = model->isSelected(row);
-    const QRect rect = option.rect;
+    const QRect rect = shownRowRect(option);
     const QColor secondary = SystemColors::secondaryLabel().resolved(appearance);
 
     painter->save();
     // Marks stacked above or below a line reach past it; they stay in their row.
-    painter->setClipRect(option.rect, Qt::IntersectClip);
+    painter->setClipRect(rect, Qt::IntersectClip);
     const QRect body(rect.left(), rect.top(), rect.width(), rect.height() - 1);
     if (selected) painter->fillRect(body, withOpacity(CV::accent(), 0.1));
     painter->fillRect(QRect(rect.left() + dividerIndent, rect.bottom(), rect.width() - dividerIndent, 1),
@@ -198,7 +209,8 @@ bool LeftoverRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, 
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const int row = index.row();
     const LeftoverRow& item = model->rowAt(row);
-    const RowTexts texts = rowTexts(option.rect, *model, row);
+    const QRect rect = shownRowRect(option);
+    const RowTexts texts = rowTexts(rect, *model, row);
     const auto overCut = [&](const PlacedText& text) { return text.isCut() && text.rect.contains(event->pos()); };
     QString help;
     if (overCut(texts.name)) {
@@ -206,7 +218,7 @@ bool LeftoverRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, 
     } else if (texts.origin && overCut(*texts.origin)) {
         help = qs(item.originalLocation->str());
     } else {
-        const bool overPill = triagePillRect(option.rect, *model, row).contains(event->pos());
+        const bool overPill = triagePillRect(rect, *model, row).contains(event->pos());
         help = index.data(overPill ? int(LeftoversListModel::TriageHelpRole) : int(Qt::ToolTipRole)).toString();
     }
     // Names and paths come from disk: shown as plain text, whatever they hold.

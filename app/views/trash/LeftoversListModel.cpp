@@ -1,5 +1,6 @@
 #include "app/views/trash/LeftoversListModel.h"
 
+#include "app/views/design/text/SentenceText.h"
 #include "app/views/trash/LeftoversText.h"
 #include "kit/trash/LeftoverRowText.h"
 
@@ -59,8 +60,9 @@ QVariant LeftoversListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole: return qs(row.name);
         case Qt::AccessibleDescriptionRole: {
-            const QString detail = qs(rowAccessibleDescription(row, now_, calendar_));
-            return isSelected(index.row()) ? QStringLiteral("Selected, ") + detail : detail;
+            const std::string detail = rowAccessibleDescription(row, now_, calendar_);
+            const std::vector<std::string> origin{row.originalLocation ? row.originalLocation->str() : std::string()};
+            return laidOutSentence(isSelected(index.row()) ? "Selected, " + detail : detail, origin);
         }
         case Qt::ToolTipRole: return qs(rowHelp(row, calendar_));
         case SelectedRole: return isSelected(index.row());

@@ -3,15 +3,26 @@
 #include "app/dialogs/ModelDialogFlows.h"
 #include "app/dialogs/RemovalResultCard.h"
 #include "app/dialogs/ResultCards.h"
+#include "app/views/design/text/ElidingLabel.h"
+#include "app/views/root/StatusBar.h"
+#include "app/views/sidebar/SidebarListModel.h"
+#include "app/views/trash/LeftoverRowDelegate.h"
+#include "app/views/trash/LeftoversListView.h"
+#include "app/views/trash/LeftoversView.h"
 #include "testing/FindingsFixture.h"
 #include "tests/app/kit/MainWindowGallery.h"
+#include "tests/app/kit/TrashGallery.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QApplication>
+#include <QGlyphRun>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -23,17 +34,32 @@ const std::string arabic = "\u0622\u0644\u0629 \u062D\u0627\u0633\u0628\u0629 3"
 
 bool isAsciiLetter(QChar c) { return c.isLetter() && c.unicode() < 0x80; }
 
-// The label's text laid out on one line as the label lays out its text: the English words outside the
-// names read left to right, and the sentence's closing mark ends the line at the right.
-void expectReadsInTheApplicationsDirection(const QLabel& label) {
-    SCOPED_TRACE(label.objectName().toStdString() + ": " + label.property("sourceText").toString().toStdString());
-    const QString text = label.text();
+// A text laid out on one line as a label lays out its text.
+struct OneLine {
+    OneLine(const QString& text, const QFont& font) {
+        document.setDefaultFont(font);
+        document.setPlainText(text);
+        document.setTextWidth(100'000);
+        document.size();
+    }
+    const QTextLayout& layout() const { return *document.firstBlock().layout(); }
+    // Where the glyphs of `length` characters from `from` are drawn.
+    QRectF drawn(int from, int length) const {
+        QRectF rect;
+        for (const QGlyphRun& run : layout().glyphRuns(from, length)) rect |= run.boundingRect();
+        return rect;
+    }
+
     QTextDocument document;
-    document.setDefaultFont(label.font());
-    document.setPlainText(text);
-    document.setTextWidth(100'000);
-    document.size();
-    const QTextLine line = document.firstBlock().layout()->lineAt(0);
+};
+
+// A label's text (a QLabel's or an ElidingLabel's) laid out as the label lays it out: the English words
+// outside the names read left to right, and the sentence's closing mark ends the line at the right.
+void expectReadsInTheApplicationsDirection(const QWidget& label) {
+    SCOPED_TRACE(label.objectName().toStdString() + ": " + label.property("sourceText").toString().toStdString());
+    const QString text = label.property("text").toString();
+    const OneLine laidOut(text, label.font());
+    const QTextLine line = laidOut.layout().lineAt(0);
     ASSERT_TRUE(line.isValid());
     qreal previous = -1;
     int isolated = 0;
@@ -48,10 +74,35 @@ void expectReadsInTheApplicationsDirection(const QLabel& label) {
         ++words;
     }
     EXPECT_GT(words, 2);
-    ASSERT_TRUE(text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char('?')));
+    ASSERT_TRUE(text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char('?')) || text.endsWith(QChar(0x2026)));
     const qsizetype stop = text.size() - 1;
     for (qsizetype at = 0; at < stop; ++at) EXPECT_GE(line.cursorToX(int(stop)), line.cursorToX(int(at))) << at;
     EXPECT_NEAR(line.cursorToX(int(text.size())), line.naturalTextWidth(), 0.5);
+}
+
+// Everything before the name in `text` is drawn before it, and everything after it after it: the name's
+// own order pulls none of the words, numbers or marks beside it into its run.
+void expectTheNameKeepsItsPlace(const QString& text, const QFont& font, const std::string& name) {
+    SCOPED_TRACE(text.toStdString());
+    const QString whole = QString::fromStdString(name);
+    const int at = int(text.indexOf(whole));
+    ASSERT_GE(at, 0);
+    const OneLine laidOut(text, font);
+    const QRectF named = laidOut.drawn(at, int(whole.size()));
+    int placed = 0;
+    for (int each = 0; each < int(text.size()); ++each) {
+        if (each == at) each += int(whole.size());
+        if (each >= int(text.size())) break;
+        if (text[each].isSpace() || text[each].category() == QChar::Other_Format) continue;
+        const QRectF mark = laidOut.drawn(each, 1);
+        if (each < at) {
+            EXPECT_LE(mark.right(), named.left() + 0.5) << text.mid(each, 8).toStdString();
+        } else {
+            EXPECT_GE(mark.left(), named.right() - 0.5) << text.mid(each, 8).toStdString();
+        }
+        ++placed;
+    }
+    EXPECT_GT(placed, 10);
 }
 
 void expectEveryLabelReads(const QWidget& card, const std::string& name) {
@@ -139,6 +190,103 @@ TEST_P(RightToLeftNamesTest, ResultAndOfferCardsReadInTheApplicationsDirection) 
                           static_cast<QWidget*>(&sentinelCard)}) {
         SCOPED_TRACE(card->objectName().toStdString());
         expectEveryLabelReads(*card, name);
+    }
+}
+
+// A bulk pass that a review of the application with the parameter's name ended: its name followed by
+// "; 4 apps", where a name that runs right to left would pull the number and the mark into its own run.
+TEST_P(RightToLeftNamesTest, TheStatusLineAndItsTooltipReadInTheApplicationsDirection) {
+    const std::string& name = GetParam();
+    std::vector<InstalledApplication> pass;
+    for (const char* each : {"Alpha", "Beta", "Gamma", "Delta"}) pass.push_back(bundledApplication(mw.bench, each));
+    const InstalledApplication named = bundledApplication(mw.bench, name);
+    mw.bench.discovery->applications = pass;
+    mw.bench.discovery->applications.push_back(named);
+    mw.model->loadApplications();
+    settle();
+    mw.model->startBulkReview({pass[0].url, pass[1].url, pass[2].url, pass[3].url});
+    settle();
+    mw.model->presentForReview(named.url, false);
+    settle();
+    const std::string expected = "Bulk uninstall ended to review " + name + "; 4 apps left in the pass were not removed.";
+    ASSERT_EQ(mw.model->statusMessage(), expected);
+    EXPECT_EQ(mw.model->statusLine().names, std::vector<std::string>{name});
+
+    StatusBar bar(*mw.model, *mw.bridge);
+    bar.resize(1400, StatusBar::height);
+    bar.show();
+    settle();
+    const auto* message = bar.findChild<ElidingLabel*>("statusBar.message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->property("sourceText").toString().toStdString(), expected);
+    EXPECT_EQ(message->shownText(), message->text()) << "cut short";
+    expectReadsInTheApplicationsDirection(*message);
+    expectTheNameKeepsItsPlace(message->text(), message->font(), name);
+    expectTheNameKeepsItsPlace(message->toolTip(), QToolTip::font(), name);
+}
+
+// A tooltip of several lines that begins with the name: the label takes its direction from its first
+// line, and every line, the name's own too, reads in the application's direction.
+TEST_P(RightToLeftNamesTest, TheSidebarTooltipAndDescriptionKeepTheApplicationsDirection) {
+    const std::string& name = GetParam();
+    SidebarListModel sidebar;
+    sidebar.setContents(false, {fixtureApplication(name, "/Applications/" + name + ".app", "com.example.calculator")});
+    const QModelIndex row = sidebar.index(sidebar.rowCount() - 1);
+    for (const int role : {int(Qt::ToolTipRole), int(Qt::AccessibleDescriptionRole)}) {
+        const QString shown = sidebar.data(row, role).toString();
+        SCOPED_TRACE(shown.toStdString());
+        EXPECT_FALSE(shown.isRightToLeft());
+        const QStringList lines = shown.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 3);
+        for (const QString& line : lines) EXPECT_FALSE(line.isRightToLeft()) << line.toStdString();
+    }
+}
+
+// The Trash manager made narrow: each cut name, hovered where its letters are drawn, shows itself whole.
+TEST_P(RightToLeftNamesTest, ACutTrashNameHoveredWhereItIsDrawnShowsItselfWhole) {
+    std::vector<LeftoverRow> rows = twelveTrashRows(mw.bench.trashFolder(), mw.bench.executor->now());
+    std::string longName;
+    for (int word = 0; word < 8; ++word) longName += GetParam() + " ";
+    rows[0].name = longName + "2023.pdf";
+    rows[1].name = "Quarterly report of the year, with every appendix and note, final version 2023.pdf";
+    for (LeftoverRow& row : rows) row.sizeBytes.reset();  // nothing but the name on its line
+    AppModelTestAccess::set(mw.model->leftovers, LeftoversScanState::scanned({rows}));
+    LeftoversView view(*mw.model, *mw.bridge);
+    view.resize(560, 620);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    settle();
+    auto& list = view.list();
+    const auto arranged = view.arranged();
+    for (const std::string& name : {rows[0].name, rows[1].name}) {
+        SCOPED_TRACE(name);
+        const int row = int(std::find_if(arranged.begin(), arranged.end(),
+                                         [&](const LeftoverRow& each) { return each.name == name; }) -
+                            arranged.begin());
+        ASSERT_LT(row, int(arranged.size()));
+        list.scrollTo(list.model()->index(row, 0));
+        const QRect rect = list.visualRect(list.model()->index(row, 0));
+        const QRect pill = LeftoverRowDelegate::triagePillRect(rect, list.listModel(), row);
+        // The name's line, above the pill's, right of the kind icon: where its letters are drawn.
+        const QRect line(pill.left(), rect.top(), rect.right() - pill.left(), pill.top() - rect.top());
+        const QImage drawn = list.viewport()->grab(line).toImage();
+        const int background = drawn.pixelColor(drawn.width() - 1, 0).lightness();
+        QRect inked;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (std::abs(drawn.pixelColor(x, y).lightness() - background) >= 96) inked |= QRect(x, y, 1, 1);
+            }
+        }
+        ASSERT_FALSE(inked.isEmpty()) << "no name drawn";
+        EXPECT_GT(inked.width(), line.width() * 3 / 4) << "not cut short";
+        for (const int x : {inked.left() + inked.width() / 4, inked.center().x(), inked.right() - inked.width() / 4}) {
+            const QPoint at = line.topLeft() + QPoint(x, inked.center().y());
+            QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list.viewport(), &help);
+            QTextDocument shown;
+            shown.setHtml(QToolTip::text());
+            EXPECT_EQ(shown.toPlainText().toStdString(), name) << "at " << x;
+        }
     }
 }
 

@@ -183,7 +183,8 @@ TEST_F(AppModelApplicationsTest, ASystemApplicationIsShownButNeverAnalysed) {
     model->presentForReview(calculator.url, false);
 
     EXPECT_EQ(model->selectedApplicationID(), calculator.url);
-    EXPECT_EQ(model->statusMessage(), "Calculator is a protected system application and cannot be removed.");
+    EXPECT_EQ(model->statusLine(),
+              (StatusLine{"Calculator is a protected system application and cannot be removed.", {"Calculator"}}));
     EXPECT_FALSE(model->isWorking());
     EXPECT_EQ(bench.executor->waitingDetached(), 0u);
 }

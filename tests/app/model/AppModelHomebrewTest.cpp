@@ -35,7 +35,7 @@ TEST_P(AppModelHomebrewTest, ConfirmingRunsBrewAndReportsWhetherItsRecordsWereUp
     EXPECT_FALSE(model->pendingHomebrewReconcileConfirm());
     EXPECT_FALSE(model->homebrewReconcileOffer().has_value());
     EXPECT_TRUE(model->isWorking());
-    EXPECT_EQ(model->statusMessage(), "Updating Homebrew records for alpha…");
+    EXPECT_EQ(model->statusLine(), (StatusLine{"Updating Homebrew records for alpha…", {"alpha"}}));
     bench.executor->runUntilIdle();
 
     EXPECT_FALSE(model->isWorking());

@@ -113,7 +113,8 @@ TEST_F(AppModelModalLayersTest, AHeldReviewWaitsForTheResultAndNamesTheBulkPassI
     bench.executor->runUntilIdle();
     EXPECT_EQ(model->selectedApplicationID(), delta.url);
     EXPECT_FALSE(model->bulkQueue().has_value());
-    EXPECT_EQ(model->statusMessage(), "Bulk uninstall ended to review Delta; 2 apps left in the pass were not removed.");
+    EXPECT_EQ(model->statusLine(),
+              (StatusLine{"Bulk uninstall ended to review Delta; 2 apps left in the pass were not removed.", {"Delta"}}));
 }
 
 // A put-back result is seen before a held review too; Possible Orphans keeps the card instead.

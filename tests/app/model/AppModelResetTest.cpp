@@ -147,7 +147,8 @@ TEST_F(AppModelResetTest, ConfirmRemovesTheCurrentTargetsThroughTheRemovalFlow) 
     EXPECT_FALSE(model->pendingResetConfirmation());
     EXPECT_TRUE(AppModelTestAccess::resetPriorSelection(*model).empty());
     EXPECT_EQ(model->pendingHelperReadiness(), HelperReadiness::ready) << "readiness sampled for the removal";
-    EXPECT_EQ(model->statusMessage(), "Resetting Notes to defaults: moving its settings & support files to Trash…");
+    EXPECT_EQ(model->statusLine(),
+              (StatusLine{"Resetting Notes to defaults: moving its settings & support files to Trash…", {"Notes"}}));
     bench.executor->runUntilIdle();
     bench.executor->advance(std::chrono::milliseconds(750));
     bench.executor->runUntilIdle();

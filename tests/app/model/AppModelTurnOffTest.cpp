@@ -100,7 +100,7 @@ TEST_F(AppModelTurnOffTest, TurningOffDropsEveryRowOfTheLabelAndRemembersIt) {
     EXPECT_FALSE(model->pendingNeutralizeConfirmation());
     EXPECT_EQ(model->pendingNeutralizeFinding(), std::nullopt);
     EXPECT_TRUE(model->isWorking());
-    EXPECT_EQ(model->statusMessage(), "Turning off Acme Sync…");
+    EXPECT_EQ(model->statusLine(), (StatusLine{"Turning off Acme Sync…", {"Acme Sync"}}));
     bench.executor->runUntilIdle();
 
     EXPECT_FALSE(model->isWorking());

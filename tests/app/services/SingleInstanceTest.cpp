@@ -23,6 +23,7 @@
 
 #include "platform/xpc/Frame.h"
 #include "platform/xpc/UnixSocket.h"
+#include "testing/ChildProcess.h"
 #include "testing/TemporaryFolder.h"
 #include "tests/app/kit/ServeEvents.h"
 
@@ -658,6 +659,45 @@ TEST(SingleInstanceFolderTest, TheFoldersAreTheUsersOwnAndClosedToOthers) {
         struct stat instance {};
         ASSERT_EQ(::lstat(location.value().instanceFolder.c_str(), &instance), 0);
         EXPECT_EQ(instance.st_mode & 07777, 0700u);
+    }
+}
+
+// Run as a user who may not open another user's closed folder, so that only its owner, read first,
+// can give the reason.
+TEST(SingleInstanceFolderTest, AnotherUsersClosedFolderIsNamedAsTheirsToAnUnprivilegedUser) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to make another user's folder";
+    constexpr uid_t user = 65534;
+    const struct {
+        const char* name;
+        const char* closedToTheUser;  // root's, mode 0700; the rest of the home is the user's
+        const char* refused;
+    } cases[] = {
+        {"the instance folder", "home/.cache/corvanta", "home/.cache/corvanta"},
+        {"the cache folder around it", "home/.cache", "home/.cache"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        TemporaryFolder root;
+        ::chmod(root.path().c_str(), 0755);
+        for (const char* folder : {"home", "home/.cache", "home/.cache/corvanta", "run"}) {
+            const std::string path = root.path() + "/" + folder;
+            ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+            if (std::string_view(folder) != each.closedToTheUser) ASSERT_EQ(::chown(path.c_str(), user, user), 0);
+        }
+        const std::string refused = root.path() + "/" + each.refused;
+        const int status = runInChild([&] {
+            if (!dropPrivilegesTo(user, user)) return childCannotSetUp;
+            const auto location = SingleInstance::locate(
+                {root.path() + "/run", std::nullopt, root.path() + "/home", root.path(), user});
+            if (location) return 1;
+            if (location.error().error.code != EPERM || location.error().path != refused) return 2;
+            const std::string said = SingleInstance::describe(location.error());
+            return said == "Corvanta: no private folder for the instance at " + refused +
+                               " (it belongs to another user). Not starting."
+                       ? 0
+                       : 3;
+        });
+        EXPECT_EQ(status, 0);
     }
 }
 

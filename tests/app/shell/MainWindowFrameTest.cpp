@@ -169,17 +169,21 @@ TEST_F(MainWindowFrameTest, AFrameSavedOffEveryScreenOpensOnScreen) {
     EXPECT_EQ(window_.geometry().size(), QSize(500, 420));
 }
 
-TEST_F(MainWindowFrameTest, AFrameSavedPartlyOffOpensWithItsTitleBarOnScreen) {
+TEST_F(MainWindowFrameTest, AFrameSavedPartlyOffOpensWhollyOnScreenAtItsOwnSize) {
     const QRect visible = visibleArea();
-    defaults_.set(MainWindowFrame::defaultsKey,
-                  PlistValue(MainWindowFit::descriptor(QRect(visible.right() - 300, visible.y() - 20, 500, 420), QRect())));
-    showAndAdopt();
-    QCoreApplication::processEvents();
-    const QRect frame = window_.frameGeometry();
-    EXPECT_GE(frame.top(), visible.top());
-    EXPECT_GE(frame.left(), visible.left());
-    EXPECT_LE(frame.right(), visible.right());
-    EXPECT_EQ(window_.geometry().size(), QSize(500, 420));
+    for (const QPoint corner : {QPoint(visible.right() - 300, visible.y() - 20), QPoint(visible.x() + 40, visible.bottom() - 200)}) {
+        defaults_.set(MainWindowFrame::defaultsKey, PlistValue(MainWindowFit::descriptor(QRect(corner, QSize(500, 420)), QRect())));
+        MainWindowFrame frame(defaults_, fit_);
+        MainWindow window;
+        window.setMinimumContentHeight(400);
+        window.contentSlot()->setMinimumWidth(200);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        frame.adopt(&window, window.contentSlot());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(visible.contains(window.frameGeometry())) << corner.x() << ',' << corner.y();
+        EXPECT_EQ(window.geometry().size(), QSize(500, 420));
+    }
 }
 
 TEST_F(MainWindowFrameTest, AFrameSavedFarOffOnALargerScreenOpensWhollyVisible) {

@@ -1,5 +1,8 @@
 #include "app/views/design/text/SentenceText.h"
 
+#include "app/views/design/text/ElidingLabel.h"
+#include "app/views/design/text/PlainText.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 
@@ -67,8 +70,28 @@ QString laidOutSentence(const QString& sentence, const QStringList& embedded) {
     return shown;
 }
 
+QString laidOutSentence(const std::string& sentence, const std::vector<std::string>& embedded) {
+    QStringList names;
+    for (const std::string& name : embedded) names << QString::fromStdString(name);
+    return laidOutSentence(QString::fromStdString(sentence), names);
+}
+
+QString sentenceToolTip(const std::string& sentence, const std::vector<std::string>& embedded) {
+    return plainToolTip(laidOutSentence(sentence, embedded));
+}
+
 void setSentence(QLabel& label, const QString& sentence, const QStringList& embedded) {
     label.setProperty("sourceText", sentence);
+    label.setText(laidOutSentence(sentence, embedded));
+}
+
+void setSentence(QLabel& label, const std::string& sentence, const std::vector<std::string>& embedded) {
+    label.setProperty("sourceText", QString::fromStdString(sentence));
+    label.setText(laidOutSentence(sentence, embedded));
+}
+
+void setSentence(ElidingLabel& label, const std::string& sentence, const std::vector<std::string>& embedded) {
+    label.setProperty("sourceText", QString::fromStdString(sentence));
     label.setText(laidOutSentence(sentence, embedded));
 }
 

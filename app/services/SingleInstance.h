@@ -62,7 +62,8 @@ struct Location {
 
 // Both folders are the user's own, checked on the opened folder, never through a link; the
 // instance folder is made with mode 0700, and one of the user's found with another mode is set to
-// 0700. The socket folder is the runtime folder when it is an absolute folder of the user's that
+// 0700. Its owner is read before it is opened, so one of another user's fails with EPERM even where
+// this user may not open it, and so does a cache folder of another user's that this user may not enter. The socket folder is the runtime folder when it is an absolute folder of the user's that
 // nobody else may write; else <temporary folder>/corvanta-<uid> when it is (or is made) a real
 // folder of the user's with mode 0700; else <cache folder, or ~/.cache>/corvanta, made as the
 // instance folder is. A socket path that would not fit in a socket address

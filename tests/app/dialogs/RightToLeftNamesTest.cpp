@@ -242,19 +242,22 @@ TEST_P(RightToLeftNamesTest, TheSidebarTooltipAndDescriptionKeepTheApplicationsD
     }
 }
 
-// The Trash manager made narrow: each cut name, hovered where its letters are drawn, shows itself whole.
+// The Trash manager made narrow: each cut name, hovered where its letters are drawn, shows itself whole,
+// the right-to-left one as the English one below it.
 TEST_P(RightToLeftNamesTest, ACutTrashNameHoveredWhereItIsDrawnShowsItselfWhole) {
     std::vector<LeftoverRow> rows = twelveTrashRows(mw.bench.trashFolder(), mw.bench.executor->now());
     std::string longName;
-    for (int word = 0; word < 8; ++word) longName += GetParam() + " ";
+    for (int word = 0; word < 14; ++word) longName += GetParam() + " ";
     rows[0].name = longName + "2023.pdf";
-    rows[1].name = "Quarterly report of the year, with every appendix and note, final version 2023.pdf";
+    rows[1].name = "Quarterly report of the whole year, with every appendix, table and note of the board, final 2023.pdf";
     for (LeftoverRow& row : rows) row.sizeBytes.reset();  // nothing but the name on its line
     AppModelTestAccess::set(mw.model->leftovers, LeftoversScanState::scanned({rows}));
     LeftoversView view(*mw.model, *mw.bridge);
-    view.resize(560, 620);
+    view.resize(1100, 620);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    settle();
+    view.resize(560, 620);
     settle();
     auto& list = view.list();
     const auto arranged = view.arranged();
@@ -268,7 +271,7 @@ TEST_P(RightToLeftNamesTest, ACutTrashNameHoveredWhereItIsDrawnShowsItselfWhole)
         const QRect rect = list.visualRect(list.model()->index(row, 0));
         const QRect pill = LeftoverRowDelegate::triagePillRect(rect, list.listModel(), row);
         // The name's line, above the pill's, right of the kind icon: where its letters are drawn.
-        const QRect line(pill.left(), rect.top(), rect.right() - pill.left(), pill.top() - rect.top());
+        const QRect line(pill.left(), rect.top(), list.viewport()->width() - pill.left(), pill.top() - rect.top());
         const QImage drawn = list.viewport()->grab(line).toImage();
         const int background = drawn.pixelColor(drawn.width() - 1, 0).lightness();
         QRect inked;

@@ -682,7 +682,9 @@ TEST(SingleInstanceFolderTest, AnotherUsersClosedFolderIsNamedAsTheirsToAnUnpriv
         for (const char* folder : {"home", "home/.cache", "home/.cache/corvanta", "run"}) {
             const std::string path = root.path() + "/" + folder;
             ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
-            if (std::string_view(folder) != each.closedToTheUser) ASSERT_EQ(::chown(path.c_str(), user, user), 0);
+            if (std::string_view(folder) != each.closedToTheUser) {
+                ASSERT_EQ(::chown(path.c_str(), user, user), 0);
+            }
         }
         const std::string refused = root.path() + "/" + each.refused;
         const int status = runInChild([&] {

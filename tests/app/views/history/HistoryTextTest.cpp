@@ -56,14 +56,15 @@ TEST(HistoryTextTest, OperationLines) {
     moved.succeeded = true;
     EXPECT_EQ(operationLine(moved), (OperationLine{"checkmark.circle.fill", LineTint::green,
                                                    "This item was moved to Trash successfully.",
-                                                   "/Users/me/Library/Caches/x", "Trash: /Users/me/.Trash/x", {}}));
+                                                   "/Users/me/Library/Caches/x", "Trash: /Users/me/.Trash/x", {},
+                                                   {"x", "/Users/me/Library/Caches/x", "/Users/me/.Trash/x"}}));
     TrashOperation failed;
     failed.originalURL = FileURL::fromPath("/Library/x");
     failed.errorDescription = "Permission denied.";
     EXPECT_EQ(operationLine(failed),
               (OperationLine{"xmark.octagon.fill", LineTint::red,
                              "This item was not moved; expand the details to read the error.", "/Library/x", {},
-                             "Permission denied."}));
+                             "Permission denied.", {"x", "/Library/x"}}));
 }
 
 TEST(HistoryTextTest, RowAndRescanLines) {

@@ -31,7 +31,7 @@ TEST(SentenceTextTest, NamesAreIsolatedAndTheSentenceTakesTheApplicationsDirecti
     for (const auto& each : cases) EXPECT_EQ(laidOutSentence(each.sentence, each.embedded), each.shown) << each.what;
 
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-    EXPECT_EQ(laidOutSentence("Done.", {}), rlm + "Done.");
+    EXPECT_EQ(laidOutSentence(QStringLiteral("Done."), QStringList{}), rlm + "Done.");
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 

@@ -13,11 +13,11 @@ namespace corvanta {
 
 FileURL homeTrashDirectory() { return FileURL::directory(homeFolder()).appending(".Trash", true); }
 
-std::optional<std::string> resolvedTrashFolder(const FileURL& trashDirectory, uid_t owner) {
+std::optional<OpenTrashFolder> openResolvedTrashFolder(const FileURL& trashDirectory, uid_t owner) {
     // A trailing slash would have a final link followed.
     std::string path = trashDirectory.path;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    const UniqueFd folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
     if (!folder || ::fstat(folder.get(), &info) != 0 || info.st_uid != owner) return std::nullopt;
     const auto real = realPathOf(folder.get());
@@ -28,7 +28,7 @@ std::optional<std::string> resolvedTrashFolder(const FileURL& trashDirectory, ui
     if (!walked || ::fstat(walked.value().get(), &walkedInfo) != 0 || walkedInfo.st_dev != info.st_dev ||
         walkedInfo.st_ino != info.st_ino)
         return std::nullopt;
-    return real;
+    return OpenTrashFolder{std::move(folder), std::move(*real)};
 }
 
 bool itemExists(const FileURL& url) {

@@ -5,6 +5,7 @@
 #include "app/model/ApplicationBundleURL.h"
 #include "app/model/SelfMoveRing.h"
 #include "kit/analysis/ChangedSinceAnalysis.h"
+#include "kit/removal/AlreadyInTrash.h"
 #include "kit/trash/LeftoverRowText.h"
 #include "kit/removal/RemovalTrashRefresh.h"
 #include "platform/foundation/Uuid.h"
@@ -215,25 +216,32 @@ void AppModel::runRemoval(std::vector<FileFinding> findings, AnalysisSnapshot pr
 void AppModel::performRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
                               std::function<void(UninstallRecord, std::shared_ptr<RemovalJournal>)> then) {
     auto checked = ChangedSinceAnalysis::partition(findings);
+    // A bundle already in the Trash is uninstalled all the same: its services are paused.
+    const bool applicationWillBeRemoved = containsApplication(checked.unchanged);
+    std::set<FileURL> submittedURLs;
+    for (const auto& finding : checked.unchanged) submittedURLs.insert(finding.url);
+    // Whatever lies in a Trash folder already stays there under its name, whichever mover would take
+    // it, so that the record that put it there still puts it back.
+    auto placed =
+        AlreadyInTrash::partition(std::move(checked.unchanged), removalRunner_.trashService.userTrashFolders());
+    auto refused = std::move(checked.refused);
+    refused.insert(refused.end(), placed.leftInTrash.begin(), placed.leftInTrash.end());
 
     // Recorded before anything moves, so that no watcher offers a review of our own moves.
     selfMovedApps =
-        SelfMoveRing::appending(std::move(selfMovedApps), checked.unchanged, environment_.now(), selfMoveRingCap);
+        SelfMoveRing::appending(std::move(selfMovedApps), placed.elsewhere, environment_.now(), selfMoveRingCap);
     (void)sentinelSharedStore_.replaceSelfMoves(selfMovedApps);
 
     std::vector<FileFinding> ordinary;
     ProtectedMoves protectedMoves{elevatedMover_, helperMover_, receiptMover_, false, {}, {}};
-    for (const auto& finding : checked.unchanged) {
+    for (auto& finding : placed.elsewhere) {
         if (!finding.requiresAdministrator())
-            ordinary.push_back(finding);
+            ordinary.push_back(std::move(finding));
         else if (finding.kind == FindingKind::installerReceipt)
-            protectedMoves.receipts.push_back(finding);
+            protectedMoves.receipts.push_back(std::move(finding));
         else
-            protectedMoves.others.push_back(finding);
+            protectedMoves.others.push_back(std::move(finding));
     }
-    const bool applicationWillBeRemoved = containsApplication(checked.unchanged);
-    std::set<FileURL> submittedURLs;
-    for (const auto& finding : checked.unchanged) submittedURLs.insert(finding.url);
     // The journal names the record this removal becomes, so that recovery never adds it twice.
     const std::string recordID = makeUuidString();
     // The journal is written off the main thread, as it syncs to disk before each move. The
@@ -251,7 +259,7 @@ void AppModel::performRemoval(std::vector<FileFinding> findings, AnalysisSnapsho
         return JournalledTransaction{runner.perform(ordinary, identity, applicationWillBeRemoved, observer), journal};
     };
 
-    auto settleThenRecord = [this, refused = std::move(checked.refused), pre = std::move(preRemovalSnapshot),
+    auto settleThenRecord = [this, refused = std::move(refused), pre = std::move(preRemovalSnapshot),
                              submittedURLs = std::move(submittedURLs), recordID,
                              then = std::move(then)](JournalledTransaction removal) mutable {
         auto& transaction = removal.transaction;

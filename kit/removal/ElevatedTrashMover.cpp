@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <memory>
 #include <set>
 
 #include "kit/removal/ElevatedTrashCommand.h"
@@ -19,6 +20,12 @@ struct PlannedMove {
     FileURL destination;
     std::optional<DiskIdentity> bundle;  // the source folder before the command ran
 };
+
+std::optional<std::uint64_t> mountOf(int folder, const char* path, int flags) {
+    struct statx info {};
+    if (::statx(folder, path, flags, STATX_MNT_ID, &info) != 0 || !(info.stx_mask & STATX_MNT_ID)) return std::nullopt;
+    return info.stx_mnt_id;
+}
 
 // Both mounts known and different: a rename cannot take the item there.
 bool onOtherDevices(const std::optional<std::uint64_t>& item, const std::optional<std::uint64_t>& trash) {
@@ -42,10 +49,26 @@ std::string ElevatedTrashMover::otherVolumeSentence(const std::string& name) {
 }
 
 std::optional<std::uint64_t> ElevatedTrashMover::deviceHolding(const FileURL& url) {
-    struct statx info {};
-    if (::statx(AT_FDCWD, url.path.c_str(), 0, STATX_MNT_ID, &info) != 0 || !(info.stx_mask & STATX_MNT_ID))
-        return std::nullopt;
-    return info.stx_mnt_id;
+    return mountOf(AT_FDCWD, url.path.c_str(), 0);
+}
+
+ElevatedTrashMover::HandedTrashFolder ElevatedTrashMover::handTrashFolder(const FileURL& trashDirectory) {
+    auto resolved = openResolvedTrashFolder(trashDirectory, ::geteuid());
+    // Shared by the two questions, and closed with the last of them.
+    const auto folder = std::make_shared<const UniqueFd>(
+        resolved ? std::move(resolved->folder)
+                 : UniqueFd(::open(trashDirectory.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)));
+    return HandedTrashFolder{
+        .path = resolved ? std::move(resolved->realPath) : trashDirectory.path,
+        .identityOf = [folder](const std::string& name) -> std::optional<DiskIdentity> {
+            struct stat info {};
+            if (!*folder || ::fstatat(folder->get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+            return DiskIdentity::of(info);
+        },
+        .mount = [folder]() -> std::optional<std::uint64_t> {
+            if (!*folder) return std::nullopt;
+            return mountOf(folder->get(), "", AT_EMPTY_PATH);
+        }};
 }
 
 std::vector<TrashOperation> ElevatedTrashMover::moveToTrash(const std::vector<FileURL>& urls,
@@ -53,8 +76,13 @@ std::vector<TrashOperation> ElevatedTrashMover::moveToTrash(const std::vector<Fi
     std::map<FileURL, TrashOperation> results;
     std::vector<PlannedMove> planned;
     std::set<FileURL> seen;
-    TrashNameChooser names(trashDirectory, fileExists);
-    const std::optional<std::uint64_t> trashDevice = deviceOf(trashDirectory);
+    const HandedTrashFolder trash = openTrashFolder(trashDirectory);
+    // Names are settled in the folder the command moves into; the record names them in the Trash as the
+    // home spells it, as the platform Trash records it.
+    TrashNameChooser names(trashDirectory, [&trash](const FileURL& destination) {
+        return trash.identityOf(destination.lastPathComponent()).has_value();
+    });
+    const std::optional<std::uint64_t> trashDevice = trash.mount();
     for (const FileURL& url : urls) {
         // A repeated URL is one item: it is judged and moved once.
         if (!seen.insert(url).second) continue;
@@ -72,13 +100,11 @@ std::vector<TrashOperation> ElevatedTrashMover::moveToTrash(const std::vector<Fi
     }
 
     if (!planned.empty()) {
-        // Resolved once for the batch: a home reached through a link or spelled with "." moves as any
-        // other, while the record keeps the home as spelled, as the platform Trash records it.
-        const std::string commandTrash = realTrashFolder(trashDirectory).value_or(trashDirectory.path);
+        // A home reached through a link or spelled with "." moves as any other.
         std::vector<ElevatedTrashCommand::Move> moves;
         for (const PlannedMove& move : planned) {
             const std::string name = move.destination.lastPathComponent();
-            moves.push_back({move.source, paths::appendingPathComponent(commandTrash, name)});
+            moves.push_back({move.source, paths::appendingPathComponent(trash.path, name)});
         }
         const auto run = runner.runAsAdministrator(
             ElevatedTrashCommand::command(moves, ::geteuid(), ::getegid(), renameProgram), started);
@@ -88,17 +114,18 @@ std::vector<TrashOperation> ElevatedTrashMover::moveToTrash(const std::vector<Fi
             // A failed run is not trusted either way: each item is judged by what is on disk.
             const char* fallback = run ? notMovedSentence : incompleteSentence;
             // The command refuses an item that lies on another mount than the Trash by then.
-            const std::optional<std::uint64_t> trashDeviceAfter = deviceOf(trashDirectory);
+            const std::optional<std::uint64_t> trashDeviceAfter = trash.mount();
             const auto notMoved = [&](const PlannedMove& move) {
                 if (onOtherDevices(deviceOf(FileURL::file(move.source)), trashDeviceAfter))
                     return failed(move.url, otherVolumeSentence(move.url.lastPathComponent()), RemovalFailureReason::other);
                 return failed(move.url, fallback);
             };
             for (const PlannedMove& move : planned) {
-                // Judged by what stands at the chosen name: the bundle's own folder, not a link to
-                // somewhere else, and nothing left at the source.
+                // Judged by what stands at the chosen name in the folder the command was handed: the
+                // bundle's own folder, not a link to somewhere else, and nothing left at the source.
                 const bool done = move.bundle && move.bundle->fileType == S_IFDIR &&
-                                  identityOf(move.destination) == move.bundle && !fileExists(FileURL::file(move.source));
+                                  trash.identityOf(move.destination.lastPathComponent()) == move.bundle &&
+                                  !fileExists(FileURL::file(move.source));
                 results.emplace(move.url, done ? TrashOperation{.id = makeUuidString(),
                                                                 .originalURL = move.url,
                                                                 .trashedURL = move.destination,

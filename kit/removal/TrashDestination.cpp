@@ -12,16 +12,18 @@ namespace corvanta {
 
 FileURL homeTrashDirectory() { return FileURL::directory(homeFolder()).appending(".Trash", true); }
 
-std::optional<std::string> resolvedTrashFolder(const FileURL& trashDirectory, uid_t owner) {
+std::optional<OpenTrashFolder> openResolvedTrashFolder(const FileURL& trashDirectory, uid_t owner) {
     // A trailing slash would have a final link followed.
     std::string path = trashDirectory.path;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    const UniqueFd folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
     if (!folder || ::fstat(folder.get(), &info) != 0 || info.st_uid != owner) return std::nullopt;
     // A folder since removed, or out of this process's root or namespace, gets a name that leads
     // elsewhere or nowhere.
-    return pathReachedWithoutLinks(folder.get());
+    auto real = pathReachedWithoutLinks(folder.get());
+    if (!real) return std::nullopt;
+    return OpenTrashFolder{std::move(folder), std::move(*real)};
 }
 
 bool itemExists(const FileURL& url) {

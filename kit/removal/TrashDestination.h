@@ -8,16 +8,23 @@
 #include <string>
 
 #include "platform/foundation/FileURL.h"
+#include "platform/foundation/UniqueFd.h"
 
 namespace corvanta {
 
 // The current user's home folder with ".Trash" appended.
 FileURL homeTrashDirectory();
 
-// The real path of a Trash folder that `owner` owns: links on the way to it are followed (the home
-// may be reached through one), the folder itself is no link, and a walk from "/" that follows no
-// link reaches that same folder. Nothing otherwise.
-std::optional<std::string> resolvedTrashFolder(const FileURL& trashDirectory, uid_t owner);
+// A Trash folder held open (O_PATH), with the real path it had when opened.
+struct OpenTrashFolder {
+    UniqueFd folder;
+    std::string realPath;
+};
+
+// The Trash folder that `owner` owns at `trashDirectory`, opened: links on the way to it are followed
+// (the home may be reached through one), the folder itself is no link, and a walk from "/" that
+// follows no link reaches that same folder by its real path. Nothing otherwise.
+std::optional<OpenTrashFolder> openResolvedTrashFolder(const FileURL& trashDirectory, uid_t owner);
 
 // Whether anything stands at the URL's path, without following a final symbolic link: a dangling
 // link exists and occupies its name.

@@ -1,5 +1,6 @@
 #include "kit/removal/TrashService.h"
 
+#include "kit/removal/AlreadyInTrash.h"
 #include "platform/foundation/Uuid.h"
 
 namespace corvanta {
@@ -16,14 +17,24 @@ TrashOperation moved(const FileURL& url, std::optional<FileURL> trashedURL) {
 
 }  // namespace
 
+std::vector<std::string> TrashService::userTrashFolders() const {
+    return trashFolders ? trashFolders() : std::vector<std::string>{};
+}
+
 std::vector<TrashOperation> TrashService::moveToTrash(const std::vector<FileURL>& urls,
                                                       const MoveObserver& observer) const {
     std::vector<TrashOperation> operations;
+    if (urls.empty()) return operations;
     operations.reserve(urls.size());
+    const std::vector<std::string> folders = userTrashFolders();
     TrashNameChooser names(trashDirectory, fileExists);
     for (const FileURL& url : urls) {
-        if (observer.willMove) observer.willMove(url);
-        operations.push_back(moveOne(url, names));
+        if (AlreadyInTrash::liesIn(url, folders)) {
+            operations.push_back(AlreadyInTrash::leftInTrash(url));
+        } else {
+            if (observer.willMove) observer.willMove(url);
+            operations.push_back(moveOne(url, names));
+        }
         if (observer.finished) observer.finished(operations.back());
     }
     return operations;

@@ -102,7 +102,12 @@ TEST(CardTextTest, ABundleOnAnotherVolumeReadsAlikeOnBothRoutes) {
         .renameProgram = "/Corvanta.app/Contents/MacOS/corvanta-trash-rename",
         .trashDirectory = FileURL::directory("/Users/me/.Trash"),
         .candidateProvider = candidate,
-        .deviceOf = [away](const FileURL& url) -> std::optional<std::uint64_t> { return url == away ? 2 : 1; }};
+        .deviceOf = [away](const FileURL& url) -> std::optional<std::uint64_t> { return url == away ? 2 : 1; },
+        .openTrashFolder = [](const FileURL& trash) {
+            return ElevatedTrashMover::HandedTrashFolder{
+                trash.path, [](const std::string&) { return std::optional<DiskIdentity>(); },
+                [] { return std::optional<std::uint64_t>(1); }};
+        }};
 
     HelperTrashMover helperRoute;
     helperRoute.candidateProvider = candidate;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "kit/analysis/ChangedSinceAnalysis.h"
+#include "testing/BundleBuilder.h"
 #include "tests/app/modelkit/ModelTestBench.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
 
@@ -268,6 +269,74 @@ TEST_F(AppModelRemovalTest, ItemsChangedOrGoneSinceTheAnalysisStayAndComeLast) {
     EXPECT_EQ(operations[2].errorDescription, ChangedSinceAnalysis::changedSentence);
     EXPECT_TRUE(std::filesystem::exists(changed.url.path));
     EXPECT_EQ(AppModelTestAccess::retryableFindings(*model).size(), 2u);
+}
+
+// A review handed over for an application that an earlier removal put in the Trash: its leftovers
+// go, while the bundle, even one that needs administrator rights, stays there under its name, so the
+// earlier record still puts it back.
+TEST_F(AppModelRemovalTest, ABundleReviewedInTheTrashStaysThereUnderItsNameAndItsEarlierRecordPutsItBack) {
+    start();
+    const std::string origin = bench.home.path() + "/Applications/Gamma.app";
+    const std::string trashed = bench.trashFolder() + "/Gamma.app";
+    BundleBuilder(origin).identifier("com.example.gamma").build();
+    std::filesystem::rename(origin, trashed);
+    UninstallRecord earlier;
+    earlier.id = "EARLIER";
+    earlier.createdAt = std::chrono::system_clock::now();
+    earlier.operations = {TrashOperation{.id = "MOVED",
+                                         .originalURL = FileURL::directory(origin),
+                                         .trashedURL = FileURL::directory(trashed),
+                                         .succeeded = true}};
+    AppModelTestAccess::appendToHistory(*model, earlier);
+    FileFinding inTrash = bundle();
+    inTrash.url = FileURL::directory(trashed);
+    inTrash.diskIdentity = DiskIdentity::current(inTrash.url);
+    const FileFinding rootOwnedInTrash = rootOwned(bench.trashFolder() + "/Gamma Helper.app", FindingKind::application);
+    const FileFinding leftover = userFile("gamma.plist");
+    AnalysisSnapshot review = bench.analyzer->analyze(fixtureApplication("Gamma", trashed, "com.example.gamma"));
+    review.findings = {inTrash, rootOwnedInTrash, leftover};
+    bench.analyzer->snapshots[trashed] = review;
+
+    model->presentForReview(FileURL::directory(trashed), true);
+    bench.executor->runUntilIdle();
+    AppModelTestAccess::set(model->selectedFindingIDs, {inTrash.id, rootOwnedInTrash.id, leftover.id});
+    removeSelected();
+
+    std::set<std::string> inTheTrash;
+    for (const auto& entry : std::filesystem::directory_iterator(bench.trashFolder()))
+        inTheTrash.insert(entry.path().filename().string());
+    EXPECT_EQ(inTheTrash, (std::set<std::string>{"Gamma.app", "gamma.plist"}));
+    EXPECT_TRUE(bench.elevatedMover->batches.empty());
+    EXPECT_TRUE(AppModelTestAccess::selfMovedApps(*model).empty());
+    ASSERT_EQ(model->historyRecords().size(), 2u);
+    const auto& operations = model->historyRecords().front().operations;
+    ASSERT_EQ(operations.size(), 3u);
+    EXPECT_EQ(operations[0].originalURL, leftover.url);
+    EXPECT_TRUE(operations[0].succeeded);
+    for (const auto& [operation, finding] :
+         {std::pair{operations[1], inTrash}, std::pair{operations[2], rootOwnedInTrash}}) {
+        SCOPED_TRACE(finding.id);
+        EXPECT_EQ(operation.originalURL, finding.url);
+        EXPECT_FALSE(operation.succeeded);
+        EXPECT_FALSE(operation.trashedURL);
+        EXPECT_EQ(operation.errorDescription, "It is already in the Trash, so it was left where it is.");
+        EXPECT_EQ(operation.failureReason, RemovalFailureReason::other);
+    }
+    EXPECT_EQ(model->removalOutcome()->summary(), "Moved 1 item; 2 couldn't be moved to Trash.");
+    EXPECT_FALSE(model->removalOutcome()->needsAdministrator());
+    EXPECT_TRUE(AppModelTestAccess::scheduledFollowUpTasks(*model).empty());
+
+    model->scanLeftovers();
+    bench.executor->runUntilIdle();
+    const auto& rows = model->leftovers().result.rows;
+    const auto row = std::ranges::find(rows, std::string("Gamma.app"), &LeftoverRow::name);
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(row->originalLocation, bench.home.path() + "/Applications");
+    model->requestPutBack({*row});
+    model->confirmPutBack();
+    bench.executor->runUntilIdle();
+    EXPECT_TRUE(std::filesystem::exists(origin + "/Contents/Info.plist"));
+    EXPECT_FALSE(std::filesystem::exists(trashed));
 }
 
 TEST_F(AppModelRemovalTest, TheDialogSentenceCountsItemsAndTheServicesToPause) {

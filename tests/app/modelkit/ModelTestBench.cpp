@@ -96,6 +96,11 @@ AppModel::Dependencies ModelTestBench::dependencies() const {
     TrashService trashService;
     trashService.mover = std::make_shared<FileManagerTrashMover>(home.path(), ::getuid());
     trashService.trashDirectory = FileURL::directory(trashFolder());
+    trashService.trashFolders = [home = home.path()] {
+        std::vector<std::string> folders;
+        for (auto& root : TrashLocator::discoverRoots(home, {}, ::getuid())) folders.push_back(std::move(root.path));
+        return folders;
+    };
     const std::string folder = supportFolder();
     return AppModel::Dependencies{
         .removalRunner = RemovalRunner{trashService, BackgroundServiceController(*commandRunner)},

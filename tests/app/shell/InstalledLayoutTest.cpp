@@ -375,17 +375,17 @@ std::string readmeUninstallLines() {
     return readme.substr(open + 4, close - open - 4);
 }
 
-// Installed under a prefix with a space, then uninstalled by the README's lines: nothing of
-// Corvanta is left but the refreshed caches, which no longer name its entry.
+// Installed under a prefix with a space, then uninstalled by the README's lines under a strict
+// umask: nothing of Corvanta is left but the refreshed caches, which no longer name its entry and
+// which everyone can still read.
 TEST(InstalledLayoutTest, TheReadmesUninstallLinesLeaveNothingOfCorvanta) {
     for (const char* tool : {"/usr/bin/update-desktop-database", "/usr/bin/gtk-update-icon-cache"})
         if (::access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
     ASSERT_FALSE(buildFolder().empty());
-    const std::string readmePrefix = "prefix=/usr/local\n";
+    const std::string readmePrefix = "prefix=/usr/local\nlibdir=lib\n";
     std::string lines = readmeUninstallLines();
     ASSERT_EQ(lines.rfind(readmePrefix, 0), 0U) << lines;
-    lines = std::regex_replace(lines.substr(readmePrefix.size()), std::regex("/lib/corvanta"),
-                               "/" + std::string(CORVANTA_INSTALL_LIBDIR) + "/corvanta");
+    lines = lines.substr(readmePrefix.size());
     TemporaryFolder folder;
     const std::string prefix = folder.path() + "/My Apps";
     const Installation installed = installBuild(prefix);
@@ -399,8 +399,9 @@ TEST(InstalledLayoutTest, TheReadmesUninstallLinesLeaveNothingOfCorvanta) {
         for (const std::string& line : installed.manifest) list << line << "\n";
     }
 
-    const CommandResult uninstalled =
-        CommandRunner().runWithStatus("/bin/sh", {"-c", "cd \"$1\" && prefix=$2 && " + lines, "sh", folder.path(), prefix});
+    const CommandResult uninstalled = CommandRunner().runWithStatus(
+        "/bin/sh", {"-c", "umask 077 && cd \"$1\" && prefix=$2 && libdir=$3 && " + lines, "sh", folder.path(), prefix,
+                    CORVANTA_INSTALL_LIBDIR});
     EXPECT_EQ(uninstalled.status, 0) << uninstalled.output;
     const std::string datadir = CORVANTA_INSTALL_DATADIR;
     const std::set<std::string> caches = {"/" + datadir + "/applications/mimeinfo.cache",
@@ -409,7 +410,12 @@ TEST(InstalledLayoutTest, TheReadmesUninstallLinesLeaveNothingOfCorvanta) {
         if (entry.is_directory()) continue;
         EXPECT_TRUE(caches.contains(entry.path().string().substr(prefix.size()))) << entry.path();
     }
-    EXPECT_FALSE(pathExists(prefix + "/" + CORVANTA_INSTALL_LIBDIR + "/corvanta"));
+    ASSERT_TRUE(pathExists(share + "/applications/mimeinfo.cache"));
+    for (const auto& cache : caches) {
+        if (!pathExists(prefix + cache)) continue;
+        EXPECT_EQ(std::filesystem::status(prefix + cache).permissions(), std::filesystem::perms(0644)) << cache;
+    }
+    EXPECT_FALSE(pathExists(prefix + "/" + CORVANTA_INSTALL_LIBDIR)) << "an emptied <libdir> goes too";
     EXPECT_EQ(readFile(share + "/applications/mimeinfo.cache", 1 << 16).valueOr("").find("corvanta"), std::string::npos);
 }
 

@@ -13,6 +13,7 @@
 #include "kit/removal/ElevatedTrashCommand.h"
 #include "kit/removal/ElevatedTrashMover.h"
 #include "platform/foundation/FileIO.h"
+#include "platform/foundation/RealPath.h"
 #include "testing/FixtureFiles.h"
 #include "testing/TemporaryFolder.h"
 
@@ -71,7 +72,18 @@ protected:
                                       if (!identity) return std::nullopt;
                                       return identity->device;
                                   },
-                                  .realTrashFolder = [this](const FileURL&) { return realTrash; }};
+                                  .openTrashFolder = [this](const FileURL&) { return handedTrash(); }};
+    }
+    // The folder handed to the command, as the fake disk shows it at each question.
+    ElevatedTrashMover::HandedTrashFolder handedTrash() {
+        const std::string handed = realTrash.value_or(trashPath);
+        return {handed,
+                [this, handed](const std::string& name) { return disk.identity(FileURL::file(handed + "/" + name)); },
+                [this, handed]() -> std::optional<std::uint64_t> {
+                    const auto identity = disk.identity(FileURL::directory(handed));
+                    if (!identity) return std::nullopt;
+                    return identity->device;
+                }};
     }
     // A bundle owned by someone else, at its own resolved path.
     FileURL bundle(const std::string& path) {
@@ -222,13 +234,14 @@ TEST_F(ElevatedTrashMoverTest, ANameThatIsNotTheMovedBundleAfterwardsIsNoSuccess
 }
 
 // The command's rename step walks its folder without links, so it is given the Trash's real path;
-// names are settled and the move recorded in the Trash as the home spells it, as the platform Trash does.
+// names are settled and the move judged there, and recorded in the Trash as the home spells it, as the
+// platform Trash does.
 TEST_F(ElevatedTrashMoverTest, TheCommandMovesIntoTheRealTrashFolderAndTheRecordKeepsTheHomeAsSpelled) {
     realTrash = "/private/Users/me/.Trash";
     const FileURL foo = bundle("/Applications/Foo.app");
-    disk.folder(std::string(trashPath) + "/Foo.app");
+    disk.folder(*realTrash + "/Foo.app");
     runner.outcome = [this] {
-        disk.move("/Applications/Foo.app", "/Users/me/.Trash/Foo 2.app");
+        disk.move("/Applications/Foo.app", "/private/Users/me/.Trash/Foo 2.app");
         return Result<Done, PrivilegedRemovalError>(Done{});
     };
     const auto operations = mover().moveToTrash({foo});
@@ -268,8 +281,60 @@ TEST(ResolvedTrashFolderTest, IsTheOwnRealFolderAPathLeadsTo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(resolvedTrashFolder(FileURL::directory(c.path), c.owner), c.resolved);
+        const auto opened = openResolvedTrashFolder(FileURL::directory(c.path), c.owner);
+        EXPECT_EQ(opened ? std::optional(opened->realPath) : std::nullopt, c.resolved);
+        if (opened) {
+            EXPECT_EQ(realPathOf(opened->folder.get()), trash);
+        }
     }
+}
+
+// A home reached through a link the user may change: the command gets the Trash folder it leads to
+// before the prompt, and a move that reached that folder is recorded even when the home's spelling
+// leads elsewhere by the time the command has run.
+TEST(ElevatedTrashMoverOnDiskTest, AMoveIsJudgedInTheFolderTheCommandWasHandedWhateverTheHomeLeadsToAfter) {
+    TemporaryFolder folder;
+    const std::string top = *realPath(folder.path());
+    fixture::makeFolder(top + "/data/first/.Trash");
+    fixture::makeFolder(top + "/data/second/.Trash");
+    fixture::makeSymlink(top + "/home", "data/first");
+    fixture::writeFile(top + "/Applications/Foo.app/Contents/Info.plist", "bundle");
+    // The bundle lies under /Applications as the guard requires; the disk holds it below `top`.
+    const auto onDisk = [top](const FileURL& url) { return FileURL{top + url.path, url.isDirectory}; };
+
+    struct SwappingRunner final : PrivilegedShellRunning {
+        std::string top;
+        std::string command;
+        Result<Done, PrivilegedRemovalError> runAsAdministrator(const std::string& text, const Started& = {}) override {
+            command = text;
+            // The command's move, into the folder it names; then, while the prompt is still up, the
+            // user points the home elsewhere.
+            if (::rename((top + "/Applications/Foo.app").c_str(), (top + "/data/first/.Trash/Foo.app").c_str()) != 0 ||
+                ::symlink("data/second", (top + "/home.new").c_str()) != 0 ||
+                ::rename((top + "/home.new").c_str(), (top + "/home").c_str()) != 0)
+                return fail(PrivilegedRemovalError::executionFailed("the fake command failed"));
+            return Done{};
+        }
+    } runner;
+    runner.top = top;
+    const ElevatedTrashMover mover{
+        .runner = runner,
+        .renameProgram = "/Corvanta.app/Contents/MacOS/corvanta-trash-rename",
+        .trashDirectory = FileURL::directory(top + "/home/.Trash"),
+        .candidateProvider = [](const FileURL& url) { return ElevationCandidate{url.path, true, false, false}; },
+        .fileExists = [onDisk](const FileURL& url) { return itemExists(onDisk(url)); },
+        .identityOf = [onDisk](const FileURL& url) { return DiskIdentity::current(onDisk(url)); },
+        .deviceOf = [onDisk](const FileURL& url) { return ElevatedTrashMover::deviceHolding(onDisk(url)); }};
+
+    const auto operations = mover.moveToTrash({FileURL::directory("/Applications/Foo.app")});
+
+    EXPECT_NE(runner.command.find(" '" + top + "/data/first/.Trash' '/Applications/Foo.app' 'Foo.app'"),
+              std::string::npos)
+        << runner.command;
+    ASSERT_EQ(operations.size(), 1u);
+    EXPECT_TRUE(operations[0].succeeded) << operations[0].errorDescription.value_or("");
+    EXPECT_EQ(operations[0].trashedURL, FileURL::directory(top + "/home/.Trash/Foo.app"));
+    EXPECT_TRUE(itemExists(FileURL::file(top + "/data/first/.Trash/Foo.app/Contents/Info.plist")));
 }
 
 // A rename cannot leave its mount: such an item never reaches the command, and one whose Trash

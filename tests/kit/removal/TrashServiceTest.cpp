@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 
@@ -7,6 +9,7 @@
 #include "kit/removal/RemovalTrashRefresh.h"
 #include "kit/removal/TrashService.h"
 #include "platform/foundation/FileIO.h"
+#include "platform/foundation/RealPath.h"
 #include "testing/FixtureFiles.h"
 #include "testing/TemporaryFolder.h"
 
@@ -188,6 +191,56 @@ TEST_F(TrashServiceTest, BatchKeepsGoingPastFailures) {
     EXPECT_FALSE(operations[1].succeeded);
     EXPECT_TRUE(operations[2].succeeded);
     EXPECT_NE(operations[0].id, operations[2].id);
+}
+
+// Whatever already lies in one of the user's Trash folders (the home's, a volume's, at any depth,
+// however its path is spelled) stays there under its name: the mover is not asked and no move is
+// heard of. A folder that only shares the Trash's name as a prefix is no Trash.
+TEST_F(TrashServiceTest, AnItemAlreadyInATrashFolderStaysThereUnderItsName) {
+    const std::string volumeTrash = path("Volume/.Trashes/" + std::to_string(::getuid()));
+    fixture::writeFile(inTrash("Tool.app/Contents/Info.plist"), "tool");
+    fixture::writeFile(inTrash("Folder/inside.txt"), "inside");
+    fixture::writeFile(inTrash("Linked.txt"), "linked");
+    fixture::writeFile(volumeTrash + "/Notes.txt", "notes");
+    fixture::writeFile(path(".Trash2/near.txt"), "near");
+    fixture::makeSymlink(path("home"), folder.path());
+    const std::vector<FileURL> left = {FileURL::directory(inTrash("Tool.app")), FileURL::file(inTrash("Folder/inside.txt")),
+                                       FileURL::file(path("home/.Trash/Linked.txt")),
+                                       FileURL::file(volumeTrash + "/Notes.txt")};
+    const FileURL near = FileURL::file(path(".Trash2/near.txt"));
+    std::vector<FileURL> heard;
+    int finished = 0;
+    TrashService service{.mover = failingMover,
+                         .trashDirectory = trash(),
+                         .trashFolders = [this, volumeTrash] {
+                             return std::vector<std::string>{*realPath(path(".Trash")), *realPath(volumeTrash)};
+                         }};
+
+    std::vector<FileURL> urls = left;
+    urls.insert(urls.begin() + 2, near);
+    const auto operations =
+        service.moveToTrash(urls, {.willMove = [&](const FileURL& url) { heard.push_back(url); },
+                                   .finished = [&](const TrashOperation&) { ++finished; }});
+
+    ASSERT_EQ(operations.size(), urls.size());
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+        SCOPED_TRACE(urls[i].path);
+        EXPECT_EQ(operations[i].originalURL, urls[i]);
+        if (urls[i] == near) continue;
+        EXPECT_FALSE(operations[i].succeeded);
+        EXPECT_FALSE(operations[i].trashedURL);
+        EXPECT_EQ(operations[i].errorDescription, "It is already in the Trash, so it was left where it is.");
+        EXPECT_EQ(operations[i].failureReason, RemovalFailureReason::other);
+    }
+    EXPECT_TRUE(operations[2].succeeded);
+    EXPECT_EQ(operations[2].trashedURL, FileURL::file(inTrash("near.txt")));
+    EXPECT_EQ(failingMover->calls, 1);
+    EXPECT_EQ(heard, std::vector<FileURL>{near});
+    EXPECT_EQ(finished, static_cast<int>(urls.size()));
+    EXPECT_EQ(readFile(inTrash("Tool.app/Contents/Info.plist"), 64).valueOr(""), "tool");
+    EXPECT_EQ(readFile(inTrash("Folder/inside.txt"), 64).valueOr(""), "inside");
+    EXPECT_EQ(readFile(inTrash("Linked.txt"), 64).valueOr(""), "linked");
+    EXPECT_EQ(readFile(volumeTrash + "/Notes.txt", 64).valueOr(""), "notes");
 }
 
 TEST(FileManagerTrashMoverTest, MovesIntoTheHomeTrashUnderFreeNames) {

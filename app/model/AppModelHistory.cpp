@@ -45,6 +45,8 @@ void AppModel::mergeIntoHistory(JournalRecovery::Recovered recovered, std::share
     history_->submit([held, recorded](HistoryStore& store) {
         const bool saved = store.merge(held->record);
         if (!saved || !held->recorded()) *recorded = false;
+        // Let go here, off the main thread, where the job itself goes.
+        if (saved) held->record = {};
         return saved;
     });
 }

@@ -7,11 +7,16 @@
 //
 // Then the start after a removal killed once every item of it was in the Trash: 150,000 items, and
 // 90,000 items with 200-character names. Timed from the model's start until the history holds every
-// moved item once under the removal's one record and no journal is left; prints that time and the
-// process's peak memory meanwhile.
+// moved item once under the removal's one record and no journal is left; beside it, in the same run,
+// one plain load and one save of the resulting history by one store, the yardstick (goal: the
+// recovery at most twice that pair). Prints the process's peak memory meanwhile, less what it held
+// at the model's start, against the history file (goal: at most three times it), and the longest
+// the window's thread went between two ticks of a 5 ms timer from the first frame on (goal: at most
+// 100 ms; beside it, the same over an idle second after).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +41,7 @@
 #include "bench/PeakMemory.h"
 #include "bench/RatioReporter.h"
 #include "bench/WholeApplication.h"
+#include "kit/history/HistoryStore.h"
 #include "kit/removal/RemovalJournal.h"
 #include "platform/foundation/Uuid.h"
 #include "tests/app/modelkit/ModelTestBench.h"
@@ -212,13 +218,74 @@ bool wholeRemovalRecorded(const AppModel& model, const std::string& recordID, st
     return origins.size() == items;
 }
 
+constexpr double goalOverYardstick = 2;
+constexpr double goalPeakOverHistory = 3;
+constexpr double goalLongestGapMilliseconds = 100;
+
 struct LargeStart {
     double seconds = 0;
     double peakMegabytes = 0;
+    double startMegabytes = 0;  // resident when the model was made
     double journalMegabytes = 0;
     double historyMegabytes = 0;
+    double longestGapMilliseconds = 0;
+    double idleGapMilliseconds = 0;  // the same over a second after it, with nothing to do
+    double loadSeconds = 0;
+    double saveSeconds = 0;
 };
-std::map<std::string, LargeStart> largeStarts;
+
+double ownResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024;
+    return -1;
+}
+
+// The longest time between two ticks of a 5 ms timer on the window's thread while it runs.
+class TickGaps {
+public:
+    TickGaps() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const auto now = std::chrono::steady_clock::now();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        last_ = std::chrono::steady_clock::now();
+        timer_.start(5);
+    }
+    double longestMilliseconds() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+
+private:
+    QTimer timer_;
+    std::chrono::steady_clock::time_point last_;
+    std::chrono::steady_clock::duration longest_{};
+};
+
+std::string loadAverage() {
+    std::string line;
+    std::getline(std::ifstream("/proc/loadavg"), line);
+    return line;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The yardstick: one store loads the history, then saves it with one small record more.
+void timeLoadAndSave(const std::string& historyPath, LargeStart& start) {
+    auto began = std::chrono::steady_clock::now();
+    HistoryStore store(FileURL::file(historyPath));
+    start.loadSeconds = secondsSince(began);
+    UninstallRecord small = store.records().at(0);
+    small.id = makeUuidString();
+    small.operations.resize(1);
+    small.preRemovalSnapshot.findings.resize(1);
+    began = std::chrono::steady_clock::now();
+    if (!store.append(std::move(small))) std::abort();
+    start.saveSeconds = secondsSince(began);
+}
+
+std::map<std::string, std::vector<LargeStart>> largeStarts;
 
 void runLargeKilledRemoval(benchmark::State& state, const char* name, std::size_t items, std::size_t nameLength) {
     for (auto _ : state) {
@@ -231,13 +298,25 @@ void runLargeKilledRemoval(benchmark::State& state, const char* name, std::size_
         // The peak from here on: the fixture's own memory goes back first.
         ::malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";
+        start.startMegabytes = ownResidentMegabytes();
         auto window = std::make_unique<StartedWindow>(bench);
+        PaintCounter painted;
+        window->view.installEventFilter(&painted);
         window->view.show();
+        // From the first frame on: what the window's start itself costs is the clean start's.
+        if (!waitUntil([&] { return painted.paints > 0; }, std::chrono::minutes(1))) std::abort();
+        const TickGaps gaps;
         const bool recorded = waitUntil(
             [&] { return !journalsLeft(bench) && wholeRemovalRecorded(*window->model, recordID, items); },
             std::chrono::minutes(10));
         start.seconds = window->seconds();
         start.peakMegabytes = double(ownPeakKilobytes()) / 1024;
+        start.longestGapMilliseconds = gaps.longestMilliseconds();
+        {
+            const TickGaps idle;
+            (void)waitUntil([] { return false; }, std::chrono::seconds(1));
+            start.idleGapMilliseconds = idle.longestMilliseconds();
+        }
         if (!recorded) {
             std::fprintf(stderr, "%s: the removal was not recorded whole\n", name);
             std::abort();
@@ -245,8 +324,9 @@ void runLargeKilledRemoval(benchmark::State& state, const char* name, std::size_
         start.historyMegabytes = double(std::filesystem::file_size(bench.supportFolder() + "/history.json")) / (1 << 20);
         state.SetIterationTime(start.seconds);
         state.counters["peak_MB"] = start.peakMegabytes;
-        largeStarts[name] = start;
         window.reset();
+        timeLoadAndSave(bench.supportFolder() + "/history.json", start);
+        largeStarts[name].push_back(start);
     }
 }
 
@@ -275,7 +355,7 @@ int main(int argc, char** argv) {
         ModelTestBench bench;
         startUp(bench, 0);
     }
-    benchmark::Initialize(&argc, argv);
+    if (!initializeMeasuring(argc, argv)) return 1;
     RatioReporter reporter;
     reporter.run({{"BM_StartWith300JunkJournals", "BM_CleanStart"}});
     const double cleanMilliseconds = median(clean.seconds) * 1000;
@@ -284,11 +364,23 @@ int main(int argc, char** argv) {
     reporter.printRatio("BM_StartWith300JunkJournals", "BM_CleanStart");
     std::printf("window first drawn: clean start %.0f ms, with junk journals %.0f ms (medians)\n",
                 median(clean.drawnSeconds) * 1000, median(withJunk.drawnSeconds) * 1000);
-    for (const auto& [name, start] : largeStarts) {
-        std::printf("%s: recorded whole, no journal left, in %.2f s (recovery and merge); peak memory %.0f MB; "
-                    "journal %.1f MB, history %.1f MB\n",
-                    name.c_str(), start.seconds, start.peakMegabytes, start.journalMegabytes, start.historyMegabytes);
+    for (const auto& [name, starts] : largeStarts) {
+        for (const LargeStart& start : starts) {
+            const double yardstick = start.loadSeconds + start.saveSeconds;
+            std::printf("%s: recorded whole, no journal left, in %.2f s (recovery and merge); one load %.2f s + one save "
+                        "%.2f s of the result = %.2f s; ratio %.2f (goal <= %.1f)\n",
+                        name.c_str(), start.seconds, start.loadSeconds, start.saveSeconds, yardstick,
+                        start.seconds / yardstick, goalOverYardstick);
+            std::printf("%s: peak memory %.0f MB (%.0f MB resident at the start), history %.1f MB, journal %.1f MB; "
+                        "(peak - start) / history %.2f (goal <= %.1f); longest gap between 5 ms ticks %.0f ms "
+                        "(goal <= %.0f; idle after it %.0f ms)\n",
+                        name.c_str(), start.peakMegabytes, start.startMegabytes, start.historyMegabytes,
+                        start.journalMegabytes, (start.peakMegabytes - start.startMegabytes) / start.historyMegabytes,
+                        goalPeakOverHistory, start.longestGapMilliseconds, goalLongestGapMilliseconds,
+                        start.idleGapMilliseconds);
+        }
     }
+    std::printf("load average while measured: %s\n", loadAverage().c_str());
     benchmark::Shutdown();
     return 0;
 }

@@ -49,6 +49,8 @@ void AppModel::mergeIntoHistory(JournalRecovery::Recovered recovered, std::share
         if (std::ranges::find(*undropped, held) == undropped->end()) undropped->push_back(held);
         if (store.merge(held->record) && held->recorded()) {
             std::erase(*undropped, held);
+            // Let go here, off the main thread, where the job itself goes.
+            held->record = {};
             return true;
         }
         *recorded = false;

@@ -1,14 +1,18 @@
 #include "kit/history/HistoryStore.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <unordered_set>
 
+#include "kit/history/HistoryText.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/HomeFolder.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/PieceWriting.h"
 #include "platform/foundation/Uuid.h"
 
 namespace corvanta {
@@ -16,16 +20,15 @@ namespace {
 
 constexpr std::size_t maximumHistoryBytes = std::size_t{256} << 20;
 
-// Pretty-printed with sorted keys (the JSON object keeps its members sorted); text that is not
-// UTF-8 (a tool's output kept as an error text) is written with replacement characters.
-std::string encoded(const std::vector<UninstallRecord>& records) {
-    return Json(records).dump(2, ' ', false, Json::error_handler_t::replace);
-}
-
 constexpr const char* lockFileName = ".history.lock";
 
 bool containsID(const std::vector<UninstallRecord>& records, const std::string& id) {
     return std::any_of(records.begin(), records.end(), [&id](const UninstallRecord& record) { return record.id == id; });
+}
+
+void sortNewestFirst(std::vector<UninstallRecord>& records) {
+    std::stable_sort(records.begin(), records.end(),
+                     [](const UninstallRecord& a, const UninstallRecord& b) { return a.createdAt > b.createdAt; });
 }
 
 }  // namespace
@@ -40,31 +43,53 @@ FileURL HistoryStore::defaultHistoryURL() {
 }
 
 void HistoryStore::load() {
-    auto records = recordsOnDisk();
-    foundUnreadableFile_ = !records && records.error() == ReadFailure::malformed;
-    couldNotReadFile_ = !records && records.error() == ReadFailure::cannotRead;
-    if (records) records_ = std::move(records).value();
+    auto onDisk = recordsOnDisk();
+    foundUnreadableFile_ = !onDisk && onDisk.error() == ReadFailure::malformed;
+    couldNotReadFile_ = !onDisk && onDisk.error() == ReadFailure::cannotRead;
+    if (!onDisk) return;
+    records_ = std::make_shared<const std::vector<UninstallRecord>>(std::move(onDisk.value().records));
+    knownFile_ = onDisk.value().stamp;
 }
 
 bool HistoryStore::reload() {
-    auto records = recordsOnDisk();
-    if (!records) {
-        if (records.error() == ReadFailure::cannotRead) return false;
+    auto onDisk = recordsOnDisk();
+    if (!onDisk) {
+        if (onDisk.error() == ReadFailure::cannotRead) return false;
         foundUnreadableFile_ = true;
         couldNotReadFile_ = false;
         return true;
     }
     couldNotReadFile_ = false;
-    publish(withUnsavedInFront(std::move(records).value()));
+    publish(withUnsavedInFront(std::move(onDisk.value().records)));
+    knownFile_ = onDisk.value().stamp;
     return true;
 }
 
-Result<std::vector<UninstallRecord>, HistoryStore::ReadFailure> HistoryStore::recordsOnDisk() const {
+std::optional<HistoryStore::FileStamp> HistoryStore::stampOfFile() const {
+    struct stat info {};
+    if (::stat(historyURL_.path.c_str(), &info) != 0) return std::nullopt;
+    return FileStamp{info.st_dev, info.st_ino, info.st_size,
+                     std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+std::optional<HistoryStore::OnDisk> HistoryStore::knownRecordsOnDisk() const {
+    const auto stamp = stampOfFile();
+    if (!stamp || stamp != knownFile_) return std::nullopt;
+    OnDisk known{{}, stamp};
+    for (const auto& record : *records_) {
+        if (!unsavedIDs_.contains(record.id)) known.records.push_back(record);
+    }
+    sortNewestFirst(known.records);
+    return known;
+}
+
+Result<HistoryStore::OnDisk, HistoryStore::ReadFailure> HistoryStore::recordsOnDisk() const {
+    const auto before = stampOfFile();
     auto bytes = readFile(historyURL_.path, maximumHistoryBytes);
     if (!bytes) {
         switch (bytes.error().code) {
             case ENOENT:
-            case ENOTDIR: return std::vector<UninstallRecord>{};
+            case ENOTDIR: return OnDisk{};
             // Too large, or not a regular file: it never reads as a history, however often it is read.
             case EFBIG:
             case EISDIR:
@@ -76,15 +101,15 @@ Result<std::vector<UninstallRecord>, HistoryStore::ReadFailure> HistoryStore::re
     // Element by element: a document of the whole file would take many times its size.
     auto decoded = decodeJsonArray<UninstallRecord>(bytes.value(), maximumHistoryBytes);
     if (!decoded) return fail(ReadFailure::malformed);
-    std::vector<UninstallRecord> records = std::move(decoded).value();
-    std::stable_sort(records.begin(), records.end(),
-                     [](const UninstallRecord& a, const UninstallRecord& b) { return a.createdAt > b.createdAt; });
-    return records;
+    OnDisk onDisk{std::move(decoded).value(), before};
+    sortNewestFirst(onDisk.records);
+    if (stampOfFile() != before) onDisk.stamp.reset();
+    return onDisk;
 }
 
 std::vector<UninstallRecord> HistoryStore::withUnsavedInFront(std::vector<UninstallRecord> onDisk) const {
     std::vector<UninstallRecord> unsaved;
-    for (const auto& record : records_) {
+    for (const auto& record : *records_) {
         if (unsavedIDs_.contains(record.id) && !containsID(onDisk, record.id)) unsaved.push_back(record);
     }
     onDisk.insert(onDisk.begin(), std::make_move_iterator(unsaved.begin()), std::make_move_iterator(unsaved.end()));
@@ -97,25 +122,30 @@ std::optional<std::vector<UninstallRecord>> HistoryStore::save(
     if (!createDirectories(folder)) return std::nullopt;
     const auto lock = FileLock::acquireWithin(paths::appendingPathComponent(folder, lockFileName), lockWait_);
     if (!lock) return std::nullopt;
-    auto onDisk = recordsOnDisk();
+    auto known = knownRecordsOnDisk();
+    auto onDisk = known ? Result<OnDisk, ReadFailure>(std::move(*known)) : recordsOnDisk();
     // A file that could not be read may hold good records: nothing is written over it.
     if (!onDisk && onDisk.error() == ReadFailure::cannotRead) return std::nullopt;
     const bool malformedOnDisk = !onDisk;
     // A file that does not decode leaves what this store holds as the best knowledge of the history.
-    std::vector<UninstallRecord> records = withUnsavedInFront(onDisk ? std::move(onDisk).value() : records_);
+    std::vector<UninstallRecord> records = withUnsavedInFront(onDisk ? std::move(onDisk.value().records) : *records_);
     if (!change(records)) return std::nullopt;
     if (malformedOnDisk) {
         if (!setUnreadableFileAside(historyURL_.path)) return std::nullopt;
     }
-    if (!writeFileAtomically(historyURL_.path, encoded(records))) return std::nullopt;
+    const auto written = writeFileAtomically(
+        historyURL_.path, [&records](const PieceWriter& write) { return writeHistoryText(records, write); });
+    if (!written) return std::nullopt;
     couldNotReadFile_ = false;
     unsavedIDs_.clear();
+    // Under the lock still: nobody else has written it since.
+    knownFile_ = stampOfFile();
     return records;
 }
 
 void HistoryStore::publish(std::vector<UninstallRecord> records) {
-    records_ = std::move(records);
-    if (observer_) observer_(records_);
+    records_ = std::make_shared<const std::vector<UninstallRecord>>(std::move(records));
+    if (observer_) observer_(*records_);
 }
 
 bool HistoryStore::append(UninstallRecord record) {
@@ -127,10 +157,10 @@ bool HistoryStore::append(UninstallRecord record) {
         publish(std::move(*saved));
         return true;
     }
-    std::vector<UninstallRecord> records = records_;
+    std::vector<UninstallRecord> records = *records_;
     if (!containsID(records, record.id)) {
         unsavedIDs_.insert(record.id);
-        records.insert(records.begin(), std::move(record));
+        records.insert(records.begin(), record);
     }
     publish(std::move(records));
     return false;
@@ -163,7 +193,7 @@ UninstallRecord* recordWithID(std::vector<UninstallRecord>& records, const std::
 
 }  // namespace
 
-bool HistoryStore::merge(UninstallRecord record) {
+bool HistoryStore::merge(const UninstallRecord& record) {
     auto saved = save([&record](std::vector<UninstallRecord>& records) {
         if (UninstallRecord* held = recordWithID(records, record.id))
             grow(*held, record);
@@ -175,14 +205,14 @@ bool HistoryStore::merge(UninstallRecord record) {
         publish(std::move(*saved));
         return true;
     }
-    std::vector<UninstallRecord> records = records_;
+    std::vector<UninstallRecord> records = *records_;
     UninstallRecord* held = recordWithID(records, record.id);
     if (held && !isUnsaved(record.id)) return false;
     if (held) {
         grow(*held, record);
     } else {
         unsavedIDs_.insert(record.id);
-        records.insert(records.begin(), std::move(record));
+        records.insert(records.begin(), record);
     }
     publish(std::move(records));
     return false;
@@ -199,7 +229,7 @@ bool HistoryStore::saveUnsaved() {
 void HistoryStore::deleteRecord(const std::string& id) { deleteRecords({canonicalUuidString(id)}); }
 
 void HistoryStore::deleteRecords(const std::set<std::string>& ids) {
-    const bool anyHeld = std::any_of(records_.begin(), records_.end(),
+    const bool anyHeld = std::any_of(records_->begin(), records_->end(),
                                      [&ids](const UninstallRecord& record) { return ids.contains(record.id); });
     if (!anyHeld) return;
     auto saved = save([&ids](std::vector<UninstallRecord>& records) {
@@ -211,13 +241,13 @@ void HistoryStore::deleteRecords(const std::set<std::string>& ids) {
 
 void HistoryStore::clear() {
     std::set<std::string> shown;
-    for (const auto& record : records_) shown.insert(record.id);
+    for (const auto& record : *records_) shown.insert(record.id);
     deleteRecords(shown);
 }
 
 bool HistoryStore::setFollowUp(const std::string& givenID, const AnalysisSnapshot& snapshot) {
     const std::string id = canonicalUuidString(givenID);
-    if (!containsID(records_, id)) return false;
+    if (!containsID(*records_, id)) return false;
     auto saved = save([&id, &snapshot](std::vector<UninstallRecord>& records) {
         const auto found = std::find_if(records.begin(), records.end(),
                                         [&id](const UninstallRecord& record) { return record.id == id; });

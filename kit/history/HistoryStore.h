@@ -1,7 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,8 +25,10 @@ namespace corvanta {
 //
 // Every save takes a lock (flock on ".history.lock" beside the file), waiting at most `lockWait`
 // for it, reads the file again and applies its change to what it finds there, so that two
-// processes never drop each other's records; a record id stands at most once. Records whose save
-// failed are kept in memory and written by the next save that succeeds.
+// processes never drop each other's records; a record id stands at most once. The file as this
+// store last read or wrote it (the same file, size and modification time) is not decoded again:
+// what it holds is in memory. The file is written record by record, each long list element by
+// element. Records whose save failed are kept in memory and written by the next save that succeeds.
 //
 // A file that reads whole but does not decode reads as an empty history; before the first save
 // over it, it is renamed aside once ("history.json.unreadable-<UTC date and time>") so that its
@@ -40,7 +46,9 @@ public:
     // ~/Library/Application Support/Corvanta/history.json of the current user.
     static FileURL defaultHistoryURL();
 
-    const std::vector<UninstallRecord>& records() const { return records_; }
+    const std::vector<UninstallRecord>& records() const { return *records_; }
+    // The same list, shared: a list handed out never changes; every change makes a new one.
+    std::shared_ptr<const std::vector<UninstallRecord>> sharedRecords() const { return records_; }
     const FileURL& fileURL() const { return historyURL_; }
     // The file existed at load but did not decode: it is kept aside, never overwritten.
     bool foundUnreadableFile() const { return foundUnreadableFile_; }
@@ -60,7 +68,7 @@ public:
     // operations of items (by original URL) it does not name yet, with their findings. True when
     // the history file holds all of it afterwards. When the save fails, a record held in memory
     // only grows there; one in the file stays as it was.
-    bool merge(UninstallRecord record);
+    bool merge(const UninstallRecord& record);
     // Whether the record with this id is held in memory only, its save having failed.
     bool isUnsaved(const std::string& id) const { return unsavedIDs_.contains(id); }
     const std::set<std::string>& unsavedIDs() const { return unsavedIDs_; }
@@ -79,21 +87,39 @@ public:
 
 private:
     enum class ReadFailure { malformed, cannotRead };
+    // Tells one version of the file from another without reading it.
+    struct FileStamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        std::int64_t modifiedNanoseconds = 0;
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+    struct OnDisk {
+        std::vector<UninstallRecord> records;  // newest first
+        std::optional<FileStamp> stamp;        // none when the file changed while it was read
+    };
 
     void load();
     // Under the lock: the records on disk with this store's unsaved ones in front, changed by
     // `change` (false: nothing to write), then written. The written list, or none when not saved.
     std::optional<std::vector<UninstallRecord>> save(
         const std::function<bool(std::vector<UninstallRecord>&)>& change);
-    Result<std::vector<UninstallRecord>, ReadFailure> recordsOnDisk() const;
+    Result<OnDisk, ReadFailure> recordsOnDisk() const;
+    // What the file holds when it is the one this store last read or wrote: the records held, less
+    // those not saved, in the order a read gives.
+    std::optional<OnDisk> knownRecordsOnDisk() const;
+    std::optional<FileStamp> stampOfFile() const;
     // The records on disk with this store's unsaved ones in front.
     std::vector<UninstallRecord> withUnsavedInFront(std::vector<UninstallRecord> onDisk) const;
     void publish(std::vector<UninstallRecord> records);
 
     FileURL historyURL_;
     std::chrono::milliseconds lockWait_;
-    std::vector<UninstallRecord> records_;
+    std::shared_ptr<const std::vector<UninstallRecord>> records_ = std::make_shared<const std::vector<UninstallRecord>>();
     std::set<std::string> unsavedIDs_;
+    // The file whose records `records_` holds (beside the unsaved ones).
+    std::optional<FileStamp> knownFile_;
     Observer observer_;
     bool foundUnreadableFile_ = false;
     bool couldNotReadFile_ = false;

@@ -13,6 +13,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/FileURL.h"
+#include "platform/foundation/PieceWriting.h"
 
 namespace corvanta {
 namespace {
@@ -28,7 +29,7 @@ std::string compactUTCTimestamp(Date date) {
     return text;
 }
 
-Result<Done, Errno> writeAll(int fd, const std::string& bytes) {
+Result<Done, Errno> writeAll(int fd, std::string_view bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -98,6 +99,11 @@ Result<Done, Errno> setUnreadableFileAside(const std::string& path) {
 }
 
 Result<Done, Errno> writeFileAtomically(const std::string& path, const std::string& bytes, mode_t mode) {
+    return writeFileAtomically(path, [&bytes](const PieceWriter& write) { return write(bytes); }, mode);
+}
+
+Result<Done, Errno> writeFileAtomically(const std::string& path, const std::function<bool(const PieceWriter&)>& produce,
+                                        mode_t mode) {
     const std::string folder = paths::deletingLastPathComponent(path);
     std::string temporary = paths::appendingPathComponent(folder, "." + paths::lastPathComponent(path) + ".XXXXXX");
     UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
@@ -106,8 +112,21 @@ Result<Done, Errno> writeFileAtomically(const std::string& path, const std::stri
     // One a sweep locked first is the sweep's to remove.
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return lastError();
     auto removeTemporary = [&] { ::unlink(temporary.c_str()); };
-    if (::fchmod(fd.get(), mode) != 0 || !writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
-        const int error = errno;
+    int writeError = 0;
+    const PieceWriter write = [&](std::string_view piece) {
+        if (writeError != 0) return false;
+        const auto written = writeAll(fd.get(), piece);
+        if (!written) writeError = written.error().code;
+        return writeError == 0;
+    };
+    int error = 0;
+    if (::fchmod(fd.get(), mode) != 0)
+        error = errno;
+    else if (!produce(write))
+        error = writeError != 0 ? writeError : ECANCELED;
+    else if (::fsync(fd.get()) != 0)
+        error = errno;
+    if (error != 0) {
         removeTemporary();
         return fail(Errno{error});
     }

@@ -1,6 +1,7 @@
 #include "app/model/workers/HistoryWorker.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace corvanta {
 
@@ -59,8 +60,8 @@ void HistoryWorker::runNext() {
             if (!*store) *store = std::make_unique<HistoryStore>(url, lockWait);
             HistoryStore& history = **store;
             finished.done = turn->done = job(history);
-            finished.state = State{std::make_shared<const std::vector<UninstallRecord>>(history.records()),
-                                   history.unsavedIDs(), history.foundUnreadableFile(), history.couldNotReadFile()};
+            finished.state = State{history.sharedRecords(), history.unsavedIDs(), history.foundUnreadableFile(),
+                                   history.couldNotReadFile()};
             return finished;
         },
         [this, alive = std::weak_ptr<const int>(lifetime_)](Finished finished) {
@@ -80,7 +81,10 @@ void HistoryWorker::finish(Finished finished) {
             if (auto waiting = retriesWaiting_.extract(number)) submit(std::move(waiting.mapped()));
         });
     }
+    // The list shown until now is let go on a background thread: freeing a long one would hold up a frame.
+    auto shownBefore = std::exchange(shown_, finished.state.records);
     published_(std::move(finished.state), failuresInARow_);
+    executor_->detach(TaskPriority::utility, [list = std::move(shownBefore)]() mutable { list.reset(); });
     if (pending.done) pending.done(finished.done);
     runNext();
 }

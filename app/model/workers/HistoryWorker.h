@@ -20,7 +20,8 @@ namespace corvanta {
 
 // The uninstall history kept off the main thread. One HistoryStore, made, read and written only by
 // jobs that run one after another through the executor's background work (a job starts once the
-// one before it has come back); after each, a copy of the store's state goes to the main thread.
+// one before it has come back); after each, the store's state goes to the main thread, its list of
+// records shared, never copied.
 //
 // A job that could not finish (its save failed: the lock stayed busy, the file could not be read
 // or written) is tried again later, waiting a second, then twice as long each time up to
@@ -102,6 +103,8 @@ private:
     std::uint64_t nextRetryNumber_ = 0;
     // The job handed to the executor and not finished yet, if any.
     std::optional<Running> running_;
+    // The list the main thread was last given.
+    std::shared_ptr<const std::vector<UninstallRecord>> shown_;
     int failuresInARow_ = 0;
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -347,6 +348,41 @@ TEST_F(HistoryStoreTest, ARecordWhoseSaveFailedIsWrittenByTheNextSaveThatSucceed
 
     EXPECT_FALSE(store.isUnsaved(idA));
     EXPECT_EQ(idsOf(HistoryStore(historyURL()).records()), (std::vector<std::string>{idB, idA}));
+}
+
+// Changes the file in place, the same size, as no store writes it; with its modification time put
+// back when `sameTime`. The name "Tool" becomes "Toot".
+void changeInPlace(const std::string& path, bool sameTime) {
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    std::string text = readFile(path, 1 << 20).value();
+    const auto at = text.find("\"Tool\"");
+    ASSERT_NE(at, std::string::npos);
+    text[at + 4] = 't';
+    const UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    ASSERT_EQ(::pwrite(fd.get(), text.data(), text.size(), 0), ssize_t(text.size()));
+    const timespec times[2] = {before.st_atim, sameTime ? before.st_mtim : timespec{before.st_mtim.tv_sec + 5, 0}};
+    ASSERT_EQ(::futimens(fd.get(), times), 0);
+}
+
+// What this store last wrote is held in memory: a save reads the file again only when it is not
+// that file any more (replaced, grown or shrunk, or written at another time).
+TEST_F(HistoryStoreTest, ASaveDecodesTheFileAgainOnlyWhenItIsNotTheOneThisStoreLastWrote) {
+    for (const bool sameTime : {true, false}) {
+        fs::remove_all(folderPath());
+        HistoryStore store(historyURL());
+        ASSERT_TRUE(store.append(record(idA, at(1000))));
+        changeInPlace(historyPath(), sameTime);
+        ASSERT_TRUE(store.append(record(idB, at(2000))));
+        const HistoryStore reloaded(historyURL());
+        ASSERT_EQ(idsOf(reloaded.records()), (std::vector<std::string>{idB, idA}));
+        EXPECT_EQ(reloaded.records()[1].identity.name, sameTime ? "Tool" : "Toot") << sameTime;
+    }
+    // Replaced by another store: read again, so that its record is kept.
+    HistoryStore store(historyURL());
+    ASSERT_TRUE(HistoryStore(historyURL()).append(record(idC, at(3000))));
+    store.deleteRecords({idA});
+    EXPECT_EQ(idsOf(HistoryStore(historyURL()).records()), (std::vector<std::string>{idC, idB}));
 }
 
 // A record of idA naming what was judged moved so far: the bundle and the named items.

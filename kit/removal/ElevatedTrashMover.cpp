@@ -113,8 +113,8 @@ std::vector<TrashOperation> ElevatedTrashMover::moveToTrash(const std::vector<Fi
         } else {
             // A failed run is not trusted either way: each item is judged by what is on disk.
             const char* fallback = run ? notMovedSentence : incompleteSentence;
-            // The command refuses an item that lies on another mount than the Trash by then.
-            const std::optional<std::uint64_t> trashDeviceAfter = trash.mount();
+            // The command refuses an item that lies on another mount than what its Trash path reaches by then.
+            const std::optional<std::uint64_t> trashDeviceAfter = deviceOf(FileURL::directory(trash.path));
             const auto notMoved = [&](const PlannedMove& move) {
                 if (onOtherDevices(deviceOf(FileURL::file(move.source)), trashDeviceAfter))
                     return failed(move.url, otherVolumeSentence(move.url.lastPathComponent()), RemovalFailureReason::other);

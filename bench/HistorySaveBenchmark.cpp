@@ -25,7 +25,6 @@
 #include "app/shell/QtExecutor.h"
 #include "app/views/history/HistoryView.h"
 #include "bench/GeneratedHistory.h"
-#include "bench/TickGaps.h"
 #include "bench/XDisplay.h"
 #include "kit/history/HistoryStore.h"
 #include "platform/foundation/FileIO.h"
@@ -61,6 +60,18 @@ double threadSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// The longest time between two ticks of a 5 ms timer while the loop runs.
+class TickGaps {
+public:
+    TickGaps() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const auto now = std::chrono::steady_clock::now();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+    }
+    void start() {
+        longest_ = {};
         last_ = std::chrono::steady_clock::now();
         timer_.start(5);
     }

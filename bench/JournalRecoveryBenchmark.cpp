@@ -40,7 +40,6 @@
 #include "bench/EventWait.h"
 #include "bench/PeakMemory.h"
 #include "bench/RatioReporter.h"
-#include "bench/TickGaps.h"
 #include "bench/WholeApplication.h"
 #include "kit/history/HistoryStore.h"
 #include "kit/removal/RemovalJournal.h"
@@ -242,6 +241,24 @@ double ownResidentMegabytes() {
     return -1;
 }
 
+// The longest time between two ticks of a 5 ms timer on the window's thread while it runs.
+class TickGaps {
+public:
+    TickGaps() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const auto now = std::chrono::steady_clock::now();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        last_ = std::chrono::steady_clock::now();
+        timer_.start(5);
+    }
+    double longestMilliseconds() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+
+private:
+    QTimer timer_;
+    std::chrono::steady_clock::time_point last_;
+    std::chrono::steady_clock::duration longest_{};
 };
 
 std::string loadAverage() {
@@ -288,8 +305,7 @@ void runLargeKilledRemoval(benchmark::State& state, const char* name, std::size_
         window->view.show();
         // From the first frame on: what the window's start itself costs is the clean start's.
         if (!waitUntil([&] { return painted.paints > 0; }, std::chrono::minutes(1))) std::abort();
-        TickGaps gaps;
-        gaps.start();
+        const TickGaps gaps;
         const bool recorded = waitUntil(
             [&] { return !journalsLeft(bench) && wholeRemovalRecorded(*window->model, recordID, items); },
             std::chrono::minutes(10));
@@ -297,8 +313,7 @@ void runLargeKilledRemoval(benchmark::State& state, const char* name, std::size_
         start.peakMegabytes = double(ownPeakKilobytes()) / 1024;
         start.longestGapMilliseconds = gaps.longestMilliseconds();
         {
-            TickGaps idle;
-            idle.start();
+            const TickGaps idle;
             (void)waitUntil([] { return false; }, std::chrono::seconds(1));
             start.idleGapMilliseconds = idle.longestMilliseconds();
         }

@@ -25,6 +25,7 @@
 #include "app/shell/QtExecutor.h"
 #include "app/views/history/HistoryView.h"
 #include "bench/GeneratedHistory.h"
+#include "bench/TickGaps.h"
 #include "bench/XDisplay.h"
 #include "kit/history/HistoryStore.h"
 #include "platform/foundation/FileIO.h"
@@ -59,32 +60,6 @@ double threadSeconds() {
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
-
-// The longest time between two ticks of a 5 ms timer while the loop runs.
-class TickGaps {
-public:
-    TickGaps() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const auto now = std::chrono::steady_clock::now();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-    }
-    void start() {
-        longest_ = {};
-        last_ = std::chrono::steady_clock::now();
-        timer_.start(5);
-    }
-    double longestMilliseconds() {
-        timer_.stop();
-        return std::chrono::duration<double, std::milli>(longest_).count();
-    }
-
-private:
-    QTimer timer_;
-    std::chrono::steady_clock::time_point last_;
-    std::chrono::steady_clock::duration longest_{};
-};
 
 // Serves the event loop until `done` holds (checked after every change the model announces), or
 // the deadline passes.

@@ -40,6 +40,7 @@
 #include "bench/EventWait.h"
 #include "bench/PeakMemory.h"
 #include "bench/RatioReporter.h"
+#include "bench/TickGaps.h"
 #include "bench/WholeApplication.h"
 #include "kit/history/HistoryStore.h"
 #include "kit/removal/RemovalJournal.h"
@@ -241,26 +242,6 @@ double ownResidentMegabytes() {
     return -1;
 }
 
-// The longest time between two ticks of a 5 ms timer on the window's thread while it runs.
-class TickGaps {
-public:
-    TickGaps() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const auto now = std::chrono::steady_clock::now();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-        last_ = std::chrono::steady_clock::now();
-        timer_.start(5);
-    }
-    double longestMilliseconds() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
-
-private:
-    QTimer timer_;
-    std::chrono::steady_clock::time_point last_;
-    std::chrono::steady_clock::duration longest_{};
-};
-
 std::string loadAverage() {
     std::string line;
     std::getline(std::ifstream("/proc/loadavg"), line);
@@ -305,7 +286,8 @@ void runLargeKilledRemoval(benchmark::State& state, const char* name, std::size_
         window->view.show();
         // From the first frame on: what the window's start itself costs is the clean start's.
         if (!waitUntil([&] { return painted.paints > 0; }, std::chrono::minutes(1))) std::abort();
-        const TickGaps gaps;
+        TickGaps gaps;
+        gaps.start();
         const bool recorded = waitUntil(
             [&] { return !journalsLeft(bench) && wholeRemovalRecorded(*window->model, recordID, items); },
             std::chrono::minutes(10));
@@ -313,7 +295,8 @@ void runLargeKilledRemoval(benchmark::State& state, const char* name, std::size_
         start.peakMegabytes = double(ownPeakKilobytes()) / 1024;
         start.longestGapMilliseconds = gaps.longestMilliseconds();
         {
-            const TickGaps idle;
+            TickGaps idle;
+            idle.start();
             (void)waitUntil([] { return false; }, std::chrono::seconds(1));
             start.idleGapMilliseconds = idle.longestMilliseconds();
         }

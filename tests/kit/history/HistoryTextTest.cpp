@@ -101,7 +101,9 @@ TEST(HistoryTextTest, PrintsWhatOneDocumentOfAllRecordsPrints) {
             return true;
         }));
         EXPECT_EQ(text, asOneDocument(records)) << records.size() << " records";
-        if (records.size() == 3) EXPECT_GT(pieces, 1);
+        if (records.size() == 3) {
+            EXPECT_GT(pieces, 1);
+        }
     }
 }
 

@@ -479,6 +479,8 @@ TEST_F(HistoryStoreTest, AFileThatCannotBeReadIsLeftInPlaceAndNeverWrittenOver) 
     const std::string path = historyPath();
 
     const int outOfDescriptors = runInChild([&] {
+        // The undefined-behaviour checker opens a pipe the first time it meets a dynamic type: met here.
+        (void)HistoryStore{FileURL::file(path)}.records();
         rlimit limit{};
         if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return childCannotSetUp;
         const rlimit few{64, limit.rlim_max};

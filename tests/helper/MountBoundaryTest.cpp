@@ -17,7 +17,6 @@
 #include "helper/HelperFacts.h"
 #include "helper/HelperService.h"
 #include "helper/PrivilegedTrashExecutor.h"
-#include "platform/foundation/FileIO.h"
 #include "platform/foundation/UniqueFd.h"
 #include "shared/CVTrashGuard.h"
 #include "testing/ChildProcess.h"

@@ -62,7 +62,7 @@ std::vector<LeftoverRow> generatedRows(const std::string& trashFolder, Date now)
         seed ^= seed << 17;
         LeftoverRow row;
         row.name = std::string(words[seed % 8]) + " " + std::to_string(seed % 100'000) + "." + std::to_string(index);
-        row.path = trashFolder + "/" + row.name;
+        row.path = trashFolder + "/" + row.name.str();
         row.kindSymbol = symbols[(seed >> 8) % 6];
         row.kindLabel = kinds[(seed >> 8) % 6];
         if (seed % 17 != 0) row.sizeBytes = std::int64_t(seed % 5'000'000'000ull);

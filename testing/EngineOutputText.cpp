@@ -58,7 +58,7 @@ std::string EngineOutputText::orphanGroups(const std::vector<OrphanGroup>& group
 std::string EngineOutputText::leftoverRows(const std::vector<LeftoverRow>& rows) const {
     std::string text;
     for (const auto& row : rows) {
-        text += relative(row.path) + " | " + row.name + " | " + std::string(row.kindSymbol) + " | " +
+        text += relative(row.path.str()) + " | " + row.name.str() + " | " + std::string(row.kindSymbol) + " | " +
                 std::string(row.kindLabel) + " | " + (row.isDirectory ? "folder" : "item") + " | " + (row.originalLocation ? row.originalLocation->str() : "-") + " | " +
                 laneText(row.triageLane) + (row.isRootOwned ? " | root" : "");
         if (withSizes) text += " | " + (row.sizeBytes ? std::to_string(*row.sizeBytes) : "-");

@@ -27,7 +27,7 @@ std::vector<std::string> rangePaths(const IDs& arranged, const std::optional<std
     if (anchorAt == arranged.size()) return {target};
     std::vector<std::string> range;
     for (std::size_t position = std::min(anchorAt, targetAt); position <= std::max(anchorAt, targetAt); ++position)
-        range.push_back(arranged[position]);
+        range.emplace_back(arranged[position]);
     return range;
 }
 // The selected rows that are still shown.

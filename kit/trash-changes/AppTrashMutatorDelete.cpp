@@ -15,8 +15,8 @@ std::vector<std::string> pathsOf(const std::vector<TrashLocator::Root>& roots) {
 
 DeleteCandidate candidateFor(const LeftoverRow& row) {
     DeleteCandidate candidate;
-    candidate.path = row.path;
-    candidate.resolvedPath = row.path;
+    candidate.path = row.path.str();
+    candidate.resolvedPath = row.path.str();
     candidate.isDirectory = row.isDirectory;
     candidate.sizeBytes = row.sizeBytes;
     return candidate;
@@ -26,10 +26,10 @@ std::int64_t reportedBytes(const LeftoverRow& row) { return row.sizeBytes && *ro
 
 ItemOutcome privilegedOutcome(const LeftoverRow& row,
                               const std::map<std::string, AppTrashMutator::RootDeleteOutcome>& answers) {
-    const auto answer = answers.find(row.name);
-    if (answer == answers.end()) return ItemOutcome::blocked(row.path, BlockerKind::systemImmutable());
-    if (answer->second.deleted) return ItemOutcome::deleted(row.path, reportedBytes(row));
-    return ItemOutcome::failed(row.path, 0, answer->second.message.value_or("The item could not be removed."));
+    const auto answer = answers.find(row.name.str());
+    if (answer == answers.end()) return ItemOutcome::blocked(row.path.str(), BlockerKind::systemImmutable());
+    if (answer->second.deleted) return ItemOutcome::deleted(row.path.str(), reportedBytes(row));
+    return ItemOutcome::failed(row.path.str(), 0, answer->second.message.value_or("The item could not be removed."));
 }
 
 }  // namespace
@@ -45,14 +45,14 @@ AppTrashMutator::DeletePreview AppTrashMutator::deleteConfirmation(const std::ve
 }
 
 bool AppTrashMutator::isInHomeTrash(const LeftoverRow& row, const std::vector<TrashLocator::Root>& roots) {
-    const auto root = TrashLocator::root(row.path, roots);
+    const auto root = TrashLocator::root(row.path.str(), roots);
     return root && root->isHome;
 }
 
 bool AppTrashMutator::isForHelper(const LeftoverRow& row, const std::vector<TrashLocator::Root>& roots,
                                   const std::optional<std::string>& helperTrash) {
     if (!row.isRootOwned || !helperTrash) return false;
-    const auto root = TrashLocator::root(row.path, roots);
+    const auto root = TrashLocator::root(row.path.str(), roots);
     return root && root->isHome && root->path == *helperTrash;
 }
 
@@ -72,7 +72,7 @@ DeleteReport AppTrashMutator::deleteItems(const std::vector<LeftoverRow>& rows, 
     const std::vector<std::string> trashPaths = pathsOf(roots);
     std::vector<std::string> helperNames;
     for (const auto& row : rows) {
-        if (isForHelper(row, roots, helperTrash)) helperNames.push_back(row.name);
+        if (isForHelper(row, roots, helperTrash)) helperNames.push_back(row.name.str());
     }
     std::map<std::string, RootDeleteOutcome> answers;
     if (!helperNames.empty() && deleteRootOwned) answers = deleteRootOwned(helperNames);
@@ -82,13 +82,13 @@ DeleteReport AppTrashMutator::deleteItems(const std::vector<LeftoverRow>& rows, 
         if (isForHelper(row, roots, helperTrash))
             report.outcomes.push_back(privilegedOutcome(row, answers));
         else if (row.isRootOwned && isInHomeTrash(row, roots))
-            report.outcomes.push_back(ItemOutcome::blocked(row.path, BlockerKind::systemImmutable()));
+            report.outcomes.push_back(ItemOutcome::blocked(row.path.str(), BlockerKind::systemImmutable()));
         else if (row.isRootOwned)
             report.outcomes.push_back(
-                ItemOutcome::failed(row.path, 0, "System-owned items on another drive can't be removed here."));
+                ItemOutcome::failed(row.path.str(), 0, "System-owned items on another drive can't be removed here."));
         else
             report.outcomes.push_back(
-                FSMutator::deleteItem(row.path, row.sizeBytes, trashPaths, {.force = force, .dryRun = false}));
+                FSMutator::deleteItem(row.path.str(), row.sizeBytes, trashPaths, {.force = force, .dryRun = false}));
     }
     return report;
 }

@@ -23,7 +23,7 @@ private:
 std::optional<PutBackInfo> putBackInfo(const LeftoverRow& row, const TrashLocator::Root& root, PutBackMaps& maps,
                                        const HistoryOriginMap& historyOrigins) {
     const PutBackMap& map = maps.of(root);
-    if (const auto found = map.find(row.name); found != map.end()) return found->second;
+    if (const auto found = map.find(row.name.str()); found != map.end()) return found->second;
     if (!root.isHome) return std::nullopt;
     return PutBackStore::applicableFallback(row.name, row.dateTrashed, historyOrigins);
 }
@@ -42,22 +42,22 @@ std::vector<NamedRestoreOutcome> AppTrashMutator::putBack(const std::vector<Left
     }
     std::vector<std::string> helperNames;
     for (const auto& row : rows) {
-        if (isForHelper(row, roots, helperTrash)) helperNames.push_back(row.name);
+        if (isForHelper(row, roots, helperTrash)) helperNames.push_back(row.name.str());
     }
     std::set<std::string> reclaimed;
     if (!helperNames.empty() && reclaim) reclaimed = reclaim(helperNames);
 
     PutBackMaps maps;
     for (const auto& row : rows) {
-        const auto root = TrashLocator::root(row.path, roots);
+        const auto root = TrashLocator::root(row.path.str(), roots);
         if (!root) {
             outcomes.emplace_back(row.name, RestoreOutcome::rejected(RestoreRejection::sourceNotInTrash));
-        } else if (row.isRootOwned && !(isForHelper(row, roots, helperTrash) && reclaimed.contains(row.name))) {
+        } else if (row.isRootOwned && !(isForHelper(row, roots, helperTrash) && reclaimed.contains(row.name.str()))) {
             // A home row the helper cannot act in (not set up, or another home) is still on this drive.
             outcomes.emplace_back(row.name, RestoreOutcome::failed(root->isHome ? "system-owned"
                                                                                 : "it is system-owned and on another drive"));
         } else if (const auto info = putBackInfo(row, *root, maps, historyOrigins)) {
-            outcomes.emplace_back(row.name, RestoreExecutor::restore(row.path, *info, roots, false));
+            outcomes.emplace_back(row.name, RestoreExecutor::restore(row.path.str(), *info, roots, false));
         } else {
             outcomes.emplace_back(row.name, RestoreOutcome::rejected(RestoreRejection::destParentMissing));
         }

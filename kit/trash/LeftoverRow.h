@@ -13,10 +13,11 @@
 
 namespace corvanta {
 
-// One row of the Trash manager, identified by its path.
+// One row of the Trash manager, identified by its path. A scan's rows hold their names and paths in
+// buffers shared by the items of each Trash folder.
 struct LeftoverRow {
-    std::string name{};
-    std::string path{};
+    SharedSlice name{};
+    SharedSlice path{};
     // Fixed texts (the kind table's, or literals), so that they need not be copied into every row.
     std::string_view kindSymbol{};
     std::string_view kindLabel{};
@@ -29,7 +30,7 @@ struct LeftoverRow {
     TriageReasons triageReasons{};
 
     // The path, so that a large Trash does not hold each path twice.
-    const std::string& id() const { return path; }
+    std::string_view id() const { return path; }
 
     friend bool operator==(const LeftoverRow&, const LeftoverRow&) = default;
 };

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <future>
+#include <limits>
 
 #include "kit/trash/ConfidenceScorer.h"
 #include "kit/trash/DSStore.h"
@@ -22,7 +23,7 @@ namespace corvanta {
 namespace {
 
 // The folder a .DS_Store record gives for an item's name; none when none does.
-using RecordedParent = std::function<std::optional<SharedText>(const std::string& name)>;
+using RecordedParent = std::function<std::optional<SharedText>(std::string_view name)>;
 
 // The recorded parent folder of the row's item: from the .DS_Store, else from the history.
 std::optional<SharedText> recordedParent(const LeftoverRow& row, const RecordedParent& putBackParent,
@@ -41,10 +42,44 @@ bool collectPutBack(const std::string& trashRoot, PutBackCollector& collector) {
     struct stat info {};
     if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     const auto walked = DSStore::walk(DSBytes(fd.get(), static_cast<std::uint64_t>(info.st_size)),
-                                      [&](DSRecord&& record) { collector.add(std::move(record)); },
+                                      [&](DSRecord&& record) { collector.add(record); },
                                       [&](std::string_view structId) { return collector.wants(structId); });
     return walked.ok();
 }
+
+// The parents of a .DS_Store looked up by name. The items come in no particular order, and hashing
+// each name once costs less than searching the sorted names for it.
+class ParentIndex {
+public:
+    explicit ParentIndex(const PutBackParents& parents) : parents_(parents) {
+        std::size_t slots = 16;
+        while (slots < 2 * parents.size()) slots *= 2;
+        slots_.assign(slots, empty);
+        for (std::size_t index = 0; index < parents.size(); ++index)
+            slots_[freeSlot(parents.name(index))] = static_cast<std::uint32_t>(index);
+    }
+
+    std::optional<SharedText> operator()(std::string_view name) const {
+        for (std::size_t slot = home(name);; slot = (slot + 1) & (slots_.size() - 1)) {
+            if (slots_[slot] == empty) return std::nullopt;
+            if (parents_.name(slots_[slot]) == name) return parents_.parent(slots_[slot]);
+        }
+    }
+
+private:
+    static constexpr std::uint32_t empty = std::numeric_limits<std::uint32_t>::max();
+
+    std::size_t home(std::string_view name) const { return std::hash<std::string_view>{}(name) & (slots_.size() - 1); }
+    // The names are distinct, so a new one goes in the first empty slot from its home.
+    std::size_t freeSlot(std::string_view name) const {
+        std::size_t slot = home(name);
+        while (slots_[slot] != empty) slot = (slot + 1) & (slots_.size() - 1);
+        return slot;
+    }
+
+    const PutBackParents& parents_;
+    std::vector<std::uint32_t, LargePageAllocator<std::uint32_t>> slots_;
+};
 
 // A recorded origin inside this very Trash folder says nothing useful about where the item belongs.
 std::optional<SharedText> originalLocation(std::optional<SharedText> parent, const std::string& trashRoot) {
@@ -84,29 +119,30 @@ private:
     std::array<Slot, 256> slots_{};
 };
 
-// Makes the rows of one Trash folder's `count` items at the end of `rows`: each item's row is built
-// in its place as it comes (its name and path move in), and judged once the recorded origins are
-// known, so that these can be read while the items are measured.
+// Makes the rows of one Trash folder's items at the end of `rows`: each item's row is built as it
+// comes (its name and path move in), and judged once the recorded origins are known, so that these
+// can be read while the items are measured.
 class RowMaker {
 public:
     RowMaker(const HistoryOriginMap& historyOrigins, const RootOwnership& isRootOwned, const std::string& trashRoot,
              Date now, const std::string& homeFolder, const Calendar& calendar, std::vector<LeftoverRow>& rows,
-             std::size_t count)
+             std::size_t expectedCount)
         : historyOrigins_(historyOrigins),
           isRootOwned_(isRootOwned),
           trashRoot_(trashRoot),
           homeFolder_(homeFolder),
           days_(now, calendar),
           rows_(rows),
-          first_(rows.size()),
-          categories_(count) {
-        rows_.resize(first_ + count);
+          first_(rows.size()) {
+        reserveRows(first_ + expectedCount);
+        categories_.reserve(expectedCount);
     }
 
-    // The item at `place` among the folder's items; items in different places may be added at once.
-    void add(std::size_t place, TrashItem&& item) {
-        categories_[place] = Categorizer::categorize(item.name, item.isDirectory, item.isSymlink);
-        LeftoverRow& row = rows_[first_ + place];
+    // Adds the item's row; items come in any order, one at a time.
+    void add(TrashItem&& item) {
+        if (rows_.size() == rows_.capacity()) reserveRows(2 * rows_.size());
+        categories_.push_back(Categorizer::categorize(item.name, item.isDirectory, item.isSymlink));
+        LeftoverRow& row = rows_.emplace_back();
         row.isRootOwned = isRootOwned_(item);
         row.name = std::move(item.name);
         row.path = std::move(item.path);
@@ -115,7 +151,13 @@ public:
         row.dateTrashed = item.dateTrashed;
     }
 
-    // Gives every row its origin, kind and lane; `putBackParent` is asked in listing order.
+    // Drops the rows added so far, of a folder that could not be listed whole.
+    void discard() {
+        rows_.resize(first_);
+        categories_.clear();
+    }
+
+    // Gives every row its origin, kind and lane.
     void judge(const RecordedParent& putBackParent) {
         for (std::size_t index = 0; index < categories_.size(); ++index) {
             LeftoverRow& row = rows_[first_ + index];
@@ -132,6 +174,13 @@ public:
     }
 
 private:
+    // Room that a large Trash fills at a fault per large page.
+    void reserveRows(std::size_t count) {
+        if (count <= rows_.capacity()) return;
+        rows_.reserve(count);
+        expectFilledWhole(rows_);
+    }
+
     const HistoryOriginMap& historyOrigins_;
     const RootOwnership& isRootOwned_;
     const std::string& trashRoot_;
@@ -170,9 +219,8 @@ void sortRows(std::vector<LeftoverRow>& rows) {
         std::size_t nameRank;
         std::size_t position;
     };
-    std::vector<Entry> entries;
+    std::vector<Entry, LargePageAllocator<Entry>> entries;
     entries.reserve(rows.size());
-    expectFilledWhole(entries);
     for (std::size_t position = 0; position < rows.size(); ++position)
         entries.push_back({rows[position].sizeBytes, nameRanks[position], position});
     nameRanks = {};
@@ -207,41 +255,36 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
     LeftoversResult combined;
     const unsigned threads = measuringThreads();
     for (const auto& root : roots) {
-        const TrashListing listing(root.path);
+        TrashListing listing(root.path);
         if (listing.permissionDenied()) {
             if (root.isHome) return LeftoversScanState::accessDenied();
             continue;
         }
-        // Read beside the measuring, which takes longer (here instead, on one processor or when no
-        // thread can be had). Only the parents are needed, which keeps a Trash of many items within bounds.
-        const auto readBeside = threads > 1 ? std::launch::async | std::launch::deferred : std::launch::deferred;
-        auto parentsRead = std::async(readBeside, [&root, expected = listing.itemCount()] {
+        // Read beside the listing and measuring, which take longer, on one processor too: both wait for
+        // the disk when it is not cached, and each can wait while the other goes on. Here instead when
+        // no thread can be had. Only the parents are needed, which keeps a Trash of many items within bounds.
+        auto parentsRead = std::async(std::launch::async | std::launch::deferred, [&root, expected = listing.expectedItems()] {
             PutBackCollector collector(PutBackCollector::Keeping::parentsOnly, expected);
-            return collectPutBack(root.path, collector) ? collector.takeParents(root.volumeRoot) : PutBackParentMap{};
+            return collectPutBack(root.path, collector) ? collector.takeParents(root.volumeRoot) : PutBackParents{};
         });
         const RootOwnership isRootOwned = [user](const TrashItem& item) {
             return item.owner && isSystemOwned(*item.owner, user);
         };
         const HistoryOriginMap none;
-        combined.rows.reserve(combined.rows.size() + listing.itemCount());
-        expectFilledWhole(combined.rows);
         RowMaker rows(root.isHome ? historyOrigins : none, isRootOwned, root.path, now, homeFolder, calendar,
-                      combined.rows, listing.itemCount());
-        listing.examine({}, [&](std::size_t place, TrashItem&& item) { rows.add(place, std::move(item)); },
-                        threads);
-        auto parents = parentsRead.get();
-        // The items come in listing order, the parents' order too, so one pass over the parents finds
-        // them all (a name out of order would search afresh); each is asked for once and moves into its row.
-        auto next = parents.begin();
-        const RecordedParent parentOf = [&](const std::string& name) -> std::optional<SharedText> {
-            if (next != parents.begin() && name < std::prev(next)->first)
-                next = std::lower_bound(parents.begin(), parents.end(), name,
-                                        [](const auto& parent, const std::string& key) { return parent.first < key; });
-            while (next != parents.end() && next->first < name) ++next;
-            if (next == parents.end() || next->first != name) return std::nullopt;
-            return std::move((next++)->second);
-        };
-        rows.judge(parentOf);
+                      combined.rows, listing.expectedItems());
+        const bool listed = listing.examine(
+            {}, [&](std::span<TrashItem> items) {
+                for (TrashItem& item : items) rows.add(std::move(item));
+            },
+            threads);
+        if (!listed) {
+            if (listing.permissionDenied() && root.isHome) return LeftoversScanState::accessDenied();
+            rows.discard();
+            continue;
+        }
+        const PutBackParents parents = parentsRead.get();
+        rows.judge(ParentIndex(parents));
     }
     sortRows(combined.rows);
     return LeftoversScanState::scanned(std::move(combined));
@@ -260,16 +303,16 @@ LeftoversResult LeftoversScanner::assemble(const std::vector<TrashItem>& items, 
                                            uid_t user) {
     LeftoversResult result;
     const RootOwnership isRootOwned = [&](const TrashItem& item) {
-        const auto owner = owners.find(item.path);
+        const auto owner = owners.find(item.path.str());
         return owner != owners.end() && isSystemOwned(owner->second, user);
     };
-    const RecordedParent parentOf = [&](const std::string& name) -> std::optional<SharedText> {
-        const auto found = putBack.find(name);
+    const RecordedParent parentOf = [&](std::string_view name) -> std::optional<SharedText> {
+        const auto found = putBack.find(std::string(name));
         if (found == putBack.end()) return std::nullopt;
         return found->second.originalParent;
     };
     RowMaker rows(historyOrigins, isRootOwned, trashRoot, now, homeFolder, calendar, result.rows, items.size());
-    for (std::size_t place = 0; place < items.size(); ++place) rows.add(place, TrashItem(items[place]));
+    for (const TrashItem& item : items) rows.add(TrashItem(item));
     rows.judge(parentOf);
     sortRows(result.rows);
     return result;

@@ -22,8 +22,8 @@ struct LeftoversScanner {
     // accessDenied when there is no home Trash first in `roots` or it cannot be listed for lack of permission;
     // otherwise the rows of every listable root, in row order. History origins apply to the home Trash only.
     // A row is root-owned (System-owned) when root owns it and `user`, whom the rows are for, is not root.
-    // The caller waits while the items are measured on measuringThreads() threads, its own among
-    // them, and each folder's put-back records are read on another when there is more than one.
+    // The caller waits while the items are listed and measured on measuringThreads() threads, its
+    // own among them, and each folder's put-back records are read on another meanwhile.
     static LeftoversScanState scan(const HistoryOriginMap& historyOrigins, const std::vector<TrashLocator::Root>& roots,
                                    Date now, const std::string& homeFolder, const Calendar& calendar,
                                    uid_t user = ::geteuid());

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/foundation/FileURL.h"
-#include "platform/text/ByteOrder.h"
 
 namespace corvanta {
 namespace {
@@ -20,81 +19,57 @@ std::string trimmingTrailingSlashes(std::string text) {
 
 }  // namespace
 
-void PutBackCollector::add(DSRecord&& record) {
+PutBackCollector::PutBackCollector(Keeping keeping, std::size_t expectedItems) : keeping_(keeping) {
+    // Names of Trash items average a few dozen bytes.
+    rawParents_.reserve(expectedItems, expectedItems * 32);
+}
+
+void PutBackCollector::add(const DSRecord& record) {
     if (!record.stringValue || !wants(record.structId)) return;
     if (record.structId == "ptbL")
-        rawParents_.emplace_back(std::move(record.filename), rawParentText(*record.stringValue));
+        rawParents_.add(record.filename, rawParentNumber(*record.stringValue));
     else
-        originalNames_[std::move(record.filename)] = std::move(*record.stringValue);
+        originalNames_[record.filename] = *record.stringValue;
 }
 
-SharedText PutBackCollector::rawParentText(const std::string& text) {
+std::uint32_t PutBackCollector::rawParentNumber(const std::string& text) {
     // Items trashed together follow one another and share their folder: the last text is tried first.
-    if (!rawParents_.empty() && rawParents_.back().second.str() == text) return rawParents_.back().second;
-    if (const auto held = rawTexts_.find(text); held != rawTexts_.end()) return held->second;
-    const SharedText shared(text);
-    rawTexts_.emplace(text, shared);
-    return shared;
-}
-
-void PutBackCollector::settleRawParents() {
-    const auto byName = [](const auto& a, const auto& b) { return a.first < b.first; };
-    // A .DS_Store lists its records in nearly this order already.
-    if (!std::is_sorted(rawParents_.begin(), rawParents_.end(), byName))
-        text::stableSortByBytes(rawParents_, [](const auto& parent) -> const std::string& { return parent.first; });
-    std::size_t kept = 0;
-    for (std::size_t index = 0; index < rawParents_.size(); ++index) {
-        const bool replacedLater =
-            index + 1 < rawParents_.size() && rawParents_[index + 1].first == rawParents_[index].first;
-        if (replacedLater) continue;
-        if (kept != index) rawParents_[kept] = std::move(rawParents_[index]);
-        ++kept;
-    }
-    rawParents_.erase(rawParents_.begin() + static_cast<std::ptrdiff_t>(kept), rawParents_.end());
+    if (lastRaw_ < rawTexts_.size() && rawTexts_[lastRaw_] == text) return lastRaw_;
+    auto [held, added] = rawNumbers_.try_emplace(text, static_cast<std::uint32_t>(rawTexts_.size()));
+    if (added) rawTexts_.push_back(text);
+    lastRaw_ = held->second;
+    return lastRaw_;
 }
 
 PutBackMap PutBackCollector::take(const std::string& volumeRoot) {
-    settleRawParents();
+    rawParents_.sort();
     PutBackMap result;
     result.reserve(rawParents_.size());
-    for (auto& [name, rawParent] : rawParents_) {
-        auto originalName = originalNames_.extract(name);
-        std::string original = originalName ? std::move(originalName.mapped()) : name;
-        PutBackInfo info{name, PutBackStore::normalizeParent(rawParent, volumeRoot), std::move(original)};
-        result.emplace(std::move(name), std::move(info));
+    for (std::size_t index = 0; index < rawParents_.size(); ++index) {
+        std::string trashName(rawParents_.name(index));
+        auto originalName = originalNames_.extract(trashName);
+        std::string original = originalName ? std::move(originalName.mapped()) : trashName;
+        PutBackInfo info{trashName, PutBackStore::normalizeParent(rawTexts_[rawParents_.number(index)], volumeRoot),
+                         std::move(original)};
+        result.emplace(std::move(trashName), std::move(info));
     }
-    rawParents_ = {};
-    rawTexts_.clear();
-    originalNames_.clear();
+    *this = PutBackCollector(keeping_);
     return result;
 }
 
-PutBackParentMap PutBackCollector::takeParents(const std::string& volumeRoot) {
-    settleRawParents();
-    // Each distinct folder is resolved once, and its text shared by all of its items. A raw text is
-    // held once (rawParentText), so it is known by its address, and neighbours mostly share it.
-    std::unordered_map<const std::string*, SharedText> resolved;
-    const std::string* lastRaw = nullptr;
-    std::optional<SharedText> lastResolved;
-    for (auto& [name, parent] : rawParents_) {
-        const std::string* raw = &parent.str();
-        if (raw != lastRaw) {
-            auto folder = resolved.find(raw);
-            if (folder == resolved.end())
-                folder = resolved.emplace(raw, PutBackStore::normalizeParent(parent, volumeRoot)).first;
-            lastRaw = raw;
-            lastResolved = folder->second;
-        }
-        parent = *lastResolved;
-    }
-    rawTexts_.clear();
-    originalNames_.clear();
-    return std::exchange(rawParents_, {});
+PutBackParents PutBackCollector::takeParents(const std::string& volumeRoot) {
+    rawParents_.sort();
+    std::vector<SharedText> folders;
+    folders.reserve(rawTexts_.size());
+    for (const std::string& raw : rawTexts_) folders.emplace_back(PutBackStore::normalizeParent(raw, volumeRoot));
+    PutBackParents parents(std::move(rawParents_), std::move(folders));
+    *this = PutBackCollector(keeping_);
+    return parents;
 }
 
 PutBackMap PutBackStore::resolve(const std::vector<DSRecord>& records, const std::string& volumeRoot) {
     PutBackCollector collector;
-    for (const auto& record : records) collector.add(DSRecord(record));
+    for (const auto& record : records) collector.add(record);
     return collector.take(volumeRoot);
 }
 
@@ -117,14 +92,14 @@ std::string PutBackStore::normalizeParent(const std::string& rawParent, const st
     return folder;
 }
 
-std::optional<PutBackInfo> PutBackStore::infoFrom(const std::string& originalPath, const std::string& trashName) {
+std::optional<PutBackInfo> PutBackStore::infoFrom(const std::string& originalPath, std::string_view trashName) {
     const std::string parent = trimmingTrailingSlashes(paths::deletingLastPathComponent(originalPath));
     const std::string name = paths::lastPathComponent(originalPath);
     if (!parent.starts_with('/') || name.empty() || name == "/") return std::nullopt;
-    return PutBackInfo{trashName, parent, name};
+    return PutBackInfo{std::string(trashName), parent, name};
 }
 
-std::optional<PutBackInfo> PutBackStore::applicableFallback(const std::string& trashName,
+std::optional<PutBackInfo> PutBackStore::applicableFallback(std::string_view trashName,
                                                             std::optional<Date> dateTrashed,
                                                             const HistoryOriginMap& origins) {
     const auto origin = origins.find(trashName);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,9 +10,9 @@
 #include <vector>
 
 #include "kit/trash/DSStore.h"
+#include "kit/trash/NameList.h"
 #include "kit/trash/SharedText.h"
 #include "platform/foundation/Date.h"
-#include "platform/foundation/LargePages.h"
 
 namespace corvanta {
 
@@ -34,12 +35,28 @@ struct HistoryPutBackOrigin {
 
 // Keyed by the item's name in the Trash.
 using PutBackMap = std::unordered_map<std::string, PutBackInfo>;
-using HistoryOriginMap = std::map<std::string, HistoryPutBackOrigin>;
+using HistoryOriginMap = std::map<std::string, HistoryPutBackOrigin, std::less<>>;
 
-// Item names with their resolved original parent folders: one pair per name, sorted by name in byte
-// order (listing order), so that a listing finds its items' parents in one pass rather than by hashing.
-// Items from the same folder share its text.
-using PutBackParentMap = std::vector<std::pair<std::string, SharedText>>;
+// Item names with their resolved original parent folders, one per name, in byte order of the names
+// (listing order), so that items sorted alike find their parents in one pass. The names lie in one
+// buffer and the items from one folder share its text, so that a Trash of many items costs a few
+// allocations rather than some per item.
+class PutBackParents {
+public:
+    PutBackParents() = default;
+
+    std::size_t size() const { return names_.size(); }
+    std::string_view name(std::size_t index) const { return names_.name(index); }
+    const SharedText& parent(std::size_t index) const { return folders_[names_.number(index)]; }
+
+private:
+    friend class PutBackCollector;
+    PutBackParents(NameList names, std::vector<SharedText> folders)
+        : names_(std::move(names)), folders_(std::move(folders)) {}
+
+    NameList names_;  // sorted, numbered by their folders
+    std::vector<SharedText> folders_;
+};
 
 // Gathers put-back records one at a time, as a .DS_Store walk yields them.
 class PutBackCollector {
@@ -47,34 +64,31 @@ public:
     enum class Keeping { everything, parentsOnly };
 
     // Collecting only parents leaves the "ptbN" records out, for a caller that needs no more.
-    // `expectedItems` (the Trash folder's item count, say) sizes the table once.
-    explicit PutBackCollector(Keeping keeping = Keeping::everything, std::size_t expectedItems = 0)
-        : keeping_(keeping) {
-        rawParents_.reserve(expectedItems);
-        expectFilledWhole(rawParents_);
-    }
+    // `expectedItems` (the Trash folder's item count, say) reserves room for their names.
+    explicit PutBackCollector(Keeping keeping = Keeping::everything, std::size_t expectedItems = 0);
 
     // Whether records of this code are kept, so that a walk can pass the others over.
     bool wants(std::string_view structId) const {
         return structId == "ptbL" || (structId == "ptbN" && keeping_ == Keeping::everything);
     }
     // Keeps a "ptbL" or "ptbN" string record; a later one for the same name replaces the earlier.
-    void add(DSRecord&& record);
+    // Copies what it keeps, so that a walk may reuse the record's room for the next.
+    void add(const DSRecord& record);
     // Items with a "ptbL" record, their parents resolved on the volume at `volumeRoot`; "ptbN"
     // gives the original name. Leaves the collector empty.
     PutBackMap take(const std::string& volumeRoot);
-    // The same items' resolved parents alone, resolved where they are held. Leaves the collector empty.
-    PutBackParentMap takeParents(const std::string& volumeRoot);
+    // The same items' resolved parents alone, each distinct folder resolved once. Leaves the collector empty.
+    PutBackParents takeParents(const std::string& volumeRoot);
 
 private:
-    // Sorts the raw parents by name and keeps the latest record of each name.
-    void settleRawParents();
-    // The one copy held of a raw parent text, which many records repeat.
-    SharedText rawParentText(const std::string& text);
+    // The number of a raw parent text in rawTexts_, which holds each text once however many records repeat it.
+    std::uint32_t rawParentNumber(const std::string& text);
 
     Keeping keeping_;
-    PutBackParentMap rawParents_;  // unresolved; in record order, repeats included, until settled
-    std::unordered_map<std::string, SharedText> rawTexts_;
+    NameList rawParents_;  // each record's name with its raw parent's number, in record order
+    std::vector<std::string> rawTexts_;
+    std::unordered_map<std::string, std::uint32_t> rawNumbers_;
+    std::uint32_t lastRaw_ = 0;
     std::unordered_map<std::string, std::string> originalNames_;
 };
 
@@ -88,9 +102,9 @@ struct PutBackStore {
     // A "ptbL" value (relative to its volume) as an absolute folder path on the volume at `volumeRoot`.
     static std::string normalizeParent(const std::string& rawParent, const std::string& volumeRoot);
     // Absent unless the path has an absolute parent and a usable last component.
-    static std::optional<PutBackInfo> infoFrom(const std::string& originalPath, const std::string& trashName);
+    static std::optional<PutBackInfo> infoFrom(const std::string& originalPath, std::string_view trashName);
     // The history origin of `trashName` when the item's trashed date lies within the match window.
-    static std::optional<PutBackInfo> applicableFallback(const std::string& trashName, std::optional<Date> dateTrashed,
+    static std::optional<PutBackInfo> applicableFallback(std::string_view trashName, std::optional<Date> dateTrashed,
                                                          const HistoryOriginMap& origins);
 };
 

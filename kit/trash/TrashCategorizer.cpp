@@ -83,11 +83,11 @@ const TrashKind& trashKind(TrashCategory category) {
     return kinds[static_cast<std::size_t>(category)];
 }
 
-TrashCategory Categorizer::categorize(const std::string& name, bool isDirectory, bool isSymlink) {
+TrashCategory Categorizer::categorize(std::string_view name, bool isDirectory, bool isSymlink) {
     if (isSymlink) return TrashCategory::symlink;
     // Most names are plain ASCII without a folder separator: decided without copying them, by one
     // look-up of the extension. Lower-casing a name leaves its dots and slashes where they were.
-    if (text::isASCII(name) && name.find('/') == std::string::npos) {
+    if (text::isASCII(name) && name.find('/') == std::string_view::npos) {
         std::array<char, 16> buffer;
         const std::string_view extension = asciiLowercasedExtension(name, buffer);
         if (extension == "app") return TrashCategory::application;

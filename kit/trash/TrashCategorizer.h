@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace corvanta {
 
 // The kind of a Trash item, told from its name and whether it is a folder or a symbolic link.
-enum class TrashCategory {
+enum class TrashCategory : std::uint8_t {
     application, screenshot, installer, archive, image, video, audio, document, developer, folder, symlink, other
 };
 
@@ -23,7 +25,7 @@ const TrashKind& trashKind(TrashCategory category);
 struct Categorizer {
     // First match wins: symbolic link, "app" extension, developer folder or extension, screenshot,
     // then the extension sets; otherwise folder or other. Names and extensions are compared lower-cased.
-    static TrashCategory categorize(const std::string& name, bool isDirectory, bool isSymlink);
+    static TrashCategory categorize(std::string_view name, bool isDirectory, bool isSymlink);
 };
 
 }  // namespace corvanta

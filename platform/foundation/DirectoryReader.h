@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/UniqueFd.h"
 
 namespace corvanta {
@@ -21,14 +23,19 @@ public:
     // The next entry's name, "." and ".." left out, valid until the next call; null at the end or
     // when the folder cannot be read further.
     const char* next();
+    // Why next() ended before the folder's end (a read that failed, or a malformed record); none
+    // when it reached the end.
+    std::optional<Errno> failure() const { return failure_; }
 
 private:
     bool refill();
+    const char* malformed();
 
     UniqueFd folder_;
     std::span<char> buffer_;
     std::size_t filled_ = 0;
     std::size_t offset_ = 0;
+    std::optional<Errno> failure_;
 };
 
 }  // namespace corvanta

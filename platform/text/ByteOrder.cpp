@@ -68,9 +68,8 @@ void sortByBytes(std::span<Entry> entries, std::span<Entry> spare) {
 
 std::vector<std::size_t> byteOrder(std::size_t count, const TextAt& textAt) {
     // The entries and the radix sort's spare room in one buffer, which a large list fills whole.
-    std::vector<Entry> buffer;
+    std::vector<Entry, LargePageAllocator<Entry>> buffer;
     buffer.reserve(2 * count);
-    expectFilledWhole(buffer);
     for (std::size_t position = 0; position < count; ++position) buffer.push_back({eightBytesAt(textAt(position), 0), position});
     buffer.resize(2 * count);
     const std::span<Entry> entries = std::span(buffer).first(count);
@@ -101,6 +100,7 @@ std::vector<std::size_t> byteOrder(std::size_t count, const TextAt& textAt) {
     }
     std::vector<std::size_t> positions;
     positions.reserve(entries.size());
+    expectFilledWhole(positions);
     for (const Entry& entry : entries) positions.push_back(entry.position);
     return positions;
 }

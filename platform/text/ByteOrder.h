@@ -17,8 +17,8 @@ std::vector<std::size_t> byteOrder(std::size_t count, const TextAt& textAt);
 
 // Puts `elements[order[place]]` at each place, following the permutation's cycles so that no second
 // list is made; `order` records which places are done.
-template <typename T>
-void arrange(std::vector<T>& elements, std::vector<std::size_t> order) {
+template <typename T, typename Allocator>
+void arrange(std::vector<T, Allocator>& elements, std::vector<std::size_t> order) {
     for (std::size_t start = 0; start < order.size(); ++start) {
         if (order[start] == start) continue;
         T held = std::move(elements[start]);

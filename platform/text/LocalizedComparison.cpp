@@ -121,7 +121,8 @@ public:
     }
 
     // A key of an ASCII text whose byte order is the order above.
-    void appendKey(std::string& bytes, std::string_view text) const {
+    template <typename Text>
+    void appendKey(Text& bytes, std::string_view text) const {
         // At most a weight per character, written in place and cut to those written.
         std::size_t end = bytes.size();
         bytes.resize(end + text.size());
@@ -217,7 +218,8 @@ icu::UnicodeString utf16Of(std::string_view text, std::array<char16_t, 128>& buf
 }
 
 // Appends the key of `text` to `bytes`.
-void appendSortKey(std::string& bytes, std::string_view text) {
+template <typename Text>
+void appendSortKey(Text& bytes, std::string_view text) {
     icu::Collator* collator = userCollator();
     if (!collator) {
         bytes.append(text);
@@ -265,8 +267,6 @@ std::string localizedCaseInsensitiveSortKey(std::string_view text) {
 void LocalizedSortKeys::reserve(std::size_t count, std::size_t textBytes) {
     entries_.reserve(count);
     bytes_.reserve(2 * textBytes);
-    expectFilledWhole(entries_);
-    expectFilledWhole(bytes_);
 }
 
 void LocalizedSortKeys::append(std::string_view text) {
@@ -307,7 +307,10 @@ std::vector<std::size_t> LocalizedSortKeys::ranks() const {
         std::merge(tableOrder.begin(), tableOrder.end(), collatorOrder.begin(), collatorOrder.end(),
                    std::back_inserter(order), [&](std::size_t a, std::size_t b) { return compare(a, b) < 0; });
     }
-    std::vector<std::size_t> ranks(order.size());
+    std::vector<std::size_t> ranks;
+    ranks.reserve(order.size());
+    expectFilledWhole(ranks);
+    ranks.resize(order.size());
     std::size_t rank = 0;
     for (std::size_t place = 0; place < order.size(); ++place) {
         if (place > 0 && compare(order[place - 1], order[place]) != 0) ++rank;

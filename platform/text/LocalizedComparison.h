@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/LargePages.h"
+
 namespace corvanta::text {
 
 // The program's one ordering of names shown to the user, standing in for the platform's localized
@@ -62,8 +64,9 @@ private:
     // For keys of the two kinds, which are not comparable.
     int compareTexts(const Entry& x, const Entry& y) const;
     std::string_view key(const Entry& entry) const { return std::string_view(bytes_).substr(entry.start, entry.keyLength); }
-    std::string bytes_;
-    std::vector<Entry> entries_;
+    // Filled whole by a long list: large pages spare a fault per 4 KiB.
+    std::basic_string<char, std::char_traits<char>, LargePageAllocator<char>> bytes_;
+    std::vector<Entry, LargePageAllocator<Entry>> entries_;
 };
 
 // Sorts stably by the comparison above of each element's `name(element)`, making each key once.

@@ -467,7 +467,7 @@ TEST(AdministratorMove, AHomeReachedThroughALinkOrSpelledWithADotMovesAsAPlainHo
                                                 HistoryPutBackOrigin{moved.originalURL.path, std::chrono::system_clock::now()}}};
                 LeftoverRow row;
                 row.name = moved.trashedURL->lastPathComponent();
-                row.path = roots.at(0).path + "/" + row.name;
+                row.path = roots.at(0).path + "/" + row.name.str();
                 row.dateTrashed = std::chrono::system_clock::now();
                 if (::seteuid(0) != 0 || ::setegid(0) != 0) return line + "; cannot become root again";
                 const auto outcomes = AppTrashMutator::putBack({row}, origins, nullptr, roots, std::nullopt);

@@ -47,9 +47,9 @@ TEST(DemoHomePutBack, AnApplicationRemovedFromTheDemoHomeGoesBackWhole) {
     const auto scanned = LeftoversScanner::scan(origins, roots, now, demo.home, Calendar::current());
     std::vector<LeftoverRow> rows;
     for (const auto& row : scanned.result.rows)
-        if (trashed.contains(row.path)) rows.push_back(row);
+        if (trashed.contains(row.path.str())) rows.push_back(row);
     ASSERT_EQ(rows.size(), trashed.size());
-    for (const auto& row : rows) EXPECT_FALSE(row.isRootOwned) << row.name;
+    for (const auto& row : rows) EXPECT_FALSE(row.isRootOwned) << row.name.view();
 
     const auto outcomes = AppTrashMutator::putBack(rows, origins, nullptr, roots);
     for (const auto& [name, outcome] : outcomes) EXPECT_TRUE(BulkRestoreSummary::isRestored(outcome)) << name;

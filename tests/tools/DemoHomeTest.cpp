@@ -84,7 +84,7 @@ TEST(DemoHomeTest, PixelArcadesRecordPutsBackEveryItemForAnOrdinaryUser) {
         if (scanned.kind != LeftoversScanState::Kind::scanned) return 10;
         std::vector<LeftoverRow> rows;
         for (const auto& row : scanned.result.rows)
-            if (names.contains(row.name) && row.originalLocation) rows.push_back(row);
+            if (names.contains(row.name.str()) && row.originalLocation) rows.push_back(row);
         if (rows.size() != names.size()) return 11;
         for (const auto& [name, outcome] : AppTrashMutator::putBack(rows, origins, {}))
             if (!BulkRestoreSummary::isRestored(outcome)) return 12;

@@ -32,7 +32,7 @@ constexpr int detailSpacing = 8;
 constexpr int kindFrameWidth = 26;
 constexpr int dividerIndent = 52;
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 QFont checkFont() { return symbolFontFor(systemFont(16)); }
 QFont kindFont() { return symbolFontFor(systemFont(15)); }

@@ -7,7 +7,7 @@
 namespace corvanta {
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 }  // namespace
 
@@ -32,7 +32,7 @@ std::vector<LeftoverRow> LeftoversListModel::shownRows() const {
 }
 
 ShownIDs LeftoversListModel::shownIDs() const {
-    return {positions_.size(), [this](std::size_t row) -> const std::string& { return rowAt(int(row)).id(); }};
+    return {positions_.size(), [this](std::size_t row) { return rowAt(int(row)).id(); }};
 }
 
 std::vector<std::reference_wrapper<const LeftoverRow>> LeftoversListModel::selectedRows() const {
@@ -42,7 +42,7 @@ std::vector<std::reference_wrapper<const LeftoverRow>> LeftoversListModel::selec
     return selected;
 }
 
-void LeftoversListModel::setSelection(const std::set<std::string>& selectedIDs) {
+void LeftoversListModel::setSelection(const RowIDs& selectedIDs) {
     for (int row = 0; row < rowCount(); ++row) selected_[std::size_t(row)] = selectedIDs.count(rowAt(row).id()) != 0;
     if (!positions_.empty()) emit dataChanged(index(0), index(rowCount() - 1), {SelectedRole, Qt::AccessibleDescriptionRole});
 }

@@ -41,7 +41,7 @@ public:
     void setRows(std::shared_ptr<const std::vector<LeftoverRow>> rows, std::vector<std::size_t> positions, Date now);
     // Shows `equalRows`, equal to the shown rows, in their place: no change to report.
     void replaceRows(std::shared_ptr<const std::vector<LeftoverRow>> equalRows) { rows_ = std::move(equalRows); }
-    void setSelection(const std::set<std::string>& selectedIDs);
+    void setSelection(const RowIDs& selectedIDs);
 
     const LeftoverRow& rowAt(int row) const { return (*rows_)[positions_[std::size_t(row)]]; }
     // The shown rows, copied, in display order.

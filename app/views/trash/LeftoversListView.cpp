@@ -23,7 +23,7 @@ LeftoversListView::LeftoversListView(LeftoversListModel& model, Actions actions,
     viewport()->setAutoFillBackground(false);
 }
 
-void LeftoversListView::showSelection(const std::set<std::string>& selectedIDs) {
+void LeftoversListView::showSelection(const RowIDs& selectedIDs) {
     model_.setSelection(selectedIDs);
     QItemSelection ranges;
     const int count = model_.rowCount();

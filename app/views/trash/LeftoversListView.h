@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/views/trash/LeftoversSelection.h"
+
 #include <QListView>
 
 #include <functional>
-#include <set>
-#include <string>
 
 namespace corvanta {
 
@@ -24,7 +24,7 @@ public:
 
     LeftoversListView(LeftoversListModel& model, Actions actions, QWidget* parent = nullptr);
 
-    void showSelection(const std::set<std::string>& selectedIDs);
+    void showSelection(const RowIDs& selectedIDs);
     LeftoversListModel& listModel() const { return model_; }
 
 protected:

@@ -6,7 +6,7 @@
 namespace corvanta {
 
 ShownIDs::ShownIDs(const std::vector<std::string>& ids)
-    : count_(ids.size()), idAt_([&ids](std::size_t index) -> const std::string& { return ids[index]; }) {}
+    : count_(ids.size()), idAt_([&ids](std::size_t index) { return std::string_view(ids[index]); }) {}
 
 RowClick rowClick(bool shiftHeld, bool commandHeld) {
     if (shiftHeld) return RowClick::extend;
@@ -44,10 +44,12 @@ LeftoversSelection allToggled(LeftoversSelection selection, const ShownIDs& show
     for (std::size_t index = 0; index < shownIDs.size(); ++index)
         shownSelected += selection.selectedIDs.count(shownIDs[index]);
     if (selectToggle(shownIDs.size(), shownSelected).allSelected) {
-        for (std::size_t index = 0; index < shownIDs.size(); ++index) selection.selectedIDs.erase(shownIDs[index]);
+        for (std::size_t index = 0; index < shownIDs.size(); ++index)
+            if (const auto held = selection.selectedIDs.find(shownIDs[index]); held != selection.selectedIDs.end())
+                selection.selectedIDs.erase(held);
         selection.anchor.reset();
     } else {
-        for (std::size_t index = 0; index < shownIDs.size(); ++index) selection.selectedIDs.insert(shownIDs[index]);
+        for (std::size_t index = 0; index < shownIDs.size(); ++index) selection.selectedIDs.emplace(shownIDs[index]);
     }
     return selection;
 }

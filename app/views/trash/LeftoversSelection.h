@@ -7,15 +7,20 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace corvanta {
 
-// The Trash manager's selection: row ids (paths) and the row a Shift-click range starts from. It may
-// hold ids of rows that the search hides or that are gone; whatever acts on it prunes to the rows shown.
+// Row ids (paths), looked up by any text without copying it: a Trash of many rows is checked against
+// them row by row.
+using RowIDs = std::set<std::string, std::less<>>;
+
+// The Trash manager's selection: row ids and the row a Shift-click range starts from. It may hold
+// ids of rows that the search hides or that are gone; whatever acts on it prunes to the rows shown.
 struct LeftoversSelection {
-    std::set<std::string> selectedIDs;
+    RowIDs selectedIDs;
     std::optional<std::string> anchor;
 
     friend bool operator==(const LeftoversSelection&, const LeftoversSelection&) = default;
@@ -27,15 +32,15 @@ class ShownIDs {
 public:
     ShownIDs() = default;
     ShownIDs(const std::vector<std::string>& ids);  // implicit: a list of ids is read as it is
-    ShownIDs(std::size_t count, std::function<const std::string&(std::size_t)> idAt)
+    ShownIDs(std::size_t count, std::function<std::string_view(std::size_t)> idAt)
         : count_(count), idAt_(std::move(idAt)) {}
 
     std::size_t size() const { return count_; }
-    const std::string& operator[](std::size_t index) const { return idAt_(index); }
+    std::string_view operator[](std::size_t index) const { return idAt_(index); }
 
 private:
     std::size_t count_ = 0;
-    std::function<const std::string&(std::size_t)> idAt_;
+    std::function<std::string_view(std::size_t)> idAt_;
 };
 
 // A click on a row, by the modifiers held; Shift wins over Command (Ctrl here).

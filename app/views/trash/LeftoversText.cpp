@@ -72,7 +72,9 @@ std::string triageHelp(const LeftoverRow& row) {
     return joined;
 }
 
-std::string rowHelp(const LeftoverRow& row, const Calendar& zone) { return dateTooltip(row, zone).value_or(row.path); }
+std::string rowHelp(const LeftoverRow& row, const Calendar& zone) {
+    return dateTooltip(row, zone).value_or(row.path.str());
+}
 
 std::string rowAccessibleDescription(const LeftoverRow& row, Date now, const Calendar& calendar) {
     std::string description;

@@ -339,13 +339,14 @@ std::vector<LeftoverRow> LeftoversView::selectedRows() const {
 void LeftoversView::clickRow(int row, Qt::KeyboardModifiers modifiers) {
     if (row < 0 || row >= listModel_->rowCount()) return;
     const RowClick click = rowClick(modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier));
-    selection_ = selection::clicked(std::move(selection_), listModel_->shownIDs(), listModel_->rowAt(row).id(), click);
+    selection_ = selection::clicked(std::move(selection_), listModel_->shownIDs(), std::string(listModel_->rowAt(row).id()),
+                                    click);
     showSelection();
 }
 
 void LeftoversView::toggleRow(int row) {
     if (row < 0 || row >= listModel_->rowCount()) return;
-    selection_ = selection::toggled(std::move(selection_), listModel_->rowAt(row).id());
+    selection_ = selection::toggled(std::move(selection_), std::string(listModel_->rowAt(row).id()));
     showSelection();
 }
 

@@ -261,7 +261,7 @@ TEST_P(RightToLeftNamesTest, ACutTrashNameHoveredWhereItIsDrawnShowsItselfWhole)
     settle();
     auto& list = view.list();
     const auto arranged = view.arranged();
-    for (const std::string& name : {rows[0].name, rows[1].name}) {
+    for (const std::string& name : {rows[0].name.str(), rows[1].name.str()}) {
         SCOPED_TRACE(name);
         const int row = int(std::find_if(arranged.begin(), arranged.end(),
                                          [&](const LeftoverRow& each) { return each.name == name; }) -

@@ -72,8 +72,8 @@ struct Scene {
         row.name = name;
         row.sizeBytes = 1;
         row.originalLocation = bench.home.path() + "/Documents/" + name;
-        fs::create_directories(fs::path(row.path).parent_path());
-        std::ofstream(row.path) << "x";
+        fs::create_directories(fs::path(row.path.str()).parent_path());
+        std::ofstream(row.path.str()) << "x";
         return row;
     }
 
@@ -152,7 +152,7 @@ std::string launchdJob(const std::string& label) { return "gui/" + std::to_strin
 
 std::string rowNames(const std::vector<LeftoverRow>& rows) {
     std::string names;
-    for (const auto& row : rows) names += row.name + ";";
+    for (const auto& row : rows) names += row.name.str() + ";";
     return names;
 }
 
@@ -223,7 +223,7 @@ const std::vector<Confirmation>& confirmations() {
         {"delete",
          [](Scene& scene) {
              const std::vector<LeftoverRow> rows{scene.trashRow("Old.txt"), scene.trashRow("Older.txt")};
-             scene.openedFor = {rows[0].path, rows[1].path};
+             scene.openedFor = {rows[0].path.str(), rows[1].path.str()};
              scene.model->requestDelete(rows);
              return scene.model->deleteConfirmationMessage() + rowNames(scene.model->rowsToDelete());
          },
@@ -233,7 +233,7 @@ const std::vector<Confirmation>& confirmations() {
         {"Force Empty",
          [](Scene& scene) {
              const LeftoverRow locked = scene.trashRow("Locked.txt");
-             scene.openedFor = {locked.path};
+             scene.openedFor = {locked.path.str()};
              AppModelTestAccess::pendingForceEmptyRows(*scene.model) = {locked};
              scene.model->requestForceEmpty();
              return rowNames(scene.model->rowsToForceEmpty());

@@ -37,7 +37,7 @@ protected:
         made.name = name;
         made.sizeBytes = size;
         made.isRootOwned = rootOwned;
-        std::ofstream(made.path) << std::string(static_cast<std::size_t>(size), 'x');
+        std::ofstream(made.path.str()) << std::string(static_cast<std::size_t>(size), 'x');
         return made;
     }
 
@@ -101,7 +101,7 @@ TEST_F(AppModelDeleteTest, LockedItemsAreKeptForForceEmpty) {
     const auto plain = row(trash, "plain", false, 12'000);
     const auto first = row(trash, "locked one");
     const auto second = row(trash, "locked two");
-    for (const auto& locked : {first, second}) ASSERT_TRUE(setFlagsAtPath(locked.path, FileFlags::UF_IMMUTABLE));
+    for (const auto& locked : {first, second}) ASSERT_TRUE(setFlagsAtPath(locked.path.str(), FileFlags::UF_IMMUTABLE));
 
     model->requestDelete({first, plain, second});
     model->confirmDelete();
@@ -125,13 +125,13 @@ TEST_F(AppModelDeleteTest, LockedItemsAreKeptForForceEmpty) {
     EXPECT_FALSE(model->pendingForceEmptyConfirmation());
     EXPECT_TRUE(AppModelTestAccess::pendingForceEmptyRows(*model).empty());
     EXPECT_EQ(model->deleteResult()->message(), "Deleted 2 items and freed 2 KB.");
-    EXPECT_FALSE(fs::exists(first.path));
-    EXPECT_FALSE(fs::exists(second.path));
+    EXPECT_FALSE(fs::exists(first.path.str()));
+    EXPECT_FALSE(fs::exists(second.path.str()));
 }
 
 TEST_F(AppModelDeleteTest, DismissingTheResultDropsTheForceEmptyCandidates) {
     const auto locked = row(trash, "locked");
-    ASSERT_TRUE(setFlagsAtPath(locked.path, FileFlags::UF_IMMUTABLE));
+    ASSERT_TRUE(setFlagsAtPath(locked.path.str(), FileFlags::UF_IMMUTABLE));
     deleteRows({locked});
     ASSERT_EQ(AppModelTestAccess::pendingForceEmptyRows(*model).size(), 1u);
     model->dismissDeleteResult();

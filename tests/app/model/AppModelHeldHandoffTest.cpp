@@ -44,8 +44,8 @@ struct Scene {
         row.sizeBytes = 1;
         row.dateTrashed = std::chrono::system_clock::now();
         row.originalLocation = bench.home.path() + "/Documents/" + name;
-        fs::create_directories(fs::path(row.path).parent_path());
-        std::ofstream(row.path) << "x";
+        fs::create_directories(fs::path(row.path.str()).parent_path());
+        std::ofstream(row.path.str()) << "x";
         return row;
     }
 

@@ -57,7 +57,7 @@ protected:
         row.dateTrashed = std::chrono::system_clock::now();
         row.originalLocation = std::move(origin);
         row.isRootOwned = rootOwned;
-        writeFile(row.path);
+        writeFile(row.path.str());
         return row;
     }
 
@@ -138,7 +138,7 @@ TEST_F(AppModelTrashManagerTest, AScanListsEveryItemWithTheNewestHistoryOriginAn
     ASSERT_EQ(model->leftovers().kind, Kind::scanned);
     EXPECT_EQ(model->statusMessage(), "12 items in your Trash, 3 system-owned.");
     std::map<std::string, std::optional<std::string>> origins;
-    for (const auto& row : model->leftovers().result.rows) origins[row.name] = row.originalLocation;
+    for (const auto& row : model->leftovers().result.rows) origins[row.name.str()] = row.originalLocation;
     EXPECT_EQ(origins["item 0"], home + "/New");
     EXPECT_EQ(origins["item 1"], std::nullopt) << "a failed operation gives no origin";
     EXPECT_EQ(origins["item 2"], std::nullopt) << "nor one without a Trash path";
@@ -221,7 +221,7 @@ TEST_F(AppModelTrashManagerTest, APutBackTurnsOnALaunchAgentWhoseDefinitionCameB
     removal.backgroundServiceOperations = {{.serviceIdentifier = label, .wasRegistered = true, .paused = true}};
     appendToHistory(removal);
     LeftoverRow row = trashRow(label + ".plist", home + "/Library/LaunchAgents");
-    writeFile(row.path,
+    writeFile(row.path.str(),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>Label</key><string>" + label +
                   "</string><key>Program</key><string>/bin/sh</string></dict></plist>");
 

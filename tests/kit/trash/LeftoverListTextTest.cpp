@@ -101,7 +101,7 @@ LeftoverRow row(std::string name, std::string path, std::optional<std::int64_t> 
 
 std::vector<std::string> pathsOf(const std::vector<LeftoverRow>& rows) {
     std::vector<std::string> paths;
-    for (const auto& r : rows) paths.push_back(r.path);
+    for (const auto& r : rows) paths.push_back(r.path.str());
     return paths;
 }
 

@@ -33,7 +33,7 @@ void writeDSStore(const std::string& folder, const std::vector<DSStoreWriter::Re
 
 std::vector<std::string> namesOf(const std::vector<LeftoverRow>& rows) {
     std::vector<std::string> names;
-    for (const auto& row : rows) names.push_back(row.name);
+    for (const auto& row : rows) names.push_back(row.name.str());
     return names;
 }
 
@@ -66,7 +66,7 @@ TEST(LeftoversRowOrder, ASortedFolderIsInTheOrderTheComparisonGives) {
     std::vector<TrashItem> items;
     for (std::size_t index = 0; index < 200; ++index) {
         TrashItem entry = item(names[index * 7 % names.size()], sizes[index * 5 % sizes.size()]);
-        entry.path = "/Users/u/.Trash/" + std::to_string(index * 37 % 200) + "/" + entry.name;
+        entry.path = "/Users/u/.Trash/" + std::to_string(index * 37 % 200) + "/" + entry.name.str();
         items.push_back(std::move(entry));
     }
     const auto rows = LeftoversScanner::assemble(items, {}, {}, {}, "/Users/u/.Trash", Date{}, "/Users/u", utc).rows;
@@ -100,7 +100,7 @@ TEST(LeftoversAssemble, TakesOriginsFromPutBackRecordsThenFromTheHistory) {
     const auto rows = LeftoversScanner::assemble(items, putBack, history, owners, trash, now, "/Users/u", utc, 501).rows;
     ASSERT_EQ(rows.size(), 7u);
     std::map<std::string, LeftoverRow> byName;
-    for (const auto& row : rows) byName[row.name] = row;
+    for (const auto& row : rows) byName[row.name.str()] = row;
 
     EXPECT_EQ(byName["report 2.pdf"].originalLocation, "/Users/u/Downloads");  // the .DS_Store wins
     EXPECT_EQ(byName["Tool.app"].originalLocation, "/Users/u/Applications");
@@ -129,7 +129,7 @@ TEST(LeftoversAssemble, RootsItemsAreSystemOwnedOnlyForAnotherUser) {
         for (const auto& row : LeftoversScanner::assemble({item("root's", 2), item("user's", 1)}, {}, {}, owners, trash,
                                                           Date{}, "/Users/u", utc, user)
                                    .rows)
-            if (row.isRootOwned) names.push_back(row.name);
+            if (row.isRootOwned) names.push_back(row.name.str());
         return names;
     };
     EXPECT_EQ(systemOwned(501), std::vector<std::string>{"root's"});

@@ -11,6 +11,14 @@ DSRecord text(std::string name, std::string code, std::string value) {
     return {std::move(name), std::move(code), std::move(value)};
 }
 
+// Each name with its parent, in the order held.
+std::vector<std::pair<std::string, std::string>> listed(const PutBackParents& parents) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (std::size_t index = 0; index < parents.size(); ++index)
+        pairs.emplace_back(parents.name(index), parents.parent(index).str());
+    return pairs;
+}
+
 TEST(PutBackStoreResolve, CombinesParentAndFormerName) {
     const std::vector<DSRecord> records = {
         text("report 2.pdf", "ptbL", "Users/u/Downloads/"),
@@ -35,9 +43,10 @@ TEST(PutBackStoreResolve, ACollectorOfParentsAloneGivesTheSameParents) {
         text("only-name", "ptbN", "x"),
     };
     PutBackCollector collector(PutBackCollector::Keeping::parentsOnly);
-    for (const auto& record : records) collector.add(DSRecord(record));
-    EXPECT_EQ(collector.takeParents("/"),
-              (PutBackParentMap{{"notes.txt", "/Users/u/Documents"}, {"report 2.pdf", "/Users/u/Downloads"}}));
+    for (const auto& record : records) collector.add(record);
+    EXPECT_EQ(listed(collector.takeParents("/")),
+              (std::vector<std::pair<std::string, std::string>>{{"notes.txt", "/Users/u/Documents"},
+                                                                {"report 2.pdf", "/Users/u/Downloads"}}));
 }
 
 TEST(PutBackStoreResolve, ItemsFromOneFolderShareItsText) {
@@ -45,13 +54,13 @@ TEST(PutBackStoreResolve, ItemsFromOneFolderShareItsText) {
     for (const char* name : {"b", "a", "c"}) collector.add(text(name, "ptbL", "Users/u/Downloads/"));
     collector.add(text("d", "ptbL", "Users/u/Desktop"));
     const auto parents = collector.takeParents("/");
-    ASSERT_EQ(parents, (PutBackParentMap{{"a", "/Users/u/Downloads"},
-                                         {"b", "/Users/u/Downloads"},
-                                         {"c", "/Users/u/Downloads"},
-                                         {"d", "/Users/u/Desktop"}}));
-    EXPECT_EQ(&parents[0].second.str(), &parents[1].second.str());
-    EXPECT_EQ(&parents[0].second.str(), &parents[2].second.str());
-    EXPECT_NE(&parents[0].second.str(), &parents[3].second.str());
+    ASSERT_EQ(listed(parents), (std::vector<std::pair<std::string, std::string>>{{"a", "/Users/u/Downloads"},
+                                                                                 {"b", "/Users/u/Downloads"},
+                                                                                 {"c", "/Users/u/Downloads"},
+                                                                                 {"d", "/Users/u/Desktop"}}));
+    EXPECT_EQ(&parents.parent(0).str(), &parents.parent(1).str());
+    EXPECT_EQ(&parents.parent(0).str(), &parents.parent(2).str());
+    EXPECT_NE(&parents.parent(0).str(), &parents.parent(3).str());
 }
 
 TEST(PutBackStoreResolve, PlacesExternalItemsOnTheirVolume) {

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 
 #include "testing/ChildProcess.h"
 #include "testing/TemporaryFolder.h"
@@ -51,9 +51,10 @@ TEST_F(TrashScannerTest, SkipsOnlyTheDSStoreFile) {
     EXPECT_EQ(result.items[1].path, at(".hidden"));
 }
 
-// Many blocks of items, folders among them and ".DS_Store" in the middle of the listing: on several
-// threads every item is handed over once, in its place, as one thread makes it.
-TEST_F(TrashScannerTest, SeveralThreadsHandOverEachItemOnceInItsPlace) {
+// Many blocks of items, folders among them and ".DS_Store" in the middle of the listing: listed and
+// measured on several threads, every item is handed over once, one block at a time, as one thread
+// makes it; the scan gives them in listing order.
+TEST_F(TrashScannerTest, SeveralThreadsHandOverEachItemOnceOneBlockAtATime) {
     std::vector<std::string> names;
     for (int i = 0; i < 300; ++i) {
         const std::string name = (i < 150 ? "-" : "z") + std::to_string(i);  // "-" sorts before "."
@@ -66,23 +67,25 @@ TEST_F(TrashScannerTest, SeveralThreadsHandOverEachItemOnceInItsPlace) {
         }
     }
     writeFile(at(".DS_Store"), 10);
-    const TrashListing listing(trash());
-    ASSERT_EQ(listing.itemCount(), 300u);
     const std::vector<TrashItem> oneThread = TrashScanner::scan(trash()).items;
-    std::vector<TrashItem> fourThreads(listing.itemCount());
-    std::vector<int> handedOver(listing.itemCount(), 0);
-    std::mutex counting;
-    listing.examine({}, [&](std::size_t place, TrashItem&& item) {
-        const std::lock_guard lock(counting);
-        ++handedOver.at(place);
-        fourThreads[place] = std::move(item);
-    }, 4);
-    EXPECT_EQ(handedOver, std::vector<int>(300, 1));
-    EXPECT_EQ(fourThreads, oneThread);
     std::sort(names.begin(), names.end());
     std::vector<std::string> listed;
-    for (const auto& item : fourThreads) listed.push_back(item.name);
+    for (const auto& item : oneThread) listed.push_back(item.name.str());
     EXPECT_EQ(listed, names);
+
+    TrashListing listing(trash());
+    std::vector<TrashItem> fourThreads;
+    std::atomic<bool> handing{false};
+    bool overlapped = false;
+    EXPECT_TRUE(listing.examine({}, [&](std::span<TrashItem> items) {
+        if (handing.exchange(true)) overlapped = true;
+        for (auto& item : items) fourThreads.push_back(std::move(item));
+        handing = false;
+    }, 4));
+    EXPECT_FALSE(overlapped);
+    std::sort(fourThreads.begin(), fourThreads.end(),
+              [](const TrashItem& a, const TrashItem& b) { return a.name.view() < b.name.view(); });
+    EXPECT_EQ(fourThreads, oneThread);
 }
 
 TEST_F(TrashScannerTest, MeasuresFilesFoldersAndLinks) {

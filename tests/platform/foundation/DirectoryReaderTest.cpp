@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,18 @@ TEST(DirectoryReader, GivesEveryEntryButDotAndDotDotAcrossManyReads) {
     EXPECT_EQ(readAll(folder.path(), 32 * 1024), listDirectory(folder.path()).value());
 }
 
-TEST(DirectoryReader, EndsAtOnceForAnEmptyFolderOrAnUnopenedOne) {
+TEST(DirectoryReader, EndsAtOnceForAnEmptyFolderOrAnUnopenedOneWhichItReportsAsAFailure) {
     const TemporaryFolder folder;
     EXPECT_TRUE(readAll(folder.path(), 1024).empty());
     EXPECT_TRUE(readAll(folder.path() + "/missing", 1024).empty());
+
+    std::vector<char> buffer(1024);
+    DirectoryReader empty(UniqueFd(::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), buffer);
+    EXPECT_EQ(empty.next(), nullptr);
+    EXPECT_EQ(empty.failure(), std::nullopt);
+    DirectoryReader unopened(UniqueFd(), buffer);
+    EXPECT_EQ(unopened.next(), nullptr);
+    EXPECT_EQ(unopened.failure(), Errno{EBADF});
 }
 
 }  // namespace

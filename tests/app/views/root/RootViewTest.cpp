@@ -447,7 +447,7 @@ TEST_F(RootViewTest, AfterEscapeClosesACardInTheTrashManagerTheNextClickSelectsA
     const QPoint at = list.viewport()->mapTo(view->window(), second.center());
     QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, {}, at);
     settle();
-    EXPECT_EQ(trash->selection().selectedIDs, std::set<std::string>{trash->arranged()[1].id()});
+    EXPECT_EQ(trash->selection().selectedIDs, RowIDs{std::string(trash->arranged()[1].id())});
 }
 
 // An open confirmation owns the keyboard: its default button has the focus, Tab and Shift+Tab stay

@@ -65,11 +65,11 @@ TEST(LeftoversSelectionTest, ShiftClickSpansOnlyTheRowsASortedSearchShows) {
     Ids shown;
     for (const auto& row : LeftoverArranger::arrange(rows, " downloads ", LeftoverSortKey::name,
                                                      LeftoverSortDirection::descending))
-        shown.push_back(row.id());
+        shown.emplace_back(row.id());
     ASSERT_EQ(shown, (Ids{"/T/Delta", "/T/charlie", "/T/alpha"}));
     auto selection = selection::clicked({}, shown, "/T/Delta", RowClick::plain);
     selection = selection::clicked(selection, shown, "/T/alpha", RowClick::extend);
-    EXPECT_EQ(selection.selectedIDs, (std::set<std::string>{"/T/Delta", "/T/charlie", "/T/alpha"}));
+    EXPECT_EQ(selection.selectedIDs, (RowIDs{"/T/Delta", "/T/charlie", "/T/alpha"}));
 }
 
 TEST(LeftoversSelectionTest, SelectAllThenDeselectAllTouchOnlyTheShownRows) {

@@ -78,7 +78,7 @@ protected:
 
     static std::vector<std::string> names(const std::vector<LeftoverRow>& rows) {
         std::vector<std::string> result;
-        for (const auto& row : rows) result.push_back(row.name);
+        for (const auto& row : rows) result.push_back(row.name.str());
         return result;
     }
 
@@ -222,7 +222,7 @@ TEST_F(LeftoversViewTest, ANameOrOriginCutShortShowsItsWholeTextAsPlainTextHelp)
         return shown.toPlainText().toStdString();
     };
     const int cut = rowNamed(longName);
-    const int whole = rowNamed(rows[1].name);
+    const int whole = rowNamed(rows[1].name.str());
     const QPoint onName(4, -8);
     const int nearRowEnd = list.viewport()->width() - 40;
     const auto onOrigin = [&](int row) {
@@ -230,8 +230,8 @@ TEST_F(LeftoversViewTest, ANameOrOriginCutShortShowsItsWholeTextAsPlainTextHelp)
         return QPoint(nearRowEnd - pill.left(), pill.height() / 2);
     };
     EXPECT_EQ(helpAt(cut, onName), longName);
-    EXPECT_EQ(helpAt(rowNamed(rows[2].name), onName), rows[2].name);
-    EXPECT_EQ(helpAt(rowNamed(rows[3].name), onName), rows[3].name);
+    EXPECT_EQ(helpAt(rowNamed(rows[2].name.str()), onName), rows[2].name);
+    EXPECT_EQ(helpAt(rowNamed(rows[3].name.str()), onName), rows[3].name);
     EXPECT_EQ(helpAt(cut, onOrigin(cut)), longOrigin);
     // A name that fits keeps the row's help.
     EXPECT_EQ(helpAt(whole, onName), "Moved to the Trash on " + DateFormat::absolute(*rows[1].dateTrashed, Calendar::current()));

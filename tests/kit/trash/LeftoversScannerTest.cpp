@@ -254,6 +254,31 @@ TEST_F(LeftoversScan, ListsTheHomeAndVolumeTrashesWithOriginsOwnersAndOrder) {
     EXPECT_EQ(state.result.rootOwnedCount(), 1u);
 }
 
+// Several blocks of items, listed in whatever order the file system keeps: each row finds the folder
+// recorded for its own name, one recorded for a name that differs only in its end included, and a row
+// without a record finds none.
+TEST_F(LeftoversScan, EveryItemOfAManyItemTrashFindsItsOwnRecordedFolder) {
+    std::vector<DSStoreWriter::Record> records;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "item " + std::to_string(i);
+        writeFile(homeTrash() + "/" + name, 1);
+        if (i % 3 != 0)
+            for (auto& record : DSStoreWriter::putBack(name, "Users/u/folder " + std::to_string(i % 7) + "/", name))
+                records.push_back(std::move(record));
+    }
+    records.push_back(DSStoreWriter::ustr("item 0 ", "ptbL", "Users/u/elsewhere/"));
+    writeDSStore(homeTrash(), records);
+
+    const auto state = LeftoversScanner::scan({}, roots(), Date{}, home(), utc);
+    ASSERT_EQ(state.result.rows.size(), 300u);
+    for (const auto& row : state.result.rows) {
+        const int i = std::stoi(row.name.str().substr(5));
+        const auto expected = i % 3 != 0 ? std::optional<SharedText>("/Users/u/folder " + std::to_string(i % 7))
+                                         : std::nullopt;
+        EXPECT_EQ(row.originalLocation, expected) << row.name.view();
+    }
+}
+
 TEST_F(LeftoversScan, ATrashHoldingOnlyItsDSStoreHasNoRows) {
     writeDSStore(homeTrash(), {});
     EXPECT_EQ(LeftoversScanner::scan({}, roots(), Date{}, home(), utc), LeftoversScanState::scanned({}));

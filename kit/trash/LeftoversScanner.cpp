@@ -22,13 +22,14 @@
 namespace corvanta {
 namespace {
 
-// The folder a .DS_Store record gives for an item's name; none when none does.
-using RecordedParent = std::function<std::optional<SharedText>(std::string_view name)>;
+// The folder a .DS_Store record gives for the item at `place` among its folder's rows, named `name`;
+// none when none does.
+using RecordedParent = std::function<std::optional<SharedText>(std::size_t place, std::string_view name)>;
 
 // The recorded parent folder of the row's item: from the .DS_Store, else from the history.
-std::optional<SharedText> recordedParent(const LeftoverRow& row, const RecordedParent& putBackParent,
-                                         const HistoryOriginMap& historyOrigins) {
-    if (auto parent = putBackParent(row.name)) return parent;
+std::optional<SharedText> recordedParent(std::size_t place, const LeftoverRow& row,
+                                         const RecordedParent& putBackParent, const HistoryOriginMap& historyOrigins) {
+    if (auto parent = putBackParent(place, row.name)) return parent;
     if (auto fallback = PutBackStore::applicableFallback(row.name, row.dateTrashed, historyOrigins))
         return std::move(fallback->originalParent);
     return std::nullopt;
@@ -47,34 +48,54 @@ bool collectPutBack(const std::string& trashRoot, PutBackCollector& collector) {
     return walked.ok();
 }
 
-// The parents of a .DS_Store looked up by name. The items come in no particular order, and hashing
-// each name once costs less than searching the sorted names for it.
+// The places of many names among a .DS_Store's parents. The items come in no particular order, so
+// each name is hashed into a table of the parents' places; the table and the parents' names are
+// fetched a few names ahead, so that the look-ups wait on memory together rather than one by one.
 class ParentIndex {
 public:
+    static constexpr std::uint32_t unmatched = std::numeric_limits<std::uint32_t>::max();
+
     explicit ParentIndex(const PutBackParents& parents) : parents_(parents) {
         std::size_t slots = 16;
         while (slots < 2 * parents.size()) slots *= 2;
-        slots_.assign(slots, empty);
-        for (std::size_t index = 0; index < parents.size(); ++index)
-            slots_[freeSlot(parents.name(index))] = static_cast<std::uint32_t>(index);
-    }
-
-    std::optional<SharedText> operator()(std::string_view name) const {
-        for (std::size_t slot = home(name);; slot = (slot + 1) & (slots_.size() - 1)) {
-            if (slots_[slot] == empty) return std::nullopt;
-            if (parents_.name(slots_[slot]) == name) return parents_.parent(slots_[slot]);
+        slots_.assign(slots, unmatched);
+        for (std::size_t index = 0; index < parents.size(); ++index) {
+            std::size_t slot = home(parents.name(index));
+            // The names are distinct, so a new one goes in the first empty slot from its home.
+            while (slots_[slot] != unmatched) slot = next(slot);
+            slots_[slot] = static_cast<std::uint32_t>(index);
         }
     }
 
-private:
-    static constexpr std::uint32_t empty = std::numeric_limits<std::uint32_t>::max();
+    // The place among the parents of each of `count` names (`nameAt(0)` on), unmatched for one without.
+    template <typename NameAt>
+    std::vector<std::uint32_t> placesOf(std::size_t count, NameAt nameAt) const {
+        std::vector<std::uint32_t> places(count, unmatched);
+        constexpr std::size_t ahead = 8;
+        std::array<std::size_t, 2 * ahead> homes{};
+        for (std::size_t step = 0; step < count + 2 * ahead; ++step) {
+            if (step >= 2 * ahead) {
+                const std::size_t place = step - 2 * ahead;
+                places[place] = find(homes[place % homes.size()], nameAt(place));
+            }
+            if (step >= ahead && step - ahead < count) {
+                const std::uint32_t first = slots_[homes[(step - ahead) % homes.size()]];
+                if (first != unmatched) __builtin_prefetch(parents_.name(first).data());
+            }
+            if (step < count) {
+                homes[step % homes.size()] = home(nameAt(step));
+                __builtin_prefetch(&slots_[homes[step % homes.size()]]);
+            }
+        }
+        return places;
+    }
 
+private:
     std::size_t home(std::string_view name) const { return std::hash<std::string_view>{}(name) & (slots_.size() - 1); }
-    // The names are distinct, so a new one goes in the first empty slot from its home.
-    std::size_t freeSlot(std::string_view name) const {
-        std::size_t slot = home(name);
-        while (slots_[slot] != empty) slot = (slot + 1) & (slots_.size() - 1);
-        return slot;
+    std::size_t next(std::size_t slot) const { return (slot + 1) & (slots_.size() - 1); }
+    std::uint32_t find(std::size_t slot, std::string_view name) const {
+        for (;; slot = next(slot))
+            if (slots_[slot] == unmatched || parents_.name(slots_[slot]) == name) return slots_[slot];
     }
 
     const PutBackParents& parents_;
@@ -157,11 +178,14 @@ public:
         categories_.clear();
     }
 
+    std::size_t count() const { return categories_.size(); }
+    std::string_view name(std::size_t place) const { return rows_[first_ + place].name; }
+
     // Gives every row its origin, kind and lane.
     void judge(const RecordedParent& putBackParent) {
         for (std::size_t index = 0; index < categories_.size(); ++index) {
             LeftoverRow& row = rows_[first_ + index];
-            auto parent = recordedParent(row, putBackParent, historyOrigins_);
+            auto parent = recordedParent(index, row, putBackParent, historyOrigins_);
             const auto folder = parent ? std::optional<std::string_view>(parent->str()) : std::nullopt;
             const auto daysInTrash = row.dateTrashed ? std::optional(days_.of(*row.dateTrashed)) : std::nullopt;
             const TriageResult triage = ConfidenceScorer::triage(categories_[index], folder, daysInTrash, homeFolder_);
@@ -284,7 +308,11 @@ LeftoversScanState LeftoversScanner::scan(const HistoryOriginMap& historyOrigins
             continue;
         }
         const PutBackParents parents = parentsRead.get();
-        rows.judge(ParentIndex(parents));
+        const auto places = ParentIndex(parents).placesOf(rows.count(), [&](std::size_t place) { return rows.name(place); });
+        rows.judge([&](std::size_t place, std::string_view) -> std::optional<SharedText> {
+            if (places[place] == ParentIndex::unmatched) return std::nullopt;
+            return parents.parent(places[place]);
+        });
     }
     sortRows(combined.rows);
     return LeftoversScanState::scanned(std::move(combined));
@@ -306,7 +334,7 @@ LeftoversResult LeftoversScanner::assemble(const std::vector<TrashItem>& items, 
         const auto owner = owners.find(item.path.str());
         return owner != owners.end() && isSystemOwned(owner->second, user);
     };
-    const RecordedParent parentOf = [&](std::string_view name) -> std::optional<SharedText> {
+    const RecordedParent parentOf = [&](std::size_t, std::string_view name) -> std::optional<SharedText> {
         const auto found = putBack.find(std::string(name));
         if (found == putBack.end()) return std::nullopt;
         return found->second.originalParent;

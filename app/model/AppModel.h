@@ -274,8 +274,8 @@ public:
     // A status line from outside the flows (the update check's answer).
     void showStatus(const std::string& text);
     // A hand-off (a review, or Possible Orphans from the weekly check) asked for while a modal
-    // layer is open or a confirmed action runs; the latest one waits and is presented once neither
-    // holds. A review, which would replace a result card not yet closed, waits for that card too.
+    // layer is open, a confirmed action runs or a card it left is still to be seen; the latest one
+    // waits and is presented once none holds, so no card is taken away unseen.
     struct QueuedHandoff {
         enum class Kind { review, possibleOrphans };
         Kind kind = Kind::review;
@@ -582,12 +582,16 @@ private:
     // The result and offer cards in their turn's order: whether each is due and how it goes.
     struct NoticeEntry {
         CVNotice notice;
-        bool isResult;  // the result of a confirmed action, which a review must not replace unseen
+        bool isResult;  // the result of a confirmed action, which Rescan clears
+        // What a confirmed action left (its result, the Homebrew offer after a removal): a hand-off,
+        // which may clear it, waits until it has been seen. The Trash watcher's offer, which only its
+        // own buttons take away, does not hold one.
+        bool holdsHandoffs;
         bool (*due)(const AppModel&);
         void (*dismiss)(AppModel&);
     };
     static const std::array<NoticeEntry, noticeCount>& notices();
-    bool holdsForResult() const;
+    bool holdingNoticeDue() const;
 
     // isWorking is true while any flow runs: each flow begins once and ends once.
     void beginFlow();

@@ -95,8 +95,7 @@ void AppModel::presentForReview(const FileURL& appURL, bool preselectRecommended
 }
 
 void AppModel::presentForReview(const FileURL& appURL, PreselectJudgement preselectRecommended) {
-    // A review replaces the result card, so it also waits until the card has been seen and closed.
-    if (holdsHandoffs() || holdsForResult()) {
+    if (holdsHandoffs()) {
         queuedHandoff_ = QueuedHandoff{QueuedHandoff::Kind::review, appURL, std::move(preselectRecommended)};
         return;
     }
@@ -143,8 +142,12 @@ StatusLine AppModel::endedBulkPassStatus(const std::string& reviewedName) const 
             {reviewedName}};
 }
 
-// Nothing may change what an open modal layer or a confirmed action acts on, nor the view behind it.
-bool AppModel::holdsHandoffs() const { return runningConfirmedActions_ > 0 || anyModalLayerOpen(); }
+// Nothing may change what an open modal layer or a confirmed action acts on, nor the view behind it,
+// nor take what the action left away unseen: a review clears the removal and Homebrew cards,
+// Possible Orphans the Homebrew ones.
+bool AppModel::holdsHandoffs() const {
+    return runningConfirmedActions_ > 0 || anyModalLayerOpen() || holdingNoticeDue();
+}
 
 void AppModel::presentQueuedHandoffWhenFree() {
     if (!queuedHandoff_ || queuedHandoffCheckPosted_) return;
@@ -152,8 +155,6 @@ void AppModel::presentQueuedHandoffWhenFree() {
     environment_.executor->post(whileAlive([this] {
         queuedHandoffCheckPosted_ = false;
         if (!queuedHandoff_ || holdsHandoffs()) return;
-        // A review replaces the result card; Possible Orphans keeps it.
-        if (queuedHandoff_->kind == QueuedHandoff::Kind::review && holdsForResult()) return;
         QueuedHandoff handoff = *std::exchange(queuedHandoff_, std::nullopt);
         if (handoff.kind == QueuedHandoff::Kind::possibleOrphans) {
             openPossibleOrphansFromLeftoverCheck();

@@ -12,29 +12,29 @@ std::optional<CVNotice> noticeFromRawValue(int rawValue) {
 
 const std::array<AppModel::NoticeEntry, noticeCount>& AppModel::notices() {
     static constexpr std::array<NoticeEntry, noticeCount> table{{
-        {CVNotice::removalResult, true, [](const AppModel& model) { return model.removalOutcome().has_value(); },
+        {CVNotice::removalResult, true, true, [](const AppModel& model) { return model.removalOutcome().has_value(); },
          [](AppModel& model) {
              model.removalOutcome.set(std::nullopt);
              model.retryableFindings.clear();
              model.lastRemovalSnapshot.reset();
          }},
-        {CVNotice::putBackResult, true, [](const AppModel& model) { return model.putBackResult().has_value(); },
+        {CVNotice::putBackResult, true, true, [](const AppModel& model) { return model.putBackResult().has_value(); },
          [](AppModel& model) { model.putBackResult.set(std::nullopt); }},
         // The rows kept for a forced empty go with the card, so a later Force Empty cannot use them.
-        {CVNotice::deleteResult, true, [](const AppModel& model) { return model.deleteResult().has_value(); },
+        {CVNotice::deleteResult, true, true, [](const AppModel& model) { return model.deleteResult().has_value(); },
          [](AppModel& model) { model.dismissDeleteResult(); }},
-        {CVNotice::backgroundItemResult, true,
+        {CVNotice::backgroundItemResult, true, true,
          [](const AppModel& model) { return model.neutralizeResult().has_value(); },
          [](AppModel& model) { model.neutralizeResult.set(std::nullopt); }},
-        {CVNotice::sentinel, false, [](const AppModel& model) { return model.sentinelOffer().has_value(); },
+        {CVNotice::sentinel, false, false, [](const AppModel& model) { return model.sentinelOffer().has_value(); },
          [](AppModel& model) { model.sentinelOffer.set(std::nullopt); }},
-        {CVNotice::homebrewOffer, false,
+        {CVNotice::homebrewOffer, false, true,
          [](const AppModel& model) { return model.homebrewReconcileOffer().has_value(); },
          [](AppModel& model) {
              model.homebrewReconcileOffer.set(std::nullopt);
              model.homebrewConfirmation_.cancel();
          }},
-        {CVNotice::homebrewResult, true,
+        {CVNotice::homebrewResult, true, true,
          [](const AppModel& model) { return model.homebrewReconcileResult().has_value(); },
          [](AppModel& model) { model.homebrewReconcileResult.set(std::nullopt); }},
     }};
@@ -57,9 +57,11 @@ std::optional<CVNotice> AppModel::activeNotice() const {
 
 void AppModel::dismissNotice(CVNotice notice) { notices()[std::size_t(notice)].dismiss(*this); }
 
-// A result card of what was confirmed is still to be seen (and closed).
-bool AppModel::holdsForResult() const {
-    return std::ranges::any_of(notices(), [this](const NoticeEntry& entry) { return entry.isResult && entry.due(*this); });
+// A card that holds hand-offs is still to be seen (and closed), whether or not a modal layer hides
+// it for now.
+bool AppModel::holdingNoticeDue() const {
+    return std::ranges::any_of(notices(),
+                               [this](const NoticeEntry& entry) { return entry.holdsHandoffs && entry.due(*this); });
 }
 
 void AppModel::dismissResultNotices() {

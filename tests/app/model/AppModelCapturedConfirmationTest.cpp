@@ -329,13 +329,15 @@ TEST(AppModelCapturedConfirmationTest, TheTextAndTheActionStayWhatTheConfirmatio
                           std::string::npos)
                     << opened;
             }
-            // A held review is shown once the confirmation, its work and the result card are over;
-            // Possible Orphans keeps the card.
-            if (std::string(change.name) == "review hand-off") {
+            // A held hand-off is presented once the confirmation, its work and every card it left
+            // are over.
+            if (std::string(change.name).ends_with("hand-off")) {
                 EXPECT_TRUE(scene.model->queuedHandoff().has_value());
                 EXPECT_TRUE(scene.model->activeNotice().has_value());
-                scene.model->dismissResultNotices();
-                scene.bench.executor->runUntilIdle();
+                for (int card = 0; card < int(noticeCount) && scene.model->activeNotice(); ++card) {
+                    scene.model->dismissNotice(*scene.model->activeNotice());
+                    scene.bench.executor->runUntilIdle();
+                }
             }
             EXPECT_FALSE(scene.model->queuedHandoff().has_value());
             if (std::string(change.name) == "review hand-off") {

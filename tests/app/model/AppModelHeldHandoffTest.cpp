@@ -29,6 +29,7 @@ struct Scene {
         bundle.url = alpha.url;
         bundle.kind = FindingKind::application;
         bundle.confidence = FindingConfidence::safeToRemove;
+        bundle.diskIdentity = DiskIdentity::current(bundle.url);
         analysed.findings = {bundle, preference};
         bench.analyzer->snapshots[alpha.url.path] = analysed;
         model = bench.makeModel();
@@ -64,30 +65,38 @@ struct Scene {
 
 struct HeldAction {
     const char* name;
-    CVNotice card;
+    // The cards it leaves, in the order they show.
+    std::vector<CVNotice> cards;
     // Opens the action's confirmation and confirms it; its work is left to run.
     std::function<void(Scene&)> confirm;
 };
 
 const std::vector<HeldAction>& heldActions() {
     static const std::vector<HeldAction> all = {
-        {"put back", CVNotice::putBackResult,
+        {"removal of a cask", {CVNotice::removalResult, CVNotice::homebrewOffer},
+         [](Scene& scene) {
+             AppModelTestAccess::set(scene.model->homebrewCaskToken, "alpha");
+             scene.model->selectAllRemovable();
+             scene.model->requestTrashConfirmation();
+             scene.model->confirmTrash();
+         }},
+        {"put back", {CVNotice::putBackResult},
          [](Scene& scene) {
              scene.model->requestPutBack({scene.trashRow("Notes.txt")});
              scene.model->confirmPutBack();
          }},
-        {"delete", CVNotice::deleteResult,
+        {"delete", {CVNotice::deleteResult},
          [](Scene& scene) {
              scene.model->requestDelete({scene.trashRow("Old.txt")});
              scene.model->confirmDelete();
          }},
-        {"force empty", CVNotice::deleteResult,
+        {"force empty", {CVNotice::deleteResult},
          [](Scene& scene) {
              AppModelTestAccess::pendingForceEmptyRows(*scene.model) = {scene.trashRow("Locked.txt")};
              scene.model->requestForceEmpty();
              scene.model->confirmForceEmpty();
          }},
-        {"turn off", CVNotice::backgroundItemResult,
+        {"turn off", {CVNotice::backgroundItemResult},
          [](Scene& scene) {
              scene.bench.backgroundItems->records = {ownerlessAgent(agentLabel)};
              scene.bench.backgroundItems->status = {BackgroundItemStoreStatus::Parsed{.version = 2, .filesParsed = 1}};
@@ -100,13 +109,13 @@ const std::vector<HeldAction>& heldActions() {
              scene.model->requestNeutralizeBackgroundItem(agent);
              scene.model->confirmNeutralizeBackgroundItem();
          }},
-        {"Homebrew reconcile", CVNotice::homebrewResult,
+        {"Homebrew update", {CVNotice::homebrewResult},
          [](Scene& scene) {
              AppModelTestAccess::set(scene.model->homebrewReconcileOffer, HomebrewReconcileOffer{"alpha", "Alpha"});
              scene.model->requestHomebrewReconcile();
              scene.model->confirmHomebrewReconcile();
          }},
-        {"reset", CVNotice::removalResult,
+        {"reset", {CVNotice::removalResult},
          [](Scene& scene) {
              scene.model->requestResetToDefaults();
              scene.model->confirmResetToDefaults();
@@ -115,27 +124,51 @@ const std::vector<HeldAction>& heldActions() {
     return all;
 }
 
-// A review handed over while a confirmed action runs, or just after it ended, waits: the action's
-// result card shows first and stays until it is closed; then the review opens.
-TEST(AppModelHeldHandoffTest, AReviewWaitsUntilTheConfirmedActionsResultHasBeenSeen) {
+// The requests handed over from outside the window, and whether each has been presented.
+struct HeldHandoff {
+    const char* name;
+    std::function<void(Scene&)> ask;
+    std::function<bool(const Scene&)> presented;
+};
+
+const std::vector<HeldHandoff>& heldHandoffs() {
+    const auto reviewsBeta = [](const Scene& scene) { return scene.model->selectedApplicationID() == scene.beta.url; };
+    static const std::vector<HeldHandoff> all = {
+        {"review", [](Scene& scene) { scene.model->presentForReview(scene.beta.url, false); }, reviewsBeta},
+        {"Trash watcher's review", [](Scene& scene) { scene.model->presentForReview(scene.beta.url, true); },
+         reviewsBeta},
+        {"Possible Orphans", [](Scene& scene) { scene.model->openPossibleOrphansFromLeftoverCheck(); },
+         [](const Scene& scene) { return scene.model->selectedSection() == Section::orphans; }},
+    };
+    return all;
+}
+
+// A request handed over while a confirmed action runs, or just after it ended, waits: each card the
+// action left shows in its turn and stays until it is closed; then the request is presented.
+TEST(AppModelHeldHandoffTest, AHandOffWaitsUntilEveryCardOfTheConfirmedActionHasBeenSeen) {
     for (const HeldAction& action : heldActions()) {
-        for (const bool afterItEnded : {false, true}) {
-            SCOPED_TRACE(std::string(action.name) + (afterItEnded ? ", review just after" : ", review while it runs"));
-            Scene scene;
-            action.confirm(scene);
-            ASSERT_FALSE(scene.model->anyModalLayerOpen());
-            if (afterItEnded) scene.settle();
-            scene.model->presentForReview(scene.beta.url, false);
-            scene.settle();
+        for (const HeldHandoff& handoff : heldHandoffs()) {
+            for (const bool afterItEnded : {false, true}) {
+                SCOPED_TRACE(std::string(action.name) + ", " + handoff.name +
+                             (afterItEnded ? " just after" : " while it runs"));
+                Scene scene;
+                action.confirm(scene);
+                ASSERT_FALSE(scene.model->anyModalLayerOpen());
+                if (afterItEnded) scene.settle();
+                handoff.ask(scene);
+                scene.settle();
 
-            EXPECT_EQ(scene.model->activeNotice(), action.card);
-            EXPECT_EQ(scene.model->selectedApplicationID(), scene.alpha.url);
-            EXPECT_TRUE(scene.model->queuedHandoff().has_value());
-
-            scene.model->dismissNotice(action.card);
-            scene.settle();
-            EXPECT_EQ(scene.model->selectedApplicationID(), scene.beta.url);
-            EXPECT_FALSE(scene.model->queuedHandoff().has_value());
+                for (const CVNotice card : action.cards) {
+                    EXPECT_EQ(scene.model->activeNotice(), card);
+                    EXPECT_FALSE(handoff.presented(scene));
+                    EXPECT_EQ(scene.model->selectedSection(), Section::applications);
+                    EXPECT_TRUE(scene.model->queuedHandoff().has_value());
+                    scene.model->dismissNotice(card);
+                    scene.settle();
+                }
+                EXPECT_TRUE(handoff.presented(scene));
+                EXPECT_FALSE(scene.model->queuedHandoff().has_value());
+            }
         }
     }
 }

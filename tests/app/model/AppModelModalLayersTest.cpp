@@ -117,21 +117,25 @@ TEST_F(AppModelModalLayersTest, AHeldReviewWaitsForTheResultAndNamesTheBulkPassI
               (StatusLine{"Bulk uninstall ended to review Delta; 2 apps left in the pass were not removed.", {"Delta"}}));
 }
 
-// A put-back result is seen before a held review too; Possible Orphans keeps the card instead.
-TEST_F(AppModelModalLayersTest, APutBackResultIsSeenFirstAndPossibleOrphansKeepsIt) {
+// A put-back result shows before either hand-off asked for behind its dialog: Possible Orphans, and
+// then a review, each waits until the card has been closed.
+TEST_F(AppModelModalLayersTest, APutBackResultIsSeenBeforeEitherHandOff) {
     model->showApplication(alpha.url);
     AppModelTestAccess::set(model->pendingPutBackConfirmation, true);
-    model->presentForReview(beta.url, false);
     model->openPossibleOrphansFromLeftoverCheck();
     model->cancelPutBack();
     AppModelTestAccess::set(model->putBackResult, PutBackResult{});
     bench.executor->runUntilIdle();
-    EXPECT_EQ(model->selectedSection(), AppModel::Section::orphans);
+    EXPECT_EQ(model->selectedSection(), AppModel::Section::applications);
     EXPECT_EQ(model->activeNotice(), CVNotice::putBackResult);
+    model->dismissNotice(CVNotice::putBackResult);
+    bench.executor->runUntilIdle();
+    EXPECT_EQ(model->selectedSection(), AppModel::Section::orphans);
 
     AppModelTestAccess::set(model->pendingPutBackConfirmation, true);
     model->presentForReview(beta.url, false);
     model->cancelPutBack();
+    AppModelTestAccess::set(model->putBackResult, PutBackResult{});
     bench.executor->runUntilIdle();
     EXPECT_EQ(model->selectedSection(), AppModel::Section::orphans);
     model->dismissNotice(CVNotice::putBackResult);

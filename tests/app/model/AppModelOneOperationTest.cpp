@@ -78,7 +78,7 @@ protected:
     }
 
     // Beta's review was held back; the removal moves Alpha's items only, shows Alpha's rescan, its
-    // result card and offers Alpha's cask, and Beta's review runs once the card has been closed.
+    // result card and offers Alpha's cask, and Beta's review runs once both cards have been closed.
     void expectBetaWaitsForAlphasRemoval() {
         bench.executor->runUntilIdle();
         EXPECT_EQ(model->selectedApplicationID(), alpha.url);
@@ -96,6 +96,11 @@ protected:
         EXPECT_EQ(model->activeNotice(), CVNotice::removalResult);
         EXPECT_EQ(model->selectedApplicationID(), alpha.url);
         model->dismissNotice(CVNotice::removalResult);
+        bench.executor->runUntilIdle();
+        // The review would take the Homebrew offer away: it is seen first too.
+        EXPECT_EQ(model->activeNotice(), CVNotice::homebrewOffer);
+        EXPECT_EQ(model->selectedApplicationID(), alpha.url);
+        model->dismissNotice(CVNotice::homebrewOffer);
         bench.executor->runUntilIdle();
         EXPECT_FALSE(model->queuedHandoff().has_value());
         EXPECT_EQ(model->selectedApplicationID(), beta.url);

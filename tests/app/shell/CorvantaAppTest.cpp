@@ -127,8 +127,9 @@ TEST_F(CorvantaAppTest, TheWeeklyChecksHandOffOpensPossibleOrphansWithAFreshScan
         << app_->model().statusMessage();
 }
 
-// The weekly check's hand-off waits while the Reset dialog or a confirmation is open or a removal
-// runs; nothing changes under them, and Possible Orphans opens once they are over.
+// The weekly check's hand-off waits while the Reset dialog or a confirmation is open, a removal
+// runs or its result card is up; nothing changes under them, and Possible Orphans opens once they
+// are over.
 TEST_F(CorvantaAppTest, TheWeeklyChecksHandOffWaitsForConfirmationsAndRemovals) {
     builder_.file("Library/Preferences/com.example.tool.plist", 64);
     builder_.file("Library/Caches/com.example.tool/cache.db", 64);
@@ -187,6 +188,11 @@ TEST_F(CorvantaAppTest, TheWeeklyChecksHandOffWaitsForConfirmationsAndRemovals) 
     model.confirmTrash();
     ASSERT_TRUE(serveUntil([&] { return model.isWorking(); }));
     handOffWhileHeld();
+    // Then for its result card.
+    ASSERT_TRUE(serveUntil([&] { return shown("card.removal"); }));
+    EXPECT_EQ(model.selectedSection(), AppModel::Section::applications);
+    EXPECT_TRUE(model.queuedHandoff().has_value());
+    model.dismissNotice(CVNotice::removalResult);
     ASSERT_TRUE(serveUntil([&] { return model.selectedSection() == AppModel::Section::orphans; }));
     EXPECT_EQ(model.historyRecords().size(), 1u);
     EXPECT_EQ(shownBeforeTheRecord, 0);

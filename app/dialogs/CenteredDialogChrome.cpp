@@ -6,12 +6,14 @@
 #include "app/views/design/tokens/SystemColors.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLayoutItem>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleHints>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,6 +27,12 @@ constexpr qreal shadowRadius = 24;
 constexpr QPointF shadowOffset{0, 8};
 
 int normalisedKey(int key) { return key == Qt::Key_Enter ? Qt::Key_Return : key; }
+
+bool isClick(const QEvent& event) {
+    const auto type = event.type();
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick;
+}
 
 }  // namespace
 
@@ -58,8 +66,23 @@ QAbstractButton* CenteredDialogChrome::shortcutButton(int key) const {
     return nullptr;
 }
 
+void CenteredDialogChrome::ignoreClicksWhileAppearing() {
+    if (guardsAppearance_) return;
+    guardsAppearance_ = true;
+    qApp->installEventFilter(this);
+}
+
+bool CenteredDialogChrome::ignoresClicks() const {
+    if (!guardsAppearance_) return false;
+    return !shownFor_.isValid() || shownFor_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
+
 bool CenteredDialogChrome::eventFilter(QObject* watched, QEvent* event) {
     if (watched == card_ && event->type() == QEvent::LayoutRequest) placeCard();
+    if (guardsAppearance_ && isClick(*event) && ignoresClicks()) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && (widget == this || isAncestorOf(widget))) return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -104,6 +127,11 @@ void CenteredDialogChrome::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CenteredDialogChrome::resizeEvent(QResizeEvent*) { placeCard(); }
+
+void CenteredDialogChrome::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    shownFor_.start();
+}
 
 void CenteredDialogChrome::placeCard() {
     // Text wraps to the card; a row that cannot shrink (buttons side by side) widens it instead of

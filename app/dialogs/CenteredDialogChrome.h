@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 
@@ -41,6 +42,11 @@ public:
     // the Escape button (a dialog whose confirming button has no key starts on Cancel).
     QAbstractButton* defaultFocusButton() const;
 
+    // From now on, clicks within the desktop's double-click interval of the chrome's appearance do
+    // nothing, so the second click of the double click that raised it never acts on it.
+    void ignoreClicksWhileAppearing();
+    bool ignoresClicks() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -49,6 +55,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void placeCard();
@@ -57,6 +64,8 @@ private:
     QWidget* card_;
     QVBoxLayout* rows_;
     bool scrimPressed_ = false;
+    bool guardsAppearance_ = false;
+    QElapsedTimer shownFor_;
     QImage shadow_;
 };
 

@@ -5,6 +5,7 @@
 #include "app/bridge/ModelChangeBridge.h"
 #include "app/views/design/tokens/CVColors.h"
 #include "app/views/design/text/SymbolLabel.h"
+#include "app/views/design/surfaces/ModalKeyboard.h"
 #include "app/views/design/text/TextStyles.h"
 #include "platform/foundation/FileURL.h"
 
@@ -56,6 +57,7 @@ ConfirmationDialog::ConfirmationDialog(ConfirmationKind kind, AppModel& model, M
       kind_(kind),
       model_(model),
       flows_(std::move(flows)) {
+    ModalKeyboard::keepReturnForDefaultButton(*this);
     refresh();
     connect(&bridge, &ModelChangeBridge::changed, this, &ConfirmationDialog::refresh);
 }

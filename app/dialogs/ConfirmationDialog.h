@@ -13,7 +13,8 @@ class ModelChangeBridge;
 
 // One of the confirmation dialogs. It shows what the model holds now and follows every change;
 // its buttons, the scrim (cancel), Escape (cancel) and Return (the confirming button, where it has
-// that shortcut) act through the model. Object names: "dialog.<key>" and "dialog.<key>.<action>".
+// that shortcut, wherever the focus is) act through the model. Object names: "dialog.<key>" and
+// "dialog.<key>.<action>".
 class ConfirmationDialog : public CenteredDialogChrome {
     Q_OBJECT
 public:

@@ -104,6 +104,8 @@ void NoticeOverlay::refresh() {
     shown_ = notice;
     card_ = notice ? buildCard(*notice) : nullptr;
     if (!card_) return;
+    // A card often appears under the pointer of the click that led to it.
+    card_->ignoreClicksWhileAppearing();
     card_->setParent(this);
     card_->setGeometry(rect());
     card_->show();

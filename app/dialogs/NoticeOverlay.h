@@ -16,7 +16,8 @@ class ModelChangeBridge;
 
 // Shows the card of the model's active notice, one at a time, with the actions that clear or follow
 // it up; nothing while there is none. It follows the model: a new notice replaces the card, a
-// changed value updates it. Keys go to the card.
+// changed value updates it. Keys go to the card; clicks within the desktop's double-click interval of
+// a card's appearance do nothing.
 class NoticeOverlay : public QWidget {
     Q_OBJECT
 public:

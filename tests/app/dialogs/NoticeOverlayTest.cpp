@@ -121,6 +121,8 @@ TEST_F(NoticeOverlayTest, OneCardAtATimeAndNoneOverDialogsOrSettings) {
     AppModelTestAccess::set(mw.model->showingSettings, false);
     settle();
     EXPECT_EQ(cardName(), "card.removal");
+    // A card takes no click within the double-click interval of its appearance.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !overlay->card()->ignoresClicks(); }));
     QTest::mouseClick(overlay->card(), Qt::LeftButton, {}, QPoint(3, 3));
     settle();
     EXPECT_EQ(cardName(), "card.sentinel");

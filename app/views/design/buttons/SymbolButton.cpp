@@ -1,5 +1,6 @@
 #include "app/views/design/buttons/SymbolButton.h"
 
+#include "app/views/design/buttons/ButtonPainting.h"
 #include "app/views/design/text/SymbolLabel.h"
 #include "platform/symbols/qt/SymbolFont.h"
 
@@ -15,6 +16,8 @@ SymbolButton::SymbolButton(std::string symbolName, const QFont& textFont, Appear
     setFont(symbolFontFor(textFont));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    // As on the platform, a click does not take the keyboard focus; Tab does, and shows the ring.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void SymbolButton::setSymbol(std::string symbolName, AppearanceColor tint) {
@@ -41,6 +44,10 @@ void SymbolButton::paintEvent(QPaintEvent*) {
     painter.setPen(tint_.resolved(appearanceFor(palette())));
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, symbolText(symbolName_));
+    if (hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintFocusRing(painter, rect(), focusRingRadius, appearanceFor(palette()));
+    }
 }
 
 }  // namespace corvanta

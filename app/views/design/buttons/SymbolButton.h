@@ -9,11 +9,14 @@
 namespace corvanta {
 
 // A borderless button that is only a symbol in a tint, at the size that matches `textFont`; with a
-// fixed width the symbol is centred in it. Used for tick boxes and small toggles.
+// fixed width the symbol is centred in it. Used for tick boxes and small toggles. Tab reaches it and
+// rings it; a click does not take the keyboard focus.
 class SymbolButton : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(QString symbolName READ symbolName)
 public:
+    static constexpr qreal focusRingRadius = 4;
+
     SymbolButton(std::string symbolName, const QFont& textFont, AppearanceColor tint, QWidget* parent = nullptr);
 
     void setSymbol(std::string symbolName, AppearanceColor tint);

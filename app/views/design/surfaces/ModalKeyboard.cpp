@@ -1,16 +1,19 @@
 #include "app/views/design/surfaces/ModalKeyboard.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace corvanta {
 namespace {
 
 constexpr const char* modalProperty = "cvModalLayer";
+constexpr const char* keepsReturnProperty = "cvKeepsReturnForDefaultButton";
 
 bool isModalLayer(const QWidget& widget) { return widget.property(modalProperty).toBool(); }
 
@@ -77,6 +80,36 @@ void ModalKeyboard::focusInto(QWidget& layer) {
     } else {
         stops.front()->setFocus(Qt::OtherFocusReason);
     }
+}
+
+QWidget* ModalKeyboard::firstControl(QWidget& area) {
+    const auto stops = tabStops(area);
+    const bool rightToLeft = area.layoutDirection() == Qt::RightToLeft;
+    // Where a reader starts: the control's top edge, then its leading one.
+    const auto readingPlace = [&area, rightToLeft](const QWidget* control) {
+        const QRect box(control->mapTo(&area, QPoint()), control->size());
+        return std::pair(box.top(), rightToLeft ? -box.right() : box.left());
+    };
+    const auto first = std::min_element(stops.begin(), stops.end(), [&](const QWidget* a, const QWidget* b) {
+        return readingPlace(a) < readingPlace(b);
+    });
+    return first == stops.end() ? nullptr : *first;
+}
+
+void ModalKeyboard::keepReturnForDefaultButton(QWidget& layer) { layer.setProperty(keepsReturnProperty, true); }
+
+QAbstractButton* ModalKeyboard::focusedButtonForReturn(QWidget& layer) {
+    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (button == nullptr || !layer.isAncestorOf(button) || !button->isVisible() || !button->isEnabled()) {
+        return nullptr;
+    }
+    // A switch or a tick box is flipped by Space only, so Return never changes a setting unseen.
+    if (button->isCheckable()) return nullptr;
+    for (const QWidget* widget = button; widget != nullptr; widget = widget->parentWidget()) {
+        if (widget->property(keepsReturnProperty).toBool()) return nullptr;
+        if (widget == &layer) break;
+    }
+    return button;
 }
 
 bool ModalKeyboard::isCovered(const QWidget& layer) {

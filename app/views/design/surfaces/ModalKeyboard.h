@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QAbstractButton;
 class QWidget;
 
 namespace corvanta {
@@ -21,6 +22,17 @@ public:
     static void focusInto(QWidget& layer);
     // Whether a modal layer shown later in the window's stacking lies above `layer`.
     static bool isCovered(const QWidget& layer);
+    // The control inside `area` that Tab reaches which a reader meets first: the top-most, then the
+    // one nearest the start of the line; nullptr when it holds none.
+    static QWidget* firstControl(QWidget& area);
+
+    // Return and Enter press the focused push button of a layer, as Space does; a layer that keeps them
+    // for its default button (a confirmation, which only its confirming key or a click confirms)
+    // says so here.
+    static void keepReturnForDefaultButton(QWidget& layer);
+    // The focused push button inside `layer` that Return presses now; nullptr when there is none (a
+    // switch or tick box is not one) or the layer keeps Return.
+    static QAbstractButton* focusedButtonForReturn(QWidget& layer);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,12 +2,15 @@
 
 #include "app/views/design/surfaces/ModalKeyboard.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 
 namespace corvanta {
 
 namespace {
+
+bool isReturn(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 bool isLayerKey(const QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
@@ -18,7 +21,11 @@ bool isLayerKey(const QEvent* event) {
 }  // namespace
 
 OverlayHost::OverlayHost(QWidget* host, std::size_t layerCount)
-    : QObject(host), host_(host), slots_(layerCount), topInsets_(layerCount, 0) {
+    : QObject(host),
+      host_(host),
+      slots_(layerCount),
+      topInsets_(layerCount, 0),
+      keyboardHome_(host, [this] { return topLayer(); }, [this] { focusHome(); }) {
     host_->installEventFilter(this);
     qApp->installEventFilter(this);
 }
@@ -50,6 +57,14 @@ void OverlayHost::returnFocus() {
     QWidget* before = focusedBeforeLayers_;
     if (before != nullptr && before->isVisible() && before->isEnabled()) {
         before->setFocus(Qt::OtherFocusReason);
+    } else if (focusContent_) {
+        focusContent_();
+    }
+}
+
+void OverlayHost::focusHome() const {
+    if (QWidget* top = topLayer()) {
+        ModalKeyboard::focusInto(*top);
     } else if (focusContent_) {
         focusContent_();
     }
@@ -106,6 +121,8 @@ bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
     // Before the window restores its focus; whatever took it meanwhile, the top layer keeps the keyboard.
     if (watched == host_ && event->type() == QEvent::WindowActivate) {
         focusTopLayer();
+        // A control deleted while the window was inactive took the focus with it unannounced.
+        keyboardHome_.checkSoon();
         return false;
     }
     if (!isLayerKey(event) || !routesKeysOf(watched)) return false;
@@ -115,6 +132,10 @@ bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
     event->accept();
     if (event->type() == QEvent::ShortcutOverride) return true;
     const int key = static_cast<QKeyEvent*>(event)->key();
+    if (QAbstractButton* button = isReturn(key) ? ModalKeyboard::focusedButtonForReturn(*top->widget) : nullptr) {
+        button->click();
+        return true;
+    }
     if (top->onKey) {
         top->onKey(key);
     } else {

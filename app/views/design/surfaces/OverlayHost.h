@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/views/design/surfaces/KeyboardHome.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -13,7 +15,10 @@ namespace corvanta {
 // The in-window layers over the main window's content, stacked by their place (a higher one lies
 // above a lower one). Each layer covers the host, less any top inset given for it, and follows its size.
 // Every layer is modal: while any is open, Escape and Return anywhere in the window go only to the
-// top-most layer, which holds the keyboard focus (Tab cycles inside it, see ModalKeyboard).
+// top-most layer, which holds the keyboard focus (Tab cycles inside it, see ModalKeyboard); Return on
+// a focused button of that layer presses it, unless the layer keeps Return for its default button.
+// A focused control that is rebuilt, hidden, disabled or deleted hands the keyboard on within its
+// layer, or to the content once the layer closed (see KeyboardHome).
 class OverlayHost : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +55,8 @@ private:
     };
     const Slot* topSlot() const;
     void focusTopLayer() const;
+    // The keyboard to the top layer, or to the content when none is open.
+    void focusHome() const;
     void returnFocus();
     QRect areaOf(Layer layer) const;
     bool routesKeysOf(QObject* receiver) const;
@@ -59,6 +66,8 @@ private:
     std::vector<int> topInsets_;
     QPointer<QWidget> focusedBeforeLayers_;
     std::function<void()> focusContent_;
+    // Last, so that it is gone before what it asks about.
+    KeyboardHome keyboardHome_;
 };
 
 }  // namespace corvanta

@@ -29,6 +29,7 @@ const Page pages[] = {
     {"detail-sheet", corvanta::buildAnalysedMainWindowGallery, corvanta::openHowItDecidesFromTheHeader},
     {"main-window", corvanta::buildMainWindowGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"main-window-analysed", corvanta::buildAnalysedMainWindowGallery, [](QWidget&) { QApplication::processEvents(); }},
+    {"main-window-card-keyboard", corvanta::buildRemovalCardMainWindowGallery, corvanta::tabToTheCardsDismiss},
     {"bulk-pick", corvanta::buildBulkPickGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"bulk-review", corvanta::buildBulkReviewGallery, [](QWidget&) { QApplication::processEvents(); }},
     {"orphans", corvanta::buildOrphansGallery, corvanta::openOrphansGalleryGuidance},

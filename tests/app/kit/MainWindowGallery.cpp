@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "testing/FindingsFixture.h"
+#include "tests/app/kit/DialogFixtures.h"
+#include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QVBoxLayout>
 
@@ -25,10 +27,12 @@ class MainWindowGalleryPage : public QWidget {
 public:
     // `analysed`: the application selected and analysed, if any.
     MainWindowGalleryPage(std::vector<InstalledApplication> applications,
-                          const std::optional<InstalledApplication>& analysed, QSize size)
+                          const std::optional<InstalledApplication>& analysed, QSize size,
+                          std::optional<RemovalOutcome> removal = std::nullopt)
         : bench_(std::move(applications)) {
         setFixedSize(size);
         if (analysed) analyse(*analysed);
+        if (removal) AppModelTestAccess::set(bench_.model->removalOutcome, std::move(*removal));
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(new RootView(*bench_.model, *bench_.bridge));
@@ -90,6 +94,19 @@ std::unique_ptr<QWidget> buildMainWindowGallery() {
 
 std::unique_ptr<QWidget> buildAnalysedMainWindowGallery() {
     return std::make_unique<MainWindowGalleryPage>(twelveApplications(), twelveApplications()[2], QSize(1180, 760));
+}
+
+std::unique_ptr<QWidget> buildRemovalCardMainWindowGallery() {
+    return std::make_unique<MainWindowGalleryPage>(twelveApplications(), twelveApplications()[2], QSize(1180, 760),
+                                                   removalOutcome(1, 2));
+}
+
+void tabToTheCardsDismiss(QWidget& gallery) {
+    QApplication::setActiveWindow(&gallery);
+    for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+    if (auto* dismiss = gallery.findChild<QAbstractButton*>(QStringLiteral("card.removal.dismiss")))
+        dismiss->setFocus(Qt::TabFocusReason);
+    for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
 }
 
 void openHowItDecidesFromTheHeader(QWidget& gallery) {

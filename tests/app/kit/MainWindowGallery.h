@@ -42,6 +42,10 @@ struct MainWindowBench {
 std::unique_ptr<QWidget> buildMainWindowGallery();
 // The same with Canvas Studio analysed: its findings and the controls below them, Reset among them.
 std::unique_ptr<QWidget> buildAnalysedMainWindowGallery();
+// The same with the removal's result card up, two items not moved.
+std::unique_ptr<QWidget> buildRemovalCardMainWindowGallery();
+// Gives the card's Dismiss the keyboard, as Tab does, so it shows its focus ring.
+void tabToTheCardsDismiss(QWidget& gallery);
 // Opens "How it decides" over that page as its header's (i) button does.
 void openHowItDecidesFromTheHeader(QWidget& gallery);
 // The whole main window at its smallest width (980 × 700) with the long-named application among the

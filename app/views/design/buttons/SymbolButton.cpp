@@ -10,6 +10,11 @@
 #include <cmath>
 
 namespace corvanta {
+namespace {
+
+constexpr qreal focusRingRadius = 4;
+
+}  // namespace
 
 SymbolButton::SymbolButton(std::string symbolName, const QFont& textFont, AppearanceColor tint, QWidget* parent)
     : QAbstractButton(parent), symbolName_(std::move(symbolName)), tint_(std::move(tint)) {

@@ -15,8 +15,6 @@ class SymbolButton : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(QString symbolName READ symbolName)
 public:
-    static constexpr qreal focusRingRadius = 4;
-
     SymbolButton(std::string symbolName, const QFont& textFont, AppearanceColor tint, QWidget* parent = nullptr);
 
     void setSymbol(std::string symbolName, AppearanceColor tint);

@@ -165,7 +165,7 @@ TEST(RootKeyboardHomeTest, TheSecondClickOfADoubleClickDoesNotActOnTheCardItRais
     flows.confirmDelete = [&mw, locked] {
         // What the deletion reports for an item whose lock kept it.
         mw.model->dismissDeleteConfirmation();
-        DeleteReport report{.outcomes = {ItemOutcome::blocked(locked.path, BlockerKind::userLocked())}};
+        DeleteReport report{.outcomes = {ItemOutcome::blocked(locked.path.str(), BlockerKind::userLocked())}};
         AppModelTestAccess::pendingForceEmptyRows(*mw.model) = {locked};
         AppModelTestAccess::set(mw.model->deleteResult, DeleteResult{report, 1});
     };

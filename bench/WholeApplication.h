@@ -34,6 +34,7 @@ public:
         application_->start();
     }
 
+    CorvantaApp& application() { return *application_; }
     AppModel& model() { return application_->model(); }
     RootView& root() { return *qobject_cast<RootView*>(application_->window().contentView()); }
     SidebarView& sidebar() { return root().sidebar(); }

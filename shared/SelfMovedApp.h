@@ -15,8 +15,8 @@ struct SelfMovedApp {
     friend bool operator==(const SelfMovedApp&, const SelfMovedApp&) = default;
 };
 
-// All three members are written and required; "movedAt" is seconds since 2001-01-01 UTC.
+// All three members are written; "movedAt" is seconds since 2001-01-01 UTC. The shared state's
+// reader decodes them.
 void to_json(Json& json, const SelfMovedApp& move);
-void from_json(const Json& json, SelfMovedApp& move);
 
 }  // namespace corvanta

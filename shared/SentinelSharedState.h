@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,13 @@ struct SentinelSharedState {
     friend bool operator==(const SentinelSharedState&, const SentinelSharedState&) = default;
 };
 
-// All three members are required when reading; other members are ignored.
 void to_json(Json& json, const SentinelSharedState& state);
-void from_json(const Json& json, SentinelSharedState& state);
+
+// Reads the stored form straight into the state's lists, with no document of the whole text in
+// between. Nothing when the text is not one JSON object, nests deeper than maximumJsonDepth, or
+// lacks one of the three members or holds it with the wrong type (a repeated member counts by its
+// last value); other members are ignored. A self move needs all three of its members, its
+// "movedAt" within about 250 years of the reference date.
+std::optional<SentinelSharedState> readSentinelSharedState(std::istream& json);
 
 }  // namespace corvanta

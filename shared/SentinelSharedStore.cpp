@@ -1,6 +1,7 @@
 #include "shared/SentinelSharedStore.h"
 
 #include <algorithm>
+#include <istream>
 
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/HomeFolder.h"
@@ -8,13 +9,13 @@
 namespace corvanta {
 namespace {
 
-// Far above what the application keeps (it bounds its self moves; identifiers are capped).
-constexpr std::size_t maxStateFileBytes = 4u << 20;
-
+// Decoded as it is read, so neither the file's bytes nor a document of them are ever held whole.
 SentinelSharedState readState(const std::string& path) {
-    auto bytes = readFile(path, maxStateFileBytes);
-    if (!bytes) return {};
-    return decodeJson<SentinelSharedState>(bytes.value(), maxStateFileBytes).valueOr({});
+    FileInputBuffer file(path, SentinelSharedStore::maximumFileBytes);
+    std::istream text(&file);
+    auto state = readSentinelSharedState(text);
+    if (!state || file.failure()) return {};
+    return std::move(*state);
 }
 
 std::optional<std::string> encoded(const SentinelSharedState& state) {

@@ -21,6 +21,9 @@ class SentinelSharedStore {
 public:
     // The cap on offered identifiers that every caller passes to appendOffered.
     static constexpr std::size_t offeredCap = 64;
+    // A larger file reads as the default state: far above what the application keeps (it bounds
+    // its self moves; identifiers are capped).
+    static constexpr std::size_t maximumFileBytes = 4u << 20;
 
     // ~/Library/Application Support/Corvanta/sentinel-shared.json
     static FileURL defaultStoreURL();

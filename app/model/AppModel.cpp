@@ -42,10 +42,7 @@ AppModel::AppModel(Dependencies dependencies, ModelEnvironment environment)
       followUpRescanOverride_(std::move(dependencies.followUpRescan)) {
     sharedModel = this;
 
-    const auto sentinelState = sentinelSharedStore_.load();
-    selfMovedApps = sentinelState.selfMoves;
-    recentlyOfferedBundleIDs = sentinelState.recentlyOfferedBundleIDs;
-
+    loadSentinelState();
     removeAbandonedWrites();
     recoverRemovalJournals();
     // A review held back by an open confirmation or a running removal waits for the change that

@@ -211,9 +211,12 @@ private:
 
     // Plain state, by the flow that keeps it; changes are not announced. The few values a view
     // needs have getters among the flows' methods.
-    // Trash sentinel offers: loaded from the shared sentinel state at construction, and the watcher.
+    // Trash sentinel offers: loaded from the shared sentinel state off the main thread at
+    // construction, and the watcher. What reads or writes the two lists before they are loaded
+    // waits in `awaitingSentinelState_`, which is empty once they are.
     std::vector<SelfMovedApp> selfMovedApps;
     std::vector<std::string> recentlyOfferedBundleIDs;
+    std::optional<std::vector<std::function<void()>>> awaitingSentinelState_{std::in_place};
     std::unique_ptr<TrashWatching> trashSentinel;
 
     // The weekly leftover check in the application.
@@ -662,6 +665,7 @@ private:
     void finishNeutralize(const std::string& label, std::optional<BackgroundItemNeutralizeOutcome> outcome);
     void removeBackgroundItemRow(const std::string& label);
 
+    void loadSentinelState();
     void stopTrashSentinel();
     void finishEnablingAgent(HelperReadiness readiness);
     void registerLoginItem(std::shared_ptr<BackgroundAgentLifecycle> item,

@@ -215,6 +215,13 @@ void AppModel::runRemoval(std::vector<FileFinding> findings, AnalysisSnapshot pr
 
 void AppModel::performRemoval(std::vector<FileFinding> findings, AnalysisSnapshot preRemovalSnapshot,
                               std::function<void(UninstallRecord, std::shared_ptr<RemovalJournal>)> then) {
+    // The moves join the self moves read at start, which the file then holds whole.
+    if (awaitingSentinelState_) {
+        awaitingSentinelState_->push_back(whileAlive([this, findings, pre = preRemovalSnapshot, then] {
+            performRemoval(findings, pre, then);
+        }));
+        return;
+    }
     auto checked = ChangedSinceAnalysis::partition(findings);
     // A bundle already in the Trash is uninstalled all the same: its services are paused.
     const bool applicationWillBeRemoved = containsApplication(checked.unchanged);

@@ -16,6 +16,20 @@ bool isEnabledOrAwaitingApproval(LoginItemStatus status) {
 
 }  // namespace
 
+// The file may be large or slow to read: the window comes up without it, and only what decides
+// with the two lists waits.
+void AppModel::loadSentinelState() {
+    environment_.executor->runDetached(
+        TaskPriority::utility, [store = sentinelSharedStore_] { return store.load(); },
+        whileAlive([this](SentinelSharedState state) {
+            selfMovedApps = std::move(state.selfMoves);
+            recentlyOfferedBundleIDs = std::move(state.recentlyOfferedBundleIDs);
+            auto waiting = std::move(*awaitingSentinelState_);
+            awaitingSentinelState_.reset();
+            for (auto& work : waiting) work();
+        }));
+}
+
 void AppModel::startTrashSentinel() {
     if (!sentinelEnabled() || trashSentinel) return;
     const FileURL trashURL = FileURL::directory(environment_.homeFolder).appending(".Trash", true);
@@ -45,6 +59,10 @@ SentinelContext AppModel::sentinelContext(Date now) const {
 }
 
 void AppModel::handleTrashedApp(const TrashedItem& item, Date now) {
+    if (awaitingSentinelState_) {
+        awaitingSentinelState_->push_back(whileAlive([this, item, now] { handleTrashedApp(item, now); }));
+        return;
+    }
     if (!sentinelEnabled()) return;
     const auto outcome = SentinelDecision::evaluate(item, sentinelContext(now));
     const auto* offer = std::get_if<SentinelOutcome::OfferReview>(&outcome.value);

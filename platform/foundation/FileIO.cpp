@@ -42,13 +42,13 @@ Result<Done, Errno> writeAll(int fd, std::string_view bytes) {
     return Done{};
 }
 
-}  // namespace
+struct OpenedFile {
+    UniqueFd fd;
+    std::size_t reportedSize = 0;
+};
 
-Result<std::string, Errno> readFile(const std::string& path, std::size_t maxBytes) {
-    return readFileAt(AT_FDCWD, path.c_str(), maxBytes);
-}
-
-Result<std::string, Errno> readFileAt(int folder, const char* relativePath, std::size_t maxBytes) {
+// A regular file opened for reading, refused when it reports more than maxBytes.
+Result<OpenedFile, Errno> openRegularFile(int folder, const char* relativePath, std::size_t maxBytes) {
     // Non-blocking, so a named pipe in place of a file cannot stall the reader.
     UniqueFd fd(::openat(folder, relativePath, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd) return lastError();
@@ -57,6 +57,20 @@ Result<std::string, Errno> readFileAt(int folder, const char* relativePath, std:
     if (!S_ISREG(info.st_mode)) return fail(Errno{S_ISDIR(info.st_mode) ? EISDIR : EINVAL});
     const auto reportedSize = static_cast<std::size_t>(info.st_size);
     if (reportedSize > maxBytes) return fail(Errno{EFBIG});
+    return OpenedFile{std::move(fd), reportedSize};
+}
+
+}  // namespace
+
+Result<std::string, Errno> readFile(const std::string& path, std::size_t maxBytes) {
+    return readFileAt(AT_FDCWD, path.c_str(), maxBytes);
+}
+
+Result<std::string, Errno> readFileAt(int folder, const char* relativePath, std::size_t maxBytes) {
+    auto opened = openRegularFile(folder, relativePath, maxBytes);
+    if (!opened) return fail(opened.error());
+    const UniqueFd fd = std::move(opened.value().fd);
+    const std::size_t reportedSize = opened.value().reportedSize;
     std::string bytes;
     if (reportedSize > 0) {
         // Asking for a byte more than the reported size: a regular file's read stops short only
@@ -84,6 +98,36 @@ Result<std::string, Errno> readFileAt(int folder, const char* relativePath, std:
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     return bytes;
+}
+
+FileInputBuffer::FileInputBuffer(const std::string& path, std::size_t maxBytes) {
+    auto opened = openRegularFile(AT_FDCWD, path.c_str(), maxBytes);
+    if (!opened) {
+        failure_ = opened.error();
+        return;
+    }
+    fd_ = std::move(opened.value().fd);
+    remaining_ = maxBytes;
+    chunk_ = std::make_unique_for_overwrite<char[]>(chunkBytes);
+}
+
+FileInputBuffer::int_type FileInputBuffer::underflow() {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (failure_) return traits_type::eof();
+    ssize_t n = 0;
+    do {
+        // A byte beyond the allowance tells a file that grew past it from one that ends there.
+        n = ::read(fd_.get(), chunk_.get(), remaining_ < chunkBytes ? remaining_ + 1 : chunkBytes);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) failure_ = Errno{errno};
+    if (n <= 0) return traits_type::eof();
+    if (static_cast<std::size_t>(n) > remaining_) {
+        failure_ = Errno{EFBIG};
+        return traits_type::eof();
+    }
+    remaining_ -= static_cast<std::size_t>(n);
+    setg(chunk_.get(), chunk_.get(), chunk_.get() + n);
+    return traits_type::to_int_type(*gptr());
 }
 
 Result<Done, Errno> setUnreadableFileAside(const std::string& path) {

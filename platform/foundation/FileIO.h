@@ -5,7 +5,9 @@
 #include <chrono>
 #include <compare>
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,29 @@ bool pathExists(const std::string& path);
 Result<std::string, Errno> readFile(const std::string& path, std::size_t maxBytes);
 // The same for a path relative to the open folder `folder`.
 Result<std::string, Errno> readFileAt(int folder, const char* relativePath, std::size_t maxBytes);
+
+// A regular file read front to back through a small buffer, for decoders that take a stream, so
+// that no copy of the whole file is made. The stream ends early, with failure() set, when the file
+// cannot be opened or read, is not a regular file, or holds more than maxBytes. Not copied or moved:
+// the stream reading it points into it.
+class FileInputBuffer final : public std::streambuf {
+public:
+    FileInputBuffer(const std::string& path, std::size_t maxBytes);
+    FileInputBuffer(const FileInputBuffer&) = delete;
+    FileInputBuffer& operator=(const FileInputBuffer&) = delete;
+
+    const std::optional<Errno>& failure() const { return failure_; }
+
+protected:
+    int_type underflow() override;
+
+private:
+    static constexpr std::size_t chunkBytes = 64 * 1024;
+    UniqueFd fd_;
+    std::size_t remaining_ = 0;  // bytes still allowed
+    std::optional<Errno> failure_;
+    std::unique_ptr<char[]> chunk_;
+};
 
 // The file-system object a path leads to, links followed.
 struct ResolvedIdentity {

@@ -132,29 +132,10 @@ TEST(SentinelIgnoreReasonText, IsTheCaseNameAndUnknownTextGivesNone) {
     EXPECT_EQ(sentinelIgnoreReasonFromString(""), std::nullopt);
 }
 
-TEST(SelfMovedAppForm, StoresReferenceDateSecondsAndRequiresEveryMember) {
+TEST(SelfMovedAppForm, StoresReferenceDateSeconds) {
     const SelfMovedApp move{"/Applications/Foo.app", "Foo.app", dateFromReferenceSeconds(1.5)};
     const Json json = move;
     EXPECT_EQ(json, Json::parse(R"({"bundlePath": "/Applications/Foo.app", "basename": "Foo.app", "movedAt": 1.5})"));
-    EXPECT_EQ(decodeJson<SelfMovedApp>(json.dump()).value(), move);
-    EXPECT_EQ(decodeJson<SelfMovedApp>(R"({"bundlePath": "/a", "basename": "a", "movedAt": 700000000, "x": 1})")
-                  .value()
-                  .movedAt,
-              dateFromReferenceSeconds(700'000'000));
-
-    const char* rejected[] = {
-        R"({"basename": "a", "movedAt": 1})",
-        R"({"bundlePath": "/a", "movedAt": 1})",
-        R"({"bundlePath": "/a", "basename": "a"})",
-        R"({"bundlePath": "/a", "basename": "a", "movedAt": "1"})",
-        R"({"bundlePath": "/a", "basename": "a", "movedAt": null})",
-        R"({"bundlePath": "/a", "basename": "a", "movedAt": 1e300})",
-        R"({"bundlePath": "/a", "basename": "a", "movedAt": -1e300})",
-    };
-    for (const char* text : rejected) {
-        SCOPED_TRACE(text);
-        EXPECT_FALSE(decodeJson<SelfMovedApp>(text));
-    }
 }
 
 }  // namespace

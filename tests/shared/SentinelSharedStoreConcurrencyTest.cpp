@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 
 #include "platform/foundation/FileIO.h"
 #include "shared/SentinelSharedStore.h"
@@ -71,7 +72,7 @@ TEST(SentinelSharedStoreConcurrency, TwoWritingProcessesLoseNothingAndReadersSee
     std::size_t running = writers.size();
     while (running > 0) {
         if (auto bytes = readFile(store.storeURL().path, 1 << 20)) {
-            if (decodeJson<SentinelSharedState>(bytes.value())) ++wholeReads;
+            if (std::istringstream text(bytes.value()); readSentinelSharedState(text)) ++wholeReads;
             else ++brokenReads;
         }
         for (auto& pid : writers) {

@@ -28,9 +28,9 @@ TEST(AppModelConstructionTest, WithoutUserDefaultsAllSwitchesAreOffAndDiscoveryI
     EXPECT_EQ(AppModelTestAccess::trashSentinel(*model), nullptr);
     EXPECT_TRUE(model->isWorking());
     EXPECT_EQ(model->statusMessage(), "Discovering installed applications…");
-    // The history's load and the discovery.
+    // The history's load, the shared sentinel state's and the discovery.
     EXPECT_EQ(bench.executor->detachedPriorities(),
-              (std::vector<TaskPriority>{TaskPriority::userInitiated, TaskPriority::userInitiated}));
+              (std::vector<TaskPriority>{TaskPriority::userInitiated, TaskPriority::utility, TaskPriority::userInitiated}));
     EXPECT_EQ(model->leftovers(), LeftoversScanState::notScanned());
     EXPECT_EQ(model->selectedSection(), AppModel::Section::applications);
     EXPECT_EQ(model->helperReadiness(), HelperReadiness::unavailable);
@@ -61,6 +61,7 @@ TEST(AppModelConstructionTest, TheSharedSentinelStateIsLoadedOnce) {
     ASSERT_TRUE(bench.dependencies().sentinelSharedStore.mutate([&](SentinelSharedState& stored) { stored = state; }));
 
     auto model = bench.makeModel();
+    bench.executor->runUntilIdle();
 
     EXPECT_EQ(AppModelTestAccess::selfMovedApps(*model), state.selfMoves);
     EXPECT_EQ(AppModelTestAccess::recentlyOfferedBundleIDs(*model), state.recentlyOfferedBundleIDs);
@@ -70,11 +71,13 @@ TEST(AppModelConstructionTest, ACorruptSharedSentinelStateLeavesBothListsEmpty) 
     ModelTestBench bench;
     writeFile(bench.supportFolder() + "/sentinel-shared.json", "{\"schemaVersion\": 1, \"selfMoves\": [");
 
+    bench.discovery->applications = {fixtureApplication("Tool", "/Applications/Tool.app")};
     auto model = bench.makeModel();
+    bench.executor->runUntilIdle();
 
     EXPECT_TRUE(AppModelTestAccess::selfMovedApps(*model).empty());
     EXPECT_TRUE(AppModelTestAccess::recentlyOfferedBundleIDs(*model).empty());
-    EXPECT_TRUE(model->isWorking());
+    EXPECT_EQ(model->applications().size(), 1u);
 }
 
 TEST(AppModelConstructionTest, TheModelIsSharedBeforeDiscoveryStartsAndUntilItIsGone) {

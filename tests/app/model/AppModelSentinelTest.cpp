@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "shared/AgentPreference.h"
 #include "testing/BundleBuilder.h"
 #include "tests/app/modelkit/ModelTestBench.h"
@@ -31,6 +33,7 @@ protected:
 
 TEST_F(AppModelSentinelTest, AnApplicationTheModelMovedItselfIsOfferedOnlyAfterTenMinutes) {
     auto model = bench.makeModel();
+    bench.executor->runUntilIdle();
     AppModelTestAccess::selfMovedApps(*model) = {{"/Applications/Foo.app", "Foo.app", ManualExecutor::startDate()}};
 
     model->handleTrashedApp(trashedApp(bench, "Foo.app"), at(599));
@@ -44,6 +47,7 @@ TEST_F(AppModelSentinelTest, AnApplicationTheModelMovedItselfIsOfferedOnlyAfterT
 
 TEST_F(AppModelSentinelTest, AnIdentifierIsOfferedOnceAndTheSixtyFifthDropsTheOldest) {
     auto model = bench.makeModel();
+    bench.executor->runUntilIdle();
     model->handleTrashedApp(trashedApp(bench, "App0.app", "com.example.0"), at(0));
     const auto firstOffer = model->sentinelOffer();
     ASSERT_TRUE(firstOffer);
@@ -65,6 +69,7 @@ TEST_F(AppModelSentinelTest, AnIdentifierIsOfferedOnceAndTheSixtyFifthDropsTheOl
 
 TEST_F(AppModelSentinelTest, AnApplicationWithoutIdentifierIsOfferedEachTimeAndNotRecorded) {
     auto model = bench.makeModel();
+    bench.executor->runUntilIdle();
     model->handleTrashedApp(trashedApp(bench, "Loose.app"), at(0));
     const auto first = model->sentinelOffer();
     model->handleTrashedApp(trashedApp(bench, "Loose.app"), at(1));
@@ -96,9 +101,51 @@ TEST_F(AppModelSentinelTest, TheWatcherReportsOnTheMainThreadAndReviewTicksTheRe
     ASSERT_EQ(bench.analyzer->analysed.size(), 1u);
 }
 
+// The state is read off the main thread: a report from the Trash and a removal, which decide
+// with it or write it, wait for it; the start, a hand-off and the window's flows do not.
+TEST_F(AppModelSentinelTest, OnlyWhatDecidesWithTheSharedStateWaitsForIt) {
+    const SentinelSharedStore store = bench.dependencies().sentinelSharedStore;
+    const SelfMovedApp ownMove{"/Applications/Foo.app", "Foo.app", ManualExecutor::startDate()};
+    ASSERT_TRUE(store.mutate([&](SentinelSharedState& state) {
+        state.selfMoves = {ownMove};
+        state.recentlyOfferedBundleIDs = {"com.example.bar"};
+    }));
+    const InstalledApplication tool = bundledApplication(bench, "Tool");
+    bench.discovery->applications = {tool};
+    auto model = bench.makeModel();
+    auto load = bench.executor->takeDetached(TaskPriority::utility);
+    ASSERT_TRUE(load) << "the state is read in detached work";
+
+    bench.executor->runUntilIdle();
+    EXPECT_FALSE(model->isWorking());
+    EXPECT_EQ(model->applications(), std::vector<InstalledApplication>{tool});
+    model->presentForReview(tool.url, false);
+    bench.executor->runUntilIdle();
+    ASSERT_TRUE(model->snapshot()) << "a hand-off is answered";
+    EXPECT_EQ(model->snapshot()->appURL, tool.url);
+
+    model->handleTrashedApp(trashedApp(bench, "Foo.app"), at(60));
+    model->handleTrashedApp(trashedApp(bench, "Bar.app", "com.example.bar"), at(60));
+    model->handleTrashedApp(trashedApp(bench, "Baz.app", "com.example.baz"), at(60));
+    const FileFinding file = userPreferenceFinding(bench, "tool.plist", "F-1");
+    model->executeRemoval({file}, *model->snapshot(), "Moving selected items to Trash…");
+    bench.executor->runUntilIdle();
+    EXPECT_FALSE(model->sentinelOffer());
+    EXPECT_TRUE(std::filesystem::exists(file.url.path)) << "nothing moves before the self moves are known";
+
+    load();
+    bench.executor->runUntilIdle();
+    ASSERT_TRUE(model->sentinelOffer()) << "our own move and the one offered before are passed over";
+    EXPECT_EQ(model->sentinelOffer()->bundleIdentifier, "com.example.baz");
+    EXPECT_EQ(store.load().recentlyOfferedBundleIDs, (std::vector<std::string>{"com.example.bar", "com.example.baz"}));
+    EXPECT_FALSE(std::filesystem::exists(file.url.path));
+    EXPECT_EQ(store.load().selfMoves, std::vector<SelfMovedApp>{ownMove}) << "the removal kept what was stored";
+}
+
 TEST_F(AppModelSentinelTest, WatchingOffAlsoEndsWatchingWhileClosedAndClearsTheOffer) {
     ASSERT_TRUE(AgentPreference::setEnabled(true, *bench.defaults));
     auto model = bench.makeModel();
+    bench.executor->runUntilIdle();
     model->handleTrashedApp(trashedApp(bench, "Foo.app"), at(0));
     ASSERT_TRUE(model->sentinelOffer());
 

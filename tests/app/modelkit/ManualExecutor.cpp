@@ -1,5 +1,7 @@
 #include "tests/app/modelkit/ManualExecutor.h"
 
+#include <algorithm>
+
 namespace corvanta {
 
 Date ManualExecutor::startDate() { return Date(std::chrono::seconds(1767603600)); }
@@ -15,15 +17,24 @@ void ManualExecutor::postAfter(std::chrono::nanoseconds delay, std::function<voi
 
 void ManualExecutor::detach(TaskPriority priority, std::function<void()> work) {
     priorities_.push_back(priority);
-    detached_.push_back(std::move(work));
+    detached_.emplace_back(priority, std::move(work));
 }
 
 bool ManualExecutor::runNextDetached() {
     if (detached_.empty()) return false;
-    auto work = std::move(detached_.front());
+    auto work = std::move(detached_.front().second);
     detached_.pop_front();
     work();
     return true;
+}
+
+std::function<void()> ManualExecutor::takeDetached(TaskPriority priority) {
+    const auto found = std::find_if(detached_.begin(), detached_.end(),
+                                    [priority](const auto& waiting) { return waiting.first == priority; });
+    if (found == detached_.end()) return {};
+    auto work = std::move(found->second);
+    detached_.erase(found);
+    return work;
 }
 
 bool ManualExecutor::runNextOnMain() {

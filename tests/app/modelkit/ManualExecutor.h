@@ -35,6 +35,9 @@ public:
     bool runNextDetached();
     // Runs the oldest waiting main-thread work; false when none waits.
     bool runNextOnMain();
+    // Takes the oldest waiting detached work of `priority` out of the queue, for the test to run
+    // when it chooses; empty when none waits.
+    std::function<void()> takeDetached(TaskPriority priority);
     // Runs main-thread and detached work until none is left; delayed work waits for `advance`.
     void runUntilIdle();
     // Moves the clock forward by `duration`, firing each delayed work that falls due in time order,
@@ -54,7 +57,7 @@ private:
     std::uint64_t sequence_ = 0;
     mutable std::mutex mainMutex_;
     std::deque<std::function<void()>> main_;
-    std::deque<std::function<void()>> detached_;
+    std::deque<std::pair<TaskPriority, std::function<void()>>> detached_;
     std::map<std::pair<std::chrono::nanoseconds, std::uint64_t>, std::function<void()>> delayed_;
     std::vector<TaskPriority> priorities_;
 };

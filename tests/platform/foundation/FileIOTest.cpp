@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <istream>
 #include <iterator>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "testing/TemporaryFolder.h"
@@ -59,6 +62,36 @@ TEST(ReadFile, ReadsWholeFilesWhetherOrNotTheyReportTheirSize) {
     ASSERT_FALSE(commandLine.empty());
     EXPECT_EQ(readFile("/proc/self/cmdline", 1 << 20).value(), commandLine);
     EXPECT_EQ(readFile("/proc/self/cmdline", commandLine.size() - 1).error().code, EFBIG);
+}
+
+// What a stream over the buffer reads, and the buffer's failure after it.
+std::pair<std::string, std::optional<Errno>> streamed(const std::string& path, std::size_t maxBytes) {
+    FileInputBuffer file(path, maxBytes);
+    std::istream stream(&file);
+    std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    return {std::move(text), file.failure()};
+}
+
+TEST(FileInputBufferTest, StreamsTheWholeFileWithinTheCapAndFailsBeyondIt) {
+    TemporaryFolder folder;
+    std::string large(200'000, '\0');
+    for (std::size_t index = 0; index < large.size(); ++index) large[index] = static_cast<char>('a' + index % 26);
+    ASSERT_TRUE(writeFileAtomically(folder.path() + "/large", large));
+    EXPECT_EQ(streamed(folder.path() + "/large", large.size()), std::make_pair(large, std::optional<Errno>()));
+    EXPECT_EQ(streamed(folder.path() + "/large", large.size() - 1).second, Errno{EFBIG});
+    ASSERT_TRUE(writeFileAtomically(folder.path() + "/empty", ""));
+    EXPECT_EQ(streamed(folder.path() + "/empty", 0), std::make_pair(std::string(), std::optional<Errno>()));
+
+    EXPECT_EQ(streamed(folder.path() + "/missing", 10), std::make_pair(std::string(), std::optional(Errno{ENOENT})));
+    EXPECT_EQ(streamed(folder.path(), 10).second, Errno{EISDIR});
+    ASSERT_EQ(::mkfifo((folder.path() + "/pipe").c_str(), 0600), 0);
+    EXPECT_EQ(streamed(folder.path() + "/pipe", 10).second, Errno{EINVAL});
+
+    // A file that reports no size is held to the cap as it is read.
+    std::ifstream stream("/proc/self/cmdline", std::ios::binary);
+    const std::string commandLine{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(streamed("/proc/self/cmdline", commandLine.size()).first, commandLine);
+    EXPECT_EQ(streamed("/proc/self/cmdline", commandLine.size() - 1).second, Errno{EFBIG});
 }
 
 TEST(FileLockTest, CreatesTheLockFile0600AndRefusesALink) {

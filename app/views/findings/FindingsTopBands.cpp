@@ -147,26 +147,32 @@ protected:
         const QFont symbolFont = symbolFontFor(textFont(TextStyle::caption2));
         const QFont nameFont = textFont(TextStyle::caption);
         const QFont kindFont = textFont(TextStyle::caption2);
+        const QFontMetrics nameMetrics(nameFont);
+        const QFontMetrics kindMetrics(kindFont);
         const QString glyph = symbolText("gearshape.2");
         const int glyphWidth = QFontMetrics(symbolFont).horizontalAdvance(glyph);
-        for (std::size_t index = 0; index < lines_.size(); ++index) {
-            const QRect line(0, int(index) * (lineHeight() + spacing), width(), lineHeight());
+        const int rowHeight = lineHeight();
+        // Beyond a handful the lines scroll: only those from the first exposed one on are looked at.
+        const int exposedTop = std::max(0, event->rect().top());
+        for (std::size_t index = std::size_t(exposedTop / (rowHeight + spacing)); index < lines_.size(); ++index) {
+            const QRect line(0, int(index) * (rowHeight + spacing), width(), rowHeight);
+            if (line.top() > event->rect().bottom()) break;
             if (!line.intersects(event->rect())) continue;
             const auto& [name, kind] = lines_[index];
             painter.setFont(symbolFont);
             painter.setPen(SystemColors::secondaryLabel().resolved(appearance));
             painter.drawText(QRect(line.left(), line.top(), glyphWidth, line.height()), Qt::AlignCenter, glyph);
-            const int kindWidth = QFontMetrics(kindFont).horizontalAdvance(kind);
+            const int kindWidth = kindMetrics.horizontalAdvance(kind);
             const int nameLeft = glyphWidth + spacing;
             const int nameWidth = std::max(0, width() - nameLeft - kindWidth - 2 * spacing);
             painter.setFont(nameFont);
             painter.setPen(SystemColors::primaryLabel().resolved(appearance));
-            const QString shownName = QFontMetrics(nameFont).elidedText(name, Qt::ElideMiddle, nameWidth);
+            const QString shownName = nameMetrics.elidedText(name, Qt::ElideMiddle, nameWidth);
             painter.drawText(QRect(nameLeft, line.top(), nameWidth, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
                              shownName);
             painter.setFont(kindFont);
             painter.setPen(SystemColors::tertiaryLabel().resolved(appearance));
-            const int nameEnd = nameLeft + QFontMetrics(nameFont).horizontalAdvance(shownName) + spacing;
+            const int nameEnd = nameLeft + nameMetrics.horizontalAdvance(shownName) + spacing;
             painter.drawText(QRect(nameEnd, line.top(), kindWidth, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
                              kind);
         }

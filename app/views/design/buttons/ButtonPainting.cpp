@@ -156,31 +156,55 @@ QImage shadowOf(const QImage& source, const QColor& color, qreal sigma) {
         float sum = 0;
         for (int i = -reach; i <= reach; ++i) sum += kernel[std::size_t(i + reach)] = float(std::exp(-(i * i) / (2 * sigma * sigma)));
         for (auto& weight : kernel) weight /= sum;
+        // Each pixel sums the taps that fall inside the image in ascending order, whichever way the
+        // loops run: away from the row's ends four pixels are summed side by side, and the vertical
+        // pass adds whole rows, which reads memory in order.
         std::vector<float> pass(alpha.size());
-        auto blur = [&](const std::vector<float>& from, std::vector<float>& to, bool horizontal) {
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) {
-                    float total = 0;
-                    for (int i = -reach; i <= reach; ++i) {
-                        const int sx = horizontal ? x + i : x;
-                        const int sy = horizontal ? y : y + i;
-                        if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
-                        total += kernel[std::size_t(i + reach)] * from[std::size_t(sy) * width + sx];
-                    }
-                    to[std::size_t(y) * width + x] = total;
+        for (int y = 0; y < height; ++y) {
+            const float* from = alpha.data() + std::size_t(y) * width;
+            float* to = pass.data() + std::size_t(y) * width;
+            const auto nearEnd = [&](int x) {
+                float total = 0;
+                for (int i = std::max(-reach, -x); i <= std::min(reach, width - 1 - x); ++i)
+                    total += kernel[std::size_t(i + reach)] * from[x + i];
+                return total;
+            };
+            int x = 0;
+            for (; x < std::min(reach, width); ++x) to[x] = nearEnd(x);
+            for (; x + 3 < width - reach; x += 4) {
+                float sums[4] = {0, 0, 0, 0};
+                for (int i = -reach; i <= reach; ++i) {
+                    const float weight = kernel[std::size_t(i + reach)];
+                    for (int lane = 0; lane < 4; ++lane) sums[lane] += weight * from[x + lane + i];
                 }
-        };
-        blur(alpha, pass, true);
-        blur(pass, alpha, false);
+                std::copy(sums, sums + 4, to + x);
+            }
+            for (; x < width; ++x) to[x] = nearEnd(x);
+        }
+        std::fill(alpha.begin(), alpha.end(), 0.f);
+        for (int y = 0; y < height; ++y) {
+            float* to = alpha.data() + std::size_t(y) * width;
+            for (int i = std::max(-reach, -y); i <= std::min(reach, height - 1 - y); ++i) {
+                const float weight = kernel[std::size_t(i + reach)];
+                const float* from = pass.data() + std::size_t(y + i) * width;
+                for (int x = 0; x < width; ++x) to[x] += weight * from[x];
+            }
+        }
     }
     QImage shadow(width, height, QImage::Format_ARGB32_Premultiplied);
     shadow.setDevicePixelRatio(source.devicePixelRatio());
+    // Rounds half away from zero, as std::lround does: adding a half to a float that is not negative
+    // is exact in double, so truncating rounds it.
+    const auto rounded = [](float value) { return int(double(value) + 0.5); };
+    const float opacity = float(color.alphaF());
+    const int red = color.red();
+    const int green = color.green();
+    const int blue = color.blue();
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(shadow.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const float a = std::clamp(alpha[std::size_t(y) * width + x], 0.f, 1.f) * float(color.alphaF());
-            line[x] = qRgba(int(std::lround(color.red() * a)), int(std::lround(color.green() * a)),
-                            int(std::lround(color.blue() * a)), int(std::lround(255 * a)));
+            const float a = std::clamp(alpha[std::size_t(y) * width + x], 0.f, 1.f) * opacity;
+            line[x] = qRgba(rounded(red * a), rounded(green * a), rounded(blue * a), rounded(255 * a));
         }
     }
     return shadow;

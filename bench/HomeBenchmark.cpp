@@ -47,6 +47,11 @@ struct HomeSize {
 constexpr std::array<HomeSize, 3> homeSizes{{{"25k", 25'000}, {"100k", 100'000}, {"400k", 400'000}}};
 
 constexpr double analysisGoal = 1.3;
+// Amid 500 processes the analysis also reads the process table, beside the walk: a link of /proc/N/exe
+// for each process, which a profile shows 87 % in the kernel (two thirds in readlinkat), about 5 ms of
+// processor time whatever the home's size. At 25k that is 0.7 to 0.9 of the walk on top of the
+// analysis's own ratio, so the goal there is that floor; from 100k on the table weighs under 1.3.
+constexpr double amidProcessesGoalAt25k = 2.2;
 // Against listing the same folders without a stat: at 25k the fixed costs of an analysis weigh most, so no goal there.
 constexpr double analysisListingGoal = 2.0;
 constexpr std::size_t firstSizeWithListingGoal = 1;
@@ -396,7 +401,8 @@ std::vector<Compared> comparisons() {
     for (std::size_t size = 0; size < homeSizes.size(); ++size) {
         const std::string label = std::string("/") + homeSizes[size].label;
         compared.push_back({{"Analysis" + label, "AnalysisLstatWalk" + label}, analysisGoal});
-        compared.push_back({{"AnalysisAmidProcesses" + label, "AnalysisLstatWalk" + label}, analysisGoal});
+        compared.push_back({{"AnalysisAmidProcesses" + label, "AnalysisLstatWalk" + label},
+                            size == 0 ? amidProcessesGoalAt25k : analysisGoal});
         compared.push_back({{"Analysis" + label, "AnalysisListingWalk" + label},
                             size >= firstSizeWithListingGoal ? std::optional(analysisListingGoal) : std::nullopt});
         compared.push_back({{"OrphanScan" + label, "OrphanWalk" + label}, orphanGoal});

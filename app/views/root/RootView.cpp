@@ -27,16 +27,20 @@
 #include "app/views/root/RootLayers.h"
 #include "app/views/root/StatusBar.h"
 #include "app/views/root/WindowBridges.h"
+#include "app/views/sidebar/SidebarSearchField.h"
 #include "app/views/sidebar/SidebarView.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace corvanta {
 
@@ -214,8 +218,18 @@ void RootView::refreshDetail() {
 
 void RootView::focusContent() {
     if (overlays_.topLayer() != nullptr) return;
-    // Its first control, once shown (a widget added to a shown layout shows only later).
+    // Its first control, once shown (a widget added to a shown layout shows only later). A pane
+    // without any (nothing selected) leaves the keyboard where the user picks what comes next;
+    // controls disabled for now keep it, to be handed on once they can take it.
     detail_->show();
+    const auto children = detail_->findChildren<QWidget*>();
+    const bool hasControls = std::ranges::any_of(children, [](const QWidget* child) {
+        return (child->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+    });
+    if (!hasControls) {
+        sidebar_->searchField().field()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     ModalKeyboard::focusInto(*detail_);
 }
 

@@ -3,12 +3,15 @@
 #include "app/dialogs/NoticeOverlay.h"
 #include "app/views/root/RootLayers.h"
 #include "app/views/root/RootView.h"
+#include "app/views/sidebar/SidebarSearchField.h"
+#include "app/views/sidebar/SidebarView.h"
 #include "tests/app/kit/DialogFixtures.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QTest>
@@ -128,6 +131,21 @@ TEST(RootKeyboardHomeTest, TheKeyboardFollowsWhatReplacesTheFocusedControl) {
     EXPECT_FALSE(mw.model->showingSafetyInfo());
     settle(mw);
     expectVisibleHome(*view, *view->detail());
+}
+
+// The removed application's review gives way to a pane without controls: once its card is closed,
+// the keyboard waits where the user picks what comes next, not on nothing.
+TEST(RootKeyboardHomeTest, AClosedCardOverAPaneWithoutControlsLeavesTheKeyboardInTheSearchField) {
+    MainWindowBench mw;
+    auto view = showActive(mw);
+    mw.model->selectApplication(std::nullopt);
+    AppModelTestAccess::set(mw.model->removalOutcome, removalOutcome(3, 0));
+    settle(mw);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), "card.removal.dismiss");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle(mw);
+    ASSERT_EQ(view->detail()->objectName(), "root.emptyState");
+    EXPECT_EQ(QApplication::focusWidget(), view->sidebar().searchField().field());
 }
 
 // The desktop's double-click interval for as long as it lives, then the one before.

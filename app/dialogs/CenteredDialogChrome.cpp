@@ -72,8 +72,9 @@ void CenteredDialogChrome::ignoreClicksWhileAppearing() {
     qApp->installEventFilter(this);
 }
 
-bool CenteredDialogChrome::ignoresClicks() const {
-    if (!guardsAppearance_) return false;
+bool CenteredDialogChrome::ignoresClicks() const { return guardsAppearance_ && appearing(); }
+
+bool CenteredDialogChrome::appearing() const {
     return !shownFor_.isValid() || shownFor_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
 }
 
@@ -114,8 +115,9 @@ void CenteredDialogChrome::keyPressEvent(QKeyEvent* event) {
 }
 
 void CenteredDialogChrome::mousePressEvent(QMouseEvent* event) {
-    // Clicks inside the card that no control takes end here too; only the scrim acts.
-    scrimPressed_ = !card_->geometry().contains(event->position().toPoint());
+    // Clicks inside the card that no control takes end here too; only the scrim acts, and not to the
+    // second click of the double click that raised the dialog.
+    scrimPressed_ = !appearing() && !card_->geometry().contains(event->position().toPoint());
     event->accept();
 }
 

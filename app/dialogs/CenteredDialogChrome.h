@@ -46,6 +46,9 @@ public:
     // nothing, so the second click of the double click that raised it never acts on it.
     void ignoreClicksWhileAppearing();
     bool ignoresClicks() const;
+    // Within the desktop's double-click interval of being shown: a tap on the scrim then does not
+    // close any dialog.
+    bool appearing() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -14,6 +14,7 @@
 #include "platform/foundation/FileIO.h"
 #include "platform/plist/OpenStepPlist.h"
 #include "platform/plist/PlistStructureCheck.h"
+#include "platform/plist/XmlPlistKeyScan.h"
 
 namespace corvanta {
 namespace {
@@ -254,6 +255,8 @@ Result<PlistValue, PlistError> parsePropertyListKeys(std::string_view bytes, std
     if (bytes.size() > maxBytes) return fail(PlistError::tooLarge);
     // Old-style lists are rare and read by our own small parser: kept whole.
     if (looksLikeOpenStepPropertyList(bytes)) return parseOpenStepPropertyList(bytes, structureLimits);
+    // The common case, an XML dictionary whose asked entries are strings, needs no tree.
+    if (auto scanned = scanXmlPlistStrings(bytes, keys)) return PlistValue(std::move(*scanned));
     auto root = parsedNode(bytes);
     if (!root) return fail(root.error());
     plist_t node = root.value().get();

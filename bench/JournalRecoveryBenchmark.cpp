@@ -207,12 +207,17 @@ bool journalsLeft(const ModelTestBench& bench) {
     return false;
 }
 
+// One record of the removal, as long as the whole removal: cheap enough to ask between ticks.
+bool removalRecordedAtLength(const AppModel& model, const std::string& recordID, std::size_t items) {
+    const auto& records = model.historyRecords();
+    return records.size() == 1 && records[0].id == recordID && records[0].operations.size() == items &&
+           records[0].preRemovalSnapshot.findings.size() == items;
+}
+
 // The whole removal under its one record, each item once.
 bool wholeRemovalRecorded(const AppModel& model, const std::string& recordID, std::size_t items) {
+    if (!removalRecordedAtLength(model, recordID, items)) return false;
     const auto& records = model.historyRecords();
-    if (records.size() != 1 || records[0].id != recordID || records[0].operations.size() != items ||
-        records[0].preRemovalSnapshot.findings.size() != items)
-        return false;
     std::unordered_set<std::string> origins;
     for (const auto& operation : records[0].operations)
         if (operation.succeeded) origins.insert(operation.originalURL.path);
@@ -289,18 +294,20 @@ void runLargeKilledRemoval(benchmark::State& state, const char* name, std::size_
         TickGaps gaps;
         gaps.start();
         const bool recorded = waitUntil(
-            [&] { return !journalsLeft(bench) && wholeRemovalRecorded(*window->model, recordID, items); },
+            [&] { return !journalsLeft(bench) && removalRecordedAtLength(*window->model, recordID, items); },
             std::chrono::minutes(10));
         start.seconds = window->seconds();
         start.peakMegabytes = double(ownPeakKilobytes()) / 1024;
         start.longestGapMilliseconds = gaps.longestMilliseconds();
+        // Each item once: checked on the window's thread, so after its gaps are taken.
+        const bool whole = recorded && wholeRemovalRecorded(*window->model, recordID, items);
         {
             TickGaps idle;
             idle.start();
             (void)waitUntil([] { return false; }, std::chrono::seconds(1));
             start.idleGapMilliseconds = idle.longestMilliseconds();
         }
-        if (!recorded) {
+        if (!whole) {
             std::fprintf(stderr, "%s: the removal was not recorded whole\n", name);
             std::abort();
         }

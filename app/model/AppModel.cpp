@@ -5,6 +5,7 @@
 #include "kit/leftover-check/LeftoverCheckPreference.h"
 #include "kit/removal/JournalRecovery.h"
 #include "platform/foundation/AbandonedFiles.h"
+#include "platform/foundation/FreedMemory.h"
 #include "shared/AgentPreference.h"
 
 namespace corvanta {
@@ -100,7 +101,13 @@ void AppModel::recoverRemovalJournals() {
     };
     sources.mountTable = environment_.mountTable;
     environment_.executor->runDetached(
-        TaskPriority::utility, [folder, sources = std::move(sources)] { return JournalRecovery::recover(folder, sources); },
+        TaskPriority::utility,
+        [folder, sources = std::move(sources)] {
+            auto outcome = JournalRecovery::recover(folder, sources);
+            // What reading a long journal took is free now; the history's save takes it next.
+            returnFreedMemory();
+            return outcome;
+        },
         whileAlive([this](JournalRecovery::Outcome outcome) {
             // The record may be in the history already, from before the process died or from an
             // earlier recovery of the same journal: it grows by what was judged since.

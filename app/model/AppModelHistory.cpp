@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "app/model/AppModel.h"
+#include "platform/foundation/FreedMemory.h"
 #include "platform/foundation/Uuid.h"
 
 namespace corvanta {
@@ -51,6 +52,7 @@ void AppModel::mergeIntoHistory(JournalRecovery::Recovered recovered, std::share
             std::erase(*undropped, held);
             // Let go here, off the main thread, where the job itself goes.
             held->record = {};
+            returnFreedMemory();
             return true;
         }
         *recorded = false;

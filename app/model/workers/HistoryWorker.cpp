@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/foundation/FreedMemory.h"
+
 namespace corvanta {
 
 HistoryWorker::HistoryWorker(std::shared_ptr<Executor> executor, FileURL historyURL, std::chrono::milliseconds lockWait,
@@ -84,7 +86,10 @@ void HistoryWorker::finish(Finished finished) {
     // The list shown until now is let go on a background thread: freeing a long one would hold up a frame.
     auto shownBefore = std::exchange(shown_, finished.state.records);
     published_(std::move(finished.state), failuresInARow_);
-    executor_->detach(TaskPriority::utility, [list = std::move(shownBefore)]() mutable { list.reset(); });
+    executor_->detach(TaskPriority::utility, [list = std::move(shownBefore)]() mutable {
+        list.reset();
+        returnFreedMemory();
+    });
     if (pending.done) pending.done(finished.done);
     runNext();
 }

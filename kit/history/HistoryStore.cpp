@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <string_view>
 #include <unordered_set>
 
 #include "kit/history/HistoryText.h"
@@ -168,21 +169,28 @@ bool HistoryStore::append(UninstallRecord record) {
 
 namespace {
 
-// Adds to `record` what `addition` names that it does not; by origin, in one pass over each.
+// Adds to `held` the elements of `addition` whose key it does not hold yet, in one pass over each;
+// the list grows once, by exactly what it takes.
+template <typename Element, typename Key>
+void addMissing(std::vector<Element>& held, const std::vector<Element>& addition, const Key& key) {
+    std::unordered_set<std::string_view> keys;
+    keys.reserve(held.size() + addition.size());
+    for (const auto& element : held) keys.insert(key(element));
+    std::vector<const Element*> missing;
+    for (const auto& element : addition) {
+        if (keys.insert(key(element)).second) missing.push_back(&element);
+    }
+    keys.clear();  // it points into `held`, which may move now
+    held.reserve(held.size() + missing.size());
+    for (const Element* element : missing) held.push_back(*element);
+}
+
+// Adds to `record` what `addition` names that it does not: operations by origin, findings by URL.
 void grow(UninstallRecord& record, const UninstallRecord& addition) {
-    std::unordered_set<std::string> origins;
-    origins.reserve(record.operations.size() + addition.operations.size());
-    for (const auto& held : record.operations) origins.insert(held.originalURL.path);
-    for (const auto& operation : addition.operations) {
-        if (origins.insert(operation.originalURL.path).second) record.operations.push_back(operation);
-    }
-    auto& findings = record.preRemovalSnapshot.findings;
-    std::unordered_set<std::string> urls;
-    urls.reserve(findings.size() + addition.preRemovalSnapshot.findings.size());
-    for (const auto& held : findings) urls.insert(held.url.path);
-    for (const auto& finding : addition.preRemovalSnapshot.findings) {
-        if (urls.insert(finding.url.path).second) findings.push_back(finding);
-    }
+    addMissing(record.operations, addition.operations,
+               [](const TrashOperation& operation) -> std::string_view { return operation.originalURL.path; });
+    addMissing(record.preRemovalSnapshot.findings, addition.preRemovalSnapshot.findings,
+               [](const FileFinding& finding) -> std::string_view { return finding.url.path; });
 }
 
 UninstallRecord* recordWithID(std::vector<UninstallRecord>& records, const std::string& id) {

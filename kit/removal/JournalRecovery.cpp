@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/foundation/DirectoryListing.h"
 #include "platform/foundation/FileIO.h"
@@ -279,7 +280,7 @@ public:
     // Where the item with this identity stands directly inside a Trash folder on its device,
     // under a name no other item of `claimed` has; the name is claimed.
     std::optional<std::string> find(const Intent& intent, const std::string* nameHint,
-                                    std::set<std::string>& claimed) {
+                                    std::unordered_set<std::string>& claimed) {
         open();
         for (auto& folder : folders_) {
             if (folder.device != intent.device) continue;
@@ -292,29 +293,42 @@ public:
             if (nameHint) {
                 if (auto found = take(*nameHint)) return found;
             }
-            index(folder);
-            const auto [first, last] = folder.byInode.equal_range(intent.inode);
-            // The name the item had at its origin first, as the Trash keeps it when it can.
-            for (auto at = first; at != last; ++at) {
-                if (at->second == intent.origin.lastPathComponent()) {
-                    if (auto found = take(at->second)) return found;
-                }
-            }
-            for (auto at = first; at != last; ++at) {
-                if (auto found = take(at->second)) return found;
+            // The inodes the listing tells first, without a stat per entry; where they do not find
+            // the item (a file system whose listing tells other inodes than stat), stat's, once.
+            index(folder, Index::listed);
+            if (auto found = takeByInode(folder, intent, take)) return found;
+            if (folder.index == Index::listed) {
+                index(folder, Index::statted);
+                if (auto found = takeByInode(folder, intent, take)) return found;
             }
         }
         return std::nullopt;
     }
 
 private:
+    enum class Index { none, listed, statted };
     struct Folder {
         std::string path;
         dev_t device = 0;
         UniqueFd fd;
-        bool indexed = false;
+        Index index = Index::none;
         std::unordered_multimap<ino_t, std::string> byInode;
     };
+
+    template <typename Take>
+    static std::optional<std::string> takeByInode(const Folder& folder, const Intent& intent, const Take& take) {
+        const auto [first, last] = folder.byInode.equal_range(intent.inode);
+        // The name the item had at its origin first, as the Trash keeps it when it can.
+        for (auto at = first; at != last; ++at) {
+            if (at->second == intent.origin.lastPathComponent()) {
+                if (auto found = take(at->second)) return found;
+            }
+        }
+        for (auto at = first; at != last; ++at) {
+            if (auto found = take(at->second)) return found;
+        }
+        return std::nullopt;
+    }
 
     static bool isNamedItem(const Folder& folder, const std::string& name, const Intent& intent) {
         if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return false;
@@ -332,13 +346,15 @@ private:
             UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             struct stat info {};
             if (!fd || ::fstat(fd.get(), &info) != 0) continue;
-            folders_.push_back({path, info.st_dev, std::move(fd), false, {}});
+            folders_.push_back({path, info.st_dev, std::move(fd), Index::none, {}});
         }
     }
 
-    void index(Folder& folder) const {
-        if (folder.indexed) return;
-        folder.indexed = true;
+    // Every find verifies its name by stat, so the listing's inodes need only point the way.
+    void index(Folder& folder, Index index) const {
+        if (folder.index >= index) return;
+        folder.index = index;
+        folder.byInode.clear();
         DirStream stream = DirStream::fromFd(UniqueFd(::openat(folder.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
         if (!stream) return;
         std::size_t entries = 0;
@@ -346,6 +362,10 @@ private:
             const std::string_view name = entry->d_name;
             if (name == "." || name == "..") continue;
             if (++entries > maxEntries_) break;
+            if (index == Index::listed) {
+                folder.byInode.emplace(entry->d_ino, entry->d_name);
+                continue;
+            }
             struct stat info {};
             if (::fstatat(folder.fd.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
                 info.st_dev == folder.device)
@@ -359,12 +379,30 @@ private:
     std::vector<Folder> folders_;
 };
 
-// Nothing stands at the origin any more. An origin that holds some other item is not believed: a
-// forged journal could claim any item of the Trash came from there.
-bool vacated(const Intent& intent) {
-    struct stat info {};
-    return ::lstat(intent.origin.path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
-}
+// Whether nothing stands at an item's origin any more. An origin that holds some other item is not
+// believed: a forged journal could claim any item of the Trash came from there. Asked of the
+// origin's folder, kept open while the items in a row share it, as most of a removal's do: a
+// lookup of the whole path each time costs more than the answer.
+class Origins {
+public:
+    bool vacated(const Intent& intent) {
+        const std::string name = intent.origin.lastPathComponent();
+        std::string parent = paths::deletingLastPathComponent(intent.origin.path);
+        if (parent != parent_) {
+            parent_ = std::move(parent);
+            folder_ = UniqueFd(::open(parent_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        }
+        struct stat info {};
+        const bool inFolder = folder_ && !name.empty() && name != "." && name != "..";
+        const int result = inFolder ? ::fstatat(folder_.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW)
+                                    : ::lstat(intent.origin.path.c_str(), &info);
+        return result != 0 && (errno == ENOENT || errno == ENOTDIR);
+    }
+
+private:
+    std::string parent_;
+    UniqueFd folder_;
+};
 
 // The volume that held the item is mounted nowhere now. A file system the table does not list may
 // still be reachable (a subvolume): the folder that held the item tells.
@@ -397,7 +435,7 @@ private:
 
 struct Judged {
     std::vector<TrashOperation> moved;
-    std::vector<const Intent*> movedIntents;  // beside `moved`
+    std::vector<std::size_t> movedIntents;  // beside `moved`, where they stand in the journal's intents
     std::vector<const Intent*> pending;
     bool awaitsRunningBatch = false;
     std::size_t intentCount = 0;
@@ -413,10 +451,12 @@ Judged judge(const ParsedJournal& journal, TrashSearch& trash, Volumes& volumes)
         if (std::any_of(runners.begin(), runners.end(), [](const ProcessStamp& runner) { return runner.isRunning(); }))
             runningBatches.insert(batch);
     }
-    std::set<std::string> claimed;
-    for (const auto& intent : journal.intents) {
+    std::unordered_set<std::string> claimed;
+    Origins origins;
+    for (std::size_t index = 0; index < journal.intents.size(); ++index) {
+        const Intent& intent = journal.intents[index];
         const auto hint = journal.trashedNames.find(intent.origin.path);
-        const auto found = vacated(intent)
+        const auto found = origins.vacated(intent)
                                ? trash.find(intent, hint == journal.trashedNames.end() ? nullptr : &hint->second.name, claimed)
                                : std::nullopt;
         if (found) {
@@ -426,7 +466,7 @@ Judged judge(const ParsedJournal& journal, TrashSearch& trash, Volumes& volumes)
                                                   .succeeded = true,
                                                   .errorDescription = std::nullopt,
                                                   .failureReason = std::nullopt});
-            judged.movedIntents.push_back(&intent);
+            judged.movedIntents.push_back(index);
         } else if (runningBatches.contains(intent.batch)) {
             judged.pending.push_back(&intent);
             judged.awaitsRunningBatch = true;
@@ -437,14 +477,17 @@ Judged judge(const ParsedJournal& journal, TrashSearch& trash, Volumes& volumes)
     return judged;
 }
 
-// The record of what the disk shows moved; its snapshot names only what the record names.
-UninstallRecord recordOf(const ParsedJournal& journal, Judged& judged) {
+// The record of what the disk shows moved; its snapshot names only what the record names. Takes
+// the findings of the items moved from the journal, which needs only their lines afterwards.
+UninstallRecord recordOf(ParsedJournal& journal, Judged& judged) {
     AnalysisSnapshot snapshot = journal.preRemovalSnapshot;
-    for (const Intent* intent : judged.movedIntents) {
-        if (intent->finding) {
-            snapshot.findings.push_back(*intent->finding);
-        } else if (const auto held = journal.headerFindings.find(intent->origin.path); held != journal.headerFindings.end()) {
-            snapshot.findings.push_back(held->second);
+    snapshot.findings.reserve(judged.movedIntents.size());
+    for (const std::size_t index : judged.movedIntents) {
+        Intent& intent = journal.intents[index];
+        if (intent.finding) {
+            snapshot.findings.push_back(std::move(*intent.finding));
+        } else if (const auto held = journal.headerFindings.find(intent.origin.path); held != journal.headerFindings.end()) {
+            snapshot.findings.push_back(std::move(held->second));
         }
     }
     std::vector<TrashOperation> operations = std::move(judged.moved);

@@ -13,8 +13,10 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/foundation/DirectoryListing.h"
 #include "platform/foundation/FileIO.h"
@@ -164,12 +166,43 @@ std::optional<std::uint64_t> unsignedMember(const Json& object, const char* key)
 }
 
 // An absolute origin, standardized as the writer does: an older journal may spell it otherwise.
+std::optional<FileURL> absoluteURL(std::string_view text) {
+    auto url = FileURL::fromString(text);
+    if (!url || url->path.empty() || url->path.front() != '/') return std::nullopt;
+    return url->standardized();
+}
+
 std::optional<FileURL> urlMember(const Json& object, const char* key) {
     const auto found = object.find(key);
     if (found == object.end() || !found->is_string()) return std::nullopt;
-    auto url = FileURL::fromString(found->get<std::string>());
-    if (!url || url->path.empty() || url->path.front() != '/') return std::nullopt;
-    return url->standardized();
+    return absoluteURL(found->get_ref<const std::string&>());
+}
+
+// The URLs of a done line exactly as the writer prints them, `{"done":"…","trashed":"…"}` with
+// each URL in printable ASCII without quotes or escapes, which the JSON reader would give
+// unchanged; none for any other spelling, which the JSON reader then takes. Most lines of a long
+// journal are these: a document for each costs more than the rest of its reading.
+std::optional<std::pair<std::string_view, std::string_view>> plainDoneLine(std::string_view line) {
+    constexpr std::string_view opening = "{\"done\":\"";
+    constexpr std::string_view between = "\",\"trashed\":\"";
+    constexpr std::string_view closing = "\"}";
+    if (line.size() < opening.size() + closing.size() || !line.starts_with(opening) || !line.ends_with(closing))
+        return std::nullopt;
+    const std::string_view inner = line.substr(opening.size(), line.size() - opening.size() - closing.size());
+    const auto split = inner.find(between);
+    if (split == std::string_view::npos) return std::nullopt;
+    const std::string_view done = inner.substr(0, split);
+    const std::string_view trashed = inner.substr(split + between.size());
+    const auto plain = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\'; });
+    };
+    if (!plain(done) || !plain(trashed)) return std::nullopt;
+    return std::pair{done, trashed};
+}
+
+void addDoneLine(const std::optional<FileURL>& origin, const std::optional<FileURL>& trashed, LineAt at,
+                 ParsedJournal& journal) {
+    if (origin && trashed) journal.trashedNames[origin->path] = {trashed->lastPathComponent(), at};
 }
 
 std::optional<ParsedJournal> parsedHeader(const std::string& line) {
@@ -200,6 +233,10 @@ void addItemLine(const std::string& line, LineAt at, ParsedJournal& journal,
                  std::map<std::string, std::size_t>& intentAt) {
     if (line.starts_with(RemovalJournal::judgedMark)) {
         ++journal.judgedLines;
+        return;
+    }
+    if (const auto done = plainDoneLine(line)) {
+        addDoneLine(absoluteURL(done->first), absoluteURL(done->second), at, journal);
         return;
     }
     const auto json = parseJson(line, itemLineBytes);
@@ -239,9 +276,7 @@ void addItemLine(const std::string& line, LineAt at, ParsedJournal& journal,
         journal.runnerLines += line + "\n";
         return;
     }
-    const auto origin = urlMember(item, "done");
-    const auto trashed = urlMember(item, "trashed");
-    if (origin && trashed) journal.trashedNames[origin->path] = {trashed->lastPathComponent(), at};
+    addDoneLine(urlMember(item, "done"), urlMember(item, "trashed"), at, journal);
 }
 
 ReadOutcome readJournal(int fd, const JournalRecovery::Limits& limits, std::size_t& budget, ParsedJournal& parsed) {

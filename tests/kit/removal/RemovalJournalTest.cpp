@@ -11,6 +11,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -233,6 +234,56 @@ TEST_F(RemovalJournalTest, HardLinkedFindingsEachRecover) {
     EXPECT_EQ(origins, (std::set<std::string>{"linked.plist", "linked copy.plist", "linked third.plist"}));
     EXPECT_EQ(trashed, (std::set<std::string>{"linked 2.plist", "linked copy 2.plist", "linked third 2.plist"}))
         << "each Trash entry is given to one item";
+}
+
+// The done line names which of an item's hard links in the Trash it went to; without one, the name
+// it had at its origin is taken. Each spelling the JSON reader accepts names the same entry.
+TEST_F(RemovalJournalTest, EverySpellingOfADoneLineNamesTheSameTrashEntry) {
+    const auto escapedSlashes = [](std::string text) {
+        for (std::size_t at = 0; (at = text.find('/', at)) != std::string::npos; at += 2) text.insert(at, "\\");
+        return text;
+    };
+    struct Case {
+        const char* spelling;
+        std::function<std::string(const std::string& done, const std::string& trashed)> line;
+        bool named;
+    };
+    const std::vector<Case> cases = {
+        {"as written", [](const auto& d, const auto& t) { return R"({"done":")" + d + R"(","trashed":")" + t + R"("})"; }, true},
+        {"escaped slashes",
+         [&](const auto& d, const auto& t) {
+             return R"({"done":")" + escapedSlashes(d) + R"(","trashed":")" + escapedSlashes(t) + R"("})";
+         },
+         true},
+        {"spaced", [](const auto& d, const auto& t) { return R"({ "done": ")" + d + R"(", "trashed": ")" + t + R"(" })"; }, true},
+        {"keys reversed", [](const auto& d, const auto& t) { return R"({"trashed":")" + t + R"(","done":")" + d + R"("})"; }, true},
+        {"cut short", [](const auto& d, const auto& t) { return R"({"done":")" + d + R"(","trashed":")" + t + R"(")"; }, false},
+        {"trailing bytes", [](const auto& d, const auto& t) { return R"({"done":")" + d + R"(","trashed":")" + t + R"("}x)"; }, false},
+    };
+    int index = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.spelling);
+        const std::string name = "item " + std::to_string(++index);
+        const FileURL origin = item(name + ".plist");
+        auto journal = RemovalJournal::start(state(), makeUuidString(), preRemoval({origin}), Date{});
+        ASSERT_TRUE(journal);
+        journal->recordIntent(origin);
+        const std::string path = journal->path();
+        journal.reset();
+        const std::string trashed = toTrash(origin, name + ".plist");
+        const std::string link = trash() + "/" + name + " link.plist";
+        fs::create_hard_link(trashed, link);
+        std::ofstream(path, std::ios::app) << each.line(origin.absoluteString(), FileURL::file(link).absoluteString()) << "\n";
+
+        const auto found = recover();
+
+        ASSERT_EQ(found.size(), 1u);
+        ASSERT_EQ(found[0].record.operations.size(), 1u);
+        EXPECT_EQ(found[0].record.operations[0].trashedURL->lastPathComponent(),
+                  each.named ? name + " link.plist" : name + ".plist");
+        ASSERT_TRUE(found[0].journal);
+        found[0].journal->finish();
+    }
 }
 
 // A process that waits until killed, standing in for an administrator prompt still open. Started

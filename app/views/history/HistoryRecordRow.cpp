@@ -135,17 +135,15 @@ QList<QAction*> historyRowActions(QObject* owner, std::function<void()> deleteEn
     return {remove};
 }
 
-HistoryRecordRow::HistoryRecordRow(const UninstallRecord& record, bool expanded, Actions actions, QWidget* parent)
-    : QWidget(parent), actions_(std::move(actions)), expanded_(expanded) {
+HistoryRecordRow::HistoryRecordRow(const UninstallRecord& record, std::function<const UninstallRecord*()> shown,
+                                   bool expanded, Actions actions, QWidget* parent)
+    : QWidget(parent), shown_(std::move(shown)), actions_(std::move(actions)) {
     setObjectName(QStringLiteral("history.record.") + qs(record.id));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 6, 12, 6);
     column->setSpacing(0);
     column->addWidget(buildLabel(record));
-    details_ = buildDetails(record);
-    column->addWidget(details_);
-    details_->setVisible(expanded_);
-    chevron_->setOpen(expanded_);
+    showDetails(expanded);
 
     contextActions_ = historyRowActions(this, [this] {
         if (actions_.deleteEntry) actions_.deleteEntry();
@@ -239,10 +237,20 @@ QWidget* HistoryRecordRow::buildDetails(const UninstallRecord& record) {
 
 void HistoryRecordRow::setExpanded(bool expanded) {
     if (expanded_ == expanded) return;
-    expanded_ = expanded;
-    details_->setVisible(expanded);
-    chevron_->setOpen(expanded);
+    showDetails(expanded);
     if (actions_.expandedChanged) actions_.expandedChanged(expanded);
+}
+
+void HistoryRecordRow::showDetails(bool expanded) {
+    expanded_ = expanded;
+    chevron_->setOpen(expanded);
+    if (expanded && details_ == nullptr) {
+        if (const UninstallRecord* record = shown_ ? shown_() : nullptr) {
+            details_ = buildDetails(*record);
+            layout()->addWidget(details_);
+        }
+    }
+    if (details_ != nullptr) details_->setVisible(expanded);
 }
 
 }  // namespace corvanta

@@ -17,7 +17,9 @@ QList<QAction*> historyRowActions(QObject* owner, std::function<void()> deleteEn
 
 // One record of the uninstall history: a disclosure row (name, date, "s/t moved") that opens onto
 // the record's service lines, Trash-operation lines and rescan lines. Its only state is whether it
-// is open; every action goes out through the callbacks.
+// is open; every action goes out through the callbacks. The lines are made when the row first
+// opens, from the record `shown` gives then (none: the row is being replaced): a record of a
+// hundred thousand items costs a closed row nothing.
 class HistoryRecordRow : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +29,8 @@ public:
         std::function<void()> openLoginItems;
     };
 
-    HistoryRecordRow(const UninstallRecord& record, bool expanded, Actions actions, QWidget* parent = nullptr);
+    HistoryRecordRow(const UninstallRecord& record, std::function<const UninstallRecord*()> shown, bool expanded,
+                     Actions actions, QWidget* parent = nullptr);
 
     bool isExpanded() const { return expanded_; }
     void setExpanded(bool expanded);
@@ -37,10 +40,12 @@ public:
 private:
     QWidget* buildLabel(const UninstallRecord& record);
     QWidget* buildDetails(const UninstallRecord& record);
+    void showDetails(bool expanded);
 
+    std::function<const UninstallRecord*()> shown_;
     Actions actions_;
-    bool expanded_;
-    QWidget* details_;
+    bool expanded_ = false;
+    QWidget* details_ = nullptr;
     DisclosureChevron* chevron_;
     QList<QAction*> contextActions_;
 };

@@ -19,6 +19,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace corvanta {
 namespace {
 
@@ -121,7 +123,13 @@ void HistoryView::rebuildRows() {
         actions.openLoginItems = [this] {
             if (flows_.openLoginItemsSettings) flows_.openLoginItemsSettings();
         };
-        rows_->insertWidget(at++, new HistoryRecordRow(record, expanded_.count(record.id) != 0, std::move(actions)));
+        // By id in the list shown when the row opens: the one it was made from may be gone by then.
+        auto shown = [this, id = record.id]() -> const UninstallRecord* {
+            const auto found = std::ranges::find(*shownRecords_, id, &UninstallRecord::id);
+            return found == shownRecords_->end() ? nullptr : &*found;
+        };
+        rows_->insertWidget(at++, new HistoryRecordRow(record, std::move(shown), expanded_.count(record.id) != 0,
+                                                       std::move(actions)));
     }
 }
 

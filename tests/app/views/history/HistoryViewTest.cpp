@@ -80,6 +80,7 @@ TEST_F(HistoryViewTest, AnOpenRecordShowsServicesOperationsAndRescans) {
     auto* canvas = row(*view, records[0].id);
     ASSERT_NE(canvas, nullptr);
     EXPECT_FALSE(canvas->isExpanded());
+    EXPECT_EQ(canvas->findChild<QWidget*>("history.record.details"), nullptr) << "a closed row makes none of its lines";
     EXPECT_EQ(uiDump(*canvas).toStdString(), "corvanta::HistoryRecordRow #history.record.A1B2C3D4-0000-4000-8000-000000000001\n"
         "  QWidget #history.record.label tooltip=\"Expand to review original paths, Trash destinations, failures, background-service actions, and the post-removal rescan.\"\n"
         "    QWidget #history.record.disclosure\n"

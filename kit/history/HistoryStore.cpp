@@ -118,8 +118,7 @@ std::vector<UninstallRecord> HistoryStore::withUnsavedInFront(std::vector<Uninst
 }
 
 std::optional<std::vector<UninstallRecord>> HistoryStore::save(
-    const std::function<bool(std::vector<UninstallRecord>&)>& change,
-    const std::function<void(std::vector<UninstallRecord>&)>& undo) {
+    const std::function<bool(std::vector<UninstallRecord>&)>& change) {
     const std::string folder = paths::deletingLastPathComponent(historyURL_.path);
     if (!createDirectories(folder)) return std::nullopt;
     const auto lock = FileLock::acquireWithin(paths::appendingPathComponent(folder, lockFileName), lockWait_);
@@ -132,14 +131,12 @@ std::optional<std::vector<UninstallRecord>> HistoryStore::save(
     // A file that does not decode leaves what this store holds as the best knowledge of the history.
     std::vector<UninstallRecord> records = withUnsavedInFront(onDisk ? std::move(onDisk.value().records) : *records_);
     if (!change(records)) return std::nullopt;
-    const bool written = (!malformedOnDisk || setUnreadableFileAside(historyURL_.path)) &&
-                         writeFileAtomically(historyURL_.path, [&records](const PieceWriter& write) {
-                             return writeHistoryText(records, write);
-                         });
-    if (!written) {
-        if (undo) undo(records);
-        return std::nullopt;
+    if (malformedOnDisk) {
+        if (!setUnreadableFileAside(historyURL_.path)) return std::nullopt;
     }
+    const auto written = writeFileAtomically(
+        historyURL_.path, [&records](const PieceWriter& write) { return writeHistoryText(records, write); });
+    if (!written) return std::nullopt;
     couldNotReadFile_ = false;
     unsavedIDs_.clear();
     // Under the lock still: nobody else has written it since.
@@ -196,23 +193,6 @@ void grow(UninstallRecord& record, const UninstallRecord& addition) {
                [](const FileFinding& finding) -> std::string_view { return finding.url.path; });
 }
 
-// `record` with its two long lists, which it gives up; it keeps the rest.
-UninstallRecord takingLists(UninstallRecord& record) {
-    std::vector<TrashOperation> operations;
-    std::vector<FileFinding> findings;
-    operations.swap(record.operations);
-    findings.swap(record.preRemovalSnapshot.findings);
-    UninstallRecord taken = record;
-    taken.operations = std::move(operations);
-    taken.preRemovalSnapshot.findings = std::move(findings);
-    return taken;
-}
-
-void givingListsBack(UninstallRecord& taken, UninstallRecord& record) {
-    record.operations = std::move(taken.operations);
-    record.preRemovalSnapshot.findings = std::move(taken.preRemovalSnapshot.findings);
-}
-
 UninstallRecord* recordWithID(std::vector<UninstallRecord>& records, const std::string& id) {
     const auto found =
         std::find_if(records.begin(), records.end(), [&id](const UninstallRecord& record) { return record.id == id; });
@@ -221,21 +201,14 @@ UninstallRecord* recordWithID(std::vector<UninstallRecord>& records, const std::
 
 }  // namespace
 
-bool HistoryStore::merge(UninstallRecord& record) {
-    bool tookLists = false;
-    auto saved = save(
-        [&record, &tookLists](std::vector<UninstallRecord>& records) {
-            if (UninstallRecord* held = recordWithID(records, record.id)) {
-                grow(*held, record);
-            } else {
-                records.insert(records.begin(), takingLists(record));
-                tookLists = true;
-            }
-            return true;
-        },
-        [&record, &tookLists](std::vector<UninstallRecord>& records) {
-            if (tookLists) givingListsBack(records.front(), record);
-        });
+bool HistoryStore::merge(const UninstallRecord& record) {
+    auto saved = save([&record](std::vector<UninstallRecord>& records) {
+        if (UninstallRecord* held = recordWithID(records, record.id))
+            grow(*held, record);
+        else
+            records.insert(records.begin(), record);
+        return true;
+    });
     if (saved) {
         publish(std::move(*saved));
         return true;

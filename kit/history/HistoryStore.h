@@ -67,10 +67,8 @@ public:
     // Adds the record as append does when no record has its id; else adds to that record the
     // operations of items (by original URL) it does not name yet, with their findings. True when
     // the history file holds all of it afterwards. When the save fails, a record held in memory
-    // only grows there; one in the file stays as it was. A record new to the history that is saved
-    // takes over `record`'s operations and findings rather than copying them (they may be hundreds
-    // of megabytes); `record` keeps the rest, and all of it when the save fails.
-    bool merge(UninstallRecord& record);
+    // only grows there; one in the file stays as it was.
+    bool merge(const UninstallRecord& record);
     // Whether the record with this id is held in memory only, its save having failed.
     bool isUnsaved(const std::string& id) const { return unsavedIDs_.contains(id); }
     const std::set<std::string>& unsavedIDs() const { return unsavedIDs_; }
@@ -104,11 +102,9 @@ private:
 
     void load();
     // Under the lock: the records on disk with this store's unsaved ones in front, changed by
-    // `change` (false: nothing to write), then written. The written list, or none when not saved;
-    // when the changed list could not be written, `undo` is given it first.
+    // `change` (false: nothing to write), then written. The written list, or none when not saved.
     std::optional<std::vector<UninstallRecord>> save(
-        const std::function<bool(std::vector<UninstallRecord>&)>& change,
-        const std::function<void(std::vector<UninstallRecord>&)>& undo = {});
+        const std::function<bool(std::vector<UninstallRecord>&)>& change);
     Result<OnDisk, ReadFailure> recordsOnDisk() const;
     // What the file holds when it is the one this store last read or wrote: the records held, less
     // those not saved, in the order a read gives.

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -414,12 +413,10 @@ std::vector<std::string> originsOf(const UninstallRecord& record) {
 TEST_F(HistoryStoreTest, MergeAddsARecordOnceThenGrowsItByTheItemsItDoesNotNameYet) {
     HistoryStore store(historyURL());
     HistoryStore other(historyURL());  // loaded before the record was there
-    for (auto [merging, items] : std::vector<std::pair<HistoryStore*, std::vector<std::string>>>{
-             {&store, {"a.plist"}}, {&other, {"a.plist", "b.plist"}}, {&store, {"b.plist", "a.plist", "c.plist"}},
-             {&store, {"c.plist"}}}) {
-        UninstallRecord judged = judgedSoFar(items);
-        EXPECT_TRUE(merging->merge(judged));
-    }
+    EXPECT_TRUE(store.merge(judgedSoFar({"a.plist"})));
+    EXPECT_TRUE(other.merge(judgedSoFar({"a.plist", "b.plist"})));
+    EXPECT_TRUE(store.merge(judgedSoFar({"b.plist", "a.plist", "c.plist"})));
+    EXPECT_TRUE(store.merge(judgedSoFar({"c.plist"})));
 
     const HistoryStore reloaded(historyURL());
     ASSERT_EQ(reloaded.records().size(), 1u);
@@ -435,11 +432,9 @@ TEST_F(HistoryStoreTest, AMergeWhoseSaveFailedGrowsOnlyARecordHeldInMemory) {
     fs::create_directories(lockPath);
     HistoryStore store(historyURL());
 
-    UninstallRecord judgedA = judgedSoFar({"a.plist"});
-    EXPECT_FALSE(store.merge(judgedA));
+    EXPECT_FALSE(store.merge(judgedSoFar({"a.plist"})));
     EXPECT_TRUE(store.isUnsaved(idA));
-    UninstallRecord judgedB = judgedSoFar({"b.plist"});
-    EXPECT_FALSE(store.merge(judgedB));
+    EXPECT_FALSE(store.merge(judgedSoFar({"b.plist"})));
     EXPECT_TRUE(store.isUnsaved(idA));
     ASSERT_EQ(store.records().size(), 2u);
     EXPECT_EQ(originsOf(store.records()[0]), (std::vector<std::string>{"Tool.app", "a.plist", "b.plist"}));
@@ -456,49 +451,6 @@ TEST_F(HistoryStoreTest, AMergeWhoseSaveFailedGrowsOnlyARecordHeldInMemory) {
     const HistoryStore reloaded(historyURL());
     EXPECT_EQ(idsOf(reloaded.records()), (std::vector<std::string>{idC, idB, idA}));
     EXPECT_EQ(originsOf(reloaded.records()[2]), (std::vector<std::string>{"Tool.app", "a.plist", "b.plist"}));
-}
-
-// While it lives, no file of this process grows past `bytes`: a save fails in its write, once its
-// change is made.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &before_);
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGXFSZ, &ignore, &handlerBefore_);
-        rlimit limited = before_;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &before_);
-        ::sigaction(SIGXFSZ, &handlerBefore_, nullptr);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit before_{};
-    struct sigaction handlerBefore_ {};
-};
-
-TEST_F(HistoryStoreTest, AMergeWhoseWriteFailsLeavesTheRecordItWasGivenWhole) {
-    HistoryStore store(historyURL());
-    UninstallRecord judged = judgedSoFar({"a.plist", "b.plist"});
-    const UninstallRecord given = judged;
-    bool merged = true;
-    {
-        const FileSizeLimit limit(64);
-        merged = store.merge(judged);
-    }
-    EXPECT_FALSE(merged);
-    EXPECT_EQ(judged, given) << "what the merge took for the file is given back";
-
-    EXPECT_TRUE(store.merge(judged));
-    const HistoryStore reloaded(historyURL());
-    ASSERT_EQ(reloaded.records().size(), 1u);
-    EXPECT_EQ(originsOf(reloaded.records()[0]), (std::vector<std::string>{"Tool.app", "a.plist", "b.plist"}));
 }
 
 TEST_F(HistoryStoreTest, ASaveWaitsForABusyLockOnlySoLongAndTheRecordWaitsInMemory) {

@@ -2,13 +2,12 @@
 
 #include "app/views/design/buttons/CVButton.h"
 #include "tests/app/kit/DialogFixtures.h"
+#include "tests/app/kit/DoubleClickInterval.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/kit/UiDump.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QStyleHints>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -100,19 +99,16 @@ TEST_F(ConfirmationDialogTest, ScrimClickCancelsTheTrashDialogAndKeepsTheSelecti
     selectProtectedFindings(*mw.model, 2);
     AppModelTestAccess::set(mw.model->helperSetupError, "failed");
     AppModelTestAccess::set(mw.model->pendingTrashConfirmation, true);
-    auto* hints = QGuiApplication::styleHints();
-    const int interval = hints->mouseDoubleClickInterval();
-    hints->setMouseDoubleClickInterval(60'000);
+    DoubleClickInterval interval(60'000);
     auto dialog = show(ConfirmationKind::trash);
     // The second click of the double click that raised it does not close it.
     QTest::mouseClick(dialog.get(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(mw.model->pendingTrashConfirmation());
-    hints->setMouseDoubleClickInterval(0);
+    interval.set(0);
     // Inside the card nothing happens.
     QTest::mouseClick(dialog.get(), Qt::LeftButton, {}, dialog->card().geometry().center());
     EXPECT_TRUE(mw.model->pendingTrashConfirmation());
     QTest::mouseClick(dialog.get(), Qt::LeftButton, {}, QPoint(5, 5));
-    hints->setMouseDoubleClickInterval(interval);
     EXPECT_FALSE(mw.model->pendingTrashConfirmation());
     EXPECT_EQ(mw.model->helperSetupError(), std::nullopt);
     EXPECT_EQ(mw.model->selectedFindingIDs().size(), 2u);

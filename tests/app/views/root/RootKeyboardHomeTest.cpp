@@ -6,6 +6,7 @@
 #include "app/views/sidebar/SidebarSearchField.h"
 #include "app/views/sidebar/SidebarView.h"
 #include "tests/app/kit/DialogFixtures.h"
+#include "tests/app/kit/DoubleClickInterval.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/modelkit/AppModelTestAccess.h"
 
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QStyleHints>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -147,22 +147,6 @@ TEST(RootKeyboardHomeTest, AClosedCardOverAPaneWithoutControlsLeavesTheKeyboardI
     ASSERT_EQ(view->detail()->objectName(), "root.emptyState");
     EXPECT_EQ(QApplication::focusWidget(), view->sidebar().searchField().field());
 }
-
-// The desktop's double-click interval for as long as it lives, then the one before.
-class DoubleClickInterval {
-public:
-    explicit DoubleClickInterval(int milliseconds)
-        : before_(QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
-        set(milliseconds);
-    }
-    ~DoubleClickInterval() { set(before_); }
-    DoubleClickInterval(const DoubleClickInterval&) = delete;
-    DoubleClickInterval& operator=(const DoubleClickInterval&) = delete;
-    void set(int milliseconds) { QGuiApplication::styleHints()->setMouseDoubleClickInterval(milliseconds); }
-
-private:
-    int before_;
-};
 
 void postMouse(QWidget& widget, std::initializer_list<QEvent::Type> types) {
     const QPointF at = QRectF(widget.rect()).center();

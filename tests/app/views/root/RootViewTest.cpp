@@ -11,6 +11,7 @@
 #include "app/views/trash/LeftoversListView.h"
 #include "app/views/trash/LeftoversView.h"
 #include "tests/app/kit/DialogFixtures.h"
+#include "tests/app/kit/DoubleClickInterval.h"
 #include "tests/app/kit/TrashGallery.h"
 #include "tests/app/kit/MainWindowGallery.h"
 #include "tests/app/kit/UiDump.h"
@@ -410,8 +411,12 @@ TEST_F(RootViewTest, TheKeyboardComesBackToTheContent) {
     settle();
     QWidget* dialog = view->overlays().layer(overlayLayerOf(ModalLayer::trashConfirmation));
     ASSERT_NE(dialog, nullptr);
-    QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, {},
-                      dialog->mapTo(view->window(), QPoint(8, dialog->height() - 8)));
+    {
+        // A click of its own, not the second of the double click that raised the dialog.
+        const DoubleClickInterval noDoubleClick(0);
+        QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, {},
+                          dialog->mapTo(view->window(), QPoint(8, dialog->height() - 8)));
+    }
     settle();
     ASSERT_FALSE(mw.model->pendingTrashConfirmation());
     expectInContent("a click on the dimmed background");
